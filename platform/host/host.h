@@ -1,0 +1,32 @@
+// host.h -- the seam between the virtual PC and the machine it runs on. A host is a table of
+// a few operations; the headless host is the default, the SDL host replaces it when a display
+// is available.
+#pragma once
+#include <cstdint>
+
+struct host_ops {
+    const char* name;
+    void (*poll)();                                  // pump events into the devices
+    void (*present)();                               // show the VGA's displayed picture
+    int (*audio_open)(int rate, int bits, int channels); // 1 when a device plays the DSP's stream
+    void (*audio_close)();
+    void (*shutdown)();
+};
+
+void host_set(const host_ops* ops);   // null restores the headless host
+const host_ops* host_get();
+
+// Audio FIFO filled by the DSP on the game thread, drained by the host's audio callback.
+// Lock-free single producer, single consumer.
+uint32_t host_audio_push(const uint8_t* data, uint32_t count); // returns bytes taken
+uint32_t host_audio_pop(uint8_t* data, uint32_t count);
+uint32_t host_audio_queued();
+void host_audio_reset();
+
+// Headless facilities for tests, benchmarks and display-less runs.
+void headless_script_key(uint32_t frame, uint8_t scan_byte);   // delivered at that input poll
+void headless_script_clear();
+void headless_capture_audio(int on);                           // keep what the DSP played
+int headless_write_audio_wav(const char* host_path, int rate);
+// Writes the VGA's displayed picture as a PNG (.png) or PPM (any other name). 1 on success.
+int headless_write_frame(const char* host_path);
