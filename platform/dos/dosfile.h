@@ -8,6 +8,13 @@
 
 constexpr int DOS_PATH_MAX = 260;
 
+// The tree the program may reach: by default the parent of the directory it started in, so
+// the start directory and a game folder found one level up (the program may change to "..")
+// are both inside. Names are relative to the current directory; drive letters, absolute
+// names, ".." above the tree and links leading out of it are refused. dos_set_tree makes a
+// host directory the tree instead (tests); 1 on success.
+int dos_set_tree(const char* host_dir);
+
 // Resolves a DOS-style path to a host path; returns 1, or 0 when it cannot be mapped safely.
 int dos_resolve(const char* dos_path, char* host_path, int host_size);
 FILE* dos_fopen(const char* dos_path, const char* mode); // null for directories and failures

@@ -3,6 +3,11 @@
 #pragma once
 #include <cstdint>
 
+// How hosts map a stick: at rest it counts GAMEPORT_CENTRE, full deflection moves the count
+// GAMEPORT_SWING either way, well inside the 2..1022 that programs accept as connected.
+constexpr int GAMEPORT_CENTRE = 100;
+constexpr int GAMEPORT_SWING = 96;
+
 struct gameport_stick {
     int present;
     int x, y;        // axis counts, centre about 100

@@ -19,12 +19,16 @@ void pc_service_interrupts();
 // The start of a frame's input poll: the host pumps its events (keys, mouse, sticks, window
 // close), refreshes its picture, and every interrupt they raised is delivered before return.
 void pc_input_poll();
-// Number of input polls since reset (scripted input is keyed on it).
+// Number of input polls since reset (scripted input is keyed on it): 0 during the first
+// poll, 1 during the second, and so on.
 uint32_t pc_frame_number();
 // 1 once the host asked the program to end (window closed).
 int pc_quit_requested();
+void pc_request_quit();                  // host side
 
-// Port trace for tests: every inp/outp/outpw with its value, in order.
+// Port trace for tests: every inp/outp/outpw with its value, in order. The trace keeps the
+// first PC_TRACE_MAX events after it was enabled or cleared.
+constexpr int PC_TRACE_MAX = 65536;
 struct pc_port_event {
     uint16_t port;
     uint8_t value;

@@ -1,0 +1,134 @@
+// raster.cpp -- the span fillers' dither and reciprocal tables, and the RAW image loader.
+#include "engine/video/raster.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/assets/assets.h"
+#include "engine/core/console.h"
+#include "engine/render3d/render3d.h"
+#include "platform/dos/dosfile.h"
+
+static int raster_built;
+static int32_t raster_dither_offset_table[RASTER_DITHER_ROWS][RASTER_DITHER_COLUMNS];
+static uint8_t raster_dither_byte_table[RASTER_DITHER_ROWS][RASTER_DITHER_COLUMNS];
+static uint32_t raster_recip[RASTER_RECIP_ENTRIES];
+
+static const uint8_t raster_bayer[4][4] = {
+    {0, 32, 8, 40},
+    {48, 16, 56, 24},
+    {12, 44, 4, 36},
+    {60, 28, 52, 20},
+};
+
+// The name every RAW texture gets until its caller names it.
+static char raster_default_name[] = "sprtest";
+
+static void raster_fill_dither()
+{
+    for (int r = 0; r < RASTER_DITHER_ROWS; r++) {
+        for (int c = 0; c < RASTER_DITHER_COLUMNS; c++) {
+            int d = raster_bayer[r][c & 3];
+            raster_dither_offset_table[r][c] = (63 - d) * 1024;
+            raster_dither_byte_table[r][c] = (uint8_t)d;
+        }
+    }
+}
+
+void raster_dither_init()
+{
+    if (raster_built)
+        return;
+    raster_built = 1;
+    span_table_build();
+    raster_fill_dither();
+}
+
+void raster_recip_build()
+{
+    raster_recip[0] = 0x7FFFFFFF;
+    for (uint32_t i = 1; i < RASTER_RECIP_ENTRIES; i++)
+        raster_recip[i] = (1u << 27) / i;
+}
+
+void raster_tables_init()
+{
+    raster_dither_init();
+    raster_recip_build();
+}
+
+int raster_tables_built() { return raster_built; }
+
+const int32_t (*raster_dither_offsets())[RASTER_DITHER_COLUMNS] { return raster_dither_offset_table; }
+
+const uint8_t (*raster_dither_bytes())[RASTER_DITHER_COLUMNS] { return raster_dither_byte_table; }
+
+const uint32_t* raster_recip_table() { return raster_recip; }
+
+int img_read_file(const char* path, uint8_t* destination, int width, int height)
+{
+    FILE* f = path ? dos_fopen(path, "rb") : nullptr;
+    if (!f) {
+        console_print("Image file: %s not found...\n", path ? path : "");
+        return 0;
+    }
+    long size = -1;
+    if (fseek(f, 0, SEEK_END) == 0)
+        size = ftell(f);
+    if (size < 0 || fseek(f, 0, SEEK_SET) != 0) {
+        fclose(f);
+        return 0;
+    }
+    uint8_t* data = (uint8_t*)malloc(size > 0 ? (size_t)size : 1);
+    if (!data) {
+        console_print("Image memory couldn't be allocated...");
+        fclose(f);
+        return 0;
+    }
+    size_t got = size > 0 ? fread(data, 1, (size_t)size, f) : 0;
+    fclose(f);
+    if (got < (size_t)size) {
+        free(data);
+        return 0;
+    }
+    // Sizes are compared in 64 bits so that a huge request cannot wrap onto a small file.
+    int64_t pixels = (int64_t)width * height;
+    if (width <= 0 || height <= 0 || !destination) {
+        free(data);
+        return 0;
+    }
+    if ((int64_t)size == pixels) {
+        memcpy(destination, data, (size_t)pixels);
+    } else if ((int64_t)size == 2 * pixels) {
+        for (int64_t i = 0; i < pixels; i++)
+            destination[i] = data[2 * i];
+    } else {
+        free(data);
+        return 0;
+    }
+    free(data);
+    console_print("Loaded Image file: %s\n", path);
+    return 1;
+}
+
+int raw_image_load(tex_slot* texture, const char* path, int width, int height)
+{
+    if (!texture)
+        return 0;
+    texture->width = width;
+    texture->height = height;
+    texture->pixels = nullptr;
+    if (width <= 0 || height <= 0 || (int64_t)width * height > INT32_MAX)
+        return 0;
+    texture->pixels = (uint8_t*)malloc((size_t)width * (size_t)height);
+    texture->name = raster_default_name;
+    if (!texture->pixels)
+        return 0;
+    console_print("Loading RAW:%s | w:%d h:%d", path ? path : "", width, height);
+    if (!img_read_file(path, texture->pixels, width, height)) {
+        free(texture->pixels);
+        texture->pixels = nullptr;
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,9 @@
+// kick.h -- every pass, shot, cross and clearance: launch, last touch, pass chain, offside snapshot.
+#pragma once
+
+struct zv_match;
+
+void zv_sim_kick_ball(zv_match* m, int team, int slot, float dir_x, float dir_y, float speed,
+                      float vz, int shot, int snapshot);
+// Chain step shared by kicks and by outfield touches: assist candidate, chain player, 4.2 s window.
+void zv_sim_chain_touch(zv_match* m, int team, int slot);
