@@ -2,10 +2,11 @@
 // 211 nations in their confederations, the international level with every national team,
 // league pyramids of one to four tiers and full squads. Every draw is lowbias32 of fixed
 // inputs, so the same program always writes the same bytes. Club, town and player names are
-// invented.
+// invented. The files are read back as the game reads them and must match what was built.
 //
 // Usage: worldgen [output folder]   (default ASSTS\ZVDB, relative to the current folder)
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -505,6 +506,38 @@ static size_t wg_write_roster()
     return at;
 }
 
+// Reads the written files back as the game does and fails unless every record and every
+// player comes out as generated.
+static void wg_verify(const char* world_path)
+{
+    zv_world back{};
+    if (!zv_world_alloc(&back) || zv_world_load(&back, world_path) != 1)
+        wg_fail("the written world does not load");
+    const zv_world* w = &wg_world;
+    if (back.n_confeds != w->n_confeds || back.n_nations != w->n_nations ||
+        back.n_leagues != w->n_leagues || back.n_clubs != w->n_clubs)
+        wg_fail("the written world loads with other counts");
+    if (memcmp(back.confeds, w->confeds, sizeof(zv_confed) * w->n_confeds) != 0 ||
+        memcmp(back.nations, w->nations, sizeof(zv_nation) * w->n_nations) != 0 ||
+        memcmp(back.leagues, w->leagues, sizeof(zv_league) * w->n_leagues) != 0)
+        wg_fail("a confederation, nation or league reads back differently");
+    for (int i = 0; i < w->n_clubs; i++) {
+        const zv_club* a = &w->clubs[i];
+        const zv_club* b = &back.clubs[i];
+        if (memcmp(a, b, offsetof(zv_club, players)) != 0)
+            wg_fail("a club reads back differently");
+        for (int j = 0; j < SQUAD_SIZE; j++) {
+            const zv_player* p = &a->players[j];
+            const zv_player* q = &b->players[j];
+            if (p->shirt != q->shirt || p->position != q->position || p->age != q->age ||
+                p->skin_tone != q->skin_tone || p->hair_colour != q->hair_colour ||
+                memcmp(p->skills, q->skills, SKILL_COUNT) != 0 || strcmp(p->name, q->name) != 0)
+                wg_fail("a player reads back differently");
+        }
+    }
+    zv_world_free(&back);
+}
+
 int main(int argc, char** argv)
 {
     const char* folder = argc > 1 ? argv[1] : "ASSTS\\ZVDB";
@@ -527,6 +560,8 @@ int main(int argc, char** argv)
     snprintf(path, sizeof(path), "%s\\PLAYERS.VDB", folder);
     if (!dos_save_file(path, wg_roster, roster_bytes))
         wg_fail("cannot write PLAYERS.VDB");
+    snprintf(path, sizeof(path), "%s\\WORLD.VDB", folder);
+    wg_verify(path);
     printf("worldgen: %d confederations, %d nations, %d leagues, %d clubs, %d players\n",
            wg_world.n_confeds, wg_world.n_nations, wg_world.n_leagues, wg_world.n_clubs,
            wg_world.n_clubs * SQUAD_SIZE);

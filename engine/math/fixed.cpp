@@ -42,9 +42,14 @@ void fx_init_trig_tables()
 {
     for (int i = 0; i < FX_TRIG_STEPS; i++) {
         long double a = (long double)i * (long double)FX_TRIG_STEP;
-        fx_sin_table[i] = fx_table_value(sinl(a));
-        fx_cos_table[i] = fx_table_value(cosl(a));
-        fx_tan_table[i] = fx_table_value(tanl(a));
+        long double s, c;
+        // One sine-cosine pair and their quotient cost half of three separate calls. The
+        // quotient can differ from the tangent only in the last extended-precision bit, far
+        // below what truncation to 16.16 keeps.
+        sincosl(a, &s, &c);
+        fx_sin_table[i] = fx_table_value(s);
+        fx_cos_table[i] = fx_table_value(c);
+        fx_tan_table[i] = fx_table_value(s / c);
     }
     fx_sin_table[0] = 0;
     fx_cos_table[0] = 65536;

@@ -70,7 +70,47 @@ static inline int32_t mixer_read(const sound_sample* s, int64_t pos, int loop) {
         s1 = s->data[k + 1];
     else
         s1 = loop ? s->data[0] : s0;
-    return (s0 - 128) * 256 + (int32_t)(((int64_t)(s1 - s0) * 256 * f) >> 16);
+    // (s1 - s0) x 256 x f / 65536, floored, is (s1 - s0) x f >> 8.
+    return (s0 - 128) * 256 + (((s1 - s0) * f) >> 8);
+}
+
+// Steady gains and no filter over `count` frames that all lie before the sample's last
+// byte, so no end test is needed per frame. Returns the new position.
+static int64_t mixer_run_steady(const uint8_t* data, int64_t pos, int32_t step, int count, int32_t gl,
+                                int32_t gr, int stereo, int32_t* acc_l, int32_t* acc_r, int32_t* last_x) {
+    int32_t x = *last_x;
+    if (step == FX_ONE && (pos & 0xFFFF) == 0) {
+        // The sample's own rate on a whole position: no interpolation.
+        const uint8_t* p = data + (pos >> 16);
+        for (int i = 0; i < count; i++) {
+            x = (p[i] - 128) * 256;
+            acc_l[i] = (int32_t)((uint32_t)acc_l[i] + (uint32_t)(int32_t)(((int64_t)gl * x) >> 16));
+            if (stereo)
+                acc_r[i] = (int32_t)((uint32_t)acc_r[i] + (uint32_t)(int32_t)(((int64_t)gr * x) >> 16));
+        }
+        *last_x = x;
+        return pos + (int64_t)count * FX_ONE;
+    }
+    if (stereo) {
+        for (int i = 0; i < count; i++) {
+            const uint8_t* p = data + (pos >> 16);
+            int32_t f = (int32_t)(pos & 0xFFFF);
+            x = (p[0] - 128) * 256 + (((p[1] - p[0]) * f) >> 8);
+            acc_l[i] = (int32_t)((uint32_t)acc_l[i] + (uint32_t)(int32_t)(((int64_t)gl * x) >> 16));
+            acc_r[i] = (int32_t)((uint32_t)acc_r[i] + (uint32_t)(int32_t)(((int64_t)gr * x) >> 16));
+            pos += step;
+        }
+    } else {
+        for (int i = 0; i < count; i++) {
+            const uint8_t* p = data + (pos >> 16);
+            int32_t f = (int32_t)(pos & 0xFFFF);
+            x = (p[0] - 128) * 256 + (((p[1] - p[0]) * f) >> 8);
+            acc_l[i] = (int32_t)((uint32_t)acc_l[i] + (uint32_t)(int32_t)(((int64_t)gl * x) >> 16));
+            pos += step;
+        }
+    }
+    *last_x = x;
+    return pos;
 }
 
 static inline int32_t mixer_lowpass(int32_t x, int32_t c, int32_t* y) {
@@ -208,8 +248,19 @@ static void mixer_mix_voice(mixer_voice* v, mixer_voice_state* st, const engine_
 
     const int32_t gl0 = st->gain_l, gr0 = st->gain_r, f0 = st->filter;
     const int64_t dl = (int64_t)tl - gl0, dr = (int64_t)tr - gr0, df = (int64_t)st->filter_target - f0;
+    const int steady = dl == 0 && dr == 0 && df == 0 && f0 >= FX_ONE && !st->stopping;
+    const int64_t last_safe = end - FX_ONE; // positions below it have a following byte
     int32_t gl = gl0, gr = gr0, c = f0;
     for (int i = 0; i < n; i++) {
+        if (steady && pos < last_safe) {
+            int64_t run = (last_safe - 1 - pos) / step + 1;
+            if (run > n - i)
+                run = n - i;
+            pos = mixer_run_steady(s->data, pos, step, (int)run, gl, gr, stereo, mixer_acc_l + i, mixer_acc_r + i,
+                                   &st->filter_y);
+            i += (int)run - 1;
+            continue;
+        }
         if (pos >= end) {
             if (!v->loop) {
                 mixer_end_voice(v, st);

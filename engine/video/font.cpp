@@ -175,12 +175,11 @@ void font_draw_glyph_checked(uint8_t* pixels, int width, int height, int x, int 
     font_draw_glyph(pixels, width, height, x, y, code_point, type, colour, background);
 }
 
-void font_draw_glyph8(uint8_t* buffer, int x, int y, int character, int colour, int background)
+// One 8-row ASCII glyph into a screen-sized buffer of the given height.
+static void font_glyph8(uint8_t* buffer, int height, int x, int y, int character, int colour,
+                        int background)
 {
-    if (!buffer)
-        return;
     font_glyph g = font_ascii_glyph(character, 2);
-    int height = vga_height();
     if (x < 0 || x > FONT_STRIDE - 8 || y < 0 || y > height - 8) {
         font_draw(buffer, FONT_STRIDE, height, x, y, g, colour, background);
         return;
@@ -202,6 +201,13 @@ void font_draw_glyph8(uint8_t* buffer, int x, int y, int character, int colour, 
         }
         memcpy(p, &v, 8);
     }
+}
+
+void font_draw_glyph8(uint8_t* buffer, int x, int y, int character, int colour, int background)
+{
+    if (!buffer)
+        return;
+    font_glyph8(buffer, vga_height(), x, y, character, colour, background);
 }
 
 static void font_draw_clipped(uint8_t* buffer, int x, int y, int character, int type, int colour,
@@ -331,7 +337,7 @@ void text_draw_simple(uint8_t* buffer, int x, int y, const char* text, int type,
         }
         if (cx >= INT32_MIN && cy >= INT32_MIN) {
             if (type == 2 && cp < 128)
-                font_draw_glyph8(buffer, (int)cx, (int)cy, (int)cp, colour, background);
+                font_glyph8(buffer, height, (int)cx, (int)cy, (int)cp, colour, background);
             else
                 font_draw(buffer, FONT_STRIDE, height, (int)cx, (int)cy, font_select(cp, type),
                           colour, background);

@@ -71,7 +71,6 @@ static void vga_map_window()
         console_print("Nearptr failed (%d). Exiting\xE2\x80\xA6\n", result);
         dpmi_nearptr_disable();
         engine_fatal_exit(1);
-        return;
     }
     vga_window_mapped = 1;
 }
@@ -94,8 +93,6 @@ void vga_init_modex()
     vga_mode13 = 0;
     vga_set_modex();
     vga_map_window();
-    if (!vga_window_mapped)
-        return;
     vga_seq(0x02, 0x0F);
     pcvga_fill(0, 0, 2 * VGA_PAGE_SIZE);
     vga_page = 0;
@@ -109,8 +106,6 @@ void vga_init_mode13h()
     vga_mode13 = 1;
     vga_set_mode13();
     vga_map_window();
-    if (!vga_window_mapped)
-        return;
     vga_setup_buffers_and_tables();
 }
 

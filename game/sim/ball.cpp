@@ -616,6 +616,9 @@ void zv_sim_ball_and_laws(zv_match* m, float dt)
     float sx = m->ball_x, sy = m->ball_y;
     int held = m->holder_team >= 0 && m->holder_team <= 1 && m->holder_player >= 0 &&
                m->holder_player < ZV_TEAM_PLAYERS;
+    // A holder who has left the pitch (sent off, injured off) does not take the ball with him.
+    if (held && m->teams[m->holder_team].players[m->holder_player].off_pitch)
+        held = 0;
     if (held) {
         ball_follow_holder(m, dt);
     } else {

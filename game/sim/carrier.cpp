@@ -298,8 +298,6 @@ static int ca_pass(zv_ai_ctx* c, float dn)
     float k = best_l >= 42.0f ? 0.2f : zv_pass_ground_drag(m->weather);
     float d = ca_dist(p->x, p->y, best_x, best_y);
     zv_sim_set_pass_target(m, c->team, c->slot, best, best_x, best_y, zv_pass_travel_time(d, best_v, k));
-    c->t->last_passer = c->slot;
-    c->t->last_passer_timer = 1.65f;
     return 1;
 }
 

@@ -424,7 +424,7 @@ static void gk_with_ball(zv_match* m, int team, zv_match_player* g, const zv_pad
 }
 
 // Movement modes of the keeper without the ball.
-enum { GK_MOVE_POSITION, GK_MOVE_CROSS, GK_MOVE_RUSH };
+enum { GK_MOVE_POSITION, GK_MOVE_CROSS, GK_MOVE_RUSH, GK_MOVE_CLOSE };
 
 static void gk_move(zv_match* m, zv_match_player* g, float px, float py, int mode, float d, float dt)
 {
@@ -435,7 +435,7 @@ static void gk_move(zv_match* m, zv_match_player* g, float px, float py, int mod
         zv_player_steer(g, m->weather, 0.0f, 0.0f, 700.0f, dt);
     } else {
         float cap, acc;
-        if (mode == GK_MOVE_RUSH) {
+        if (mode == GK_MOVE_RUSH || mode == GK_MOVE_CLOSE) {
             cap = 1.08f * v;
             acc = 740.0f;
         } else if (mode == GK_MOVE_CROSS) {
@@ -451,7 +451,8 @@ static void gk_move(zv_match* m, zv_match_player* g, float px, float py, int mod
         float sp = std::fmin(5.8f * dist, cap);
         zv_player_steer(g, m->weather, sp * dx / dist, sp * dy / dist, acc, dt);
     }
-    if (mode != GK_MOVE_POSITION && dist > 8.0f) {
+    // Rushing out and coming for a cross he faces his run; otherwise he watches the ball.
+    if ((mode == GK_MOVE_RUSH || mode == GK_MOVE_CROSS) && dist > 8.0f) {
         g->face_x = dx / dist;
         g->face_y = dy / dist;
     } else {
@@ -553,7 +554,7 @@ void zv_ai_goalkeeper(zv_match* m, int team, const zv_pad_input* pad, float dt)
                 return;
             }
             g->keeper_ball_state = 4;
-            mode = GK_MOVE_RUSH;
+            mode = GK_MOVE_CLOSE;
             px = gk_clampf(0.72f * bx + 110.32f, 348.0f, 440.0f);
             py = goal + d * (dy < 22.0f ? 8.0f : std::fmin(dy - 14.0f, 52.0f));
         }

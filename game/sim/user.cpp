@@ -104,8 +104,6 @@ static void us_pass(zv_match* m, int team, int slot, const zv_pad_input* pad)
     float sp = base2 < 13.0f ? 218.0f : std::fmin(336.0f, base2 + 205.0f);
     zv_sim_kick_ball(m, team, slot, aim_x, aim_y, sp, d2 > 260.0f ? 34.0f : 10.0f, 0, best > 0 ? 1 : 0);
     zv_sim_set_pass_target(m, team, slot, best, p->x + aim_x, p->y + aim_y, ft);
-    t->last_passer = slot;
-    t->last_passer_timer = 1.65f;
     if (best > 0)
         t->active_slot = best;
 }

@@ -200,19 +200,40 @@ static void load_line(load_state* st, const char* line)
     }
 }
 
+// The world file read in blocks, so a line costs no call per character.
+struct line_reader {
+    FILE* f;
+    size_t pos;
+    size_t len;
+    char block[4096];
+};
+
+static int reader_getc(line_reader* r)
+{
+    if (r->pos == r->len) {
+        r->len = fread(r->block, 1, sizeof(r->block), r->f);
+        r->pos = 0;
+        if (r->len == 0)
+            return EOF;
+    }
+    return static_cast<unsigned char>(r->block[r->pos++]);
+}
+
 // Reads one line of at most 255 characters into buf; the rest of a longer line is discarded
 // rather than read as further lines. Returns 0 at the end of the file.
-static int read_line(FILE* f, char buf[LINE_MAX_CHARS + 1])
+static int read_line(line_reader* r, char buf[LINE_MAX_CHARS + 1])
 {
-    if (!fgets(buf, LINE_MAX_CHARS + 1, f))
+    int n = 0;
+    int ch = reader_getc(r);
+    if (ch == EOF)
         return 0;
-    size_t n = strlen(buf);
-    if (n > 0 && buf[n - 1] != '\n' && !feof(f)) {
-        int ch;
-        while ((ch = fgetc(f)) != EOF && ch != '\n') {
-        }
+    while (ch != EOF && ch != '\n') {
+        if (n < LINE_MAX_CHARS)
+            buf[n++] = static_cast<char>(ch);
+        ch = reader_getc(r);
     }
-    buf[strcspn(buf, "\r\n")] = 0;
+    buf[n] = 0;
+    buf[strcspn(buf, "\r")] = 0;
     return 1;
 }
 
@@ -227,8 +248,11 @@ int zv_world_load(zv_world* w, const char* path)
 
     w->n_confeds = w->n_nations = w->n_leagues = w->n_clubs = 0;
     load_state st = {w, -1};
+    line_reader reader;
+    reader.f = f;
+    reader.pos = reader.len = 0;
     char line[LINE_MAX_CHARS + 1];
-    while (read_line(f, line))
+    while (read_line(&reader, line))
         load_line(&st, line);
     fclose(f);
 

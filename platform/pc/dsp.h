@@ -20,8 +20,9 @@ void pcdsp_service();
 
 // How far ahead of real time the card hands bytes to the host. A block's interrupt fires
 // once its last byte has been handed, this long before the host plays it, so the next
-// block arrives in time even when it waits for the next frame.
-constexpr int64_t PCDSP_LEAD_TICKS = 1193180 / 30;
+// block arrives in time even when it waits for the next frame. It also covers an audio
+// device that takes 1024 frames per callback (46 ms at 22050 Hz) plus a frame of jitter.
+constexpr int64_t PCDSP_LEAD_TICKS = 1193180 / 15;
 
 // Inspection for tests.
 struct pcdsp_info {

@@ -21,6 +21,8 @@ static int pc_trace_used;
 static int pc_delivering;           // handlers run one at a time, never nested
 static uint32_t pc_frames;
 static int pc_quit;
+static uint32_t pc_presented_flip;  // the flip count the host last showed
+static int pc_presented;            // the host showed a picture since the last input poll
 
 // The machine powers on before main runs, so the clock, the VGA and the rest start at the
 // values a freshly booted PC has.
@@ -43,6 +45,8 @@ void pc_reset()
     pc_delivering = 0;
     pc_frames = 0;
     pc_quit = 0;
+    pc_presented_flip = pcvga_flip_count();
+    pc_presented = 0;
 }
 
 static void pc_trace_add(uint16_t port, uint8_t value, uint8_t is_write)
@@ -126,6 +130,15 @@ static void pc_default_handler(int irq)
     pic_end_of(irq);
 }
 
+static void pc_present()
+{
+    const host_ops* host = host_get();
+    if (host && host->present)
+        host->present();
+    pc_presented = 1;
+    pc_presented_flip = pcvga_flip_count();
+}
+
 void pc_service_interrupts()
 {
     if (pc_delivering)
@@ -143,6 +156,10 @@ void pc_service_interrupts()
         else
             pc_default_handler(irq);
     }
+    // A page flip is shown at once, so screens drawn outside the frame loop (the boot
+    // screen) appear too.
+    if (pcvga_flip_count() != pc_presented_flip)
+        pc_present();
     pc_delivering = 0;
 }
 
@@ -152,8 +169,10 @@ void pc_input_poll()
     if (host && host->poll)
         host->poll();
     pc_service_interrupts();
-    if (host && host->present)
-        host->present();
+    // Mode 13h has no flips to notice: its picture is shown once a frame here.
+    if (!pc_presented)
+        pc_present();
+    pc_presented = 0;
     pc_frames++;
 }
 

@@ -2,7 +2,9 @@
 #pragma once
 #include <cstdint>
 
-// Every device back to its power-on state; clears the trace, keeps installed host hooks.
+// Every device back to its power-on state, the DPMI host too (conventional memory, vectors,
+// DOS blocks, switches) and the clock (real, from 0); clears the trace and the audio FIFO.
+// Keeps the installed host and what it reported plugged in (mouse present, sticks).
 void pc_reset();
 
 // Port I/O as the engine's C runtime offered it. outpw writes the low byte to port and

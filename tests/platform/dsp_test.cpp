@@ -195,3 +195,28 @@ TEST_F(Dsp, MaskedChannelStarvesTheCard) {
     EXPECT_EQ(pcdsp_inspect().bytes_total, 0u);
     EXPECT_EQ(irq_count, 0);
 }
+
+TEST_F(Dsp, DmaRegistersReadBackThroughFlipFlopAndAutoInitReloads) {
+    fill(8);
+    outp(0x0A, 5);
+    outp(0x0C, 0);
+    outp(0x0B, 0x59); // single, auto-initialise, read, channel 1
+    outp(0x02, BUF & 0xFF);
+    outp(0x02, (BUF >> 8) & 0xFF);
+    outp(0x83, (BUF >> 16) & 0xFF);
+    outp(0x03, 3);
+    outp(0x03, 0);
+    outp(0x0A, 1);
+    outp(0x0C, 0);
+    EXPECT_EQ(inp(0x03), 3);
+    EXPECT_EQ(inp(0x03), 0);
+    uint8_t got[10];
+    EXPECT_EQ(pcdma_pull(1, got, 10), 10u) << "auto-initialise never stops";
+    for (int i = 0; i < 10; i++)
+        EXPECT_EQ(got[i], (uint8_t)((i % 4) * 7 + 3)) << i;
+    EXPECT_EQ(inp(0x08) & 0x02, 0x02);
+    EXPECT_FALSE(pcdma_channel(1).masked);
+    EXPECT_EQ(pcdma_pull(2, got, 1), 0u) << "a masked channel gives nothing";
+    outp(0x0D, 0); // master clear masks every channel
+    EXPECT_EQ(pcdma_pull(1, got, 1), 0u);
+}

@@ -12,13 +12,14 @@ struct wg_name_pool {
 };
 
 static const char* const wg_eu_onsets[] = {
-    "Bran", "Kel", "Mor", "Ost", "Dal", "Hav", "Tren", "Vel", "Gar", "Lind", "Sar", "Wes",
-    "Tor", "Rav", "Ald", "Fen", "Mar", "Grim", "Hol", "Stav", "Kors", "Bel", "Dun", "Ulm",
-    "Vor", "Zel", "Nor", "Pel", "Quar", "Rud", "Sel", "Tam", "Ober", "Brek", "Cald", "Ess",
+    "Brena", "Kelmo", "Morla", "Osta", "Dalve", "Havro", "Trena", "Velgo", "Garna", "Lindo",
+    "Sarve", "Wesko", "Torva", "Ravne", "Aldo", "Fenra", "Marvo", "Grima", "Holme", "Stavo",
+    "Korsa", "Belmo", "Dunra", "Ulma", "Vorne", "Zelma", "Norve", "Pelva", "Quaro", "Rudna",
+    "Selva", "Tamra", "Obra", "Breka", "Calda", "Essa",
 };
 static const char* const wg_eu_endings[] = {
     "ford", "berg", "haven", "mouth", "dorf", "stad", "wick", "holm", "by", "ton", "vik", "burg",
-    "mont", "ice", "ano", "ovo", "field", "bridge", "sund", "heim", "ingen", "ac", "ena", "ola",
+    "mont", "field", "bridge", "sund", "heim", "ingen", "grad", "lund", "kirk", "sala", "nova", "dal",
 };
 static const char* const wg_eu_formats[] = {
     "%s United", "%s City", "%s Athletic", "%s Rovers", "FC %s", "Sporting %s",
@@ -39,9 +40,9 @@ static const char* const wg_sa_formats[] = {
 };
 
 static const char* const wg_na_onsets[] = {
-    "Ash", "Brook", "Cedar", "Elm", "Fair", "Glen", "Harbor", "Kings", "Lake", "Maple", "North",
-    "Oak", "Pine", "Red", "Silver", "Stone", "West", "Bay", "Clear", "Iron", "Marl", "Port",
-    "Sand", "Wood",
+    "Bracke", "Calde", "Dorre", "Elka", "Fenno", "Gralle", "Haske", "Jarro", "Kello", "Lomba",
+    "Mappa", "Nedda", "Orra", "Pello", "Quinna", "Raska", "Sulla", "Tarro", "Vanda", "Wicka",
+    "Yarro", "Zella", "Baske", "Cobba",
 };
 static const char* const wg_na_endings[] = {
     "ton", "field", "ville", "port", "wood", "dale", "view", "crest", "mont", "ridge", "water",
@@ -80,7 +81,7 @@ static const char* const wg_as_formats[] = {
 
 static const char* const wg_oc_onsets[] = {
     "Wai", "Koro", "Tau", "Mata", "Rangi", "Pala", "Nuku", "Vai", "Lau", "Manu", "Tara", "Kai",
-    "Bon", "Cool", "Mer", "Gil", "Whare", "Ota", "Sava", "Ruma",
+    "Bonna", "Coola", "Merra", "Gilla", "Whare", "Ota", "Sava", "Ruma",
 };
 static const char* const wg_oc_endings[] = {
     "roa", "nui", "lele", "vina", "tapu", "moana", "ura", "dale", "ridge", "bay", "hau", "ika",

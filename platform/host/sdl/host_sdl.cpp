@@ -381,10 +381,19 @@ int host_sdl_start(const char* title)
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return 0;
+    // SDL falls back to drivers that draw into memory; without a real screen we stay headless,
+    // unless such a driver was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    int memory_only = driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
+    if (!driver || (memory_only && !(asked && strcmp(asked, driver) == 0))) {
+        SDL_Quit();
+        return 0;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     sdlhost_window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, 960, 720,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                      SDL_WINDOW_RESIZABLE);
     if (sdlhost_window)
         sdlhost_renderer = SDL_CreateRenderer(sdlhost_window, -1, 0);
     if (sdlhost_renderer)

@@ -1,0 +1,104 @@
+// cmdline.cpp -- the program's own options: exact, case-sensitive words, value-taking options
+// that consume the next word, numbers read without overflow.
+#include "game/shell/cmdline.h"
+
+#include <cstring>
+
+int32_t zv_parse_int(const char* text)
+{
+    if (!text)
+        return 0;
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        p++;
+    int negative = 0;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    // The magnitude saturates one past INT32_MAX so the negative limit is reachable.
+    int64_t v = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (v <= INT64_C(2147483648))
+            v = v * 10 + (*p - '0');
+        p++;
+    }
+    if (negative)
+        return v >= INT64_C(2147483648) ? INT32_MIN : (int32_t)-v;
+    return v > INT32_MAX ? INT32_MAX : (int32_t)v;
+}
+
+static int cmdline_is(const char* word, const char* a, const char* b)
+{
+    return strcmp(word, a) == 0 || (b && strcmp(word, b) == 0);
+}
+
+void zv_cmdline_parse(int argc, const char* const* argv, zv_cmdline* out)
+{
+    *out = zv_cmdline{};
+    out->bench_frames = 300;
+    out->bench_hour = 15;
+    out->bench_home = -1;
+    out->bench_away = -1;
+    strcpy(out->bench_out, "ZV_BENCH.LOG");
+    if (!argv)
+        return;
+    int i = 1;
+    while (i < argc) {
+        const char* word = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (!word) {
+            i++;
+            continue;
+        }
+        if (cmdline_is(word, "-bench", "--bench")) {
+            out->bench = 1;
+            if (next && *next >= '0' && *next <= '9') {
+                int32_t n = zv_parse_int(next);
+                out->bench_frames = n < 30 ? 30 : n > 2048 ? 2048 : n;
+                i += 2;
+            } else {
+                i++;
+            }
+            continue;
+        }
+        if (next && cmdline_is(word, "-weather", nullptr)) {
+            if (cmdline_is(next, "rainy", "rain"))
+                out->bench_weather = 1;
+            else if (cmdline_is(next, "snowy", "snow"))
+                out->bench_weather = 2;
+            else if (cmdline_is(next, "hot", nullptr))
+                out->bench_weather = 3;
+            else
+                out->bench_weather = 0;
+            i += 2;
+            continue;
+        }
+        if (next && cmdline_is(word, "-hour", nullptr)) {
+            out->bench_hour = zv_parse_int(next);
+            i += 2;
+            continue;
+        }
+        if (next && cmdline_is(word, "-home", nullptr)) {
+            out->bench_home = zv_parse_int(next);
+            i += 2;
+            continue;
+        }
+        if (next && cmdline_is(word, "-away", nullptr)) {
+            out->bench_away = zv_parse_int(next);
+            i += 2;
+            continue;
+        }
+        if (next && cmdline_is(word, "-out", nullptr)) {
+            strncpy(out->bench_out, next, sizeof out->bench_out - 1);
+            out->bench_out[sizeof out->bench_out - 1] = 0;
+            i += 2;
+            continue;
+        }
+        if (cmdline_is(word, "-nolight", "--nolight"))
+            out->no_light = 1;
+        else if (cmdline_is(word, "-nojit", "--nojit"))
+            out->no_jit = 1;
+        else if (cmdline_is(word, "-lowram", "--lowram"))
+            out->low_ram = 1;
+        i++;
+    }
+}

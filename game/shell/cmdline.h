@@ -1,0 +1,23 @@
+// cmdline.h -- the program's own command-line options (benchmark fixture, lighting, generated
+// code, low memory) and the overflow-safe decimal reader they use.
+#pragma once
+#include <cstdint>
+
+struct zv_cmdline {
+    int32_t bench;           // benchmark mode
+    int32_t bench_frames;    // 30..2048
+    int32_t bench_weather;   // 0 clear, 1 rain, 2 snow, 3 hot
+    int32_t bench_hour;
+    int32_t bench_home;      // club index, -1 none
+    int32_t bench_away;
+    char bench_out[64];      // report file
+    int32_t no_light;
+    int32_t no_jit;
+    int32_t low_ram;
+};
+
+// The defaults, then every word from the second on; unknown words are skipped.
+void zv_cmdline_parse(int argc, const char* const* argv, zv_cmdline* out);
+// Leading white space, a sign and decimal digits, as the C library reads them, saturating at
+// the 32-bit limits instead of overflowing; 0 when no digit follows.
+int32_t zv_parse_int(const char* text);

@@ -1,0 +1,229 @@
+// shell.cpp -- the frame loop and screen machine: the shell's shared state, one frame in a
+// fixed order (engine, joysticks, global keys, music, input of one screen, drawing of one
+// screen, console, flip), plain panels for screens not in this build, and the shutdown.
+#include "game/shell/shell.h"
+
+#include <cstdio>
+
+#include "engine/core/console.h"
+#include "engine/core/engine.h"
+#include "engine/input/kbd.h"
+#include "engine/video/vga.h"
+#include "game/audio/chant.h"
+#include "game/audio/music.h"
+#include "game/audio/sfx.h"
+#include "game/present/highlight.h"
+#include "game/present/lighting.h"
+#include "game/present/toolkit.h"
+#include "game/present/ui_images.h"
+#include "game/shell/front.h"
+#include "game/shell/gamepad.h"
+#include "game/shell/options.h"
+#include "game/shell/pickers.h"
+#include "game/shell/trailer.h"
+#include "game/sim/match.h"
+#include "game/world/world.h"
+#include "platform/pc/pc.h"
+
+static zv_shell shell_state;
+static zv_world shell_world;
+static zv_match shell_match;
+static zv_trailer shell_trailer;
+static zv_game_ctx shell_ctx;
+
+static const int SHELL_SCAN_ESC = 0x01;
+static const int SHELL_SCAN_CONSOLE = 0x29;
+static const int SHELL_SCAN_F9 = 0x43;
+static const int SHELL_SCAN_F10 = 0x44;
+// The frame time is capped at 0.05 s (16.16), so a slow frame never jumps the clocks.
+static const int32_t SHELL_MAX_DT = 3276;
+
+static const char* const shell_screen_names[ZV_SCREEN_COUNT] = {
+    "MAIN MENU",        "FRIENDLY MATCH SETUP", "MATCH",          "FULL-TIME REPORT",
+    "NEW MANAGER CAREER", "CAREER HUB",         "LEAGUE TABLE",   "SQUAD",
+    "TRANSFER MARKET",  "JOB OFFERS",           "SEASON COMPLETE", "MANAGER SAVE SLOTS",
+    "SPLASH",           "REFEREE MODE",         "QUICK REFEREE MATCH", "NEW REFEREE CAREER",
+    "REFEREE HUB",      "REFEREE ASSIGNMENTS",  "REFEREE STANDINGS", "ASSESSOR REPORT",
+    "REFEREE SAVE SLOTS", "WORLD ATLAS",        "OPTIONS",        "MANAGER RECORDS",
+    "REFEREE RECORDS",  "PRESS ROOM",           "CALENDAR",       "HIGHLIGHTS",
+    "CREDITS"};
+
+static const int shell_screen_moods[ZV_SCREEN_COUNT] = {
+    0, 1, -1, 5, 2, 2, 2, 2, 2, 2, 5, 2, -1, 3, 1, 3, 3, 3, 3, 5, 3, 4, 0, 2, 3, 2, 2, 5, 0};
+
+zv_shell* zv_shell_get() { return &shell_state; }
+zv_world* zv_shell_world() { return &shell_world; }
+zv_match* zv_shell_match() { return &shell_match; }
+
+const char* zv_screen_name(int screen)
+{
+    return screen >= 0 && screen < ZV_SCREEN_COUNT ? shell_screen_names[screen] : "";
+}
+
+int zv_screen_mood(int screen)
+{
+    const zv_shell* s = &shell_state;
+    if (screen == ZV_SCR_OPTIONS)
+        return s->options_from == ZV_SCR_MATCH ? -1 : 0;
+    if (screen == ZV_SCR_CREDITS) {
+        if (s->credits_return == ZV_SCR_ATLAS)
+            return 4;
+        if (s->credits_return == ZV_SCR_OPTIONS)
+            return zv_screen_mood(ZV_SCR_OPTIONS);
+        return 0;
+    }
+    return screen >= 0 && screen < ZV_SCREEN_COUNT ? shell_screen_moods[screen] : -1;
+}
+
+zv_trailer* zv_shell_trailer() { return &shell_trailer; }
+zv_game_ctx* zv_shell_ctx() { return &shell_ctx; }
+
+void zv_shell_build_ctx()
+{
+    zv_shell* s = &shell_state;
+    zv_game_ctx* c = &shell_ctx;
+    *c = zv_game_ctx{};
+    c->world = &shell_world;
+    c->match = &shell_match;
+    c->home_picker = zv_picker_home();
+    c->away_picker = zv_picker_away();
+    c->options = zv_options_get();
+    c->screen = &s->screen;
+    c->splash_timer = &s->splash_timer;
+    c->menu_cursor = &s->menu_cursor;
+    c->options_cursor = &s->options_cursor;
+    c->options_from = &s->options_from;
+    c->options_status = s->options_status;
+    c->options_status_size = (int32_t)sizeof s->options_status;
+    c->paused = &s->paused;
+    c->sub_open = &s->sub_open;
+    c->manager_match = &s->manager_match;
+    c->referee_match = &s->referee_match;
+    c->quit = &s->quit;
+}
+
+void zv_shell_reset()
+{
+    shell_state = zv_shell{};
+    shell_state.screen = ZV_SCR_SPLASH;
+    shell_state.setup_minutes = 5;
+    shell_state.setup_extra_time = 1;
+}
+
+// Screens whose own input and drawing are not in this build: ESC goes back to the menu.
+static void shell_placeholder_input()
+{
+    if (kbd_key_pressed(SHELL_SCAN_ESC)) {
+        shell_state.screen = ZV_SCR_MAIN_MENU;
+        zv_sfx_play(ZV_SFX_TICK, 0.35f);
+    }
+}
+
+static void shell_placeholder_draw(uint8_t* buffer, int screen)
+{
+    if (!buffer)
+        return;
+    gfx_fill_rect(buffer, 0, 0, 319, 239, 71);
+    zv_ui_panel(buffer, 40, 90, 279, 149, 117, 88);
+    const char* name = zv_screen_name(screen);
+    int len = 0;
+    while (name[len])
+        len++;
+    gfx_text8(buffer, 160 - len * 4, 106, name, 255);
+    gfx_text5(buffer, 125, 128, "ESC:MAIN MENU", 247);
+}
+
+static void shell_input(float dt)
+{
+    switch (shell_state.screen) {
+    case ZV_SCR_SPLASH: zv_splash_input(dt); break;
+    case ZV_SCR_MAIN_MENU: zv_main_menu_input(); break;
+    case ZV_SCR_OPTIONS: zv_options_input(); break;
+    case ZV_SCR_CREDITS: zv_credits_input(); break;
+    default:
+        if (shell_state.screen > 0 && shell_state.screen < ZV_SCREEN_COUNT)
+            shell_placeholder_input();
+        break;
+    }
+}
+
+static void shell_draw(uint8_t* buffer)
+{
+    zv_shell* s = &shell_state;
+    switch (s->screen) {
+    case ZV_SCR_SPLASH: zv_ui_draw_splash(buffer, s->splash_timer); break;
+    case ZV_SCR_MAIN_MENU:
+        zv_ui_draw_main_menu(buffer, &shell_world, s->menu_cursor, s->ui_time);
+        break;
+    case ZV_SCR_OPTIONS:
+        zv_ui_draw_options(buffer, zv_options_get(), s->options_cursor,
+                           zv_gamepad_get(0)->present, s->options_status,
+                           s->options_from == ZV_SCR_MATCH);
+        break;
+    case ZV_SCR_CREDITS: zv_ui_draw_credits(buffer, &shell_world, s->credits_page); break;
+    default:
+        if (s->screen > 0 && s->screen < ZV_SCREEN_COUNT)
+            shell_placeholder_draw(buffer, s->screen);
+        break;
+    }
+}
+
+static void shell_music_keys()
+{
+    zv_shell* s = &shell_state;
+    if (s->screen == ZV_SCR_MATCH || s->screen == ZV_SCR_SPLASH) {
+        zv_music_set_mood(-1);
+        return;
+    }
+    if (kbd_key_pressed(SHELL_SCAN_F9)) {
+        int muted = zv_music_toggle();
+        zv_options_get()->menu_music = !muted;
+        zv_options_save();
+    }
+    if (kbd_key_pressed(SHELL_SCAN_F10))
+        zv_music_next_track();
+    zv_music_set_mood(zv_screen_mood(s->screen));
+}
+
+void zv_shell_frame(engine_camera* camera)
+{
+    zv_shell* s = &shell_state;
+    engine_update(camera);
+    if (zv_gamepad_any_present())
+        zv_gamepad_poll();
+    uint8_t* buffer = vga_back_buffer();
+    if (kbd_key_pressed(SHELL_SCAN_CONSOLE)) {
+        if (console_is_visible())
+            console_hide();
+        else
+            console_show();
+    }
+    shell_music_keys();
+    if (!(s->screen == ZV_SCR_MATCH && !s->paused))
+        zv_crowd_chant_stop();
+    int32_t fx = engine_timer()->dt;
+    float dt = fx > SHELL_MAX_DT ? 0.05f : (float)fx / 65536.0f;
+    s->ui_time += dt;
+    zv_trailer* trailer = zv_shell_trailer();
+    int skip = trailer->on ? zv_trailer_update(trailer, zv_shell_ctx(), dt) : 0;
+    if (!skip)
+        shell_input(dt);
+    shell_draw(buffer);
+    if (trailer->on)
+        zv_trailer_draw_cue(buffer, trailer);
+    console_draw(buffer);
+    vga_flip(buffer);
+    // Closing the host's window ends the run through the same shutdown as QUIT TO DOS.
+    if (pc_quit_requested())
+        s->quit = 1;
+}
+
+void zv_shell_shutdown()
+{
+    zv_hgl_clear();
+    zv_light_shutdown();
+    zv_audio_unload();
+    zv_sprites_free_all();
+    zv_world_free(&shell_world);
+    engine_shutdown();
+}

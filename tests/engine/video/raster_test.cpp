@@ -1,0 +1,84 @@
+// Raster tables and the headerless RAW image loader.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/assets/assets.h"
+#include "engine/core/console.h"
+#include "engine/video/raster.h"
+#include "palette_scratch.h"
+
+namespace {
+
+TEST(Raster, DitherTablesRepeatTheBayerMatrixAcrossTheRow)
+{
+    raster_tables_init();
+    EXPECT_EQ(raster_tables_built(), 1);
+    const uint8_t D[4][4] = {{0, 32, 8, 40}, {48, 16, 56, 24}, {12, 44, 4, 36}, {60, 28, 52, 20}};
+    for (int r = 0; r < 4; r++)
+        for (int c : {0, 1, 2, 3, 4, 1001, 2047}) {
+            EXPECT_EQ(raster_dither_bytes()[r][c], D[r][c % 4]);
+            EXPECT_EQ(raster_dither_offsets()[r][c], (63 - D[r][c % 4]) * 1024);
+        }
+    EXPECT_EQ(raster_dither_offsets()[0][0], 0xFC00);
+    EXPECT_EQ(raster_recip_table()[0], 0x7FFFFFFFu);
+    EXPECT_EQ(raster_recip_table()[1], 134217728u);
+    EXPECT_EQ(raster_recip_table()[3], 44739242u);
+}
+
+// A 64x64 request against files of several sizes.
+TEST(RawImage, FileSizeDecidesHowTheImageIsRead)
+{
+    palette_scratch scratch;
+    std::string exact(4096, 0), wide(8192, 0);
+    for (int i = 0; i < 4096; i++)
+        exact[i] = (char)(i * 3);
+    for (int i = 0; i < 8192; i++)
+        wide[i] = (char)(i & 1 ? 0xEE : i / 2);
+    scratch.put("EXACT.RAW", exact);
+    scratch.put("WIDE.RAW", wide);
+    scratch.put("ODD.RAW", std::string(4097, 'x'));
+    scratch.put("EMPTY.RAW", "");
+
+    uint8_t img[4096];
+    ASSERT_EQ(img_read_file("EXACT.RAW", img, 64, 64), 1);
+    EXPECT_EQ(memcmp(img, exact.data(), 4096), 0);
+    ASSERT_EQ(img_read_file("WIDE.RAW", img, 64, 64), 1);
+    for (int i = 0; i < 4096; i++)
+        ASSERT_EQ(img[i], (uint8_t)(i & 0xFF)) << i;   // the first byte of each pair
+    memset(img, 0x55, sizeof img);
+    EXPECT_EQ(img_read_file("ODD.RAW", img, 64, 64), 0);
+    EXPECT_EQ(img_read_file("EMPTY.RAW", img, 64, 64), 0);
+    EXPECT_EQ(img_read_file("EXACT.RAW", img, 0, 64), 0);
+    EXPECT_EQ(img_read_file("EXACT.RAW", img, -64, -64), 0);   // the product matches, the sizes do not
+    EXPECT_EQ(img_read_file("EXACT.RAW", img, 65536, 65536 + 1), 0);
+    EXPECT_EQ(img[0], 0x55);                                  // untouched by every failure
+    EXPECT_EQ(img_read_file("MISSING.RAW", img, 64, 64), 0);
+    EXPECT_EQ(strcmp(console_get()->lines[(console_get()->write_index + 23) % 24],
+                     "Image file: MISSING.RAW not found...\n"),
+              0);
+}
+
+TEST(RawImage, LoadFillsTheTextureOrLeavesItWithoutPixels)
+{
+    palette_scratch scratch;
+    scratch.put("T.RAW", std::string(32 * 16, 'a'));
+    tex_slot t{};
+    ASSERT_EQ(raw_image_load(&t, "T.RAW", 32, 16), 1);
+    EXPECT_EQ(t.width, 32);
+    EXPECT_EQ(t.height, 16);
+    EXPECT_STREQ(t.name, "sprtest");
+    ASSERT_NE(t.pixels, nullptr);
+    EXPECT_EQ(t.pixels[511], 'a');
+    free(t.pixels);
+
+    tex_slot u{};
+    EXPECT_EQ(raw_image_load(&u, "NONE.RAW", 32, 16), 0);
+    EXPECT_EQ(u.pixels, nullptr);
+    EXPECT_EQ(raw_image_load(&u, "T.RAW", 20, 20), 0);   // size matches neither 400 nor 800
+    EXPECT_EQ(u.pixels, nullptr);
+    EXPECT_EQ(raw_image_load(nullptr, "T.RAW", 32, 16), 0);
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// shell_fixture.h -- a throw-away game folder (palette copied in, optional child folder) that
+// the shell boots in, with the stepped clock and scripted keys; restores the working
+// directory afterwards.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/core/engine.h"
+#include "engine/video/camera.h"
+#include "game/shell/entry.h"
+#include "game/shell/shell.h"
+#include "platform/dos/dosfile.h"
+#include "platform/dos/dpmi.h"
+#include "platform/host/host.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/pc.h"
+
+struct ShellTree : ::testing::Test {
+    std::string root;      // the tree the program may reach
+    std::string game;      // the game folder inside it
+    engine_camera camera;
+    uint32_t base = 0;     // pc_frame_number after the boot
+
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/zvshellXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        game = root + "/game";
+        mkdir(game.c_str(), 0755);
+        pc_reset();
+        dpmi_reset();
+        clock_reset();
+        clock_set_stepped(1, 1193);
+        headless_script_clear();
+    }
+
+    void TearDown() override
+    {
+        if (booted)
+            zv_shell_shutdown();
+        headless_script_clear();
+        clock_set_stepped(0, 0);
+        chdir(ZV_SOURCE_DIR);
+        dos_set_tree(ZV_SOURCE_DIR "/..");
+        std::string cmd = "rm -rf " + root;
+        system(cmd.c_str());
+    }
+
+    void add_palette(const std::string& folder)
+    {
+        make_dirs(folder + "/ASSTS/PAL");
+        make_dirs(folder + "/ASSTS/ZVDB");
+        std::string cmd = "cp " ZV_SOURCE_DIR "/ASSTS/PAL/DERIDO.PAL " + folder + "/ASSTS/PAL/";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+
+    static void make_dirs(const std::string& path)
+    {
+        std::string cmd = "mkdir -p " + path;
+        system(cmd.c_str());
+    }
+
+    // Enters a folder of the tree and makes the tree the reachable root.
+    void enter(const std::string& folder)
+    {
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        ASSERT_TRUE(dos_set_tree(root.c_str()));
+    }
+
+    // A game folder with the palette, entered and booted to the splash screen.
+    void boot()
+    {
+        add_palette(game);
+        enter(game);
+        const char* argv[] = {"zarnvello"};
+        testing::internal::CaptureStdout();
+        int code = zv_shell_boot(1, argv, &camera);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(code, -1);
+        booted = 1;
+        base = pc_frame_number();
+    }
+
+    // A key tapped during the given frame after the boot (0 the first frame): make, then
+    // break on the next frame.
+    void tap(uint32_t frame, uint8_t scan)
+    {
+        headless_script_key(base + frame, scan);
+        headless_script_key(base + frame + 1, (uint8_t)(scan | 0x80));
+    }
+
+    int frames_run = 0;
+    void run(int n)
+    {
+        for (int i = 0; i < n; i++) {
+            zv_shell_frame(&camera);
+            frames_run++;
+        }
+    }
+    // Runs frames until the given frame index (0-based) has run.
+    void run_to(int frame) { run(frame + 1 - frames_run); }
+
+    int booted = 0;
+};
