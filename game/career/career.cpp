@@ -17,10 +17,12 @@ int zv_club_is_modest(const zv_world* w, int club)
 
 int zv_league_weakest_club(const zv_world* w, int league)
 {
-    if (!zv_world_league(w, league))
+    const zv_league* l = zv_world_league(w, league);
+    if (!l)
         return 0;
+    // Clubs name their league by identifier.
     int32_t list[256];
-    int n = zv_world_clubs_in_league(w, league, list, 256);
+    int n = zv_world_clubs_in_league(w, l->id, list, 256);
     int best = -1;
     for (int i = 0; i < n; i++)
         if (best < 0 || w->clubs[list[i]].rating < w->clubs[best].rating)

@@ -159,6 +159,8 @@ static int gfx_clip_line(int* x0, int* y0, int* x1, int* y1)
 static void gfx_line_any(uint8_t* buffer, int x0, int y0, int x1, int y1, int colour,
                          const uint8_t* remap)
 {
+    if (!buffer)
+        return;
     uint8_t c = (uint8_t)colour;
     if (x0 == x1) {
         if (x0 < 0 || x0 > GFX_WIDTH - 1)
@@ -206,6 +208,8 @@ void gfx_line(uint8_t* buffer, int x0, int y0, int x1, int y1, int colour)
 
 void gfx_line_remap(uint8_t* buffer, int x0, int y0, int x1, int y1, const uint8_t* remap)
 {
+    if (!remap)
+        return;
     gfx_line_any(buffer, x0, y0, x1, y1, 0, remap);
 }
 
@@ -244,7 +248,7 @@ static int gfx_ellipse_half(int rx, int ry, int d)
 static void gfx_ellipse_any(uint8_t* buffer, int cx, int cy, int rx, int ry, int colour,
                             const uint8_t* remap)
 {
-    if (rx < 0 || ry < 0)
+    if (!buffer || rx < 0 || ry < 0)
         return;
     if (cx + rx < 0 || cx - rx > GFX_WIDTH - 1 || cy + ry < 0 || cy - ry > GFX_HEIGHT - 1)
         return;
@@ -276,13 +280,15 @@ void gfx_fill_ellipse(uint8_t* buffer, int cx, int cy, int rx, int ry, int colou
 
 void gfx_ellipse_remap(uint8_t* buffer, int cx, int cy, int rx, int ry, const uint8_t* remap)
 {
+    if (!remap)
+        return;
     gfx_ellipse_any(buffer, cx, cy, rx, ry, 0, remap);
 }
 
 // The shared walk of both bitmap fonts: size 8 or 5 rows and columns.
 static void gfx_text(uint8_t* buffer, int x, int y, const char* text, int colour, int size)
 {
-    if (!text)
+    if (!buffer || !text)
         return;
     int type = size == 8 ? 2 : 1;
     if (y < -(size - 1) || y > GFX_HEIGHT - 1)
@@ -401,7 +407,12 @@ void zv_ui_draw_crest(uint8_t* buffer, int x, int y, int pattern, int colour1, i
         memset(e->pixels, 0, sizeof e->pixels);
         gfx_crest_render(e);
     }
+    if (!buffer)
+        return;
     for (int r = 0; r < 13; r++) {
+        // Rows off the frame are skipped rather than written outside the buffer.
+        if (y + r < 0 || y + r > GFX_HEIGHT - 1)
+            continue;
         int first = gfx_crest_indent[r], last = 12 - gfx_crest_indent[r];
         uint8_t* row = buffer + (y + r) * GFX_WIDTH;
         if (x >= 0 && x <= GFX_WIDTH - 13) {

@@ -14,7 +14,7 @@ void gfx_draw_frame(uint8_t* buffer, int x0, int y0, int x1, int y1, int colour)
 void zv_ui_panel(uint8_t* buffer, int x0, int y0, int x1, int y1, int outer, int inner);
 void zv_ui_panel_dark(uint8_t* buffer, int x0, int y0, int x1, int y1, int outer, int inner);
 
-// The following take a non-null buffer.
+// The following are only ever given the frame; a null buffer draws nothing.
 void gfx_line(uint8_t* buffer, int x0, int y0, int x1, int y1, int colour);
 void gfx_line_remap(uint8_t* buffer, int x0, int y0, int x1, int y1, const uint8_t* remap);
 // Horizontal radius up to 8 needs a vertical radius of at most 6; above 8, at least 1.
@@ -24,6 +24,6 @@ void gfx_ellipse_remap(uint8_t* buffer, int cx, int cy, int rx, int ry, const ui
 void gfx_text8(uint8_t* buffer, int x, int y, const char* text, int colour);
 void gfx_text5(uint8_t* buffer, int x, int y, const char* text, int colour);
 // The 13x13 shield; a club passes its index as the pattern and its home kit colours.
-// Rows are not clipped: y must lie in 0..227.
+// Callers keep y in 0..227; rows beyond the frame are skipped.
 void zv_ui_draw_crest(uint8_t* buffer, int x, int y, int pattern, int colour1, int colour2,
                       int colour3);

@@ -46,7 +46,8 @@ void zv_ai_coach_update(zv_match* m, int team, float dt)
     int r = (int)t->rating - (int)o->rating;
     int s = o->sent_off_count - t->sent_off_count;
     float mom = team == 0 ? m->momentum : -m->momentum;
-    float c = m->clock;
+    // The clock feeds an integer seed: keep it in a range the conversion can hold.
+    float c = m->clock > 0.0f ? (m->clock < 100000.0f ? m->clock : 100000.0f) : 0.0f;
 
     uint32_t seed = 131u * (uint32_t)team + (uint32_t)(int)(7.0f * c) + 17u * (uint32_t)t->club;
     t->coach_timer = 11.0f + (float)zv_sim_draw_decision(seed) * 5.0f / 256.0f;

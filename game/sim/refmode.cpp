@@ -4,6 +4,7 @@
 #include "game/sim/refmode.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -61,23 +62,6 @@ int zv_ref_view_check(const zv_match* m, int team_a, int slot_a, float x, float 
     return c > 0.82f || c < -0.82f ? 2 : 3;
 }
 
-void zv_officials_advise(zv_match* m)
-{
-    if (!m)
-        return;
-    m->ar_line[0] = 0;
-    m->fourth_line[0] = 0;
-    m->var_line[0] = 0;
-    m->var_advised = 0;
-    m->split_now = 0;
-}
-
-void zv_officials_restart_advice(zv_match* m, float dt)
-{
-    (void)m;
-    (void)dt;
-}
-
 static void heat_up(zv_match* m, float amount)
 {
     float h = m->heat + amount;
@@ -89,6 +73,667 @@ static void heat_calm(zv_match* m)
 {
     float h = m->heat - 4.0f;
     m->heat = h < 5.0f ? 5.0f : (h > 100.0f ? 100.0f : h);
+}
+
+static float clampf(float v, float lo, float hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+static int side_of(int team)
+{
+    return team == 1 ? 1 : 0;
+}
+
+// The second-deepest player of a side towards its own goal line; 582 with fewer than two.
+static float defending_line(const zv_match* m, int team)
+{
+    const zv_team* d = &m->teams[side_of(team)];
+    int own_bottom = d->direction < 0;
+    float first = 0.0f, second = 0.0f;
+    int n = 0;
+    for (int i = 0; i < ZV_TEAM_PLAYERS; i++) {
+        const zv_match_player* p = &d->players[i];
+        if (p->off_pitch)
+            continue;
+        float depth = own_bottom ? p->y : -p->y;
+        if (n == 0 || depth > first) {
+            second = first;
+            first = depth;
+        } else if (n == 1 || depth > second) {
+            second = depth;
+        }
+        n++;
+    }
+    if (n < 2)
+        return ZV_HALFWAY_Y;
+    return own_bottom ? second : -second;
+}
+
+// ---------------------------------------------------------------------------
+// Advisory lines of the officials
+
+static void set_text(char* dst, size_t size, const char* fmt, va_list ap)
+{
+    vsnprintf(dst, size, fmt, ap);
+}
+
+static void ar_says(zv_match* m, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+static void fourth_says(zv_match* m, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+static void var_says(zv_match* m, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+static void headline(zv_match* m, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+static void ar_says(zv_match* m, const char* fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    set_text(m->ar_line, sizeof(m->ar_line), fmt, ap);
+    va_end(ap);
+}
+
+static void fourth_says(zv_match* m, const char* fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    set_text(m->fourth_line, sizeof(m->fourth_line), fmt, ap);
+    va_end(ap);
+}
+
+static void var_says(zv_match* m, const char* fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    set_text(m->var_line, sizeof(m->var_line), fmt, ap);
+    va_end(ap);
+}
+
+static void headline(zv_match* m, const char* fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    set_text(m->ref_banner, sizeof(m->ref_banner), fmt, ap);
+    va_end(ap);
+}
+
+static const char* team_code(const zv_match* m, int team, const char* fallback)
+{
+    return team == 0 || team == 1 ? m->teams[team].code : fallback;
+}
+
+// The side defending the goal line at y 92 (top) or y 1072.
+static int line_defender(const zv_match* m, int top)
+{
+    return top ? (m->teams[0].direction > 0 ? 0 : 1) : (m->teams[0].direction < 0 ? 0 : 1);
+}
+
+static void advise_no_incident(zv_match* m)
+{
+    if (m->time_up > 1) {
+        const char* what = m->period == 1 ? "HALF TIME"
+                           : (m->period == 3 ? "ET HALF" : "FULL TIME");
+        ar_says(m, "AR: ALL CLEAR ON LINES");
+        fourth_says(m, "4TH: TIME UP! BLOW %s!", what);
+        headline(m, "4TH: TIME UP! BLOW %s!", what);
+        var_says(m, "VAR: NO PENDING CHECKS");
+        m->advice_show_timer = 2.4f;
+        return;
+    }
+    ar_says(m, "AR: NO INFRINGEMENT SEEN");
+    fourth_says(m, "4TH: LOOKED CLEAN - PLAY ON");
+    var_says(m, "VAR: CHECK COMPLETE (CLEAR)");
+    headline(m, "4TH: ALL CLEAR - PLAY ON");
+    m->advice_show_timer = 2.0f;
+}
+
+struct advice_draws {
+    int b1, b2, b3, b4;
+    int split, high, reliable, in_box, ar;
+};
+
+static void advise_out_of_play(zv_match* m, zv_incident* inc, const advice_draws* d)
+{
+    int e = side_of(inc->other_team), o = 1 - e;
+    int named = d->split ? (d->high ? o : e) : side_of(inc->signalled_team);
+    int other = 1 - named;
+    if (inc->kind == ZV_INC_THROW_IN) {
+        if (d->split) {
+            inc->signalled_team = named;
+            ar_says(m, "AR%d: THROW TO %s!", d->ar, m->teams[named].code);
+            fourth_says(m, "4TH: NO! THROW TO %s!", m->teams[other].code);
+            var_says(m, "VAR: NON-VAR - YOUR CALL!");
+            headline(m, "SPLIT CALL! AR vs 4TH ON THROW!");
+            m->advice_show_timer = 2.8f;
+        } else {
+            ar_says(m, "AR%d: THROW TO %s", d->ar, m->teams[named].code);
+            fourth_says(m, "4TH: LAST TOUCH %s", m->teams[d->b2 >= 216 ? e : o].code);
+            var_says(m, "VAR: NON-VAR (THROW-IN)");
+            headline(m, "AR%d: THROW %s!", d->ar, m->teams[named].code);
+            m->advice_show_timer = 2.4f;
+        }
+        return;
+    }
+    int defender = line_defender(m, inc->top_line != 0);
+    const char* word = named == defender ? "GOAL KICK" : "CORNER";
+    const char* other_word = other == defender ? "GOAL KICK" : "CORNER";
+    if (d->split) {
+        inc->signalled_team = named;
+        ar_says(m, "AR%d: %s (%s)!", d->ar, word, m->teams[named].code);
+        fourth_says(m, "4TH: DEFLECTED! %s %s!", other_word, m->teams[other].code);
+        var_says(m, "VAR: NON-VAR - YOUR CALL!");
+        headline(m, "SPLIT CALL! AR vs 4TH ENDLINE!");
+        m->advice_show_timer = 2.8f;
+    } else {
+        ar_says(m, "AR%d: %s (%s)", d->ar, word, m->teams[named].code);
+        fourth_says(m, "4TH: CHECK DEFLECTION");
+        var_says(m, "VAR: NON-VAR (ENDLINE)");
+        headline(m, "AR%d: %s %s!", d->ar, word, m->teams[named].code);
+        m->advice_show_timer = 2.4f;
+    }
+}
+
+static void advise_offside(zv_match* m, const zv_incident* inc, const advice_draws* d)
+{
+    const char* tm = team_code(m, inc->team, "HOME");
+    m->var_advised = 1;
+    if (inc->kind == ZV_INC_OFFSIDE) {
+        if (d->split) {
+            if (d->high) {
+                ar_says(m, "AR%d: KEPT DOWN - LOOKED LEVEL", d->ar);
+                fourth_says(m, "4TH: NO! %s WAS HALF YARD OFF!", tm);
+            } else {
+                ar_says(m, "AR%d: FLAG UP! OFFSIDE %s!", d->ar, tm);
+                fourth_says(m, "4TH: DISAGREE - LOOKED LEVEL!");
+            }
+            var_says(m, "VAR: TIGHT LINE - CHECK CAM [V]");
+            headline(m, "SPLIT CALL! AR vs 4TH OFFSIDE [V]");
+            m->advice_show_timer = 3.2f;
+        } else {
+            if (d->reliable)
+                ar_says(m, "AR%d: FLAG UP! OFFSIDE %s", d->ar, tm);
+            else
+                ar_says(m, "AR%d: TIGHT - LOOKED LEVEL", d->ar);
+            fourth_says(m, "4TH: CLOSE CALL - CHECK AR/VAR");
+            if (d->b3 <= 184)
+                var_says(m, "VAR: POSSIBLE OFFSIDE - CHECK [V]");
+            else
+                var_says(m, "VAR: VERY TIGHT - CHECK LINE [V]");
+            headline(m, "VAR CHECK: POSSIBLE OFFSIDE [V]");
+            m->advice_show_timer = 3.0f;
+        }
+        return;
+    }
+    if (d->split) {
+        if (d->high) {
+            ar_says(m, "AR%d: FLAG UP! OFFSIDE %s!", d->ar, tm);
+            fourth_says(m, "4TH: NO! DEFENDER PLAYED HIM ON!");
+        } else {
+            ar_says(m, "AR%d: LEVEL! PLAY ON!", d->ar);
+            fourth_says(m, "4TH: LOOKED OFF TO ME - CHECK!");
+        }
+        var_says(m, "VAR: RAZOR-THIN - CHECK CAM [V]");
+        headline(m, "SPLIT CALL! AR vs 4TH LINE [V]");
+        m->advice_show_timer = 3.2f;
+    } else {
+        ar_says(m, "AR%d: FLAG UP! LOOKED OFF?", d->ar);
+        if (d->b2 <= 204)
+            fourth_says(m, "4TH: LOOKED ONSIDE TO ME!");
+        else
+            fourth_says(m, "4TH: VERY TIGHT LINE!");
+        var_says(m, "VAR: BORDERLINE LINE - CHECK [V]");
+        headline(m, "VAR: TIGHT LINE - CHECK [V]!");
+        m->advice_show_timer = 3.0f;
+    }
+}
+
+static void advise_challenge(zv_match* m, const zv_incident* inc, const advice_draws* d)
+{
+    const char* tm = team_code(m, inc->team, "HOME");
+    int box = d->in_box;
+    switch (inc->kind) {
+    case ZV_INC_FAIR:
+        if (d->split) {
+            if (d->high) {
+                ar_says(m, "AR: TOOK THE MAN! FOUL %s!", tm);
+                fourth_says(m, "4TH: NO! CLEAN BALL - PLAY ON!");
+            } else {
+                ar_says(m, "AR: GOT THE BALL! PLAY ON!");
+                fourth_says(m, "4TH: DISAGREE! RECKLESS BY %s!", tm);
+            }
+            if (box) {
+                var_says(m, "VAR: SPLIT VIEW IN BOX - CHECK [V]");
+                headline(m, "SPLIT CALL! PEN OR CLEAN? [V]");
+                m->var_advised = 1;
+            } else {
+                var_says(m, "VAR: OUTSIDE PROTOCOL - YOUR CALL");
+                headline(m, "SPLIT CALL! AR vs 4TH - YOUR CALL!");
+            }
+            m->advice_show_timer = 3.0f;
+        } else {
+            if (d->reliable)
+                ar_says(m, "AR: GOT THE BALL FIRST!");
+            else
+                ar_says(m, "AR: HARD CHALLENGE!");
+            if (d->b2 <= 215) {
+                fourth_says(m, "4TH: CLEAN TACKLE - PLAY ON");
+                headline(m, "4TH: CLEAN TACKLE - PLAY ON");
+            } else {
+                fourth_says(m, "4TH: RECKLESS FOLLOW-THROUGH?");
+                headline(m, "AR: CLOSE CHALLENGE!");
+            }
+            if (box) {
+                var_says(m, "VAR: CHECK BOX TACKLE [V]");
+                m->var_advised = 1;
+            } else {
+                var_says(m, "VAR: NON-VAR MIDFIELD TACKLE");
+            }
+            m->advice_show_timer = 2.4f;
+        }
+        return;
+    case ZV_INC_CARELESS:
+        if (d->split) {
+            if (d->high) {
+                ar_says(m, "AR: FAIR CHALLENGE - PLAY ON!");
+                fourth_says(m, "4TH: NO! FOUL BY %s (NO CARD)!", tm);
+            } else {
+                ar_says(m, "AR: LATE TRIP BY %s - FOUL!", tm);
+                fourth_says(m, "4TH: SHOULDER BARGE - PLAY ON!");
+            }
+            if (box) {
+                var_says(m, "VAR: SPLIT BOX CALL - CHECK [V]");
+                headline(m, "SPLIT CALL! BOX FOUL? CHECK [V]");
+                m->var_advised = 1;
+            } else {
+                var_says(m, "VAR: OUTSIDE PROTOCOL - YOUR CALL");
+                headline(m, "SPLIT CALL! AR vs 4TH - YOUR CALL!");
+            }
+            m->advice_show_timer = 3.0f;
+        } else {
+            if (d->reliable)
+                ar_says(m, "AR: FOUL BY %s", tm);
+            else
+                ar_says(m, "AR: SHOULDER TO SHOULDER");
+            if (d->b2 <= 215)
+                fourth_says(m, "4TH: CARELESS FOUL - NO CARD");
+            else
+                fourth_says(m, "4TH: LATE - MAYBE YELLOW");
+            if (box) {
+                var_says(m, "VAR: BOX CONTACT - REVIEW [V]");
+                headline(m, "VAR ALERT: PENALTY CHECK [V]");
+                m->var_advised = 1;
+            } else {
+                var_says(m, "VAR: NON-VAR (MINOR FOUL)");
+                headline(m, "AR: FOUL BY %s", tm);
+            }
+            m->advice_show_timer = 2.8f;
+        }
+        return;
+    case ZV_INC_RECKLESS:
+        if (d->split) {
+            if (d->high) {
+                if (d->b2 >= 128)
+                    ar_says(m, "AR: NASTY! STRAIGHT RED %s!", tm);
+                else
+                    ar_says(m, "AR: JUST A WARNING - NO CARD");
+                fourth_says(m, "4TH: DISAGREE - YELLOW CARD %s!", tm);
+            } else {
+                ar_says(m, "AR: RECKLESS %s - YELLOW CARD!", tm);
+                if (d->b2 >= 128)
+                    fourth_says(m, "4TH: VERY LATE - POSSIBLE RED?");
+                else
+                    fourth_says(m, "4TH: FOUL ONLY - NO CARD!");
+            }
+            if (box) {
+                var_says(m, "VAR: SPLIT PEN/CARD - CHECK [V]");
+                headline(m, "CONTROVERSY! AR vs 4TH IN BOX [V]");
+                m->var_advised = 1;
+            } else {
+                var_says(m, "VAR: SUBJECTIVE CARD - YOUR CALL");
+                headline(m, "SPLIT CALL! AR vs 4TH ON CARD!");
+            }
+            m->advice_show_timer = 3.2f;
+        } else {
+            if (d->reliable)
+                ar_says(m, "AR: LATE FOUL BY %s!", tm);
+            else
+                ar_says(m, "AR: FOUL BY %s", tm);
+            if (d->b2 <= 209)
+                fourth_says(m, "4TH: RECKLESS - YELLOW CARD!");
+            else
+                fourth_says(m, "4TH: FOUL - WARNING OR YEL");
+            if (box) {
+                var_says(m, "VAR: CHECK BOX FOUL [V]");
+                headline(m, "VAR: PENALTY CHECK [V]");
+                m->var_advised = 1;
+            } else {
+                var_says(m, "VAR: NON-VAR (NON-RED FOUL)");
+                headline(m, "4TH: RECKLESS BY %s (YEL)", tm);
+            }
+            m->advice_show_timer = 3.0f;
+        }
+        return;
+    case ZV_INC_SERIOUS:
+        m->var_advised = 1;
+        if (d->split) {
+            if (d->high) {
+                ar_says(m, "AR: LATE - YELLOW FOR %s", tm);
+                fourth_says(m, "4TH: STUDS UP! STRAIGHT RED %s!", tm);
+            } else {
+                ar_says(m, "AR: DANGEROUS! RED CARD %s!", tm);
+                fourth_says(m, "4TH: HARSH RED - YELLOW ONLY!");
+            }
+            var_says(m, "VAR: ORANGE/RED - CHECK CAM [V]");
+            headline(m, "CONTROVERSY! RED OR YEL? [V]");
+            m->advice_show_timer = 3.5f;
+        } else {
+            ar_says(m, "AR: NASTY FOUL BY %s!", tm);
+            if (d->b2 <= 215)
+                fourth_says(m, "4TH: SERIOUS FOUL - RED!");
+            else
+                fourth_says(m, "4TH: VERY LATE - ORANGE/RED!");
+            var_says(m, "VAR: SEVERITY REVIEW ADVISED [V]");
+            headline(m, "VAR ALERT: SERIOUS FOUL [V]");
+            m->advice_show_timer = 3.4f;
+        }
+        return;
+    default:    // dive
+        m->var_advised = 1;
+        if (d->split) {
+            if (d->high) {
+                ar_says(m, "AR: TRIPPED IN BOX! PENALTY!");
+                fourth_says(m, "4TH: NO TOUCH! DIVE BY %s!", tm);
+            } else {
+                ar_says(m, "AR: NO CONTACT! SIMULATION %s!", tm);
+                fourth_says(m, "4TH: LOOKED LIKE ANKLE CLIP - PEN!");
+            }
+            var_says(m, "VAR: SPLIT BOX CALL - CHECK [V]");
+            headline(m, "CONTROVERSY! PEN OR DIVE? [V]");
+            m->advice_show_timer = 3.4f;
+        } else {
+            if (d->reliable)
+                ar_says(m, "AR: NO CONTACT! DIVE?");
+            else
+                ar_says(m, "AR: WENT DOWN IN BOX!");
+            if (d->b2 <= 217)
+                fourth_says(m, "4TH: SIMULATION? CHECK %s", tm);
+            else
+                fourth_says(m, "4TH: CHECK BOX CONTACT");
+            var_says(m, "VAR: BOX INCIDENT - REVIEW [V]");
+            headline(m, "VAR ALERT: BOX INCIDENT [V]");
+            m->advice_show_timer = 3.2f;
+        }
+        return;
+    }
+}
+
+static void advise_goal(zv_match* m, zv_incident* inc, const advice_draws* d)
+{
+    const char* tm = team_code(m, inc->team, "ATT");
+    int linked = m->goal_check_kind;
+    if (linked == ZV_INC_OFFSIDE) {
+        if (d->split && d->high) {
+            ar_says(m, "AR%d: KEPT DOWN - GOOD GOAL?", d->ar);
+            fourth_says(m, "4TH: NO! %s OFFSIDE IN BUILDUP!", tm);
+        } else if (d->split) {
+            ar_says(m, "AR%d: FLAG UP! OFFSIDE %s!", d->ar, tm);
+            fourth_says(m, "4TH: LOOKED LEVEL - CHECK [V]!");
+        } else {
+            ar_says(m, "AR%d: FLAG UP! OFFSIDE GOAL!", d->ar);
+            fourth_says(m, "4TH: HOLD WHISTLE - CHECK VAR!");
+        }
+        var_says(m, "VAR: POSSIBLE OFFSIDE GOAL [V]");
+        headline(m, "VAR GOAL CHECK: OFFSIDE? [V]");
+        m->var_advised = 1;
+        m->advice_show_timer = 3.5f;
+    } else if (linked == ZV_INC_TIGHT_ONSIDE) {
+        if (d->split) {
+            ar_says(m, "AR%d: TIGHT LINE! FLAG UP!", d->ar);
+            fourth_says(m, "4TH: LOOKED ONSIDE - GOOD GOAL!");
+        } else {
+            ar_says(m, "AR%d: VERY TIGHT - CHECK LINE", d->ar);
+            fourth_says(m, "4TH: LOOKED LEVEL - CHECK [V]");
+        }
+        var_says(m, "VAR: RAZOR-THIN GOAL LINE [V]");
+        headline(m, "VAR GOAL CHECK: TIGHT LINE [V]");
+        m->var_advised = 1;
+        m->advice_show_timer = 3.4f;
+    } else if (linked >= ZV_INC_CARELESS && linked <= ZV_INC_SERIOUS) {
+        if (d->split) {
+            ar_says(m, "AR%d: FOUL BY %s IN BUILDUP!", d->ar, tm);
+            fourth_says(m, "4TH: SOFT CONTACT - GOOD GOAL?");
+        } else {
+            ar_says(m, "AR%d: ATTACKING FOUL IN BUILDUP!", d->ar);
+            fourth_says(m, "4TH: CHECK FOUL BEFORE GOAL [V]");
+        }
+        var_says(m, "VAR: BUILDUP FOUL CHECK [V]");
+        headline(m, "VAR GOAL CHECK: FOUL? [V]");
+        m->var_advised = 1;
+        m->advice_show_timer = 3.4f;
+    } else {
+        // A clean goal never shows a split, though the draw has already moved the crowd.
+        m->split_now = 0;
+        inc->split = 0;
+        ar_says(m, "AR%d: CLEAN GOAL %s - GOOD!", d->ar, tm);
+        fourth_says(m, "4TH: BALL IN NET - BLOW [SPC]!");
+        var_says(m, "VAR: GOAL CHECK COMPLETE - OK");
+        headline(m, "GOAL %s! BLOW WHISTLE [SPC]", tm);
+        m->advice_show_timer = 3.0f;
+    }
+}
+
+void zv_officials_advise(zv_match* m)
+{
+    if (!m)
+        return;
+    m->ar_line[0] = 0;
+    m->fourth_line[0] = 0;
+    m->var_line[0] = 0;
+    m->var_advised = 0;
+    m->split_now = 0;
+    zv_incident* inc = &m->incident;
+    if (!inc->active) {
+        advise_no_incident(m);
+        return;
+    }
+    int kind = inc->kind;
+    int minute = (int)m->clock;
+    advice_draws d;
+    d.b1 = zv_sim_draw_decision((uint32_t)(19 * minute + 5 + kind * 37));
+    d.b2 = zv_sim_draw_decision((uint32_t)(23 * minute + 17 + kind * 53));
+    d.b3 = zv_sim_draw_decision((uint32_t)(29 * minute + 41 + kind * 71));
+    d.b4 = zv_sim_draw_decision((uint32_t)(31 * minute + 67 + kind * 89));
+    d.split = kind == ZV_INC_THROW_IN || kind == ZV_INC_END_LINE ? d.b4 <= 76 : d.b4 <= 102;
+    d.high = d.b1 >= 128;
+    d.reliable = (float)d.b1 / 256.0f < m->ref_factor;
+    d.in_box = inc->in_box == 1;
+    d.ar = (inc->assistant == 1 ? 1 : 0) + 1;
+    m->split_now = d.split;
+    inc->split = d.split;
+    if (d.split)
+        heat_up(m, 4.0f);
+
+    switch (kind) {
+    case ZV_INC_THROW_IN:
+    case ZV_INC_END_LINE:
+        advise_out_of_play(m, inc, &d);
+        break;
+    case ZV_INC_OFFSIDE:
+    case ZV_INC_TIGHT_ONSIDE:
+        advise_offside(m, inc, &d);
+        break;
+    case ZV_INC_FAIR:
+    case ZV_INC_CARELESS:
+    case ZV_INC_RECKLESS:
+    case ZV_INC_SERIOUS:
+    case ZV_INC_DIVE:
+        advise_challenge(m, inc, &d);
+        break;
+    case ZV_INC_GOAL:
+        advise_goal(m, inc, &d);
+        break;
+    default:
+        break;
+    }
+}
+
+static void keep_flag_up(zv_match* m, int assistant)
+{
+    int a = side_of(assistant);
+    if (m->ar_flag_timer[a] < 0.8f)
+        m->ar_flag_timer[a] = 1.6f;
+}
+
+static void routine_in_play(zv_match* m, int ar)
+{
+    // The assistant of the ball's half watches the side defending it.
+    int d = m->teams[0].direction < 0 ? (ar == 2 ? 0 : 1) : (ar == 2 ? 1 : 0);
+    int a = 1 - d;
+    float off_line = defending_line(m, d);
+    int touchline = m->ball_x < 116.0f || m->ball_x > 672.0f;
+    int on_shoulder = 0;
+    for (int i = 1; i < ZV_TEAM_PLAYERS; i++) {
+        const zv_match_player* p = &m->teams[a].players[i];
+        if (!p->off_pitch && p->y - off_line <= 16.0f && p->y - off_line >= -16.0f)
+            on_shoulder = 1;
+    }
+    if (touchline)
+        ar_says(m, "AR%d: BALL IN PLAY ON TOUCHLINE", ar);
+    else if (on_shoulder && !m->offside_armed)
+        ar_says(m, "AR%d: %s STRIKER ON SHOULDER", ar, m->teams[a].code);
+    else if (on_shoulder)
+        ar_says(m, "AR%d: WATCHING %s RUN ON LINE!", ar, m->teams[a].code);
+    else
+        ar_says(m, "AR%d: %s LINE CLEAR - ALL ONSIDE", ar, m->teams[d].code);
+
+    if (m->time_up >= 2) {
+        int end;
+        const char* what;
+        switch (m->period) {
+        case 1:
+            end = 45 + m->added_minutes;
+            what = "HT";
+            break;
+        case 2:
+            end = 90 + m->added_minutes;
+            what = "FT";
+            break;
+        case 3:
+            end = 105;
+            what = "ET HT";
+            break;
+        default:
+            end = 120;
+            what = "FT";
+            break;
+        }
+        if ((int)m->clock < end + 2)
+            fourth_says(m, "4TH: TIME UP! BLOW %s [SPC]!", what);
+        else
+            fourth_says(m, "4TH: OVER TIME! BLOW %s [SPC]!", what);
+    } else if (m->time_up == 1) {
+        fourth_says(m, "4TH: BOARD +%d MIN ADDED TIME", m->added_minutes);
+    } else if (m->teams[0].sub_queue_count > 0 || m->teams[1].sub_queue_count > 0) {
+        int t = m->teams[0].sub_queue_count > 0 ? 0 : 1;
+        fourth_says(m, "4TH: %s SUB WAITING NEXT OUT", m->teams[t].code);
+    } else if (m->view_now == 0) {
+        fourth_says(m, "4TH: PUSH UP! FAR FROM PLAY");
+    } else if (m->view_now == 1) {
+        fourth_says(m, "4TH: STEP WIDE - VIEW BLOCKED");
+    } else if (m->heat > 68.0f) {
+        fourth_says(m, "4TH: BENCHES HEATED - STAY CALM");
+    } else if ((m->period == 1 && m->clock >= 42.0f) || (m->period == 2 && m->clock >= 87.0f)) {
+        fourth_says(m, "4TH: PREPARE +%d MIN BOARD SOON", m->added_minutes);
+    } else {
+        int t = m->holder_team == 0 || m->holder_team == 1
+                    ? m->holder_team
+                    : (m->last_touch_team == 1 ? 1 : 0);
+        fourth_says(m, "4TH: %s IN POSS - BENCHES CALM", m->teams[t].code);
+    }
+
+    float bx = m->ball_x - ZV_CENTRE_X;
+    int in_box = bx <= ZV_BOX_HALF_WIDTH && bx >= -ZV_BOX_HALF_WIDTH &&
+                 (m->ball_y <= ZV_BOX_TOP_Y || m->ball_y >= ZV_BOX_BOTTOM_Y);
+    if (in_box)
+        var_says(m, "VAR: LIVE PENALTY BOX WATCH");
+    else if (m->offside_armed == 1)
+        var_says(m, "VAR: TRACKING OFFSIDE LINE...");
+    else if (m->last_playon_age < 3.0f && m->last_playon_kind != 0)
+        var_says(m, "VAR: SILENT CHECK COMPLETE - OK");
+    else
+        var_says(m, "VAR: ALL ANGLES CLEAR [V:CAM]");
+}
+
+void zv_officials_restart_advice(zv_match* m, float dt)
+{
+    if (!m)
+        return;
+    const zv_incident* inc = &m->incident;
+    if (inc->active) {
+        if (inc->kind == ZV_INC_THROW_IN || inc->kind == ZV_INC_END_LINE) {
+            keep_flag_up(m, inc->assistant);
+            if (m->dead_ball_timer > 3.5f) {
+                fourth_says(m, "4TH: BALL OUT! BLOW WHISTLE [SPC]");
+                headline(m, "4TH: BALL OUT! BLOW [SPC]!");
+                m->advice_show_timer = 1.5f;
+            }
+        } else if (inc->kind == ZV_INC_GOAL) {
+            if (m->goal_check_kind == ZV_INC_OFFSIDE) {
+                keep_flag_up(m, inc->assistant);
+            } else if (m->goal_check_kind == 0 && m->dead_ball_timer > 3.5f) {
+                fourth_says(m, "4TH: CONFIRM GOAL - BLOW [SPC]!");
+                headline(m, "4TH: CONFIRM GOAL [SPC]!");
+                m->advice_show_timer = 1.5f;
+            }
+        }
+        return;
+    }
+    m->advice_timer -= dt;
+    if (m->advice_timer > 0.0f && m->ar_line[0] && m->fourth_line[0] && m->var_line[0])
+        return;
+    m->advice_timer = 0.45f;
+
+    int ar = m->ball_y >= ZV_HALFWAY_Y ? 2 : 1;
+    int state = m->state;
+    int pen_waiting = m->pen_stage == 0 && m->restart_whistle == 0;
+    int fk_waiting = m->fk_direct && m->fk_stage == 0 && m->restart_whistle == 0;
+    if (state == ZV_STATE_KICKOFF) {
+        ar_says(m, "AR1/2: LINES CLEAR - READY");
+        const char* code = m->teams[side_of(m->kickoff_team)].code;
+        if (m->clock < 0.5f)
+            fourth_says(m, "4TH: %s KO SET - BLOW [SPC]!", code);
+        else
+            fourth_says(m, "4TH: RESTART %s - BLOW [SPC]!", code);
+        var_says(m, "VAR: COMMS CHECK OK - ONLINE");
+    } else if ((state == ZV_STATE_PENALTY || state == ZV_STATE_SHOOTOUT) && pen_waiting) {
+        ar_says(m, "AR%d: GK ON GOAL LINE - READY", ar);
+        fourth_says(m, "4TH: BOX CLEAR - BLOW PEN [SPC]");
+        var_says(m, "VAR: WATCHING GK & ENCROACH");
+    } else if (state == ZV_STATE_FREE_KICK && fk_waiting) {
+        ar_says(m, "AR%d: OFFSIDE LINE SET - READY", ar);
+        fourth_says(m, "4TH: WALL AT 10 YDS - BLOW [SPC]");
+        var_says(m, "VAR: MONITORING WALL & BOX");
+    } else if ((state >= ZV_STATE_THROW_IN && state <= ZV_STATE_OFFSIDE_FK) ||
+               state == ZV_STATE_SHOOTOUT) {
+        ar_says(m, "AR%d: %s RESTART SPOT OK", ar, m->teams[side_of(m->restart_team)].code);
+        if (m->teams[0].sub_queue_count > 0 || m->teams[1].sub_queue_count > 0)
+            fourth_says(m, "4TH: SUBS READY AT STOPPAGE");
+        else
+            fourth_says(m, "4TH: RESTART LIVE - WATCH BOX");
+        var_says(m, "VAR: MONITORING SET PIECE");
+    } else if (state == ZV_STATE_BREAK || state == ZV_STATE_GOAL ||
+               state == ZV_STATE_SUB_PAUSE || state == ZV_STATE_STOPPAGE) {
+        ar_says(m, "AR1/2: HOLDING POSITIONS");
+        if (state == ZV_STATE_BREAK)
+            fourth_says(m, "4TH: INTERVAL - PREPARE NEXT");
+        else if (state == ZV_STATE_GOAL)
+            fourth_says(m, "4TH: GOAL LOGGED - TO CENTER");
+        else if (state == ZV_STATE_SUB_PAUSE)
+            fourth_says(m, "4TH: BOARD UP - SUBS ONGOING");
+        else
+            fourth_says(m, "4TH: CONTROLLING PLAYERS");
+        var_says(m, "VAR: STANDING BY");
+    } else {
+        routine_in_play(m, ar);
+    }
 }
 
 static void append_decision(zv_match* m, int kind, int verdict, int points, const char* text)
@@ -361,16 +1006,6 @@ static void log_direct(zv_match* m, int verdict, int points, const char* text, i
         zv_sfx_play(6, 0.72f);
 }
 
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
-static int side_of(int team)
-{
-    return team == 1 ? 1 : 0;
-}
-
 static void raise_flag(zv_match* m, int assistant, int pose, float time)
 {
     assistant = side_of(assistant);
@@ -383,27 +1018,7 @@ static void raise_flag(zv_match* m, int assistant, int pose, float time)
 static void fill_offside_line(zv_match* m, int defending, float spot_y)
 {
     float line = m->offside_evidence_line;
-    if (!(line > 1.0f)) {
-        const zv_team* d = &m->teams[defending];
-        int own_bottom = d->direction < 0;
-        float first = 0.0f, second = 0.0f;
-        int n = 0;
-        for (int i = 0; i < ZV_TEAM_PLAYERS; i++) {
-            const zv_match_player* p = &d->players[i];
-            if (p->off_pitch)
-                continue;
-            float depth = own_bottom ? p->y : -p->y;
-            if (n == 0 || depth > first) {
-                second = first;
-                first = depth;
-            } else if (n == 1 || depth > second) {
-                second = depth;
-            }
-            n++;
-        }
-        line = n < 2 ? ZV_HALFWAY_Y : (own_bottom ? second : -second);
-    }
-    m->call_focus[2] = line;
+    m->call_focus[2] = line > 1.0f ? line : defending_line(m, defending);
     m->call_focus[3] = m->offside_evidence_y > 1.0f ? m->offside_evidence_y : spot_y;
     m->call_snapshot_frame = m->offside_replay_frame;
     m->call_snapshot_total =

@@ -26,7 +26,8 @@ static void tf_tick(float* timer, float dt)
         *timer -= dt;
 }
 
-float zv_sim_fatigue_tactic_factor(const zv_match* m, int team)
+// Fatigue multiplier of a side's tactic and, for the home side, of its crowd.
+static float tf_tactic_factor(const zv_match* m, int team)
 {
     static const float by_tactic[5] = {0.78f, 0.94f, 1.0f, 1.22f, 1.06f};
     int tac = m->teams[team].tactic;
@@ -152,7 +153,7 @@ void zv_sim_team_frame(zv_match* m, int team, const zv_pad_input* pad, float dt)
     // A zero match length would make every frame last forever; treat it as one minute.
     float len = m->length_minutes > 0 ? (float)m->length_minutes : 1.0f;
     float minutes = dt * 1.5f / len;
-    float tw = zv_sim_fatigue_tactic_factor(m, team) * tf_weather_factor(m);
+    float tw = tf_tactic_factor(m, team) * tf_weather_factor(m);
     int heat = m->weather == 3 && m->kickoff_hour <= 16;
     for (int s = 0; s <= 10; s++) {
         zv_match_player* p = &t->players[s];

@@ -9,8 +9,5 @@ struct zv_pad_input;
 // pad may be null. Ends with every player of the side clamped to the pitch.
 void zv_sim_team_frame(zv_match* m, int team, const zv_pad_input* pad, float dt);
 
-// Fatigue multiplier of a side's tactic and crowd (the T factor of the condition loss).
-float zv_sim_fatigue_tactic_factor(const zv_match* m, int team);
-
 // The computer's substitution look for one side (injured first, then the tired).
 void zv_sim_auto_subs(zv_match* m, int team, float dt);

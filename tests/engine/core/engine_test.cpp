@@ -284,6 +284,28 @@ TEST_F(Engine, PausedFramesAdvanceModulesByZeroButTheRunningTimeKeepsGrowing)
     testing::internal::GetCapturedStdout();
 }
 
+TEST_F(Engine, ProfilingMeasuresTheStepsAndNeverWaitsForTheCap)
+{
+    engine_config c = game_config();
+    engine_camera cam{};
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(engine_init(&c), 1);
+    engine_update(&cam);
+    engine_profiling = 1;
+    int64_t before = clock_ticks();
+    for (int i = 0; i < 5; i++)
+        engine_update(&cam);
+    EXPECT_EQ(clock_ticks(), before);   // the stepped clock moves only while the limiter waits
+    engine_profiling = 0;
+    engine_update(&cam);
+    EXPECT_GT(clock_ticks(), before);
+    for (int step = 0; step < ENGINE_PROF_STEPS; step++)
+        EXPECT_GE(engine_profile_ticks(step), 0);
+    EXPECT_EQ(engine_profile_ticks(ENGINE_PROF_STEPS), 0);
+    engine_shutdown();
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(Engine, WorldUnloadFreesLoadedMeshesAndOwnedSounds)
 {
     scene_block* s = scene_get();

@@ -139,7 +139,7 @@ TEST(Goalkeeper, LongKickWithNobodyUpfieldGoesUpTheMiddle)
 
 TEST(Goalkeeper, ComputerWaitsBeforeReleasing)
 {
-    zv_match_player* g = setup_holding(&g_match);
+    setup_holding(&g_match);
     int frames = 0;
     while (g_match.holder_team == 0 && frames < 200) {
         zv_ai_goalkeeper(&g_match, 0, nullptr, 0.05f);
@@ -173,4 +173,41 @@ TEST(Goalkeeper, OpponentsAreMovedOutOfHisAreaWhileHeHolds)
     g->hold_time = 0.0f;
     zv_ai_goalkeeper(&g_match, 0, nullptr, 0.05f);
     EXPECT_NEAR(q->y, 1000.0f - 96.0f * 0.05f, 1e-3f);
+}
+
+TEST(Goalkeeper, ThrowToAFreeMateSetsThePendingPass)
+{
+    // The throw is chosen on a draw (0.76 for a side not in a hurry): repeat until it comes.
+    int throws = 0, kicks = 0;
+    for (int i = 0; i < 60; i++) {
+        zv_match_player* g = setup_holding(&g_match);
+        zv_team* t = &g_match.teams[0];
+        for (int s = 1; s <= 10; s++) {
+            t->players[s].x = 150.0f + 40.0f * (float)s;
+            t->players[s].y = 600.0f;
+        }
+        for (int s = 1; s <= 10; s++)
+            g_match.teams[1].players[s].y = 200.0f;
+        zv_match_player* mate = &t->players[2];
+        mate->x = 250.0f;
+        mate->y = 960.0f;
+        mate->vx = 10.0f;
+        g->hold_time = 1.2f;
+        zv_ai_goalkeeper(&g_match, 0, nullptr, 0.02f);
+        if (g_match.ball_vz == 22.0f) {
+            throws++;
+            EXPECT_EQ(g_match.pass_team, 0);
+            EXPECT_EQ(g_match.pass_receiver, 2);
+            EXPECT_NEAR(g_match.pass_x, 250.0f + 0.22f * 10.0f, 1e-3f);
+            EXPECT_NEAR(g_match.pass_y, 960.0f, 1e-3f);
+            EXPECT_GT(g_match.pass_timer, 0.34f);
+            EXPECT_LE(g_match.pass_timer, 1.35f);
+            EXPECT_EQ(t->last_passer, -1);  // a keeper is never the last passer
+        } else {
+            kicks++;
+            EXPECT_FLOAT_EQ(g_match.ball_vz, 155.0f);
+        }
+    }
+    EXPECT_GT(throws, 30);
+    EXPECT_GT(kicks, 2);
 }

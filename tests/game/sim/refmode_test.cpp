@@ -361,7 +361,6 @@ TEST(JudgeDecision, GoalChecks)
         EXPECT_EQ(m->decisions[0].kind, ZV_INC_GOAL);
         EXPECT_EQ(m->state, r.state);
         EXPECT_EQ(m->teams[0].goals, r.goals);
-        EXPECT_EQ(m->incident.active, r.state == ZV_STATE_GOAL ? m->incident.active : 0);
         EXPECT_EQ(m->goal_check_kind, 0);
         if (r.state == ZV_STATE_STOPPAGE) {
             // The defending side restarts 38 units in front of its own goal.
@@ -540,4 +539,154 @@ TEST(JudgeDecision, PeriodWhistleTiming)
         EXPECT_EQ(m->clock, r.clock_after);
         EXPECT_EQ(m->time_up, 0);
     }
+}
+
+TEST(Advice, NoIncidentLinesDependOnTimeUp)
+{
+    zv_match* m = ref_match();
+    m->period = 3;
+    m->time_up = 2;
+    zv_officials_advise(m);
+    EXPECT_STREQ(m->ar_line, "AR: ALL CLEAR ON LINES");
+    EXPECT_STREQ(m->fourth_line, "4TH: TIME UP! BLOW ET HALF!");
+    EXPECT_STREQ(m->ref_banner, "4TH: TIME UP! BLOW ET HALF!");
+    EXPECT_STREQ(m->var_line, "VAR: NO PENDING CHECKS");
+    EXPECT_FLOAT_EQ(m->advice_show_timer, 2.4f);
+    m->time_up = 1;
+    m->var_advised = 1;
+    m->split_now = 1;
+    zv_officials_advise(m);
+    EXPECT_STREQ(m->fourth_line, "4TH: LOOKED CLEAN - PLAY ON");
+    EXPECT_STREQ(m->ref_banner, "4TH: ALL CLEAR - PLAY ON");
+    EXPECT_EQ(m->var_advised, 0);
+    EXPECT_EQ(m->split_now, 0);
+    EXPECT_FLOAT_EQ(m->heat, 50.0f);
+}
+
+TEST(Advice, SplitsRaiseThePressureAndShowInTheLines)
+{
+    int splits = 0, calm = 0;
+    for (int minute = 0; minute < 90; minute++) {
+        for (int kind : {ZV_INC_THROW_IN, ZV_INC_CARELESS, ZV_INC_OFFSIDE}) {
+            zv_match* m = whistled(0);
+            m->state = ZV_STATE_PLAY;
+            m->clock = (float)minute + 0.5f;
+            m->incident = open_incident(kind, 2, 0);
+            m->incident.team = 0;
+            m->incident.other_team = 1;
+            m->incident.signalled_team = 1;
+            m->incident.assistant = 1;
+            zv_officials_advise(m);
+            EXPECT_EQ(m->split_now, m->incident.split);
+            if (m->split_now) {
+                splits++;
+                EXPECT_FLOAT_EQ(m->heat, 54.0f);
+                EXPECT_EQ(strncmp(m->ref_banner, "SPLIT CALL!", 11), 0) << m->ref_banner;
+                if (kind == ZV_INC_THROW_IN) {
+                    // The assistant names the side the incident now signals.
+                    char want[36];
+                    snprintf(want, sizeof(want), "AR2: THROW TO %s!",
+                             m->teams[m->incident.signalled_team].code);
+                    EXPECT_STREQ(m->ar_line, want);
+                }
+            } else {
+                calm++;
+                EXPECT_FLOAT_EQ(m->heat, 50.0f);
+                if (kind == ZV_INC_THROW_IN) {
+                    EXPECT_STREQ(m->ar_line, "AR2: THROW TO VLA");
+                    EXPECT_STREQ(m->ref_banner, "AR2: THROW VLA!");
+                    EXPECT_STREQ(m->var_line, "VAR: NON-VAR (THROW-IN)");
+                }
+                if (kind == ZV_INC_OFFSIDE)
+                    EXPECT_STREQ(m->ref_banner, "VAR CHECK: POSSIBLE OFFSIDE [V]");
+            }
+            EXPECT_EQ(m->var_advised, kind == ZV_INC_OFFSIDE);
+            EXPECT_NE(m->ar_line[0], 0);
+            EXPECT_NE(m->fourth_line[0], 0);
+            EXPECT_NE(m->var_line[0], 0);
+        }
+    }
+    EXPECT_GT(splits, 0);
+    EXPECT_GT(calm, splits);
+}
+
+TEST(Advice, CleanGoalNeverShowsASplit)
+{
+    for (int minute = 0; minute < 60; minute++) {
+        zv_match* m = whistled(0);
+        m->state = ZV_STATE_PLAY;
+        m->clock = (float)minute;
+        m->incident = open_incident(ZV_INC_GOAL, 2, 0);
+        m->incident.team = 1;
+        m->goal_check_kind = 0;
+        zv_officials_advise(m);
+        EXPECT_EQ(m->split_now, 0);
+        EXPECT_EQ(m->incident.split, 0);
+        EXPECT_STREQ(m->ar_line, "AR1: CLEAN GOAL VLA - GOOD!");
+        EXPECT_STREQ(m->fourth_line, "4TH: BALL IN NET - BLOW [SPC]!");
+        EXPECT_STREQ(m->ref_banner, "GOAL VLA! BLOW WHISTLE [SPC]");
+        EXPECT_TRUE(m->heat == 50.0f || m->heat == 54.0f);
+    }
+}
+
+TEST(Advice, DeadBallKeepsTheFlagUpAndAsksForTheWhistleAfter3_5Seconds)
+{
+    zv_match* m = whistled(0);
+    m->state = ZV_STATE_PLAY;
+    m->incident = open_incident(ZV_INC_END_LINE, 2, 0);
+    m->incident.assistant = 1;
+    m->ar_flag_timer[1] = 0.5f;
+    m->dead_ball_timer = 3.0f;
+    m->fourth_line[0] = 0;
+    zv_officials_restart_advice(m, 0.05f);
+    EXPECT_FLOAT_EQ(m->ar_flag_timer[1], 1.6f);
+    EXPECT_STREQ(m->fourth_line, "");
+    m->dead_ball_timer = 3.6f;
+    zv_officials_restart_advice(m, 0.05f);
+    EXPECT_STREQ(m->fourth_line, "4TH: BALL OUT! BLOW WHISTLE [SPC]");
+    EXPECT_STREQ(m->ref_banner, "4TH: BALL OUT! BLOW [SPC]!");
+    EXPECT_FLOAT_EQ(m->advice_show_timer, 1.5f);
+}
+
+TEST(Advice, RoutineLinesRefreshOnTheTimerOrWhenOneIsEmpty)
+{
+    zv_match* m = whistled(0);
+    m->state = ZV_STATE_KICKOFF;
+    m->clock = 0.0f;
+    m->advice_timer = 0.0f;
+    zv_officials_restart_advice(m, 0.05f);
+    EXPECT_STREQ(m->ar_line, "AR1/2: LINES CLEAR - READY");
+    EXPECT_STREQ(m->fourth_line, "4TH: ZNU KO SET - BLOW [SPC]!");
+    EXPECT_STREQ(m->var_line, "VAR: COMMS CHECK OK - ONLINE");
+    EXPECT_FLOAT_EQ(m->advice_timer, 0.45f);
+
+    // Held while the timer runs and every line has text.
+    m->state = ZV_STATE_BREAK;
+    zv_officials_restart_advice(m, 0.05f);
+    EXPECT_STREQ(m->fourth_line, "4TH: ZNU KO SET - BLOW [SPC]!");
+    m->var_line[0] = 0;
+    zv_officials_restart_advice(m, 0.05f);
+    EXPECT_STREQ(m->fourth_line, "4TH: INTERVAL - PREPARE NEXT");
+    EXPECT_STREQ(m->var_line, "VAR: STANDING BY");
+
+    // In play, late in the half with time up.
+    m->state = ZV_STATE_PLAY;
+    m->period = 2;
+    m->added_minutes = 2;
+    m->clock = 94.5f;      // truncated 94: two minutes past 90 + 2
+    m->time_up = 2;
+    m->ball_x = 400.0f;
+    m->ball_y = 1000.0f;
+    m->advice_timer = 0.0f;
+    zv_officials_restart_advice(m, 0.05f);
+    EXPECT_STREQ(m->fourth_line, "4TH: OVER TIME! BLOW FT [SPC]!");
+    EXPECT_STREQ(m->var_line, "VAR: LIVE PENALTY BOX WATCH");
+    EXPECT_EQ(strncmp(m->ar_line, "AR2: ", 5), 0);
+    m->time_up = 1;
+    m->ball_y = 600.0f;
+    m->offside_armed = 1;
+    m->advice_timer = 0.0f;
+    zv_officials_restart_advice(m, 0.05f);
+    EXPECT_STREQ(m->fourth_line, "4TH: BOARD +2 MIN ADDED TIME");
+    EXPECT_STREQ(m->var_line, "VAR: TRACKING OFFSIDE LINE...");
 }

@@ -1,0 +1,158 @@
+// UI images: loading from the first or the second asset folder, short and long files, the
+// shipped images at their sizes, clipped opaque and transparent blits, the player figure's
+// kit remap and the turf tile's anchoring.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "game/present/ui_images.h"
+#include "platform/dos/dosfile.h"
+
+namespace {
+
+struct UiImages : ::testing::Test {
+    std::string root;
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/zvuiXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        system(("mkdir -p " + root + "/ASSTS/ZVDB " + root + "/game/ASSTS/ZVDB").c_str());
+        ASSERT_EQ(chdir((root + "/game").c_str()), 0);
+        ASSERT_TRUE(dos_set_tree(root.c_str()));
+    }
+    void TearDown() override
+    {
+        zv_sprites_free_all();
+        chdir(ZV_SOURCE_DIR);
+        dos_set_tree(ZV_SOURCE_DIR "/..");
+        system(("rm -rf " + root).c_str());
+    }
+    void write(const std::string& path, size_t size, uint8_t value)
+    {
+        std::vector<uint8_t> b(size, value);
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(b.data(), 1, size, f);
+        fclose(f);
+    }
+};
+
+TEST_F(UiImages, FilesAreFoundInEitherFolderAndMustBeLongEnough)
+{
+    struct { const char* where; size_t size; int loaded; } cases[] = {
+        {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42, 1},
+        {"/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42, 1},        // only one folder up
+        {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42 - 1, 0},
+        {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42 + 50, 1},
+    };
+    for (auto& c : cases) {
+        remove((root + "/game/ASSTS/ZVDB/ZV_LOGO.RAW").c_str());
+        remove((root + "/ASSTS/ZVDB/ZV_LOGO.RAW").c_str());
+        write(root + c.where, c.size, 7);
+        zv_sprites_load_all();
+        const zv_sprite* s = zv_sprite_get(ZV_SPR_LOGO);
+        EXPECT_EQ(s->pixels != nullptr, c.loaded != 0) << c.where << " " << c.size;
+        EXPECT_EQ(s->width, c.loaded ? 96 : 0);
+        EXPECT_EQ(s->height, c.loaded ? 42 : 0);
+        EXPECT_EQ(zv_sprite_get(ZV_SPR_TITLE)->pixels, nullptr);
+    }
+    zv_sprite s;
+    EXPECT_EQ(zv_sprite_load_raw(&s, std::string(130, 'A').c_str(), 8, 8), 0);
+}
+
+TEST_F(UiImages, TheShippedImagesAllLoadAtTheirSizes)
+{
+    chdir(ZV_SOURCE_DIR);
+    dos_set_tree(ZV_SOURCE_DIR "/..");
+    zv_sprites_load_all();
+    for (int i = 0; i < ZV_SPRITE_COUNT; i++) {
+        const zv_sprite* s = zv_sprite_get(i);
+        EXPECT_NE(s->pixels, nullptr) << zv_sprite_files[i].file;
+        EXPECT_EQ(s->width, zv_sprite_files[i].width);
+        EXPECT_EQ(s->height, zv_sprite_files[i].height);
+    }
+    EXPECT_EQ(zv_sprite_get(12), nullptr);
+}
+
+TEST_F(UiImages, BlitsAreClippedAndTransparentPixelsKeepTheFrame)
+{
+    std::vector<uint8_t> logo(96 * 42);
+    for (int y = 0; y < 42; y++)
+        for (int x = 0; x < 96; x++)
+            logo[y * 96 + x] = (uint8_t)((x + y) % 3 == 0 ? 0 : 1 + (x % 200));
+    zv_sprite s = {logo.data(), 96, 42};
+    std::vector<uint8_t> px(320 * 240, 250);
+    zv_sprite_blit(px.data(), 300, -10, &s, 0);
+    for (int y = 0; y < 240; y++)
+        for (int x = 0; x < 320; x++) {
+            int inside = x >= 300 && y < 32;
+            int want = inside ? logo[(y + 10) * 96 + x - 300] : 250;
+            ASSERT_EQ(px[y * 320 + x], want) << x << "," << y;
+        }
+    std::fill(px.begin(), px.end(), 250);
+    zv_sprite_blit(px.data(), 10, 20, &s, 1);
+    for (int y = 0; y < 42; y++)
+        for (int x = 0; x < 96; x++) {
+            uint8_t v = logo[y * 96 + x];
+            ASSERT_EQ(px[(20 + y) * 320 + 10 + x], v ? v : 250);
+        }
+    zv_sprite_blit(px.data(), -96, 0, &s, 0);
+    zv_sprite_blit(px.data(), 0, 240, &s, 0);
+    zv_sprite empty = {};
+    zv_sprite_blit(px.data(), 0, 0, &empty, 0);
+}
+
+TEST_F(UiImages, PlayerFigureRemapsKitShadesAroundTheKitColour)
+{
+    std::vector<uint8_t> sheet(168 * 20, 0);
+    for (int c = 0; c < 7; c++) {
+        sheet[5 * 168 + c * 24 + 2] = 143;   // the kit colour itself
+        sheet[5 * 168 + c * 24 + 3] = 133;   // ten shades darker
+        sheet[5 * 168 + c * 24 + 4] = 200;   // not a kit shade
+    }
+    FILE* f = fopen((root + "/game/ASSTS/ZVDB/ZV_PLYR.RAW").c_str(), "wb");
+    fwrite(sheet.data(), 1, sheet.size(), f);
+    fclose(f);
+    zv_sprites_load_all();
+    struct { int kit; int at143, at133; } cases[] = {
+        {70, 70, 67},     // blues: the kit colour, then three above the ramp's floor
+        {40, 40, 32 + 3}, // greens: darker shades stop at entry 3 of the ramp
+        {230, 225 + 7, 225 + 2},
+        {250, 251, 241},
+    };
+    for (auto& c : cases) {
+        std::vector<uint8_t> px(320 * 240, 0);
+        zv_sprite_draw_player(px.data(), 100, 100, 9, 0, c.kit);   // frame above 6 draws cell 6
+        EXPECT_EQ(px[87 * 320 + 90], c.at143) << c.kit;
+        EXPECT_EQ(px[87 * 320 + 91], c.at133) << c.kit;
+        EXPECT_EQ(px[87 * 320 + 92], 200);
+        std::fill(px.begin(), px.end(), 0);
+        zv_sprite_draw_player(px.data(), 100, 100, 0, 1, c.kit);   // mirrored: read right to left
+        EXPECT_EQ(px[87 * 320 + 88 + 21], c.at143);
+    }
+}
+
+TEST_F(UiImages, TurfTileIsAnchoredAtThePitchCorner)
+{
+    std::vector<uint8_t> tile(64 * 68);
+    for (int i = 0; i < 64 * 68; i++)
+        tile[i] = (uint8_t)(i % 251);
+    FILE* f = fopen((root + "/game/ASSTS/ZVDB/ZV_TURF.RAW").c_str(), "wb");
+    fwrite(tile.data(), 1, tile.size(), f);
+    fclose(f);
+    zv_sprites_load_all();
+    std::vector<uint8_t> px(320 * 240, 0);
+    zv_sprite_fill_turf(px.data(), -10, -10, 400, 400, 0, 0);
+    EXPECT_EQ(px[92 * 320 + 84], tile[0]);
+    EXPECT_EQ(px[0], tile[((0 - 92) % 68 + 68) % 68 * 64 + ((0 - 84) % 64 + 64) % 64]);
+    std::fill(px.begin(), px.end(), 0);
+    zv_sprite_fill_turf(px.data(), 0, 0, 319, 239, 100, -30);
+    EXPECT_EQ(px[122 * 320 + 0], tile[16]);   // x + 100 - 84 = 16, y - 30 - 92 = 0
+}
+
+} // namespace

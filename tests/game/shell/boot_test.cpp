@@ -1,0 +1,121 @@
+// The boot matrix: no palette anywhere (the error line, exit code 1, nothing more), the
+// palette only one folder up (the program changes to it and writes its files there), the
+// banner and boot lines in order, and the switches that reach the engine.
+#include "tests/game/shell/shell_fixture.h"
+
+#include <climits>
+
+#include "game/shell/options.h"
+#include "game/shell/pickers.h"
+#include "game/world/world.h"
+
+namespace {
+
+struct Boot : ShellTree {};
+
+TEST_F(Boot, WithoutAPaletteTheEngineFailsAndTheProgramExitsWithOne)
+{
+    make_dirs(game + "/ASSTS/ZVDB");
+    enter(game);
+    const char* argv[] = {"zarnvello"};
+    testing::internal::CaptureStdout();
+    int code = zv_main(1, argv);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find("[BOOT] ERROR: Tessaron engine_init() failed!"), std::string::npos);
+    size_t banner = out.find("  ZARN VELLO - Tessaron 2.5D Football Simulation");
+    size_t step1 = out.find("[BOOT] 1/3 Checking working directory & runtime assets...");
+    size_t step2 = out.find("[BOOT] 2/3 Initializing Tessaron Engine (Mode X 320x240, SB16, IO)...");
+    size_t step3 = out.find("[BOOT] 3/3 Building DERIDO.PAL color, light & blend tables...");
+    ASSERT_NE(banner, std::string::npos);
+    EXPECT_EQ(out.find(std::string(60, '=') + "\n"), 0u);
+    EXPECT_LT(banner, step1);
+    EXPECT_LT(step1, step2);
+    EXPECT_LT(step2, step3);
+    EXPECT_EQ(out.find("Failed to allocate"), std::string::npos);
+    // Nothing was written after the failure.
+    EXPECT_FALSE(dos_exists("ASSTS\\ZVDB\\ZV_OPTS.CFG"));
+}
+
+TEST_F(Boot, StartedFromAChildFolderTheGameMovesUpAndSavesThere)
+{
+    add_palette(game);
+    make_dirs(game + "/bin");
+    enter(game + "/bin");
+    // Skip the splash, mute the music with F9 (which saves the options), quit with ESC.
+    tap(1, 0x1C);
+    tap(4, 0x43);
+    tap(7, 0x01);
+    const char* argv[] = {"zarnvello"};
+    testing::internal::CaptureStdout();
+    int code = zv_main(1, argv);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    char real[4096];
+    ASSERT_NE(realpath(game.c_str(), real), nullptr);
+    EXPECT_STREQ(cwd, real);
+    FILE* f = fopen((game + "/ASSTS/ZVDB/ZV_OPTS.CFG").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    uint8_t b[44];
+    EXPECT_EQ(fread(b, 1, 44, f), 44u);
+    fclose(f);
+    EXPECT_EQ(b[12], 0);   // menu music off
+    FILE* child = fopen((game + "/bin/ASSTS/ZVDB/ZV_OPTS.CFG").c_str(), "rb");
+    EXPECT_EQ(child, nullptr);
+    if (child)
+        fclose(child);
+}
+
+TEST_F(Boot, AValidOptionsFileIsReadAndAppliedAtBoot)
+{
+    add_palette(game);
+    enter(game);
+    zv_options_defaults();
+    zv_options_get()->match_minutes = 10;
+    zv_options_get()->extra_time = 0;
+    ASSERT_TRUE(zv_options_save());
+    boot();
+    EXPECT_EQ(zv_options_get()->match_minutes, 10);
+    EXPECT_EQ(zv_shell_get()->setup_minutes, 10);
+    EXPECT_EQ(zv_shell_get()->setup_extra_time, 0);
+    EXPECT_EQ(zv_shell_get()->screen, ZV_SCR_SPLASH);
+}
+
+TEST_F(Boot, WithoutAWorldFileTheBuiltInWorldIsLoadedAndPickersAreSet)
+{
+    boot();
+    const zv_world* w = zv_shell_world();
+    ASSERT_EQ(w->n_clubs, 2);
+    // Twelve steps on within a league of two clubs land on the home club again.
+    EXPECT_EQ(zv_picker_away()->club, zv_picker_home()->club);
+    EXPECT_EQ(zv_picker_home()->controller, 0);
+    EXPECT_EQ(zv_picker_away()->controller, 2);
+}
+
+TEST_F(Boot, NoJitReachesTheEngine)
+{
+    add_palette(game);
+    enter(game);
+    const char* argv[] = {"zarnvello", "-nojit"};
+    testing::internal::CaptureStdout();
+    int code = zv_shell_boot(2, argv, &camera);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, -1);
+    booted = 1;
+    EXPECT_TRUE(engine_nojit());
+}
+
+TEST_F(Boot, BenchmarkModeEndsTheBootWithExitCodeZero)
+{
+    add_palette(game);
+    enter(game);
+    const char* argv[] = {"zarnvello", "-nojit", "-bench", "40"};
+    testing::internal::CaptureStdout();
+    int code = zv_shell_boot(4, argv, &camera);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);   // the benchmark ran and shut the engine down itself
+}
+
+} // namespace

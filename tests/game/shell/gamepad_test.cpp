@@ -1,0 +1,150 @@
+// Game-port joysticks through the virtual port: absent sticks, detection of the centre, the
+// dead zone and its scaling, counts that mark an axis absent, fire and direction edges, and
+// the menu keys that merge joystick 1 with the keyboard.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game/shell/gamepad.h"
+#include "platform/pc/gameport.h"
+#include "platform/pc/pc.h"
+
+namespace {
+
+struct Gamepad : ::testing::Test {
+    void SetUp() override
+    {
+        gameport_set_stick(0, nullptr);
+        gameport_set_stick(1, nullptr);
+        pc_reset();
+    }
+    void TearDown() override
+    {
+        gameport_set_stick(0, nullptr);
+        gameport_set_stick(1, nullptr);
+    }
+    static void stick(int index, int x, int y, int buttons = 0)
+    {
+        gameport_stick s = {1, x, y, buttons};
+        gameport_set_stick(index, &s);
+    }
+};
+
+TEST_F(Gamepad, WithNoStickBothRecordsStayZeroAndTheMenuKeysAreQuiet)
+{
+    zv_gamepad_detect();
+    zv_gamepad_poll();
+    static const zv_gamepad zero{};
+    for (int i = 0; i < 2; i++)
+        EXPECT_EQ(memcmp(zv_gamepad_get(i), &zero, sizeof zero), 0);
+    EXPECT_FALSE(zv_gamepad_any_present());
+    EXPECT_EQ(zv_gamepad_get(2), nullptr);
+    EXPECT_FALSE(zv_input_up() || zv_input_down() || zv_input_left() || zv_input_right() ||
+                 zv_input_confirm());
+}
+
+TEST_F(Gamepad, DetectionMeasuresEachStickOnItsOwnBits)
+{
+    stick(1, 90, 110);
+    zv_gamepad_detect();
+    EXPECT_FALSE(zv_gamepad_get(0)->present);
+    ASSERT_TRUE(zv_gamepad_get(1)->present);
+    EXPECT_EQ(zv_gamepad_get(1)->centre_x, 90);
+    EXPECT_EQ(zv_gamepad_get(1)->centre_y, 110);
+}
+
+TEST_F(Gamepad, AxesHaveADeadZoneScaledByTheCentreCount)
+{
+    struct { int centre, count; float axis; int dir; } cases[] = {
+        {100, 100, 0.0f, 0},
+        {100, 128, 0.0f, 0},      // exactly 0.28 stays in the dead zone
+        {100, 129, 0.29f, 1},
+        {100, 60, -0.4f, -1},
+        {100, 4, -0.96f, -1},
+        {100, 300, 1.0f, 1},      // not rescaled, only limited
+        {5, 7, 0.0f, 0},          // a centre of 5 is scaled by 8
+        {5, 18, 1.0f, 1},         // 13 counts from the centre reach 1
+        {5, 8, 0.375f, 1},
+    };
+    for (auto& c : cases) {
+        stick(0, c.centre, 100);
+        zv_gamepad_detect();
+        stick(0, c.count, 100);
+        zv_gamepad_poll();
+        const zv_gamepad* g = zv_gamepad_get(0);
+        EXPECT_NEAR(g->axis_x, c.axis, 1e-6) << c.centre << " " << c.count;
+        EXPECT_EQ(g->dir_x, c.dir) << c.centre << " " << c.count;
+        EXPECT_EQ(g->axis_y, 0.0f);
+    }
+}
+
+TEST_F(Gamepad, ACountOutsideTheConnectedRangeZeroesBothAxesForThatFrame)
+{
+    for (int bad : {1, 1023}) {
+        stick(0, 100, 100);
+        zv_gamepad_detect();
+        stick(0, 10, bad);
+        zv_gamepad_poll();
+        const zv_gamepad* g = zv_gamepad_get(0);
+        EXPECT_TRUE(g->present);
+        EXPECT_EQ(g->axis_x, 0.0f) << bad;
+        EXPECT_EQ(g->dir_x, 0) << bad;
+        EXPECT_EQ(g->dir_y, 0) << bad;
+    }
+    // Detection refuses a stick whose rest count is out of range.
+    stick(0, 1, 100);
+    zv_gamepad_detect();
+    EXPECT_FALSE(zv_gamepad_get(0)->present);
+}
+
+TEST_F(Gamepad, HoldingLeftGivesOneLeftUntilReleased)
+{
+    stick(0, 100, 100);
+    zv_gamepad_detect();
+    int lefts[6];
+    const int xs[6] = {20, 20, 20, 100, 20, 180};
+    for (int f = 0; f < 6; f++) {
+        stick(0, xs[f], 100);
+        zv_gamepad_poll();
+        lefts[f] = zv_input_left();
+    }
+    EXPECT_EQ(lefts[0], 1);
+    EXPECT_EQ(lefts[1], 0);
+    EXPECT_EQ(lefts[2], 0);
+    EXPECT_EQ(lefts[3], 0);
+    EXPECT_EQ(lefts[4], 1);
+    EXPECT_EQ(lefts[5], 0);
+    EXPECT_EQ(zv_input_right(), 1);
+}
+
+TEST_F(Gamepad, ButtonsGiveOneFireHeldWithEdges)
+{
+    stick(0, 100, 100);
+    stick(1, 100, 100);
+    zv_gamepad_detect();
+    struct { int buttons; int held, pressed, released; } frames[] = {
+        {0, 0, 0, 0}, {3, 1, 1, 0}, {1, 1, 0, 0}, {2, 1, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 0}};
+    for (auto& f : frames) {
+        stick(0, 100, 100, f.buttons);
+        zv_gamepad_poll();
+        const zv_gamepad* g = zv_gamepad_get(0);
+        EXPECT_EQ(g->fire_held, f.held);
+        EXPECT_EQ(g->fire_pressed, f.pressed);
+        EXPECT_EQ(g->fire_released, f.released);
+        EXPECT_EQ(zv_input_confirm(), f.pressed);
+        EXPECT_EQ(zv_gamepad_get(1)->fire_held, 0);   // the second stick's bits are its own
+    }
+}
+
+TEST_F(Gamepad, JoystickTwoNeverDrivesTheMenus)
+{
+    stick(1, 100, 100);
+    zv_gamepad_detect();
+    stick(1, 10, 10, 1);
+    zv_gamepad_poll();
+    EXPECT_EQ(zv_gamepad_get(1)->dir_x, -1);
+    EXPECT_EQ(zv_gamepad_get(1)->fire_pressed, 1);
+    EXPECT_FALSE(zv_input_up() || zv_input_left() || zv_input_confirm());
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+// The options file: the exact bytes of the defaults, loading as a table of files (valid,
+// short, wrong magic, version or checksum, out-of-range values corrected), saving through a
+// temporary file with failures logged, and what applying pushes into the live match.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/core/console.h"
+#include "game/shell/options.h"
+#include "game/shell/shell.h"
+#include "game/sim/match.h"
+#include "platform/dos/dosfile.h"
+
+namespace {
+
+const uint8_t default_bytes[44] = {
+    0x31, 0x4F, 0x56, 0x5A, 0x01, 0x00, 0x00, 0x00, 0x27, 0x29, 0xA5, 0x16, 0x01, 0x00, 0x00,
+    0x00, 0x32, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x01, 0x00,
+    0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
+
+struct OptionsFile : ::testing::Test {
+    std::string root;
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/zvoptsXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        ASSERT_EQ(chdir(root.c_str()), 0);
+        ASSERT_TRUE(dos_set_tree(root.c_str()));
+        system("mkdir -p ASSTS/ZVDB");
+        zv_shell_reset();
+    }
+    void TearDown() override
+    {
+        chdir(ZV_SOURCE_DIR);
+        dos_set_tree(ZV_SOURCE_DIR "/..");
+        system(("rm -rf " + root).c_str());
+    }
+    void write_file(const std::vector<uint8_t>& bytes)
+    {
+        FILE* f = fopen("ASSTS/ZVDB/ZV_OPTS.CFG", "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+    }
+    static std::vector<uint8_t> file_bytes(const char* path)
+    {
+        std::vector<uint8_t> b;
+        FILE* f = fopen(path, "rb");
+        if (!f)
+            return b;
+        int c;
+        while ((c = fgetc(f)) != EOF)
+            b.push_back((uint8_t)c);
+        fclose(f);
+        return b;
+    }
+    // A valid file with one word changed and the checksum made to match.
+    static std::vector<uint8_t> valid_with(int offset, int32_t value)
+    {
+        std::vector<uint8_t> b(default_bytes, default_bytes + 44);
+        for (int i = 0; i < 4; i++)
+            b[offset + i] = (uint8_t)((uint32_t)value >> (8 * i));
+        uint32_t h = zv_options_checksum(b.data());
+        for (int i = 0; i < 4; i++)
+            b[8 + i] = (uint8_t)(h >> (8 * i));
+        return b;
+    }
+};
+
+TEST_F(OptionsFile, DefaultsSaveAsTheseExactBytes)
+{
+    zv_options_defaults();
+    ASSERT_TRUE(zv_options_save());
+    std::vector<uint8_t> b = file_bytes("ASSTS/ZVDB/ZV_OPTS.CFG");
+    ASSERT_EQ(b.size(), 44u);
+    EXPECT_EQ(0, memcmp(b.data(), default_bytes, 44));
+}
+
+TEST_F(OptionsFile, LoadingATableOfFiles)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int loaded;
+        int music_volume, sfx_volume, minutes, radar;
+    };
+    std::vector<uint8_t> short_file(default_bytes, default_bytes + 43);
+    std::vector<uint8_t> long_file = valid_with(36, 0);
+    long_file.push_back(0x7F);
+    std::vector<uint8_t> bad_magic = valid_with(0, 0x5A564F32);
+    std::vector<uint8_t> stale_sum(default_bytes, default_bytes + 44);
+    stale_sum[20] = 60;
+    std::vector<uint8_t> version2 = valid_with(4, 2);
+    const Case cases[] = {
+        {"valid", valid_with(16, 30), 1, 30, 100, 5, 1},
+        {"valid, radar off", valid_with(36, 0), 1, 50, 100, 5, 0},
+        {"longer than 44 bytes", long_file, 1, 50, 100, 5, 0},
+        {"43 bytes", short_file, 0, 50, 100, 5, 1},
+        {"wrong magic", bad_magic, 0, 50, 100, 5, 1},
+        {"version 2", version2, 0, 50, 100, 5, 1},
+        {"byte 20 changed without a new checksum", stale_sum, 0, 50, 100, 5, 1},
+        {"music volume 250", valid_with(16, 250), 1, 50, 100, 5, 1},
+        {"music volume -1", valid_with(16, -1), 1, 50, 100, 5, 1},
+        {"effects volume -5", valid_with(20, -5), 1, 50, 100, 5, 1},
+        {"effects volume 0", valid_with(20, 0), 1, 50, 0, 5, 1},
+        {"minutes 6", valid_with(24, 6), 1, 50, 100, 5, 1},
+        {"minutes 10", valid_with(24, 10), 1, 50, 100, 10, 1},
+    };
+    for (const Case& c : cases) {
+        write_file(c.bytes);
+        zv_options_defaults();
+        EXPECT_EQ(zv_options_load(), c.loaded) << c.what;
+        const zv_options* o = zv_options_get();
+        EXPECT_EQ(o->music_volume, c.music_volume) << c.what;
+        EXPECT_EQ(o->sfx_volume, c.sfx_volume) << c.what;
+        EXPECT_EQ(o->match_minutes, c.minutes) << c.what;
+        EXPECT_EQ(o->radar, c.radar) << c.what;
+    }
+    remove("ASSTS/ZVDB/ZV_OPTS.CFG");
+    zv_options_defaults();
+    EXPECT_EQ(zv_options_load(), 0);
+}
+
+TEST_F(OptionsFile, CorrectionsAreNotWrittenBackUntilTheNextSave)
+{
+    std::vector<uint8_t> b = valid_with(24, 6);
+    write_file(b);
+    zv_options_defaults();
+    ASSERT_EQ(zv_options_load(), 1);
+    EXPECT_EQ(file_bytes("ASSTS/ZVDB/ZV_OPTS.CFG"), b);
+    ASSERT_TRUE(zv_options_save());
+    std::vector<uint8_t> saved = file_bytes("ASSTS/ZVDB/ZV_OPTS.CFG");
+    EXPECT_EQ(0, memcmp(saved.data(), default_bytes, 44));
+}
+
+TEST_F(OptionsFile, AFailedSaveIsLoggedAndReportsFailure)
+{
+    system("rm -rf ASSTS");
+    zv_options_defaults();
+    EXPECT_EQ(zv_options_save(), 0);
+    const console_ring* r = console_get();
+    int last = (r->write_index + CONSOLE_LINES - 1) % CONSOLE_LINES;
+    EXPECT_NE(strstr(r->lines[last], "ZV_OPTS.CFG"), nullptr) << r->lines[last];
+}
+
+TEST_F(OptionsFile, ApplyReachesTheSetUpValuesAndTheLiveMatch)
+{
+    write_file(valid_with(24, 7));
+    zv_options_defaults();
+    ASSERT_EQ(zv_options_load(), 1);
+    zv_options* o = zv_options_get();
+    o->extra_time = 0;
+    o->goal_replays = 0;
+    o->radar = 5;          // any nonzero value counts as on
+    o->momentum_bar = 0;
+    zv_match* m = zv_shell_match();
+    m->length_minutes = 3;
+    m->opt_replays = m->opt_radar = m->opt_momentum = 1;
+    zv_options_apply();
+    EXPECT_EQ(zv_shell_get()->setup_minutes, 7);
+    EXPECT_EQ(zv_shell_get()->setup_extra_time, 0);
+    EXPECT_EQ(m->length_minutes, 7);
+    EXPECT_EQ(m->opt_replays, 0);
+    EXPECT_EQ(m->opt_radar, 1);
+    EXPECT_EQ(m->opt_momentum, 0);
+}
+
+} // namespace
