@@ -157,3 +157,42 @@ TEST(Carrier, OnsideToleranceForTargets)
     for (const Case& c : cases)
         EXPECT_EQ(zv_ai_onside(c.y, c.carrier_y, c.line, -1.0f), c.want) << c.y;
 }
+
+TEST(Carrier, RefereeModeCarrierInTheAreaDivesNearADefender)
+{
+    int dives = 0;
+    for (int i = 0; i < 3000 && dives == 0; i++) {
+        zv_match_player* p = setup_carrier(&g_match, 394.0f, 92.0f + 100.0f);
+        g_match.referee_mode = 1;
+        p->skills[1] = 1;   // keeps the shot stage out of it
+        p->run_timer = 5.0f;
+        zv_match_player* d = &g_match.teams[1].players[3];
+        d->x = 394.0f + 20.0f;
+        d->y = p->y;
+        zv_ai_outfield_player(&g_match, 0, 9, 0, 0.05f);
+        if (g_match.incident.active) {
+            dives++;
+            EXPECT_EQ(g_match.incident.kind, ZV_INC_DIVE);
+            EXPECT_EQ(g_match.incident.team, 0);
+            EXPECT_EQ(g_match.incident.player, 9);
+            EXPECT_EQ(g_match.incident.other_team, 1);
+            EXPECT_EQ(g_match.incident.other_player, 3);
+            EXPECT_EQ(g_match.incident.in_box, 1);
+            EXPECT_FLOAT_EQ(g_match.incident.time_left, 3.3f);
+            EXPECT_EQ(g_match.holder_team, -1);
+            EXPECT_FLOAT_EQ(g_match.ball_vy, -85.0f);
+            EXPECT_FLOAT_EQ(p->knocked_timer, 0.72f);
+            EXPECT_GT(p->stagger_timer, 0.0f);
+        }
+    }
+    EXPECT_EQ(dives, 1);
+    // Outside referee mode nobody dives.
+    for (int i = 0; i < 3000; i++) {
+        zv_match_player* p = setup_carrier(&g_match, 394.0f, 92.0f + 100.0f);
+        p->skills[1] = 1;
+        g_match.teams[1].players[3].x = 414.0f;
+        g_match.teams[1].players[3].y = p->y;
+        zv_ai_outfield_player(&g_match, 0, 9, 0, 0.05f);
+        ASSERT_EQ(g_match.incident.active, 0);
+    }
+}
