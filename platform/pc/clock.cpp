@@ -99,6 +99,19 @@ void clock_spin_until(int64_t deadline)
         pc_service_interrupts();
         return;
     }
-    while (clock_ticks() < deadline)
+    // A DOS program owns the processor and may spin; on a shared host the wait sleeps until
+    // the last millisecond and spins only that, so a paced frame loop does not burn a core.
+    const int64_t spin_ticks = CLOCK_HZ / 1000;
+    for (;;) {
+        int64_t remaining = deadline - clock_ticks();
+        if (remaining <= 0)
+            return;
+        if (remaining > 2 * spin_ticks) {
+            int64_t sleep_ns = (remaining - spin_ticks) * 1000000000 / CLOCK_HZ;
+            timespec ts = {(time_t)(sleep_ns / 1000000000), (long)(sleep_ns % 1000000000)};
+            nanosleep(&ts, nullptr);
+            continue;
+        }
         clock_pause_hint();
+    }
 }

@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 // A set-1 code; bit 8 marks the grey keys that arrive behind an 0xE0 prefix.
@@ -72,10 +73,14 @@ static SDL_Renderer* sdlhost_renderer;
 static SDL_Texture* sdlhost_texture;
 static SDL_AudioDeviceID sdlhost_audio;
 static int sdlhost_audio_silence;   // the sample byte of silence in the opened format
+static int sdlhost_audio_frame = 1; // bytes of one sample in every channel
 static int sdlhost_audio_warned;
+static int sdlhost_exit_hooked;     // sdlhost_shutdown registered with atexit
 static uint8_t sdlhost_down[SDL_NUM_SCANCODES]; // keys whose make was sent
 static sdlhost_stick sdlhost_sticks[2];
 static float sdlhost_mouse_rest_x, sdlhost_mouse_rest_y; // motion below one pixel
+static int sdlhost_mouse_taps;      // buttons pressed since the last poll: shown down once
+static int sdlhost_picture_lines = 240; // lines of the last picture shown (200 in Mode 13h)
 static uint8_t sdlhost_rgb[320 * 240 * 3];
 
 static int sdlhost_set1_of(SDL_Scancode sc)
@@ -136,12 +141,16 @@ static void sdlhost_present()
     SDL_RenderClear(sdlhost_renderer);
     if (pcvga_decode_rgb(sdlhost_rgb, &w, &h)) {
         SDL_Rect src = {0, 0, w, h};
+        sdlhost_picture_lines = h;
         SDL_UpdateTexture(sdlhost_texture, &src, sdlhost_rgb, w * 3);
         // Mode 13h's 200 lines fill the same 4:3 picture, as on a monitor.
         SDL_Rect dst = sdlhost_picture_rect();
         SDL_RenderCopy(sdlhost_renderer, sdlhost_texture, &src, &dst);
     }
     SDL_RenderPresent(sdlhost_renderer);
+    // Screens drawn outside the frame loop (the boot screen) are shown without an input poll;
+    // pumping here keeps the desktop from calling the window hung. The events wait for the poll.
+    SDL_PumpEvents();
 }
 
 static void sdlhost_close_stick(int i)
@@ -171,9 +180,10 @@ static void sdlhost_open_stick(int device)
     if (SDL_IsGameController(device)) {
         s->controller = SDL_GameControllerOpen(device);
         s->joystick = s->controller ? SDL_GameControllerGetJoystick(s->controller) : nullptr;
-    } else {
-        s->joystick = SDL_JoystickOpen(device);
     }
+    // A pad whose mapping will not open still works as a plain stick.
+    if (!s->joystick)
+        s->joystick = SDL_JoystickOpen(device);
     if (!s->joystick) {
         memset(s, 0, sizeof *s);
         return;
@@ -219,6 +229,17 @@ static void sdlhost_update_sticks()
         } else {
             x = SDL_JoystickNumAxes(s->joystick) > 0 ? SDL_JoystickGetAxis(s->joystick, 0) : 0;
             y = SDL_JoystickNumAxes(s->joystick) > 1 ? SDL_JoystickGetAxis(s->joystick, 1) : 0;
+            // Pads without a mapping often report their d-pad as a hat.
+            Uint8 hat = SDL_JoystickNumHats(s->joystick) > 0 ? SDL_JoystickGetHat(s->joystick, 0)
+                                                             : SDL_HAT_CENTERED;
+            if (hat & SDL_HAT_LEFT)
+                x = -32767;
+            if (hat & SDL_HAT_RIGHT)
+                x = 32767;
+            if (hat & SDL_HAT_UP)
+                y = -32767;
+            if (hat & SDL_HAT_DOWN)
+                y = 32767;
             if (SDL_JoystickGetButton(s->joystick, 0))
                 buttons |= 1;
             if (SDL_JoystickGetButton(s->joystick, 1))
@@ -236,7 +257,7 @@ static void sdlhost_mouse_motion(int xrel, int yrel)
     if (r.w <= 0 || r.h <= 0)
         return;
     sdlhost_mouse_rest_x += xrel * 320.0f / r.w;
-    sdlhost_mouse_rest_y += yrel * 240.0f / r.h;
+    sdlhost_mouse_rest_y += yrel * (float)sdlhost_picture_lines / r.h;
     int dx = (int)sdlhost_mouse_rest_x;
     int dy = (int)sdlhost_mouse_rest_y;
     sdlhost_mouse_rest_x -= dx;
@@ -263,16 +284,21 @@ static void sdlhost_poll()
         case SDL_KEYUP: {
             SDL_Scancode sc = e.key.keysym.scancode;
             int alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            // A key the game saw go down always gets its break, whatever is held now: Enter
+            // released while Alt is down would otherwise stay held in the game.
+            if (e.type == SDL_KEYUP) {
+                if (sdlhost_down[sc])
+                    sdlhost_send(sc, 0);
+                break;
+            }
             if (sc == SDL_SCANCODE_RETURN && alt) {
                 // Alt+Enter belongs to the host.
-                if (e.type == SDL_KEYDOWN && !e.key.repeat)
+                if (!e.key.repeat)
                     sdlhost_toggle_fullscreen();
                 break;
             }
-            if (e.type == SDL_KEYUP && !sdlhost_down[sc])
-                break;
             // Held keys repeat their make code, as a keyboard's typematic does.
-            sdlhost_send(sc, e.type == SDL_KEYDOWN);
+            sdlhost_send(sc, 1);
             break;
         }
         case SDL_WINDOWEVENT:
@@ -282,6 +308,10 @@ static void sdlhost_poll()
         case SDL_MOUSEMOTION:
             sdlhost_mouse_motion(e.motion.xrel, e.motion.yrel);
             break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button >= SDL_BUTTON_LEFT && e.button.button <= SDL_BUTTON_RIGHT)
+                sdlhost_mouse_taps |= SDL_BUTTON(e.button.button);
+            break;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_JOYDEVICEADDED:
             sdlhost_open_stick(e.jdevice.which);
@@ -290,12 +320,18 @@ static void sdlhost_poll()
             for (int i = 0; i < 2; i++)
                 if (sdlhost_sticks[i].joystick && sdlhost_sticks[i].id == e.jdevice.which)
                     sdlhost_close_stick(i);
+            // A third stick plugged in while both ports were taken gets the free port.
+            for (int d = 0; d < SDL_NumJoysticks(); d++)
+                sdlhost_open_stick(d);
             break;
         default:
             break;
         }
     }
-    uint32_t mouse = SDL_GetMouseState(nullptr, nullptr);
+    // The driver only reports what is down when asked, so a click (a touchpad tap) that
+    // begins and ends between two polls is shown down for one poll rather than lost.
+    uint32_t mouse = SDL_GetMouseState(nullptr, nullptr) | (uint32_t)sdlhost_mouse_taps;
+    sdlhost_mouse_taps = 0;
     int buttons = 0;
     if (mouse & SDL_BUTTON_LMASK)
         buttons |= 1;
@@ -316,6 +352,14 @@ static void sdlhost_audio_callback(void* user, Uint8* stream, int len)
     uint32_t got = host_audio_pop(stream, (uint32_t)len);
     if (got < (uint32_t)len)
         memset(stream + got, sdlhost_audio_silence, (size_t)len - got);
+    // The card is paced by the system clock and the device by its own, and a device may stall:
+    // what piles up beyond four callbacks is dropped, whole frames at a time, so the sound
+    // never drifts behind the game.
+    uint32_t queued = host_audio_queued();
+    if (queued > 4 * (uint32_t)len) {
+        uint32_t drop = queued - 2 * (uint32_t)len;
+        host_audio_pop(nullptr, drop - drop % (uint32_t)sdlhost_audio_frame);
+    }
 }
 
 static void sdlhost_audio_close()
@@ -336,11 +380,17 @@ static int sdlhost_audio_open(int rate, int bits, int channels)
         want.freq = rate;
         want.format = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
         want.channels = (Uint8)channels;
-        want.samples = 1024;
+        // About 25 ms a callback: well inside the lead the card keeps queued, so a device
+        // that asks for two buffers at once when it starts still finds them.
+        int samples = 64;
+        while (samples < 4096 && samples * 2 <= rate / 40)
+            samples *= 2;
+        want.samples = (Uint16)samples;
         want.callback = sdlhost_audio_callback;
         sdlhost_audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (sdlhost_audio) {
             sdlhost_audio_silence = bits == 8 ? 0x80 : 0;
+            sdlhost_audio_frame = bits / 8 * channels;
             SDL_PauseAudioDevice(sdlhost_audio, 0);
             return 1;
         }
@@ -409,7 +459,16 @@ int host_sdl_start(const char* title)
     for (int i = 0; i < SDL_NumJoysticks(); i++)
         sdlhost_open_stick(i);
     memset(sdlhost_down, 0, sizeof sdlhost_down);
+    // The game draws its own pointer, moved by relative motion; the desktop's would drift
+    // away from it.
+    SDL_ShowCursor(SDL_DISABLE);
     mousedrv_set_present(1);
     host_set(&sdlhost_ops);
+    // The audio thread and the window are closed even when the program ends without
+    // calling the host's shutdown.
+    if (!sdlhost_exit_hooked) {
+        atexit(sdlhost_shutdown);
+        sdlhost_exit_hooked = 1;
+    }
     return 1;
 }

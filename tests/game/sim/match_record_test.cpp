@@ -40,8 +40,9 @@ TEST(JitterGenerator, FirstDrawsFollowTheFixedStartValue)
         EXPECT_EQ(got, want) << "draw " << k;
         EXPECT_GE(got, 0.0f);
         EXPECT_LT(got, 1.0f);
-        if (k == 0)
+        if (k == 0) {
             EXPECT_NEAR(got, 0.6742145f, 1e-6f);
+        }
     }
 }
 

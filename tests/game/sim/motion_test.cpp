@@ -26,11 +26,6 @@ zv_match_player make_player(float x, float y)
     return p;
 }
 
-float speed(const zv_match_player& p)
-{
-    return sqrtf(p.vx * p.vx + p.vy * p.vy);
-}
-
 } // namespace
 
 TEST(Steer, SlowPlayersGetTheCallersAccelerationWhateverTheConditions)

@@ -423,8 +423,9 @@ TEST(JudgeDecision, FoulCalls)
         EXPECT_EQ(m->call_restart, r.restart);
         EXPECT_EQ(m->call_team, 1 - r.accused);
         EXPECT_EQ(m->call_off_team, r.accused);
-        if (r.kind && r.accused == 0)
+        if (r.kind && r.accused == 0) {
             EXPECT_EQ(m->call_off_player, 4);
+        }
     }
 }
 
@@ -597,8 +598,9 @@ TEST(Advice, SplitsRaiseThePressureAndShowInTheLines)
                     EXPECT_STREQ(m->ref_banner, "AR2: THROW VLA!");
                     EXPECT_STREQ(m->var_line, "VAR: NON-VAR (THROW-IN)");
                 }
-                if (kind == ZV_INC_OFFSIDE)
+                if (kind == ZV_INC_OFFSIDE) {
                     EXPECT_STREQ(m->ref_banner, "VAR CHECK: POSSIBLE OFFSIDE [V]");
+                }
             }
             EXPECT_EQ(m->var_advised, kind == ZV_INC_OFFSIDE);
             EXPECT_NE(m->ar_line[0], 0);

@@ -305,8 +305,9 @@ TEST(Update, OffsideReplayFreezesOnTheKeyFrame)
         }
         last = m->replay_playhead;
         float d = fabsf(m->replay_playhead - 19.0f);
-        if (m->replay_speed > 0.0f && d > 9.5f && m->replay_playhead < 19.0f)
+        if (m->replay_speed > 0.0f && d > 9.5f && m->replay_playhead < 19.0f) {
             EXPECT_FLOAT_EQ(m->replay_speed, 0.85f);
+        }
     }
     EXPECT_NEAR(frozen_frames, 20, 1);      // 0.95 s
     EXPECT_NE(m->state, ZV_STATE_REPLAY);

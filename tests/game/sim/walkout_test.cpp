@@ -87,8 +87,9 @@ TEST(KickOff, SpotsFromTheFormationAnchors)
         EXPECT_GE(home->players[i].y, i == taker ? 587.0f : 602.0f);
         EXPECT_EQ(away->players[i].face_y, 1.0f);
         EXPECT_FLOAT_EQ(home->players[i].control_delay, 0.3f);
-        if (i != taker)
+        if (i != taker) {
             EXPECT_EQ(home->players[i].space_x, home->players[i].x);
+        }
     }
     EXPECT_EQ(home->chaser_slot, -1);
     EXPECT_EQ(away->mark_target[3], -1);
@@ -195,16 +196,19 @@ TEST(WalkOut, PhasesTimingAndOneCheer)
         EXPECT_EQ(m->clock, 0.0f);
         EXPECT_GE(m->camera_x, 0.0f);
         EXPECT_LE(m->camera_y, 924.0f);
-        if (m->walkout_phase < 2)
+        if (m->walkout_phase < 2) {
             EXPECT_FLOAT_EQ(m->ball_z, 5.0f);
+        }
         if (k == 40) {
             // Slot 10 leaves the tunnel last, at 0.22 + 1.05 s.
             EXPECT_GT(m->teams[0].players[0].x, 54.0f);
         }
-        if (k == 90)
+        if (k == 90) {
             EXPECT_EQ(m->walkout_cheered, 0);
-        if (k == 96)
+        }
+        if (k == 96) {
             EXPECT_EQ(m->walkout_cheered, 1);
+        }
     }
     EXPECT_EQ(phase_at[0], 1);
     EXPECT_EQ(phase_at[1], 68);     // e >= 3.4
