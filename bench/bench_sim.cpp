@@ -26,7 +26,7 @@ struct totals {
     long frames;
     long unfinished;
     long goals, shots, fouls, cards, corners, offsides;
-    long rated_games, higher_won;
+    long rated_games, higher_won, higher_lost;
     double seconds;
 };
 
@@ -60,10 +60,14 @@ static int play_match(int home, int away, int length, totals* t)
     if (hr != ar) {
         t->rated_games++;
         int higher = hr > ar ? 0 : 1;
-        if (match.teams[higher].goals > match.teams[1 - higher].goals ||
-            (match.teams[higher].goals == match.teams[1 - higher].goals &&
-             match.teams[higher].shootout_goals > match.teams[1 - higher].shootout_goals))
+        const zv_team* hi = &match.teams[higher];
+        const zv_team* lo = &match.teams[1 - higher];
+        if (hi->goals > lo->goals ||
+            (hi->goals == lo->goals && hi->shootout_goals > lo->shootout_goals))
             t->higher_won++;
+        else if (hi->goals < lo->goals ||
+                 (hi->goals == lo->goals && hi->shootout_goals < lo->shootout_goals))
+            t->higher_lost++;
     }
     return frames;
 }
@@ -119,9 +123,10 @@ int main(int argc, char** argv)
            per_match(t.goals, t.matches), per_match(t.shots, t.matches),
            per_match(t.fouls, t.matches), per_match(t.cards, t.matches),
            per_match(t.corners, t.matches), per_match(t.offsides, t.matches));
-    printf("bench_sim: higher-rated club won %.1f%% of %ld matches between unequal ratings; "
-           "%ld matches cut at the frame limit\n",
+    printf("bench_sim: higher-rated club won %.1f%% and lost %.1f%% of %ld matches between "
+           "unequal ratings; %ld matches cut at the frame limit\n",
            t.rated_games > 0 ? 100.0 * (double)t.higher_won / (double)t.rated_games : 0.0,
+           t.rated_games > 0 ? 100.0 * (double)t.higher_lost / (double)t.rated_games : 0.0,
            t.rated_games, t.unfinished);
     zv_world_free(&world);
     return 0;
