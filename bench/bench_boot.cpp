@@ -3,8 +3,8 @@
 // scripted Enter on the first frame). Target: under 300 ms.
 #include <chrono>
 #include <cstdio>
-#include <unistd.h>
 
+#include "bench/bench_quiet.h"
 #include "engine/video/camera.h"
 #include "game/shell/entry.h"
 #include "game/shell/shell.h"
@@ -17,13 +17,7 @@ int main()
 {
     auto t0 = std::chrono::steady_clock::now();
     // The boot prints its banner and log; the figure is printed on standard error.
-    fflush(stdout);
-    int saved = dup(1);
-    FILE* null = fopen("/dev/null", "w");
-    if (null) {
-        dup2(fileno(null), 1);
-        fclose(null);
-    }
+    int saved = bench_quiet_begin();
     const char* argv[] = {"zarnvello"};
     engine_camera camera;
     int code = zv_shell_boot(1, argv, &camera);
@@ -39,11 +33,7 @@ int main()
     }
     auto t1 = std::chrono::steady_clock::now();
     zv_shell_shutdown();
-    fflush(stdout);
-    if (saved >= 0) {
-        dup2(saved, 1);
-        close(saved);
-    }
+    bench_quiet_end(saved);
     double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
     printf("bench_boot: first main-menu frame after %.1f ms (%d frames; target < %.0f ms) %s\n",
            ms, frames, BENCH_TARGET_MS, ms < BENCH_TARGET_MS ? "OK" : "SLOW");

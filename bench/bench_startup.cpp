@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
+#include "bench/bench_quiet.h"
 #include "engine/core/engine.h"
 #include "engine/video/camera.h"
 #include "engine/video/palette.h"
@@ -28,28 +28,6 @@ static double bench_median(double* v, int n)
 {
     std::sort(v, v + n);
     return v[n / 2];
-}
-
-// The engine logs every step to standard output; the runs are timed with it silenced.
-static int bench_quiet_begin()
-{
-    fflush(stdout);
-    int saved = dup(1);
-    FILE* null = fopen("/dev/null", "w");
-    if (null) {
-        dup2(fileno(null), 1);
-        fclose(null);
-    }
-    return saved;
-}
-
-static void bench_quiet_end(int saved)
-{
-    fflush(stdout);
-    if (saved >= 0) {
-        dup2(saved, 1);
-        close(saved);
-    }
 }
 
 int main()

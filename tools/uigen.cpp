@@ -20,27 +20,11 @@ static void ui_put(int x, int y, int colour)
         ui_canvas[y * GFX_WIDTH + x] = (uint8_t)colour;
 }
 
-// 8x8 font glyphs scaled by an integer factor, with an optional drop shadow.
-static void ui_big_text(int x, int y, const char* text, int scale, int colour, int shadow)
-{
-    for (int pass = shadow >= 0 ? 0 : 1; pass < 2; pass++) {
-        int off = pass == 0 ? (scale > 1 ? scale / 2 + 1 : 1) : 0;
-        int c = pass == 0 ? shadow : colour;
-        for (int i = 0; text[i]; i++) {
-            const uint8_t* glyph = font_tables.ascii8[(unsigned char)text[i] & 0x7F];
-            for (int r = 0; r < 8; r++)
-                for (int b = 0; b < 8; b++)
-                    if ((glyph[r] >> b) & 1)
-                        for (int dy = 0; dy < scale; dy++)
-                            for (int dx = 0; dx < scale; dx++)
-                                ui_put(x + off + (i * 8 + b) * scale + dx, y + off + r * scale + dy,
-                                       c);
-        }
-    }
-}
+// Plots one pixel of a scaled glyph; depth is its row below the top of the text.
+typedef void (*ui_text_pen)(int px, int py, int depth, int scale, int colour);
 
-// The golds ramp from dark at the bottom of a glyph row to bright at its top.
-static void ui_gold_text(int x, int y, const char* text, int scale)
+// Walks the set pixels of 8x8 font glyphs scaled by an integer factor.
+static void ui_walk_text(int x, int y, const char* text, int scale, int colour, ui_text_pen pen)
 {
     for (int i = 0; text[i]; i++) {
         const uint8_t* glyph = font_tables.ascii8[(unsigned char)text[i] & 0x7F];
@@ -48,12 +32,32 @@ static void ui_gold_text(int x, int y, const char* text, int scale)
             for (int b = 0; b < 8; b++)
                 if ((glyph[r] >> b) & 1)
                     for (int dy = 0; dy < scale; dy++)
-                        for (int dx = 0; dx < scale; dx++) {
-                            int px = x + (i * 8 + b) * scale + dx, py = y + r * scale + dy;
-                            ui_put(px + scale / 2 + 1, py + scale / 2 + 1, 2);
-                            ui_put(px, py, 126 - (r * scale + dy) * 12 / (8 * scale));
-                        }
+                        for (int dx = 0; dx < scale; dx++)
+                            pen(x + (i * 8 + b) * scale + dx, y + r * scale + dy, r * scale + dy, scale, colour);
     }
+}
+
+static void ui_pen_plain(int px, int py, int, int, int colour) { ui_put(px, py, colour); }
+
+// The golds ramp from dark at the bottom of a glyph row to bright at its top, over a shadow.
+static void ui_pen_gold(int px, int py, int depth, int scale, int)
+{
+    ui_put(px + scale / 2 + 1, py + scale / 2 + 1, 2);
+    ui_put(px, py, 126 - depth * 12 / (8 * scale));
+}
+
+// Glyphs in one colour with an optional drop shadow.
+static void ui_big_text(int x, int y, const char* text, int scale, int colour, int shadow)
+{
+    for (int pass = shadow >= 0 ? 0 : 1; pass < 2; pass++) {
+        int off = pass == 0 ? (scale > 1 ? scale / 2 + 1 : 1) : 0;
+        ui_walk_text(x + off, y + off, text, scale, pass == 0 ? shadow : colour, ui_pen_plain);
+    }
+}
+
+static void ui_gold_text(int x, int y, const char* text, int scale)
+{
+    ui_walk_text(x, y, text, scale, 0, ui_pen_gold);
 }
 
 static int ui_save(int index, int left, int top)
@@ -126,7 +130,6 @@ static void ui_title()
 
 static void ui_logo()
 {
-    ui_clear(0);
     gfx_fill_rect(ui_canvas, 2, 2, 93, 39, 66);
     gfx_draw_frame(ui_canvas, 2, 2, 93, 39, 110);
     ui_gold_text(16, 5, "ZARN", 2);
@@ -138,7 +141,6 @@ static void ui_logo()
 // 129..159 (143 is the kit colour itself), skin from ramp 6, hair and boots from ramp 0.
 static void ui_player()
 {
-    ui_clear(0);
     static const int leg[7][4] = {{-2, 0, 2, 0}, {-4, 0, 3, 0}, {-1, 0, 1, 0},
                                   {3, 0, -4, 0}, {0, 0, 0, 0},  {-2, 0, 6, -3}, {0, 0, 0, 0}};
     for (int f = 0; f < 7; f++) {
@@ -167,7 +169,6 @@ static void ui_player()
 
 static void ui_ball(int size)
 {
-    ui_clear(0);
     int r = size / 2;
     gfx_fill_ellipse(ui_canvas, r, r, r - 1, r - 1, 252);
     ui_put(r - 1, r - 1, 226);
@@ -203,7 +204,6 @@ static void ui_radar()
 
 static void ui_goal()
 {
-    ui_clear(0);
     for (int y = 2; y < 14; y++)
         for (int x = 2; x < 78; x++)
             if ((x + y) % 4 == 0 || (x - y + 64) % 4 == 0)
@@ -232,39 +232,33 @@ static void ui_power_bar()
     }
 }
 
+static void ui_ball_low() { ui_ball(8); }
+static void ui_ball_high() { ui_ball(10); }
+static void ui_scoreboard() { ui_bar(170, 19, 64, 100); }
+static void ui_clock_box() { ui_bar(72, 19, 226, 252); }
+
+struct ui_image {
+    int sprite;
+    void (*draw)();
+};
+
+// Each image is drawn on a cleared canvas from its top-left corner.
+static const ui_image ui_images[] = {
+    {ZV_SPR_SPLASH, ui_splash},           {ZV_SPR_TITLE, ui_title},
+    {ZV_SPR_LOGO, ui_logo},               {ZV_SPR_PLAYER, ui_player},
+    {ZV_SPR_BALL, ui_ball_low},           {ZV_SPR_BALL_HIGH, ui_ball_high},
+    {ZV_SPR_TURF, ui_turf},               {ZV_SPR_RADAR, ui_radar},
+    {ZV_SPR_GOAL, ui_goal},               {ZV_SPR_SCOREBOARD, ui_scoreboard},
+    {ZV_SPR_CLOCK_BOX, ui_clock_box},     {ZV_SPR_POWER_BAR, ui_power_bar},
+};
+
 int main()
 {
     int ok = 1;
-    ui_clear(0);
-    ui_splash();
-    ok &= ui_save(ZV_SPR_SPLASH, 0, 0);
-    ui_clear(0);
-    ui_title();
-    ok &= ui_save(ZV_SPR_TITLE, 0, 0);
-    ui_logo();
-    ok &= ui_save(ZV_SPR_LOGO, 0, 0);
-    ui_player();
-    ok &= ui_save(ZV_SPR_PLAYER, 0, 0);
-    ui_ball(8);
-    ok &= ui_save(ZV_SPR_BALL, 0, 0);
-    ui_ball(10);
-    ok &= ui_save(ZV_SPR_BALL_HIGH, 0, 0);
-    ui_clear(0);
-    ui_turf();
-    ok &= ui_save(ZV_SPR_TURF, 0, 0);
-    ui_clear(0);
-    ui_radar();
-    ok &= ui_save(ZV_SPR_RADAR, 0, 0);
-    ui_goal();
-    ok &= ui_save(ZV_SPR_GOAL, 0, 0);
-    ui_clear(0);
-    ui_bar(170, 19, 64, 100);
-    ok &= ui_save(ZV_SPR_SCOREBOARD, 0, 0);
-    ui_clear(0);
-    ui_bar(72, 19, 226, 252);
-    ok &= ui_save(ZV_SPR_CLOCK_BOX, 0, 0);
-    ui_clear(0);
-    ui_power_bar();
-    ok &= ui_save(ZV_SPR_POWER_BAR, 0, 0);
+    for (const ui_image& image : ui_images) {
+        ui_clear(0);
+        image.draw();
+        ok &= ui_save(image.sprite, 0, 0);
+    }
     return ok ? 0 : 1;
 }

@@ -102,12 +102,10 @@ static void wg_copy(char* dst, size_t width, const char* src)
 }
 
 // Strength rank decides the number of tiers; equal strengths keep list order.
-static void wg_plan_pyramids()
+// Orders nation indices strongest first; equals keep their order (an insertion sort).
+static void wg_sort_by_strength(int* order, int count)
 {
-    int order[WG_NATIONS];
-    for (int i = 0; i < WG_NATIONS; i++)
-        order[i] = i;
-    for (int i = 1; i < WG_NATIONS; i++) {
+    for (int i = 1; i < count; i++) {
         int v = order[i];
         int j = i;
         while (j > 0 && wg_nations[order[j - 1]].strength < wg_nations[v].strength) {
@@ -116,6 +114,14 @@ static void wg_plan_pyramids()
         }
         order[j] = v;
     }
+}
+
+static void wg_plan_pyramids()
+{
+    int order[WG_NATIONS];
+    for (int i = 0; i < WG_NATIONS; i++)
+        order[i] = i;
+    wg_sort_by_strength(order, WG_NATIONS);
     int rank = 0;
     int total = 0;
     for (const wg_band& band : wg_bands) {
@@ -338,15 +344,7 @@ static void wg_build_records()
         for (int n = 0; n < WG_NATIONS; n++)
             if (wg_nations[n].confed == cf)
                 members[count++] = n;
-        for (int i = 1; i < count; i++) {
-            int v = members[i];
-            int j = i;
-            while (j > 0 && wg_nations[members[j - 1]].strength < wg_nations[v].strength) {
-                members[j] = members[j - 1];
-                j--;
-            }
-            members[j] = v;
-        }
+        wg_sort_by_strength(members, count);
         int groups = wg_intl_groups[cf];
         int next = 0;
         for (int g = 0; g < groups; g++) {

@@ -211,11 +211,9 @@ fixed fx_recip(fixed x)
     return (fixed)(lo + (((hi - lo) * (x & 31)) >> 5));
 }
 
-fixed fx_sqrt(fixed x)
+uint64_t fx_isqrt(uint64_t value)
 {
-    if (x <= 0)
-        return 0;
-    uint64_t value = (uint64_t)x << 16;
+    // Digit by digit, two bits of the radicand per step: exact, no floating point.
     uint64_t result = 0;
     uint64_t bit = (uint64_t)1 << 62;
     while (bit > value)
@@ -229,7 +227,14 @@ fixed fx_sqrt(fixed x)
         }
         bit >>= 2;
     }
-    return (fixed)result;
+    return result;
+}
+
+fixed fx_sqrt(fixed x)
+{
+    if (x <= 0)
+        return 0;
+    return (fixed)fx_isqrt((uint64_t)x << 16);
 }
 
 fixed fx_cbrt(fixed x)

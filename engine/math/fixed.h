@@ -53,6 +53,7 @@ fixed fx_div_fast_raw(fixed a, fixed b);   // the same without the saturation te
 fixed fx_mul_round(fixed a, fixed b);
 fixed fx_recip(fixed x);                   // about 1/x from the raster reciprocal table
 fixed fx_sqrt(fixed x);
+uint64_t fx_isqrt(uint64_t value);         // whole square root, rounded down
 fixed fx_cbrt(fixed x);
 
 // The rounded reciprocal table behind fx_div_fast: entry i = 65536 / i rounded, entry 0 = 0.

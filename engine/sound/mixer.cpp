@@ -402,6 +402,23 @@ static void mixer_make_tail(mixer_voice* v, mixer_voice_state* st) {
     st->tail_loop = v->loop;
 }
 
+// Puts sample on the voice at whole sample pos; its gains start at zero and ramp in.
+static void mixer_voice_begin(mixer_voice* v, mixer_voice_state* st, const sound_sample* sample, uint32_t pos,
+                              int32_t volume, int32_t min_dist, int32_t max_dist, int loop) {
+    v->sample = sample;
+    v->pos = pos;
+    v->pos_frac = 0;
+    v->volume = volume;
+    v->min_dist = min_dist;
+    v->max_dist = max_dist;
+    v->loop = loop;
+    v->active = 1;
+    st->gain_l = st->gain_r = 0;
+    st->filter_y = 0;
+    st->stopping = 0;
+    st->start_ramp = 1;
+}
+
 int voice_play(int slot, const sound_sample* sample, const vec4* emitter, int32_t volume, int32_t min_dist,
                int32_t max_dist, int loop) {
     if (slot < 0 || slot >= MIXER_VOICES || mixer_sample_empty(sample))
@@ -410,22 +427,11 @@ int voice_play(int slot, const sound_sample* sample, const vec4* emitter, int32_
     mixer_voice_state* st = &mixer_states[slot];
     if (v->active && !mixer_sample_empty(v->sample) && (st->gain_l > 0 || st->gain_r > 0))
         mixer_make_tail(v, st);
-    v->sample = sample;
+    mixer_voice_begin(v, st, sample, 0, volume, min_dist, max_dist, loop);
     v->emitter = emitter ? *emitter : vec4{0, 0, 0, 0};
-    v->pos = 0;
-    v->pos_frac = 0;
     v->pitch = FX_ONE;
-    v->volume = volume;
-    v->min_dist = min_dist;
-    v->max_dist = max_dist;
-    v->loop = loop;
-    v->active = 1;
-    st->gain_l = st->gain_r = 0;
     st->filter = st->filter_target = FX_ONE;
-    st->filter_y = 0;
-    st->stopping = 0;
     st->flat = 0;
-    st->start_ramp = 1;
     return 1;
 }
 
@@ -502,18 +508,7 @@ int voice_switch(int slot, const sound_sample* sample, int32_t volume, int32_t m
             mixer_make_tail(v, st);
         pos = (uint32_t)((uint64_t)v->pos * sample->length / v->sample->length % sample->length);
     }
-    v->sample = sample;
-    v->pos = pos;
-    v->pos_frac = 0;
-    v->volume = volume;
-    v->min_dist = min_dist;
-    v->max_dist = max_dist;
-    v->loop = loop;
-    v->active = 1;
-    st->gain_l = st->gain_r = 0;
-    st->filter_y = 0;
-    st->stopping = 0;
-    st->start_ramp = 1;
+    mixer_voice_begin(v, st, sample, pos, volume, min_dist, max_dist, loop);
     return 1;
 }
 

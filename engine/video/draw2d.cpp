@@ -184,24 +184,6 @@ void draw_circle(uint8_t* buffer, int cx, int cy, int radius, int colour)
     }
 }
 
-static int64_t d2_isqrt(uint64_t v)
-{
-    uint64_t result = 0;
-    uint64_t bit = (uint64_t)1 << 62;
-    while (bit > v)
-        bit >>= 2;
-    while (bit != 0) {
-        if (v >= result + bit) {
-            v -= result + bit;
-            result = (result >> 1) + bit;
-        } else {
-            result >>= 1;
-        }
-        bit >>= 2;
-    }
-    return (int64_t)result;
-}
-
 void draw_capsule(uint8_t* buffer, int x0, int y0, int x1, int y1, int radius, int colour)
 {
     int64_t ax = (int16_t)x0, ay = (int16_t)y0, bx = (int16_t)x1, by = (int16_t)y1;
@@ -219,7 +201,7 @@ void draw_capsule(uint8_t* buffer, int x0, int y0, int x1, int y1, int radius, i
         oy = r;
     } else {
         int64_t dx = bx - ax, dy = by - ay;
-        int64_t len = d2_isqrt((uint64_t)(dx * dx + dy * dy));
+        int64_t len = (int64_t)fx_isqrt((uint64_t)(dx * dx + dy * dy));
         ox = len ? r * (ay - by) / len : 0;
         oy = len ? (bx - ax) * r / len : 0;
     }

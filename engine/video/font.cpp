@@ -292,6 +292,16 @@ uint32_t utf8_next(const char** text)
     return '?';
 }
 
+// A line feed returns the pen to the left edge one line down; 1 when cp was one.
+static int font_newline(uint32_t cp, int x, int line, int64_t* cx, int64_t* cy)
+{
+    if (cp != 10)
+        return 0;
+    *cx = x;
+    *cy += line;
+    return 1;
+}
+
 void text_draw(uint8_t* pixels, int width, int height, int x, int y, int right, const char* text,
                int type, int colour, int background)
 {
@@ -303,11 +313,8 @@ void text_draw(uint8_t* pixels, int width, int height, int x, int y, int right, 
         uint32_t cp = utf8_next(&text);
         if (cp == 0)
             return;
-        if (cp == 10) {
-            cx = x;
-            cy += line;
+        if (font_newline(cp, x, line, &cx, &cy))
             continue;
-        }
         int advance = font_advance(cp, type);
         if (cx + advance > right)
             return;
@@ -330,11 +337,8 @@ void text_draw_simple(uint8_t* buffer, int x, int y, const char* text, int type,
         uint32_t cp = utf8_next(&text);
         if (cp == 0)
             return;
-        if (cp == 10) {
-            cx = x;
-            cy += line;
+        if (font_newline(cp, x, line, &cx, &cy))
             continue;
-        }
         if (cx >= INT32_MIN && cy >= INT32_MIN) {
             if (type == 2 && cp < 128)
                 font_glyph8(buffer, height, (int)cx, (int)cy, (int)cp, colour, background);

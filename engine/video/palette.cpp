@@ -137,11 +137,12 @@ int pal_parse_file(const char* path, uint8_t* palette)
     return count;
 }
 
-int pal_nearest(const uint8_t* palette, int red, int green, int blue)
+// Plain nearest search over entries first..first+count-1; ties go to the lower index.
+static int pal_nearest_range(const uint8_t* palette, int first, int count, int red, int green, int blue)
 {
     int best = 0x7FFFFFFF;
-    int best_index = 0;
-    for (int i = 0; i < PAL_COLOURS; i++) {
+    int best_index = first;
+    for (int i = first; i < first + count; i++) {
         int dr = palette[3 * i] - red;
         int dg = palette[3 * i + 1] - green;
         int db = palette[3 * i + 2] - blue;
@@ -154,6 +155,11 @@ int pal_nearest(const uint8_t* palette, int red, int green, int blue)
         }
     }
     return best_index;
+}
+
+int pal_nearest(const uint8_t* palette, int red, int green, int blue)
+{
+    return pal_nearest_range(palette, 0, PAL_COLOURS, red, green, blue);
 }
 
 void pal_set_plain_search(int on) { pal_plain_search = on != 0; }
@@ -255,22 +261,7 @@ void pal_build_light_tables(const uint8_t* palette)
 // Nearest within the colour's own group of 32 entries, so a colour darkens along its ramp.
 static int pal_nearest_in_group(const uint8_t* palette, int colour, int red, int green, int blue)
 {
-    int first = colour & ~31;
-    int best = 0x7FFFFFFF;
-    int best_index = first;
-    for (int i = first; i < first + 32; i++) {
-        int dr = palette[3 * i] - red;
-        int dg = palette[3 * i + 1] - green;
-        int db = palette[3 * i + 2] - blue;
-        int d = dr * dr + dg * dg + db * db;
-        if (d < best) {
-            best = d;
-            best_index = i;
-            if (d == 0)
-                break;
-        }
-    }
-    return best_index;
+    return pal_nearest_range(palette, colour & ~31, 32, red, green, blue);
 }
 
 void light_build_blend_tables(const uint8_t* palette)

@@ -22,10 +22,14 @@ static int zv_chant_running(const zv_sound_bank* bank, int c) {
 
 static int32_t zv_chant_fx(float g) { return (int32_t)(g * 65536.0f); }
 
-static void zv_chant_start(zv_sound_bank* bank, int c, float g) {
+// Starts chant c at gain g and waits pause seconds before the next one may be chosen.
+static void zv_chant_start(zv_sound_bank* bank, int c, float g, float pause) {
     const vec4 emitter = {0, 0, 0, 65536};
     voice_play(ZV_MUSIC_VOICE, &bank->chants[c], &emitter, zv_chant_fx(g), 10 * 65536, 100 * 65536, 0);
     voice_set_positional(ZV_MUSIC_VOICE, 0);
+    bank->last_chant = c;
+    bank->chant_active = 1;
+    bank->chant_timer = pause;
 }
 
 static void zv_chant_level(float g) {
@@ -123,10 +127,8 @@ static void zv_crowd_open_play(zv_sound_bank* bank, const zv_match* m, float v, 
         bank->chant_timer = 1.0f;
         return;
     }
-    zv_chant_start(bank, pick, g);
-    bank->last_chant = pick;
-    bank->chant_active = 1;
-    bank->chant_timer = 0.95f - 0.7f * l; // the more exciting, the shorter the pause after it
+    // The more exciting, the shorter the pause after it.
+    zv_chant_start(bank, pick, g, 0.95f - 0.7f * l);
 }
 
 void zv_crowd_update(const zv_match* m, float dt) {
@@ -144,10 +146,7 @@ void zv_crowd_update(const zv_match* m, float dt) {
     case ZV_STATE_CELEBRATION:
         if (m->celebration_level > 1 && !zv_chant_empty(bank, ZV_CHANT_CELEBRATION) &&
             !zv_chant_running(bank, ZV_CHANT_CELEBRATION)) {
-            zv_chant_start(bank, ZV_CHANT_CELEBRATION, zv_clampf(0.66f * v, 0.2f, 0.78f));
-            bank->last_chant = ZV_CHANT_CELEBRATION;
-            bank->chant_active = 1;
-            bank->chant_timer = 1.0f;
+            zv_chant_start(bank, ZV_CHANT_CELEBRATION, zv_clampf(0.66f * v, 0.2f, 0.78f), 1.0f);
         }
         break;
     case ZV_STATE_WALKOUT: {
@@ -161,20 +160,14 @@ void zv_crowd_update(const zv_match* m, float dt) {
         if (!zv_chant_running(bank, c)) {
             float b = m->competition_level < 2 ? 0.46f : 0.58f;
             float g = b * v > 0.16f * v ? b * v : 0.16f * v;
-            zv_chant_start(bank, c, g < 0.7f ? g : 0.7f);
-            bank->chant_active = 1;
-            bank->chant_timer = 0.8f;
-            bank->last_chant = c;
+            zv_chant_start(bank, c, g < 0.7f ? g : 0.7f, 0.8f);
         }
         break;
     }
     case ZV_STATE_STOPPAGE:
         if ((m->call_kind == 3 || m->call_kind == 4) && !zv_chant_empty(bank, ZV_CHANT_TENSE) &&
             !zv_chant_running(bank, ZV_CHANT_TENSE)) {
-            zv_chant_start(bank, ZV_CHANT_TENSE, zv_clampf(0.56f * v, 0.18f, 0.68f));
-            bank->last_chant = ZV_CHANT_TENSE;
-            bank->chant_active = 1;
-            bank->chant_timer = 0.85f;
+            zv_chant_start(bank, ZV_CHANT_TENSE, zv_clampf(0.56f * v, 0.18f, 0.68f), 0.85f);
             break;
         }
         if (bank->chant_active && zv_chant_busy())

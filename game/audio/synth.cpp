@@ -35,6 +35,19 @@ static uint8_t zv_synth_byte(float v) {
     return (uint8_t)((int)v + 128); // truncated toward zero, then offset
 }
 
+// A crowd envelope: a linear rise over rise seconds until sample rise_end, full until sample
+// hold_end, then a linear fall that reaches zero at stop seconds and stays there.
+static float zv_synth_plateau(int i, float t, int rise_end, float rise, int hold_end, float stop, float fall) {
+    float e;
+    if (i < rise_end)
+        e = t / rise;
+    else if (i < hold_end)
+        e = 1.0f;
+    else
+        e = (stop - t) / fall;
+    return e < 0.0f ? 0.0f : e;
+}
+
 static float zv_synth_whistle(int i, float t, int long_whistle) {
     float e;
     if (i < 441)
@@ -80,15 +93,7 @@ void zv_sfx_synthesise(int id, sound_sample* sample) {
             break;
         case ZV_SFX_CHEER: {
             y = 0.14f * zv_synth_noise() + 0.86f * y;
-            float e;
-            if (i <= 3969)
-                e = t / 0.18f;
-            else if (i <= 24254)
-                e = 1.0f;
-            else
-                e = (1.65f - t) / 0.55f;
-            if (e < 0.0f)
-                e = 0.0f;
+            float e = zv_synth_plateau(i, t, 3970, 0.18f, 24255, 1.65f, 0.55f);
             v = y * 159.5f * e;
             break;
         }
@@ -101,15 +106,7 @@ void zv_sfx_synthesise(int id, sound_sample* sample) {
         }
         case ZV_SFX_BOO: {
             y = 0.08f * zv_synth_noise() + 0.92f * y;
-            float e;
-            if (i < 2646)
-                e = t / 0.12f;
-            else if (i <= 14332)
-                e = 1.0f;
-            else
-                e = (0.95f - t) / 0.3f;
-            if (e < 0.0f)
-                e = 0.0f;
+            float e = zv_synth_plateau(i, t, 2646, 0.12f, 14333, 0.95f, 0.3f);
             float tones = 0.0f;
             if (i > 0)
                 tones = 0.22f * std::sin(ZV_W145 * t) + 0.16f * std::sin(ZV_W158 * t) + 0.12f * std::sin(ZV_W212 * t);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/math/fixed.h"
 #include "engine/video/font.h"
 #include "game/present/projection.h"
 
@@ -28,6 +29,18 @@ static void gfx_order(int* a, int* b)
     }
 }
 
+void gfx_clamp_rect(int* x0, int* y0, int* x1, int* y1)
+{
+    if (*x0 < 0)
+        *x0 = 0;
+    if (*y0 < 0)
+        *y0 = 0;
+    if (*x1 > GFX_WIDTH - 1)
+        *x1 = GFX_WIDTH - 1;
+    if (*y1 > GFX_HEIGHT - 1)
+        *y1 = GFX_HEIGHT - 1;
+}
+
 void gfx_fill_rect(uint8_t* buffer, int x0, int y0, int x1, int y1, int colour)
 {
     if (!buffer)
@@ -36,14 +49,7 @@ void gfx_fill_rect(uint8_t* buffer, int x0, int y0, int x1, int y1, int colour)
     gfx_order(&y0, &y1);
     if (x1 < 0 || x0 > GFX_WIDTH - 1 || y1 < 0 || y0 > GFX_HEIGHT - 1)
         return;
-    if (x0 < 0)
-        x0 = 0;
-    if (y0 < 0)
-        y0 = 0;
-    if (x1 > GFX_WIDTH - 1)
-        x1 = GFX_WIDTH - 1;
-    if (y1 > GFX_HEIGHT - 1)
-        y1 = GFX_HEIGHT - 1;
+    gfx_clamp_rect(&x0, &y0, &x1, &y1);
     uint8_t c = (uint8_t)colour;
     int w = x1 - x0 + 1;
     if (w == GFX_WIDTH) {
@@ -76,8 +82,7 @@ void gfx_draw_frame(uint8_t* buffer, int x0, int y0, int x1, int y1, int colour)
     }
 }
 
-static void gfx_panel(uint8_t* buffer, int x0, int y0, int x1, int y1, int fill, int outer,
-                      int inner)
+void gfx_panel(uint8_t* buffer, int x0, int y0, int x1, int y1, int fill, int outer, int inner)
 {
     if (!buffer)
         return;
@@ -213,23 +218,6 @@ void gfx_line_remap(uint8_t* buffer, int x0, int y0, int x1, int y1, const uint8
     gfx_line_any(buffer, x0, y0, x1, y1, 0, remap);
 }
 
-static uint32_t gfx_isqrt(uint32_t v)
-{
-    uint32_t r = 0, bit = 1u << 30;
-    while (bit > v)
-        bit >>= 2;
-    while (bit) {
-        if (v >= r + bit) {
-            v -= r + bit;
-            r = (r >> 1) + bit;
-        } else {
-            r >>= 1;
-        }
-        bit >>= 2;
-    }
-    return r;
-}
-
 // Half-width of row d: the table for the small radii it holds, the square-root formula
 // otherwise. Radii outside both (a vertical radius of 0 with a wide ellipse, or beyond the
 // table's 6) take the formula or a single row instead of reading past the table.
@@ -242,7 +230,7 @@ static int gfx_ellipse_half(int rx, int ry, int d)
         return rx;
     uint32_t r2 = (uint32_t)ry * (uint32_t)ry;
     uint32_t v = (r2 / 2 + (uint32_t)rx * (uint32_t)rx * (r2 - (uint32_t)d * (uint32_t)d)) / r2;
-    return (int)gfx_isqrt(v);
+    return (int)fx_isqrt(v);
 }
 
 static void gfx_ellipse_any(uint8_t* buffer, int cx, int cy, int rx, int ry, int colour,

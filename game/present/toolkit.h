@@ -8,9 +8,13 @@
 constexpr int GFX_WIDTH = 320;
 constexpr int GFX_HEIGHT = 240;
 
+// Pulls each edge of an ordered rectangle back onto the frame; an off-frame one comes out empty.
+void gfx_clamp_rect(int* x0, int* y0, int* x1, int* y1);
 void gfx_fill_rect(uint8_t* buffer, int x0, int y0, int x1, int y1, int colour);
 void gfx_draw_frame(uint8_t* buffer, int x0, int y0, int x1, int y1, int colour);
-// A filled box (227, or 0 for the dark one) with an outer and an inner one-pixel ring.
+// A box filled with fill, with an outer and an inner one-pixel ring.
+void gfx_panel(uint8_t* buffer, int x0, int y0, int x1, int y1, int fill, int outer, int inner);
+// The same filled with 227, or 0 for the dark one.
 void zv_ui_panel(uint8_t* buffer, int x0, int y0, int x1, int y1, int outer, int inner);
 void zv_ui_panel_dark(uint8_t* buffer, int x0, int y0, int x1, int y1, int outer, int inner);
 

@@ -162,14 +162,7 @@ void zv_sprite_fill_turf(uint8_t* buffer, int x0, int y0, int x1, int y1, int sc
     const zv_sprite* tile = &sprite_table[ZV_SPR_TURF];
     if (!buffer || !tile->pixels)
         return;
-    if (x0 < 0)
-        x0 = 0;
-    if (y0 < 0)
-        y0 = 0;
-    if (x1 > GFX_WIDTH - 1)
-        x1 = GFX_WIDTH - 1;
-    if (y1 > GFX_HEIGHT - 1)
-        y1 = GFX_HEIGHT - 1;
+    gfx_clamp_rect(&x0, &y0, &x1, &y1);
     for (int y = y0; y <= y1; y++) {
         int ty = (int)((((int64_t)y + scroll_y - 92) % 68 + 68) % 68);
         for (int x = x0; x <= x1; x++) {

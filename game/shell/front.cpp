@@ -123,9 +123,7 @@ void zv_ui_draw_splash(uint8_t* buffer, float timer)
         return;
     }
     gfx_fill_rect(buffer, 0, 0, 319, 239, 0);
-    gfx_fill_rect(buffer, 24, 48, 296, 178, 71);
-    gfx_draw_frame(buffer, 24, 48, 296, 178, 88);
-    gfx_draw_frame(buffer, 25, 49, 295, 177, 81);
+    gfx_panel(buffer, 24, 48, 296, 178, 71, 88, 81);
     gfx_text8(buffer, 96, 84, "T E S S A R O N", 121);
     gfx_text5(buffer, 72, 110, "ENGINE v1.8 - ARDEN VALE", 255);
     gfx_text5(buffer, 84, 134, "32-BIT DPMI  MODE X  SB16", 88);
@@ -144,16 +142,12 @@ void zv_ui_draw_main_menu(uint8_t* buffer, const zv_world* world, int cursor, fl
     } else {
         for (int y = 0; y < 240; y += 16)
             gfx_fill_rect(buffer, 0, y, 319, y + 15, (y & 16) ? 34 : 36);
-        gfx_fill_rect(buffer, 26, 16, 294, 78, 71);
-        gfx_draw_frame(buffer, 26, 16, 294, 78, 247);
-        gfx_draw_frame(buffer, 27, 17, 293, 77, 88);
+        gfx_panel(buffer, 26, 16, 294, 78, 71, 247, 88);
         gfx_text8(buffer, 108, 28, "ZARN VELLO", 255);
         gfx_text8(buffer, 56, 46, "WORLD FOOTBALL SIMULATION", 93);
     }
     gfx_fill_rect(buffer, 54, 104, 270, 211, 0);
-    gfx_fill_rect(buffer, 52, 102, 268, 209, 0);
-    gfx_draw_frame(buffer, 52, 102, 268, 209, 240);
-    gfx_draw_frame(buffer, 53, 103, 267, 208, 71);
+    zv_ui_panel_dark(buffer, 52, 102, 268, 209, 240, 71);
     gfx_fill_rect(buffer, 52, 102, 52, 102, 88);
     gfx_fill_rect(buffer, 268, 102, 268, 102, 88);
     gfx_fill_rect(buffer, 52, 209, 52, 209, 88);

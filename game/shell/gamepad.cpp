@@ -91,32 +91,35 @@ const zv_gamepad* zv_gamepad_get(int index)
 
 int zv_gamepad_any_present() { return gamepad_sticks[0].present || gamepad_sticks[1].present; }
 
+// An arrow or its letter key, or the first stick newly pushed towards dir (-1 or +1) on the axis.
+static int gamepad_direction(int arrow, int letter, int present, int32_t now, int32_t before, int dir)
+{
+    return kbd_key_pressed(arrow) || kbd_key_pressed(letter) ||
+           (present && now == dir && (dir < 0 ? before >= 0 : before <= 0));
+}
+
 int zv_input_up()
 {
     const zv_gamepad* g = &gamepad_sticks[0];
-    return kbd_key_pressed(0x48) || kbd_key_pressed(0x11) ||
-           (g->present && g->dir_y == -1 && g->dir_y_before >= 0);
+    return gamepad_direction(0x48, 0x11, g->present, g->dir_y, g->dir_y_before, -1);
 }
 
 int zv_input_down()
 {
     const zv_gamepad* g = &gamepad_sticks[0];
-    return kbd_key_pressed(0x50) || kbd_key_pressed(0x1F) ||
-           (g->present && g->dir_y == 1 && g->dir_y_before <= 0);
+    return gamepad_direction(0x50, 0x1F, g->present, g->dir_y, g->dir_y_before, 1);
 }
 
 int zv_input_left()
 {
     const zv_gamepad* g = &gamepad_sticks[0];
-    return kbd_key_pressed(0x4B) || kbd_key_pressed(0x1E) ||
-           (g->present && g->dir_x == -1 && g->dir_x_before >= 0);
+    return gamepad_direction(0x4B, 0x1E, g->present, g->dir_x, g->dir_x_before, -1);
 }
 
 int zv_input_right()
 {
     const zv_gamepad* g = &gamepad_sticks[0];
-    return kbd_key_pressed(0x4D) || kbd_key_pressed(0x20) ||
-           (g->present && g->dir_x == 1 && g->dir_x_before <= 0);
+    return gamepad_direction(0x4D, 0x20, g->present, g->dir_x, g->dir_x_before, 1);
 }
 
 int zv_input_confirm()

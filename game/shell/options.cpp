@@ -275,9 +275,7 @@ void zv_ui_draw_options(uint8_t* buffer, const zv_options* o, int cursor, int jo
     gfx_fill_rect(buffer, 0, 0, 319, 22, 0);
     gfx_text8(buffer, 14, 7, "ZARN VELLO - OPTIONS", 121);
     gfx_text5(buffer, 232, 8, from_match ? "IN-MATCH" : "AUTO-SAVED", 50);
-    gfx_fill_rect(buffer, 8, 26, 312, 192, 227);
-    gfx_draw_frame(buffer, 8, 26, 312, 192, 117);
-    gfx_draw_frame(buffer, 9, 27, 311, 191, 88);
+    zv_ui_panel(buffer, 8, 26, 312, 192, 117, 88);
     for (int i = 0; i < 10; i++) {
         int y = 33 + 15 * i, selected = i == cursor;
         int label = selected ? 121 : 88, value = selected ? 121 : 255;
@@ -312,9 +310,7 @@ void zv_ui_draw_options(uint8_t* buffer, const zv_options* o, int cursor, int jo
             break;
         }
     }
-    gfx_fill_rect(buffer, 8, 195, 312, 214, 0);
-    gfx_draw_frame(buffer, 8, 195, 312, 214, 88);
-    gfx_draw_frame(buffer, 9, 196, 311, 213, 233);
+    zv_ui_panel_dark(buffer, 8, 195, 312, 214, 88, 233);
     if (status && *status) {
         options_text5(buffer, 14, 202, status, 50);
     } else {

@@ -161,25 +161,18 @@ static void ball_free_flight(zv_match* m, float dt)
     }
 }
 
-// Referee mode: the ball rolls on beyond the line until the referee blows.
-static void ball_dead_roll(zv_match* m, float dt)
+void zv_ball_coast(zv_match* m, float k, float roll_rate, float dt)
 {
     int w = ball_weather(m);
-    const zv_incident* inc = &m->incident;
     float q = m->ball_vx * m->ball_vx + m->ball_vy * m->ball_vy;
     float s = std::sqrt(q);
-    float k;
-    if (inc->kind == ZV_INC_GOAL)
-        k = 6.0f;
-    else
-        k = m->ball_z > 0.5f ? 0.2f : ball_dead_friction[w];
     m->holder_team = -1;
     m->holder_player = -1;
     float f = std::exp(-k * dt);
     m->ball_vx *= f;
     m->ball_vy *= f;
     m->ball_vz -= 410.0f * dt;
-    m->ball_roll += 0.1f * s * dt;
+    m->ball_roll += roll_rate * s * dt;
     if (m->ball_z > 0.1f || q >= 25.0f) {
         m->ball_x += m->ball_vx * dt;
         m->ball_y += m->ball_vy * dt;
@@ -195,6 +188,18 @@ static void ball_dead_roll(zv_match* m, float dt)
         else
             m->ball_vz = -ball_restitution[w] * m->ball_vz;
     }
+}
+
+// Referee mode: the ball rolls on beyond the line until the referee blows.
+static void ball_dead_roll(zv_match* m, float dt)
+{
+    const zv_incident* inc = &m->incident;
+    float k;
+    if (inc->kind == ZV_INC_GOAL)
+        k = 6.0f;
+    else
+        k = m->ball_z > 0.5f ? 0.2f : ball_dead_friction[ball_weather(m)];
+    zv_ball_coast(m, k, 0.1f, dt);
 
     if (inc->kind == ZV_INC_GOAL) {
         m->ball_x = ball_clampf(m->ball_x, 346.0f, 442.0f);

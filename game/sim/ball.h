@@ -5,3 +5,7 @@ struct zv_match;
 
 // One tick of the ball and of the laws that follow it (states 1 and 2).
 void zv_sim_ball_and_laws(zv_match* m, float dt);
+
+// A loose dead ball coasting for dt: nobody holds it, friction k slows it, the spin shown grows
+// at roll_rate per unit of speed, and it settles and bounces as the weather allows.
+void zv_ball_coast(zv_match* m, float k, float roll_rate, float dt);

@@ -9,7 +9,7 @@
 #include "game/sim/match.h"
 #include "game/sim/subs.h"
 
-static void cards_event(zv_match* m, int side, int kind, const char* text)
+void zv_sim_log_event(zv_match* m, int side, int kind, const char* text)
 {
     if (m->event_count < 0 || m->event_count >= ZV_MAX_EVENTS)
         return;
@@ -91,7 +91,7 @@ int zv_sim_book_player(zv_match* m, int side, int slot, int card, float x, float
     cards_banner(m, t, p, 2);
     char ev[40];
     snprintf(ev, sizeof ev, "RED %.16s", p->name);
-    cards_event(m, side, 1, ev);
+    zv_sim_log_event(m, side, 1, ev);
     if (t->active_slot == slot)
         t->active_slot = cards_nearest_outfield(t, x, y);
     snprintf(line, sizeof line, "RED CARD! %s SENT OFF", p->name);
@@ -133,7 +133,7 @@ void zv_sim_injure_player(zv_match* m, int side, int slot, int heavy)
     m->injury_banner_timer = 3.6f;
     char ev[40];
     snprintf(ev, sizeof ev, "INJ %.12s (%dW)", p->name, (int)p->injury_weeks);
-    cards_event(m, side, 2, ev);
+    zv_sim_log_event(m, side, 2, ev);
     zv_sfx_play(5, 0.72f);
     if (!serious)
         return;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/audio/sfx.h"
+#include "game/sim/kick.h"
 #include "game/sim/match.h"
 #include "game/sim/motion.h"
 #include "game/sim/pass.h"
@@ -209,18 +210,8 @@ static void gk_release(zv_match* m, int team, zv_match_player* g, float vx, floa
     m->ball_curl = 0.0f;
     m->ball_lift = -5.0f;
     m->aftertouch_timer = 0.0f;
-    m->kick_team = team;
-    m->holder_team = -1;
-    m->holder_player = -1;
-    m->trail_head = 0;
-    m->trail_count = 0;
+    zv_sim_ball_leaves(m, team);
     m->trail_on = 0;
-    m->pass_team = -1;
-    m->pass_receiver = -1;
-    m->pass_timer = 0.0f;
-    m->pass_x = 0.0f;
-    m->pass_y = 0.0f;
-    m->last_touch_team = team;
     m->last_touch_player = 0;
     m->offside_armed = 0;
     g->touch_cooldown = 0.3f;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/audio/sfx.h"
+#include "game/sim/laws.h"
 #include "game/sim/match.h"
 #include "game/sim/replay.h"
 
@@ -32,26 +33,8 @@ void zv_sim_chain_touch(zv_match* m, int team, int slot)
 // The second-last defender: the line an attacker must not be beyond at the pass.
 static float kick_offside_line(const zv_match* m, int defending)
 {
-    const zv_team* t = &m->teams[defending];
-    float ys[ZV_TEAM_PLAYERS];
-    int n = 0;
-    for (int i = 0; i < ZV_TEAM_PLAYERS; i++)
-        if (!t->players[i].off_pitch)
-            ys[n++] = t->players[i].y;
-    if (n < 2)
-        return ZV_HALFWAY_Y;
     // Own goal line first: largest y first when the defenders attack towards y 92.
-    int largest_first = t->direction < 0;
-    for (int i = 1; i < n; i++) {
-        float v = ys[i];
-        int j = i - 1;
-        while (j >= 0 && (largest_first ? ys[j] < v : ys[j] > v)) {
-            ys[j + 1] = ys[j];
-            j--;
-        }
-        ys[j + 1] = v;
-    }
-    return ys[1];
+    return zv_laws_second_last_y(m, defending, m->teams[defending].direction < 0);
 }
 
 static void kick_offside_snapshot(zv_match* m, int team, int slot)
@@ -92,6 +75,21 @@ static void kick_offside_snapshot(zv_match* m, int team, int slot)
     }
 }
 
+void zv_sim_ball_leaves(zv_match* m, int team)
+{
+    m->kick_team = team;
+    m->holder_team = -1;
+    m->holder_player = -1;
+    m->trail_head = 0;
+    m->trail_count = 0;
+    m->pass_team = -1;
+    m->pass_receiver = -1;
+    m->pass_timer = 0.0f;
+    m->pass_x = 0.0f;
+    m->pass_y = 0.0f;
+    m->last_touch_team = team;
+}
+
 void zv_sim_kick_ball(zv_match* m, int team, int slot, float dir_x, float dir_y, float speed,
                       float vz, int shot, int snapshot)
 {
@@ -130,19 +128,8 @@ void zv_sim_kick_ball(zv_match* m, int team, int slot, float dir_x, float dir_y,
         m->aftertouch_timer = 0.42f;
     else
         m->aftertouch_timer = vz >= 40.0f ? 0.3f : 0.0f;
-    m->kick_team = team;
-    m->holder_team = -1;
-    m->holder_player = -1;
+    zv_sim_ball_leaves(m, team);
     m->trail_on = shot ? 1 : 0;
-    m->trail_head = 0;
-    m->trail_count = 0;
-    m->pass_team = -1;
-    m->pass_receiver = -1;
-    m->pass_timer = 0.0f;
-    m->pass_x = 0.0f;
-    m->pass_y = 0.0f;
-
-    m->last_touch_team = team;
     m->last_touch_player = slot;
     if (slot > 0)
         zv_sim_chain_touch(m, team, slot);

@@ -36,6 +36,17 @@ static void laws_flag(zv_match* m, int assistant, int pose, float seconds)
     m->ar_flag_timer[assistant] = seconds;
 }
 
+// The line and the attacker's spot at the moment of the pass, for a review of the call.
+static void laws_keep_offside_evidence(zv_match* m, int slot, int tight)
+{
+    m->offside_evidence_line = m->offside_line_y;
+    m->offside_evidence_y = m->offside_y[slot];
+    m->offside_evidence_x = m->offside_x[slot];
+    m->offside_evidence_total = m->offside_replay_total;
+    m->offside_evidence_tight = tight;
+    m->incident_reviewed = 0;
+}
+
 // Opens the one referee-mode incident, written whole; the view excuses the players named.
 static void laws_open_incident(zv_match* m, int kind, int team, int player, int other_team,
                                int other_player, int in_box, int top_line, int assistant,
@@ -284,12 +295,7 @@ int zv_laws_offside_at_touch(zv_match* m, int team, int slot)
         if (!m->incident.active) {
             laws_open_incident(m, ZV_INC_OFFSIDE, team, slot, defending, -1, 0, 0, half, -1, p->x,
                                p->y, 3.25f);
-            m->offside_evidence_line = m->offside_line_y;
-            m->offside_evidence_y = m->offside_y[slot];
-            m->offside_evidence_x = m->offside_x[slot];
-            m->offside_evidence_total = m->offside_replay_total;
-            m->offside_evidence_tight = 0;
-            m->incident_reviewed = 0;
+            laws_keep_offside_evidence(m, slot, 0);
             if (zv_sim_draw_jitter() < m->ref_factor)
                 laws_flag(m, half, 1, 2.6f);
             zv_officials_advise(m);
@@ -300,12 +306,7 @@ int zv_laws_offside_at_touch(zv_match* m, int team, int slot)
         zv_sim_draw_jitter() > m->ref_factor) {
         laws_open_incident(m, ZV_INC_TIGHT_ONSIDE, team, slot, defending, -1, 0, 0, half, -1, p->x,
                            p->y, 2.45f);
-        m->offside_evidence_line = m->offside_line_y;
-        m->offside_evidence_y = m->offside_y[slot];
-        m->offside_evidence_x = m->offside_x[slot];
-        m->offside_evidence_total = m->offside_replay_total;
-        m->offside_evidence_tight = 1;
-        m->incident_reviewed = 0;
+        laws_keep_offside_evidence(m, slot, 1);
         laws_flag(m, half, 1, 2.6f);
         zv_officials_advise(m);
     }
@@ -388,4 +389,26 @@ void zv_laws_open_goal_incident(zv_match* m, int team, int player, int conceding
 {
     laws_open_incident(m, ZV_INC_GOAL, team, player, conceding, -1, 1, top, top ? 0 : 1, signalled,
                        x, y, 999.0f);
+}
+
+float zv_laws_second_last_y(const zv_match* m, int team, int largest_first)
+{
+    const zv_team* t = &m->teams[team];
+    float ys[ZV_TEAM_PLAYERS];
+    int n = 0;
+    for (int i = 0; i < ZV_TEAM_PLAYERS; i++)
+        if (!t->players[i].off_pitch)
+            ys[n++] = t->players[i].y;
+    if (n < 2)
+        return ZV_HALFWAY_Y;
+    for (int i = 1; i < n; i++) {
+        float v = ys[i];
+        int j = i - 1;
+        while (j >= 0 && (largest_first ? ys[j] < v : ys[j] > v)) {
+            ys[j + 1] = ys[j];
+            j--;
+        }
+        ys[j + 1] = v;
+    }
+    return ys[1];
 }

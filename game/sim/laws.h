@@ -7,6 +7,10 @@ struct zv_match;
 int zv_laws_challenges(zv_match* m);
 // A touch by (team, slot) while a pass snapshot is armed. 1 when a call stopped play.
 int zv_laws_offside_at_touch(zv_match* m, int team, int slot);
+// The y of `team`'s second player on the pitch counted from his own goal line, the goalkeeper
+// included: the offside line. Counts largest y first when largest_first; halfway with fewer
+// than two players on the pitch.
+float zv_laws_second_last_y(const zv_match* m, int team, int largest_first);
 // Touchline and goal-line exits after the goal frame.
 void zv_laws_out_of_play(zv_match* m);
 // Knocks a player down after a challenge; kind picks the row of the knock-down table.

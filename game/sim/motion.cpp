@@ -209,6 +209,20 @@ void zv_player_stagger(zv_match_player* p, int kind, float dir_x, float dir_y, f
     p->pose = ZV_POSE_STAGGER;
 }
 
+void zv_player_settle(zv_match_player* p)
+{
+    p->z = p->vz = 0.0f;
+    p->lean_x = p->lean_y = p->turn_lean = 0.0f;
+    p->stride_blend = p->speed_forward = p->speed_side = 0.0f;
+    p->skid_timer = p->stagger_timer = p->down_timer = 0.0f;
+    p->bump_cooldown = p->landing_jolt = 0.0f;
+    p->lunge_vx = p->lunge_vy = 0.0f;
+    p->balance = 1.0f;
+    p->down_total = 0.42f;
+    p->pose = ZV_POSE_STAND;
+    p->fall_forward = 0;
+}
+
 static float speed_of(const zv_match_player* p)
 {
     return sqrtf(p->vx * p->vx + p->vy * p->vy);

@@ -13,6 +13,8 @@ void zv_player_turn_to(zv_match_player* p, float target_x, float target_y, float
                        float dt);
 // Starts a slide along the facing.
 void zv_player_lunge(zv_match_player* p, int weather);
+// Stands the player still and upright: no height, lean, stride, stumble, slide drift or knock.
+void zv_player_settle(zv_match_player* p);
 // Knocks the player off his feet; kind 0 backwards, 1 forwards, 3 decided from the facing.
 void zv_player_stagger(zv_match_player* p, int kind, float dir_x, float dir_y, float speed,
                        float time, float pop);

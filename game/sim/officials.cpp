@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/audio/sfx.h"
+#include "game/sim/laws.h"
 #include "game/sim/match.h"
 #include "game/sim/refmode.h"
 
@@ -265,25 +266,8 @@ static void off_whistle(zv_match* m)
 
 static float off_line(const zv_match* m, int team, float lo, float hi)
 {
-    const zv_team* t = &m->teams[team];
-    float ys[ZV_TEAM_PLAYERS];
-    int n = 0;
-    for (int i = 0; i < ZV_TEAM_PLAYERS; i++)
-        if (!t->players[i].off_pitch)
-            ys[n++] = t->players[i].y;
-    if (n < 2)
-        return ZV_HALFWAY_Y;
-    int ascending = t->direction >= 1;
-    for (int i = 1; i < n; i++) {
-        float v = ys[i];
-        int j = i - 1;
-        while (j >= 0 && (ascending ? ys[j] > v : ys[j] < v)) {
-            ys[j + 1] = ys[j];
-            j--;
-        }
-        ys[j + 1] = v;
-    }
-    return off_clampf(ys[1], lo, hi);
+    // A side with no direction yet counts from the bottom line.
+    return off_clampf(zv_laws_second_last_y(m, team, m->teams[team].direction < 1), lo, hi);
 }
 
 static void off_assistants(zv_match* m, float dt)
@@ -313,4 +297,25 @@ void zv_officials_update(zv_match* m, const zv_pad_input* input, float dt)
         m->ref_stamina = off_clampf(m->ref_stamina + 0.045f * dt, 0.05f, 1.0f);
     }
     off_assistants(m, dt);
+}
+
+void zv_officials_take_positions(zv_match* m)
+{
+    m->ref_x = 352.0f;
+    m->ref_y = 558.0f;
+    m->ref_vx = m->ref_vy = 0.0f;
+    m->ref_face_x = 1.0f;
+    m->ref_face_y = 0.0f;
+    m->ref_card = 0;
+    m->ref_card_timer = 0.0f;
+    m->ref_whistle_timer = 0.0f;
+    m->contact_mark_x = m->contact_mark_y = m->contact_mark_timer = 0.0f;
+    m->ar_x[0] = 70.0f;
+    m->ar_y[0] = 337.0f;
+    m->ar_x[1] = 718.0f;
+    m->ar_y[1] = 827.0f;
+    for (int k = 0; k < 2; k++) {
+        m->ar_flag_timer[k] = 0.0f;
+        m->ar_flag_pose[k] = 0;
+    }
 }

@@ -40,28 +40,10 @@ static void pen_reset_motion(zv_match_player* p)
 {
     p->vx = 0.0f;
     p->vy = 0.0f;
-    p->z = 0.0f;
-    p->vz = 0.0f;
-    p->lean_x = 0.0f;
-    p->lean_y = 0.0f;
-    p->turn_lean = 0.0f;
-    p->stride_blend = 0.0f;
-    p->speed_forward = 0.0f;
-    p->speed_side = 0.0f;
-    p->skid_timer = 0.0f;
-    p->stagger_timer = 0.0f;
-    p->down_timer = 0.0f;
-    p->bump_cooldown = 0.0f;
-    p->landing_jolt = 0.0f;
-    p->lunge_vx = 0.0f;
-    p->lunge_vy = 0.0f;
     p->lunge_timer = 0.0f;
     p->knocked_timer = 0.0f;
     p->dive_timer = 0.0f;
-    p->pose = ZV_POSE_STAND;
-    p->fall_forward = 0;
-    p->balance = 1.0f;
-    p->down_total = 0.42f;
+    zv_player_settle(p);
     if (p->stride_factor < 0.5f)
         zv_sim_player_build(p);
 }

@@ -7,6 +7,7 @@
 
 #include "game/audio/sfx.h"
 #include "game/sim/match.h"
+#include "game/sim/motion.h"
 #include "game/sim/subs.h"
 #include "game/sim/team_setup.h"
 
@@ -44,25 +45,7 @@ static void rs_steady(zv_match_player* p)
     p->knocked_timer = 0.0f;
     p->lunge_timer = 0.0f;
     p->dive_timer = 0.0f;
-    p->z = 0.0f;
-    p->vz = 0.0f;
-    p->lean_x = 0.0f;
-    p->lean_y = 0.0f;
-    p->turn_lean = 0.0f;
-    p->stride_blend = 0.0f;
-    p->speed_forward = 0.0f;
-    p->speed_side = 0.0f;
-    p->skid_timer = 0.0f;
-    p->stagger_timer = 0.0f;
-    p->down_timer = 0.0f;
-    p->bump_cooldown = 0.0f;
-    p->landing_jolt = 0.0f;
-    p->lunge_vx = 0.0f;
-    p->lunge_vy = 0.0f;
-    p->balance = 1.0f;
-    p->down_total = 0.42f;
-    p->pose = ZV_POSE_STAND;
-    p->fall_forward = 0;
+    zv_player_settle(p);
     if (p->stride_factor < 0.5f)
         zv_sim_player_build(p);
 }
@@ -329,16 +312,8 @@ static void rs_goal_kick(zv_match* m, int team, int person)
     rs_face(&t->players[0], 0.0f, dir);
     float h = t->direction < 0 ? ZV_PITCH_BOTTOM : ZV_PITCH_TOP;
 
-    int lo = -1, hi = -1;
-    for (int i = 1; i < ZV_TEAM_PLAYERS; i++) {
-        const zv_match_player* p = &t->players[i];
-        if (p->off_pitch || p->role != 1)
-            continue;
-        if (lo < 0 || p->anchor_x < t->players[lo].anchor_x)
-            lo = i;
-        if (hi < 0 || p->anchor_x > t->players[hi].anchor_x)
-            hi = i;
-    }
+    int lo, hi;
+    zv_sim_centre_backs(t, &lo, &hi);
     if (lo >= 0)
         rs_place(&t->players[lo], 238.0f, h + 126.0f * dir);
     if (hi >= 0 && hi != lo)
@@ -429,4 +404,19 @@ int zv_sim_setup_restart(zv_match* m, int kind, int team, float x, float y, cons
     if (m->state != ZV_STATE_SUB_PAUSE)
         return zv_sim_run_sub_plan(m, kind);
     return 0;
+}
+
+void zv_sim_centre_backs(const zv_team* t, int* lo, int* hi)
+{
+    *lo = -1;
+    *hi = -1;
+    for (int i = 1; i < ZV_TEAM_PLAYERS; i++) {
+        const zv_match_player* p = &t->players[i];
+        if (p->off_pitch || p->role != 1)
+            continue;
+        if (*lo < 0 || p->anchor_x < t->players[*lo].anchor_x)
+            *lo = i;
+        if (*hi < 0 || p->anchor_x > t->players[*hi].anchor_x)
+            *hi = i;
+    }
 }

@@ -8,6 +8,7 @@
 #include "game/sim/kick.h"
 #include "game/sim/match.h"
 #include "game/sim/pass.h"
+#include "game/sim/restart_setup.h"
 
 static const float rt_ground_drag[4] = {0.92f, 0.66f, 1.52f, 0.86f};
 
@@ -136,16 +137,8 @@ static void rt_computer_goal_kick(zv_match* m, float dir)
     int opp = 1 - m->restart_team;
     float sx = m->restart_x, sy = m->restart_y;
     if (t->tactic != 0 && zv_sim_draw_jitter() < 0.52f) {
-        int lo = -1, hi = -1;
-        for (int i = 1; i < ZV_TEAM_PLAYERS; i++) {
-            const zv_match_player* p = &t->players[i];
-            if (p->off_pitch || p->role != 1)
-                continue;
-            if (lo < 0 || p->anchor_x < t->players[lo].anchor_x)
-                lo = i;
-            if (hi < 0 || p->anchor_x > t->players[hi].anchor_x)
-                hi = i;
-        }
+        int lo, hi;
+        zv_sim_centre_backs(t, &lo, &hi);
         int tries[2] = {lo, hi == lo ? -1 : hi};
         for (int k = 0; k < 2; k++) {
             if (tries[k] < 0)

@@ -8,6 +8,8 @@
 #include "game/audio/sfx.h"
 #include "game/present/highlight.h"
 #include "game/sim/match.h"
+#include "game/sim/motion.h"
+#include "game/sim/officials.h"
 #include "game/sim/refmode.h"
 #include "game/sim/team_setup.h"
 #include "game/world/world.h"
@@ -23,15 +25,6 @@ const char* zv_weather_name(int weather)
 const char* zv_weather_code(int weather)
 {
     return weather >= 0 && weather <= 3 ? weather_codes[weather] : weather_codes[0];
-}
-
-static void copy_text(char* dst, int size, const char* src)
-{
-    int n = 0;
-    while (n < size - 1 && src[n])
-        n++;
-    memcpy(dst, src, (size_t)n);
-    dst[n] = 0;
 }
 
 static int colours_clash(int a, int b)
@@ -78,25 +71,9 @@ static void anchor_position(const zv_team* t, const zv_match_player* p, float* x
 
 static void reset_officials(zv_match* m)
 {
-    m->ref_x = 352.0f;
-    m->ref_y = 558.0f;
-    m->ref_vx = m->ref_vy = 0.0f;
-    m->ref_face_x = 1.0f;
-    m->ref_face_y = 0.0f;
+    zv_officials_take_positions(m);
     m->ref_stamina = 1.0f;
-    m->ref_card = 0;
-    m->ref_card_timer = 0.0f;
-    m->ref_whistle_timer = 0.0f;
     m->heat = 15.0f;
-    m->contact_mark_x = m->contact_mark_y = m->contact_mark_timer = 0.0f;
-    m->ar_x[0] = 70.0f;
-    m->ar_y[0] = 337.0f;
-    m->ar_x[1] = 718.0f;
-    m->ar_y[1] = 827.0f;
-    for (int k = 0; k < 2; k++) {
-        m->ar_flag_timer[k] = 0.0f;
-        m->ar_flag_pose[k] = 0;
-    }
     m->ref_factor = 0.85f;
 }
 
@@ -116,16 +93,25 @@ static void reset_ball_block(zv_match* m, float height)
     m->assist_team = m->assist_player = -1;
 }
 
+// 0 for a world without two clubs; otherwise a club index out of range falls back to the
+// world's first (home) or second (away) club.
+static int pick_clubs(const zv_world* w, int* home_club, int* away_club)
+{
+    if (!w || !w->clubs || w->n_clubs < 2)
+        return 0;
+    if (*home_club < 0 || *home_club >= w->n_clubs)
+        *home_club = 0;
+    if (*away_club < 0 || *away_club >= w->n_clubs)
+        *away_club = 1;
+    return 1;
+}
+
 void zv_sim_init(zv_match* m, const zv_world* w, int home_club, int away_club, int home_formation,
                  int away_formation, int home_control, int away_control, int length_minutes,
                  int cup_tie)
 {
-    if (!m || !w || !w->clubs || w->n_clubs < 2)
+    if (!m || !pick_clubs(w, &home_club, &away_club))
         return;
-    if (home_club < 0 || home_club >= w->n_clubs)
-        home_club = 0;
-    if (away_club < 0 || away_club >= w->n_clubs)
-        away_club = 1;
     const zv_club* home = &w->clubs[home_club];
     const zv_club* away = &w->clubs[away_club];
 
@@ -161,7 +147,7 @@ void zv_sim_init(zv_match* m, const zv_world* w, int home_club, int away_club, i
     m->kickoff_minute = 0;
     m->period = 1;
     m->clock = 0.0f;
-    copy_text(m->tv_channel_text, sizeof(m->tv_channel_text), "VELLO TV");
+    zv_sim_copy_text(m->tv_channel_text, sizeof(m->tv_channel_text), "VELLO TV");
 
     m->carry_condition = squad_carries_condition(home) || squad_carries_condition(away);
 
@@ -173,21 +159,21 @@ void zv_sim_init(zv_match* m, const zv_world* w, int home_club, int away_club, i
     const zv_league* league = zv_world_league(w, home->league);
     if (league) {
         m->league_tier = league->tier;
-        copy_text(m->league_name, sizeof(m->league_name), league->name);
+        zv_sim_copy_text(m->league_name, sizeof(m->league_name), league->name);
         const zv_nation* nation = zv_world_nation(w, league->nation);
         m->teams[0].confed = nation ? (uint8_t)nation->confed : 0;
         if (nation) {
-            copy_text(m->comp_code, sizeof(m->comp_code), nation->code);
-            copy_text(m->comp_name, sizeof(m->comp_name), nation->name);
+            zv_sim_copy_text(m->comp_code, sizeof(m->comp_code), nation->code);
+            zv_sim_copy_text(m->comp_name, sizeof(m->comp_name), nation->name);
         }
     } else {
         m->teams[0].confed = 0;
     }
     if (strcmp(m->comp_code, "WLD") == 0 && home->abbr[0]) {
-        copy_text(m->comp_code, sizeof(m->comp_code), home->abbr);
+        zv_sim_copy_text(m->comp_code, sizeof(m->comp_code), home->abbr);
         for (int i = 0; i < w->n_nations && w->nations; i++) {
             if (strncmp(w->nations[i].code, m->comp_code, sizeof(w->nations[i].code)) == 0) {
-                copy_text(m->comp_name, sizeof(m->comp_name), w->nations[i].name);
+                zv_sim_copy_text(m->comp_name, sizeof(m->comp_name), w->nations[i].name);
                 break;
             }
         }
@@ -251,18 +237,9 @@ void zv_sim_init(zv_match* m, const zv_world* w, int home_club, int away_club, i
             p->x = 54.0f - 3.0f * (float)(i % 3);
             p->y = t == 0 ? 575.0f : 589.0f;
             p->vx = p->vy = 0.0f;
-            p->z = p->vz = 0.0f;
             p->face_x = 1.0f;
             p->face_y = 0.0f;
-            p->lean_x = p->lean_y = p->turn_lean = 0.0f;
-            p->stride_blend = p->speed_forward = p->speed_side = 0.0f;
-            p->skid_timer = p->stagger_timer = p->down_timer = 0.0f;
-            p->bump_cooldown = p->landing_jolt = 0.0f;
-            p->lunge_vx = p->lunge_vy = 0.0f;
-            p->balance = 1.0f;
-            p->down_total = 0.42f;
-            p->pose = 0;
-            p->fall_forward = 0;
+            zv_player_settle(p);
             p->keeper_ball_state = 0;
             if (p->stride_factor < 0.5f)
                 zv_sim_player_build(p);
@@ -287,12 +264,8 @@ void zv_sim_init(zv_match* m, const zv_world* w, int home_club, int away_club, i
 void zv_sim_init_referee(zv_match* m, const zv_world* w, int home_club, int away_club,
                          int ref_confed, int ref_level, float ref_factor, int length_minutes)
 {
-    if (!m || !w || !w->clubs || w->n_clubs < 2)
+    if (!m || !pick_clubs(w, &home_club, &away_club))
         return;
-    if (home_club < 0 || home_club >= w->n_clubs)
-        home_club = 0;
-    if (away_club < 0 || away_club >= w->n_clubs)
-        away_club = 1;
     zv_sim_init(m, w, home_club, away_club, zv_club_formation(&w->clubs[home_club]),
                 zv_club_formation(&w->clubs[away_club]), 2, 2, length_minutes, 0);
     m->referee_mode = 1;
@@ -313,10 +286,10 @@ void zv_sim_init_referee(zv_match* m, const zv_world* w, int home_club, int away
     m->ref_factor = ref_factor;
     m->ref_stamina = 1.0f;
     m->heat = 18.0f;
-    copy_text(m->tv_channel_text, sizeof(m->tv_channel_text), "REF CAM");
+    zv_sim_copy_text(m->tv_channel_text, sizeof(m->tv_channel_text), "REF CAM");
     zv_officials_restart_advice(m, 1.0f);
-    copy_text(m->banner, sizeof(m->banner), "YOU ARE REFEREE!");
-    copy_text(m->hint, sizeof(m->hint), "FIRE:WHISTLE  V:VAR  P:PLAY ON");
+    zv_sim_copy_text(m->banner, sizeof(m->banner), "YOU ARE REFEREE!");
+    zv_sim_copy_text(m->hint, sizeof(m->hint), "FIRE:WHISTLE  V:VAR  P:PLAY ON");
     m->banner_timer = 2.1f;
 }
 

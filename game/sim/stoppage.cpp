@@ -6,13 +6,13 @@
 #include <cstdio>
 
 #include "game/audio/sfx.h"
+#include "game/sim/ball.h"
 #include "game/sim/incident_replay.h"
 #include "game/sim/match.h"
 #include "game/sim/motion.h"
 #include "game/sim/replay.h"
 
 static const float stop_ground_friction[4] = {0.782f, 0.561f, 1.292f, 0.731f};
-static const float stop_restitution[4] = {0.58f, 0.5f, 0.4f, 0.66f};
 
 static float stop_clampf(float v, float lo, float hi)
 {
@@ -164,32 +164,8 @@ static void stop_clock(zv_match* m, float dt)
 
 static void stop_ball(zv_match* m, float dt)
 {
-    int w = stop_weather(m);
-    m->holder_team = -1;
-    m->holder_player = -1;
-    float q = m->ball_vx * m->ball_vx + m->ball_vy * m->ball_vy;
-    float s = std::sqrt(q);
-    float k = m->ball_z > 0.5f ? 0.2f : stop_ground_friction[w];
-    float f = std::exp(-k * dt);
-    m->ball_vx *= f;
-    m->ball_vy *= f;
-    m->ball_vz -= 410.0f * dt;
-    m->ball_roll += 0.12f * s * dt;
-    if (m->ball_z > 0.1f || q >= 25.0f) {
-        m->ball_x += m->ball_vx * dt;
-        m->ball_y += m->ball_vy * dt;
-    } else {
-        m->ball_vx = 0.0f;
-        m->ball_vy = 0.0f;
-    }
-    m->ball_z += m->ball_vz * dt;
-    if (m->ball_z < 0.0f) {
-        m->ball_z = 0.0f;
-        if (m->ball_vz >= -24.0f)
-            m->ball_vz = 0.0f;
-        else
-            m->ball_vz = -stop_restitution[w] * m->ball_vz;
-    }
+    float k = m->ball_z > 0.5f ? 0.2f : stop_ground_friction[stop_weather(m)];
+    zv_ball_coast(m, k, 0.12f, dt);
     if (m->ball_x < 46.0f) {
         m->ball_x = 46.0f;
         m->ball_vx = 0.48f * std::fabs(m->ball_vx);

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "game/audio/sfx.h"
+#include "game/sim/cards.h"
 #include "game/sim/match.h"
+#include "game/sim/motion.h"
 #include "game/sim/team_setup.h"
 
 // Bounded copy that always leaves the last byte of dst NUL.
@@ -65,32 +67,6 @@ static int subs_add_notice(zv_match* m, int side, int slot, int bench)
     return 1;
 }
 
-static void subs_event(zv_match* m, int side, const char* text)
-{
-    if (m->event_count < 0 || m->event_count >= ZV_MAX_EVENTS)
-        return;
-    zv_event* e = &m->events[m->event_count++];
-    memset(e, 0, sizeof *e);
-    e->team = side;
-    e->minute = (int)m->clock + 1;
-    e->kind = 3;
-    snprintf(e->text, 28, "%.27s", text);
-}
-
-static void subs_reset_motion(zv_match_player* p)
-{
-    p->z = p->vz = 0.0f;
-    p->lean_x = p->lean_y = p->turn_lean = 0.0f;
-    p->stride_blend = p->speed_forward = p->speed_side = 0.0f;
-    p->skid_timer = p->stagger_timer = p->down_timer = 0.0f;
-    p->bump_cooldown = p->landing_jolt = 0.0f;
-    p->lunge_vx = p->lunge_vy = 0.0f;
-    p->balance = 1.0f;
-    p->down_total = 0.42f;
-    p->pose = ZV_POSE_STAND;
-    p->fall_forward = 0;
-}
-
 int zv_sim_substitute(zv_match* m, int side, int slot, int bench)
 {
     if (!subs_allowed(m, side, slot, bench))
@@ -107,7 +83,7 @@ int zv_sim_substitute(zv_match* m, int side, int slot, int bench)
     m->substitution_banner_timer = 3.5f;
     char text[40];
     snprintf(text, sizeof text, "SUB %.10s>%.10s", b->name, p->name);
-    subs_event(m, side, text);
+    zv_sim_log_event(m, side, 3, text);
 
     // What the career needs to know about the player who went off.
     float fit = p->condition * 100.0f;
@@ -133,7 +109,7 @@ int zv_sim_substitute(zv_match* m, int side, int slot, int bench)
     p->goals_scored = p->assists = p->saves = p->tackles_won = 0;
     p->lunge_timer = p->knocked_timer = p->dive_timer = p->touch_cooldown = p->fall_timer = 0.0f;
     zv_sim_player_build(p);
-    subs_reset_motion(p);
+    zv_player_settle(p);
     if (p->stride_factor < 0.5f)
         zv_sim_player_build(p);
     p->run_type = (uint8_t)((float)zv_sim_draw_decision((uint32_t)(31 * bench + 17 * slot)) *

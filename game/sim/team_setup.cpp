@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/sim/match.h"
+#include "game/sim/motion.h"
 #include "game/world/world.h"
 
 static const char* const tactic_names[5] = {"PARK THE BUS", "COUNTER ATK", "BALANCED", "PRESSURE",
@@ -33,13 +34,23 @@ static float clampf(float v, float lo, float hi)
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-static void copy_text(char* dst, int size, const char* src)
+void zv_sim_copy_text(char* dst, int size, const char* src)
 {
     int n = 0;
     while (n < size - 1 && src[n])
         n++;
     memcpy(dst, src, (size_t)n);
     dst[n] = 0;
+}
+
+void zv_team_clear_marking(zv_team* team)
+{
+    team->chaser_slot = -1;
+    team->cover_slot = -1;
+    team->last_passer = -1;
+    for (int i = 0; i < ZV_TEAM_PLAYERS; i++)
+        team->mark_target[i] = -1;
+    team->last_passer_timer = 0.0f;
 }
 
 void zv_sim_player_build(zv_match_player* p)
@@ -166,8 +177,8 @@ void zv_team_setup(zv_team* team, const zv_club* club, int club_index, int forma
     team->club = club_index;
     team->rating = club->rating;
     team->confed = (uint8_t)(club->league < 0 ? 0 : club->league % 6);
-    copy_text(team->name, sizeof(team->name), club->name);
-    copy_text(team->code, sizeof(team->code), club->abbr);
+    zv_sim_copy_text(team->name, sizeof(team->name), club->name);
+    zv_sim_copy_text(team->code, sizeof(team->code), club->abbr);
 
     if (kit_clash) {
         team->kit[0] = club->away_kit[0];
@@ -197,12 +208,7 @@ void zv_team_setup(zv_team* team, const zv_club* club, int club_index, int forma
     team->active_slot = 9;
     team->subs_used = 0;
     team->auto_sub_timer = 5.0f;
-    team->chaser_slot = -1;
-    team->cover_slot = -1;
-    team->last_passer = -1;
-    for (int i = 0; i < ZV_TEAM_PLAYERS; i++)
-        team->mark_target[i] = -1;
-    team->last_passer_timer = 0.0f;
+    zv_team_clear_marking(team);
     team->line_y = direction == -1 ? 872.0f : 292.0f;
 
     int order[SQUAD_SIZE];
@@ -219,7 +225,7 @@ void zv_team_setup(zv_team* team, const zv_club* club, int club_index, int forma
         p->skin_tone = src->skin_tone;
         p->hair_colour = src->hair_colour;
         memcpy(p->skills, src->skills, sizeof(p->skills));
-        copy_text(p->name, sizeof(p->name), src->name);
+        zv_sim_copy_text(p->name, sizeof(p->name), src->name);
         p->squad_slot = (uint8_t)order[i];
         p->temperament = src->temperament >= 1 && src->temperament <= 7 ? src->temperament : 4;
         if (carry_condition && src->fitness != 0)
@@ -241,16 +247,7 @@ void zv_team_setup(zv_team* team, const zv_club* club, int club_index, int forma
         p->depth_offset = ((float)draw_e / 128.0f - 1.0f) * 0.045f;
 
         zv_sim_player_build(p);
-        p->z = p->vz = 0.0f;
-        p->lean_x = p->lean_y = p->turn_lean = 0.0f;
-        p->stride_blend = p->speed_forward = p->speed_side = 0.0f;
-        p->skid_timer = p->stagger_timer = p->down_timer = 0.0f;
-        p->bump_cooldown = p->landing_jolt = 0.0f;
-        p->lunge_vx = p->lunge_vy = 0.0f;
-        p->balance = 1.0f;
-        p->down_total = 0.42f;
-        p->pose = 0;
-        p->fall_forward = 0;
+        zv_player_settle(p);
         if (p->stride_factor < 0.5f)
             zv_sim_player_build(p);
     }

@@ -15,6 +15,10 @@ void zv_team_setup(zv_team* team, const zv_club* club, int club_index, int forma
 // Derives stride_factor and mass_factor from name, shirt, role and skills.
 void zv_sim_player_build(zv_match_player* p);
 
+// Nobody chasing, covering or marking, and no recent passer.
+void zv_team_clear_marking(zv_team* team);
+// Copies src into dst of `size` bytes, cut to fit and always terminated.
+void zv_sim_copy_text(char* dst, int size, const char* src);
 void zv_sim_set_formation(zv_match* m, int team_index, int formation);
 void zv_sim_set_tactic(zv_match* m, int team_index, int tactic);
 

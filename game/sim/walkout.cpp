@@ -3,23 +3,18 @@
 #include "game/sim/walkout.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "game/audio/sfx.h"
 #include "game/sim/match.h"
 #include "game/sim/motion.h"
+#include "game/sim/officials.h"
 #include "game/sim/subs.h"
 #include "game/sim/team_setup.h"
 
 static float clampf(float v, float lo, float hi)
 {
     return v < lo ? lo : (v > hi ? hi : v);
-}
-
-static void copy_text(char* dst, int size, const char* src)
-{
-    snprintf(dst, (size_t)size, "%s", src);
 }
 
 void zv_sim_kickoff_spot(const zv_match* m, int team, int slot, float* x, float* y)
@@ -243,12 +238,7 @@ static void place_teams(zv_match* m, int kicking_team)
         float dir = (float)team->direction;
         team->charge_time = 0.0f;
         team->charge_active = 0;
-        team->chaser_slot = -1;
-        team->cover_slot = -1;
-        team->last_passer = -1;
-        for (int i = 0; i < ZV_TEAM_PLAYERS; i++)
-            team->mark_target[i] = -1;
-        team->last_passer_timer = 0.0f;
+        zv_team_clear_marking(team);
         team->line_y = team->direction < 0 ? 872.0f : 292.0f;
 
         for (int i = 0; i < ZV_TEAM_PLAYERS; i++) {
@@ -262,16 +252,7 @@ static void place_teams(zv_match* m, int kicking_team)
             p->vx = p->vy = 0.0f;
             p->face_x = 0.0f;
             p->face_y = dir;
-            p->z = p->vz = 0.0f;
-            p->lean_x = p->lean_y = p->turn_lean = 0.0f;
-            p->stride_blend = p->speed_forward = p->speed_side = 0.0f;
-            p->skid_timer = p->stagger_timer = p->down_timer = 0.0f;
-            p->bump_cooldown = p->landing_jolt = 0.0f;
-            p->balance = 1.0f;
-            p->down_total = 0.42f;
-            p->pose = 0;
-            p->fall_forward = 0;
-            p->lunge_vx = p->lunge_vy = 0.0f;
+            zv_player_settle(p);
             p->lunge_timer = p->knocked_timer = p->dive_timer = 0.0f;
             p->touch_cooldown = p->kick_timer = p->hold_time = 0.0f;
             p->dive_recovery = p->shot_read_timer = p->control_error = p->shield_timer = 0.0f;
@@ -316,23 +297,7 @@ void zv_sim_kickoff(zv_match* m)
     m->walkout_timer = 0.0f;
     m->walkout_phase = 2;
 
-    m->ref_x = 352.0f;
-    m->ref_y = 558.0f;
-    m->ref_vx = m->ref_vy = 0.0f;
-    m->ref_face_x = 1.0f;
-    m->ref_face_y = 0.0f;
-    m->ref_card = 0;
-    m->ref_card_timer = 0.0f;
-    m->ref_whistle_timer = 0.0f;
-    m->contact_mark_x = m->contact_mark_y = m->contact_mark_timer = 0.0f;
-    m->ar_x[0] = 70.0f;
-    m->ar_y[0] = 337.0f;
-    m->ar_x[1] = 718.0f;
-    m->ar_y[1] = 827.0f;
-    for (int k = 0; k < 2; k++) {
-        m->ar_flag_timer[k] = 0.0f;
-        m->ar_flag_pose[k] = 0;
-    }
+    zv_officials_take_positions(m);
     if (m->ref_factor < 0.5f)
         m->ref_factor = 0.85f;
 
@@ -346,12 +311,12 @@ void zv_sim_kickoff(zv_match* m)
     m->camera_x = 234.0f;
     m->camera_y = 462.0f;
     if (m->referee_mode) {
-        copy_text(m->banner, sizeof(m->banner), "YOU ARE REFEREE!");
-        copy_text(m->hint, sizeof(m->hint), "FIRE:WHISTLE  P:PLAY ON");
+        zv_sim_copy_text(m->banner, sizeof(m->banner), "YOU ARE REFEREE!");
+        zv_sim_copy_text(m->hint, sizeof(m->hint), "FIRE:WHISTLE  P:PLAY ON");
         m->banner_timer = 1.8f;
     } else {
-        copy_text(m->banner, sizeof(m->banner), "KICK OFF");
-        copy_text(m->hint, sizeof(m->hint), m->teams[0].name);
+        zv_sim_copy_text(m->banner, sizeof(m->banner), "KICK OFF");
+        zv_sim_copy_text(m->hint, sizeof(m->hint), m->teams[0].name);
         m->banner_timer = 1.25f;
     }
 }

@@ -211,22 +211,25 @@ int dos_is_directory(const char* dos_path)
     return dos_stat(dos_path, &st) && S_ISDIR(st.st_mode);
 }
 
+// Resolves dos_path into host only when it names an existing directory (dir set) or regular file.
+static int dos_resolve_existing(const char* dos_path, char* host, size_t cap, int dir)
+{
+    struct stat st;
+    if (!dos_resolve(dos_path, host, cap) || stat(host, &st) != 0)
+        return 0;
+    return dir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+}
+
 int dos_remove(const char* dos_path)
 {
     char host[PATH_MAX];
-    struct stat st;
-    if (!dos_resolve(dos_path, host, sizeof host) || stat(host, &st) != 0 || !S_ISREG(st.st_mode))
-        return 0;
-    return unlink(host) == 0;
+    return dos_resolve_existing(dos_path, host, sizeof host, 0) && unlink(host) == 0;
 }
 
 int dos_chdir(const char* dos_path)
 {
     char host[PATH_MAX];
-    struct stat st;
-    if (!dos_resolve(dos_path, host, sizeof host) || stat(host, &st) != 0 || !S_ISDIR(st.st_mode))
-        return 0;
-    return chdir(host) == 0;
+    return dos_resolve_existing(dos_path, host, sizeof host, 1) && chdir(host) == 0;
 }
 
 static int dos_write_all(int fd, const uint8_t* data, size_t size)

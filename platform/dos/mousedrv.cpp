@@ -10,9 +10,10 @@ static int mousedrv_buttons;
 static int mousedrv_min_x, mousedrv_max_x, mousedrv_min_y, mousedrv_max_y;
 static int mousedrv_cursor;         // 0 shown, below 0 hidden
 
-static int mousedrv_clamp(int v, int lo, int hi)
+// Wide enough for a position plus any host motion.
+static int mousedrv_clamp(long long v, int lo, int hi)
 {
-    return v < lo ? lo : v > hi ? hi : v;
+    return (int)(v < lo ? lo : v > hi ? hi : v);
 }
 
 static void mousedrv_clamp_position()
@@ -44,10 +45,8 @@ void mousedrv_set_present(int present) { mousedrv_present = present ? 1 : 0; }
 void mousedrv_host_motion(int dx, int dy)
 {
     // Motion of any size saturates at the range instead of overflowing.
-    long long x = (long long)mousedrv_x + dx;
-    long long y = (long long)mousedrv_y + dy;
-    mousedrv_x = (int)(x < mousedrv_min_x ? mousedrv_min_x : x > mousedrv_max_x ? mousedrv_max_x : x);
-    mousedrv_y = (int)(y < mousedrv_min_y ? mousedrv_min_y : y > mousedrv_max_y ? mousedrv_max_y : y);
+    mousedrv_x = mousedrv_clamp((long long)mousedrv_x + dx, mousedrv_min_x, mousedrv_max_x);
+    mousedrv_y = mousedrv_clamp((long long)mousedrv_y + dy, mousedrv_min_y, mousedrv_max_y);
 }
 
 void mousedrv_host_buttons(int buttons) { mousedrv_buttons = buttons & 7; }

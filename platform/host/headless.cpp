@@ -31,25 +31,32 @@ static uint32_t headless_audio_used;
 static int headless_audio_bits = 8;
 static int headless_audio_channels = 1;
 
-void headless_script_key(uint32_t frame, uint8_t scan_byte)
+// The next free script entry, cleared and stamped; null once the script is full.
+static headless_event* headless_script_add(uint32_t frame, int kind)
 {
     if (headless_script_used >= HEADLESS_SCRIPT_MAX)
-        return;
+        return nullptr;
     headless_event* e = &headless_script[headless_script_used++];
     memset(e, 0, sizeof *e);
     e->frame = frame;
-    e->kind = 0;
-    e->scan_byte = scan_byte;
+    e->kind = kind;
+    return e;
+}
+
+void headless_script_key(uint32_t frame, uint8_t scan_byte)
+{
+    headless_event* e = headless_script_add(frame, 0);
+    if (e)
+        e->scan_byte = scan_byte;
 }
 
 void headless_script_stick(uint32_t frame, int index, const gameport_stick* stick)
 {
-    if (headless_script_used >= HEADLESS_SCRIPT_MAX || index < 0 || index > 1)
+    if (index < 0 || index > 1)
         return;
-    headless_event* e = &headless_script[headless_script_used++];
-    memset(e, 0, sizeof *e);
-    e->frame = frame;
-    e->kind = 1;
+    headless_event* e = headless_script_add(frame, 1);
+    if (!e)
+        return;
     e->stick_index = index;
     if (stick)
         e->stick = *stick;

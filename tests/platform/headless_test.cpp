@@ -3,25 +3,13 @@
 #include "platform/host/host.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/vga.h"
+#include "tests/support/file_bytes.h"
 
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
-
-static std::vector<uint8_t> read_file(const std::string& path)
-{
-    std::vector<uint8_t> data;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return data;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        data.push_back((uint8_t)c);
-    fclose(f);
-    return data;
-}
 
 static uint32_t be32(const uint8_t* p)
 {
@@ -53,13 +41,20 @@ static void draw_test_picture()
     pcvga_write8(199 * 320 + 319, 1);
 }
 
-TEST(Headless, PngHoldsTheDecodedPictureWithValidChunks)
+// Draws the test picture, writes it under name in the temporary folder and reads it back.
+static void write_test_frame(const char* name, std::vector<uint8_t>* out)
 {
     draw_test_picture();
-    std::string path = testing::TempDir() + "zv_frame.png";
+    std::string path = testing::TempDir() + name;
     ASSERT_TRUE(headless_write_frame(path.c_str()));
-    std::vector<uint8_t> png = read_file(path);
+    *out = test_file_bytes(path.c_str());
     remove(path.c_str());
+}
+
+TEST(Headless, PngHoldsTheDecodedPictureWithValidChunks)
+{
+    std::vector<uint8_t> png;
+    ASSERT_NO_FATAL_FAILURE(write_test_frame("zv_frame.png", &png));
     ASSERT_GT(png.size(), 8u);
     const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     ASSERT_EQ(memcmp(png.data(), signature, 8), 0);
@@ -127,11 +122,8 @@ TEST(Headless, PngHoldsTheDecodedPictureWithValidChunks)
 
 TEST(Headless, OtherNamesGetAPpm)
 {
-    draw_test_picture();
-    std::string path = testing::TempDir() + "zv_frame.ppm";
-    ASSERT_TRUE(headless_write_frame(path.c_str()));
-    std::vector<uint8_t> ppm = read_file(path);
-    remove(path.c_str());
+    std::vector<uint8_t> ppm;
+    ASSERT_NO_FATAL_FAILURE(write_test_frame("zv_frame.ppm", &ppm));
     const char header[] = "P6\n320 200\n255\n";
     ASSERT_EQ(ppm.size(), strlen(header) + 320u * 200 * 3);
     EXPECT_EQ(memcmp(ppm.data(), header, strlen(header)), 0);
@@ -161,7 +153,7 @@ TEST(Headless, CapturedAudioBecomesAWav)
     std::string path = testing::TempDir() + "zv_audio.wav";
     ASSERT_TRUE(headless_write_audio_wav(path.c_str(), 22050));
     headless_capture_audio(0);
-    std::vector<uint8_t> wav = read_file(path);
+    std::vector<uint8_t> wav = test_file_bytes(path.c_str());
     remove(path.c_str());
     ASSERT_EQ(wav.size(), 44u + 1000);      // whole stereo frames only
     EXPECT_EQ(memcmp(wav.data(), "RIFF", 4), 0);

@@ -89,6 +89,17 @@ TEST(Fixed, RootsRoundDown)
         EXPECT_NEAR(fx_cbrt(x), cbrt(x / 65536.0) * 65536.0, 2.0) << x;
 }
 
+TEST(Fixed, WholeSquareRootIsExactAcrossTheFullRange)
+{
+    // r*r and the value just below (r+1)^2 both give r, up to the largest 64-bit value.
+    for (uint64_t r : {0ull, 1ull, 2ull, 3ull, 255ull, 65535ull, 65536ull, 3037000499ull, 4294967295ull}) {
+        EXPECT_EQ(fx_isqrt(r * r), r) << r;
+        EXPECT_EQ(fx_isqrt(r * r + 2 * r), r) << r;
+    }
+    EXPECT_EQ(fx_isqrt(UINT64_MAX), 4294967295ull);
+    EXPECT_EQ(fx_isqrt(2), 1u);
+}
+
 TEST(Fixed, ReciprocalReadsTheRasterTable)
 {
     raster_recip_build();

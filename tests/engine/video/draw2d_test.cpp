@@ -29,6 +29,16 @@ struct Screen {
                     p.insert({x, y});
         return p;
     }
+    // Every pixel no longer the background it was filled with.
+    Points changed(uint8_t background) const
+    {
+        Points p;
+        for (int y = 0; y < 240; y++)
+            for (int x = 0; x < 320; x++)
+                if (at(x, y) != background)
+                    p.insert({x, y});
+        return p;
+    }
 };
 
 TEST(DrawHline, ClampsToTheRowAndSkipsEmptyRuns)
@@ -197,11 +207,7 @@ TEST(DrawLitColumn, LeansAndRespectsClipAndDepth)
     std::vector<uint8_t> before(s.px.size(), 0xEE);
     s.px = before;
     draw_lit_column(s.px.data(), &v, 10, 7, 15 * FX_ONE, clip);
-    Points p;
-    for (int y = 0; y < 240; y++)
-        for (int x = 0; x < 320; x++)
-            if (s.at(x, y) != 0xEE)
-                p.insert({x, y});
+    Points p = s.changed(0xEE);
     Points want;
     for (int n = 0; n < 10; n++)
         if (n != 5)
@@ -212,12 +218,7 @@ TEST(DrawLitColumn, LeansAndRespectsClipAndDepth)
     s.px = before;
     const int32_t tight[4] = {0, 0, 104 * FX_ONE, 48 * FX_ONE};
     draw_lit_column(s.px.data(), &v, 10, 7, 15 * FX_ONE, tight);
-    Points q;
-    for (int y = 0; y < 240; y++)
-        for (int x = 0; x < 320; x++)
-            if (s.at(x, y) != 0xEE)
-                q.insert({x, y});
-    EXPECT_EQ(q, (Points{{102, 48}, {103, 47}, {104, 46}}));
+    EXPECT_EQ(s.changed(0xEE), (Points{{102, 48}, {103, 47}, {104, 46}}));
     vga_shutdown();
 }
 

@@ -68,6 +68,25 @@ TEST_F(Frame, FrameDrawsOneRowWhenFlatAndKeepsEdgesWhenTheRightSideIsOff)
     EXPECT_EQ(span(15, 5), std::make_pair(300, 300));   // no right side column
 }
 
+TEST(ClampRect, EdgesComeBackOntoTheFrameAndAnOffFrameBoxComesOutEmpty)
+{
+    const struct {
+        int in[4];
+        int out[4];
+    } cases[] = {
+        {{10, 20, 30, 40}, {10, 20, 30, 40}},
+        {{-5, -9, 400, 300}, {0, 0, 319, 239}},
+        {{330, 5, 340, 6}, {330, 5, 319, 6}},  // right of the frame: x0 > x1
+        {{5, -20, 6, -10}, {5, 0, 6, -10}},    // above the frame: y0 > y1
+    };
+    for (const auto& c : cases) {
+        int r[4] = {c.in[0], c.in[1], c.in[2], c.in[3]};
+        gfx_clamp_rect(&r[0], &r[1], &r[2], &r[3]);
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(r[i], c.out[i]) << c.in[0] << "," << c.in[1] << " edge " << i;
+    }
+}
+
 TEST_F(Frame, PanelHasFillOuterRingAndInnerRing)
 {
     zv_ui_panel(b(), 20, 15, 10, 10, 117, 71);
@@ -83,6 +102,12 @@ TEST_F(Frame, PanelHasFillOuterRingAndInnerRing)
     EXPECT_EQ(at(2, 2), 0);
     EXPECT_EQ(at(1, 1), 2);
     EXPECT_EQ(at(5, 5), 9);
+    std::fill(px.begin(), px.end(), 9);
+    gfx_panel(b(), 30, 30, 34, 34, 71, 88, 81);
+    EXPECT_EQ(at(30, 30), 88);
+    EXPECT_EQ(at(31, 31), 81);
+    EXPECT_EQ(at(32, 32), 71);
+    EXPECT_EQ(at(35, 35), 9);
 }
 
 TEST_F(Frame, LinesAreClippedToTheFrame)

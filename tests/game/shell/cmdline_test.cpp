@@ -19,6 +19,15 @@ zv_cmdline parse(std::vector<const char*> words)
     return c;
 }
 
+// The words of a case as one line, to name it in a failure.
+std::string spelled(const std::vector<const char*>& words)
+{
+    std::string what;
+    for (const char* w : words)
+        what += std::string(w) + " ";
+    return what;
+}
+
 struct Case {
     std::vector<const char*> words;
     int bench, frames, weather, hour, home, away;
@@ -62,9 +71,7 @@ TEST(Cmdline, ArgumentListsGiveTheirSettings)
         {{"-trailer", "3", "-cue"}, 0, 300, 0, 15, -1, -1, "ZV_BENCH.LOG", 0, 0, 0},
     };
     for (const Case& c : cases) {
-        std::string what;
-        for (const char* w : c.words)
-            what += std::string(w) + " ";
+        std::string what = spelled(c.words);
         zv_cmdline r = parse(c.words);
         EXPECT_EQ(r.bench, c.bench) << what;
         EXPECT_EQ(r.bench_frames, c.frames) << what;
@@ -117,9 +124,7 @@ TEST(Cmdline, TrailerWordsAreReadFirstWithPrefixAndCaseFolded)
         words.insert(words.begin(), "zarnvello");
         zv_trailer t;
         memset(&t, 0x55, sizeof t);
-        std::string what;
-        for (const char* w : c.words)
-            what += std::string(w) + " ";
+        std::string what = spelled(c.words);
         EXPECT_EQ(zv_trailer_parse_args(&t, (int)words.size(), words.data()), c.on) << what;
         EXPECT_EQ(t.short_id, c.short_id) << what;
         EXPECT_EQ(t.full_reel, c.full_reel) << what;

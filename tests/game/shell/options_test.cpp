@@ -15,6 +15,7 @@
 #include "game/shell/shell.h"
 #include "game/sim/match.h"
 #include "platform/dos/dosfile.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -48,18 +49,6 @@ struct OptionsFile : ::testing::Test {
         fwrite(bytes.data(), 1, bytes.size(), f);
         fclose(f);
     }
-    static std::vector<uint8_t> file_bytes(const char* path)
-    {
-        std::vector<uint8_t> b;
-        FILE* f = fopen(path, "rb");
-        if (!f)
-            return b;
-        int c;
-        while ((c = fgetc(f)) != EOF)
-            b.push_back((uint8_t)c);
-        fclose(f);
-        return b;
-    }
     // A valid file with one word changed and the checksum made to match.
     static std::vector<uint8_t> valid_with(int offset, int32_t value)
     {
@@ -77,7 +66,7 @@ TEST_F(OptionsFile, DefaultsSaveAsTheseExactBytes)
 {
     zv_options_defaults();
     ASSERT_TRUE(zv_options_save());
-    std::vector<uint8_t> b = file_bytes("ASSTS/ZVDB/ZV_OPTS.CFG");
+    std::vector<uint8_t> b = test_file_bytes("ASSTS/ZVDB/ZV_OPTS.CFG");
     ASSERT_EQ(b.size(), 44u);
     EXPECT_EQ(0, memcmp(b.data(), default_bytes, 44));
 }
@@ -133,9 +122,9 @@ TEST_F(OptionsFile, CorrectionsAreNotWrittenBackUntilTheNextSave)
     write_file(b);
     zv_options_defaults();
     ASSERT_EQ(zv_options_load(), 1);
-    EXPECT_EQ(file_bytes("ASSTS/ZVDB/ZV_OPTS.CFG"), b);
+    EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/ZV_OPTS.CFG"), b);
     ASSERT_TRUE(zv_options_save());
-    std::vector<uint8_t> saved = file_bytes("ASSTS/ZVDB/ZV_OPTS.CFG");
+    std::vector<uint8_t> saved = test_file_bytes("ASSTS/ZVDB/ZV_OPTS.CFG");
     EXPECT_EQ(0, memcmp(saved.data(), default_bytes, 44));
 }
 

@@ -10,19 +10,9 @@
 #include "game/sim/update.h"
 #include "game/sim/walkout.h"
 #include "game/world/world.h"
+#include "tests/game/sim/world_fixture.h"
 
 namespace {
-
-zv_world* builtin_world()
-{
-    static zv_world w;
-    static int ready;
-    if (!ready) {
-        ready = zv_world_alloc(&w);
-        zv_world_load_fallback(&w);
-    }
-    return &w;
-}
 
 zv_match* match_in_play(int length, int cup_tie)
 {

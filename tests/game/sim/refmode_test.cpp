@@ -8,6 +8,7 @@
 #include "game/sim/setup.h"
 #include "game/sim/walkout.h"
 #include "game/world/world.h"
+#include "tests/game/sim/world_fixture.h"
 
 namespace {
 
@@ -302,17 +303,6 @@ TEST(VarReview, HeatOnceScrubClampAndSpeedCycle)
 }
 
 namespace {
-
-zv_world* builtin_world()
-{
-    static zv_world w;
-    static int ready;
-    if (!ready) {
-        ready = zv_world_alloc(&w);
-        zv_world_load_fallback(&w);
-    }
-    return &w;
-}
 
 // A referee-mode match stopped by the whistle, home side attacking towards y 92.
 zv_match* whistled(int review_kind)

@@ -7,19 +7,9 @@
 #include "game/sim/match.h"
 #include "game/sim/setup.h"
 #include "game/world/world.h"
+#include "tests/game/sim/world_fixture.h"
 
 namespace {
-
-zv_world* builtin_world()
-{
-    static zv_world w;
-    static int ready;
-    if (!ready) {
-        ready = zv_world_alloc(&w);
-        zv_world_load_fallback(&w);
-    }
-    return &w;
-}
 
 // A fresh copy of the built-in world's two clubs to edit per test.
 struct small_world {

@@ -41,22 +41,42 @@ protected:
     }
 };
 
-struct expected_player {
-    int club_id, league, formation, rating, slot;
+// What generation must give one player, checked alike for squad slots and young players.
+struct generated_player {
     int position, age, skin, hair, form, temperament;
     uint8_t skills[7];
     const char* name;
     int value, wage;
 };
 
+static void expect_generated(const zv_player& p, const generated_player& e)
+{
+    EXPECT_EQ(p.position, e.position);
+    EXPECT_EQ(p.age, e.age);
+    EXPECT_EQ(p.skin_tone, e.skin);
+    EXPECT_EQ(p.hair_colour, e.hair);
+    EXPECT_EQ(p.form, e.form);
+    EXPECT_EQ(p.temperament, e.temperament);
+    EXPECT_EQ(0, memcmp(p.skills, e.skills, 7));
+    EXPECT_STREQ(p.name, e.name);
+    EXPECT_EQ(p.value, e.value);
+    EXPECT_EQ(p.wage, e.wage);
+    EXPECT_EQ(p.fitness, 100);
+}
+
+struct expected_player {
+    int club_id, league, formation, rating, slot;
+    generated_player out;
+};
+
 TEST_F(Squads, GeneratedSlotsFollowTheHashRules)
 {
     const expected_player cases[] = {
-        {0, 0, 0, 82, 0, 0, 25, 0, 2, 78, 1, {5, 6, 4, 4, 4, 5, 5}, "B.Lorvesen", 19602, 71},
-        {0, 0, 0, 82, 9, 3, 26, 1, 0, 70, 5, {5, 5, 6, 6, 4, 5, 7}, "M.Lorvesen", 25992, 81},
-        {1, 0, 1, 82, 15, 3, 28, 0, 1, 66, 2, {4, 5, 4, 6, 6, 6, 6}, "E.Tebbrick", 24642, 79},
-        {37, 3, 2, 22, 4, 2, 19, 1, 2, 76, 2, {1, 2, 1, 1, 1, 1, 1}, "K.Boatemi", 1152, 21},
-        {4100, 0, 4, 94, 19, 3, 21, 2, 2, 83, 2, {5, 7, 6, 5, 6, 6, 6}, "H.Sarvello", 30258, 87},
+        {0, 0, 0, 82, 0, {0, 25, 0, 2, 78, 1, {5, 6, 4, 4, 4, 5, 5}, "B.Lorvesen", 19602, 71}},
+        {0, 0, 0, 82, 9, {3, 26, 1, 0, 70, 5, {5, 5, 6, 6, 4, 5, 7}, "M.Lorvesen", 25992, 81}},
+        {1, 0, 1, 82, 15, {3, 28, 0, 1, 66, 2, {4, 5, 4, 6, 6, 6, 6}, "E.Tebbrick", 24642, 79}},
+        {37, 3, 2, 22, 4, {2, 19, 1, 2, 76, 2, {1, 2, 1, 1, 1, 1, 1}, "K.Boatemi", 1152, 21}},
+        {4100, 0, 4, 94, 19, {3, 21, 2, 2, 83, 2, {5, 7, 6, 5, 6, 6, 6}, "H.Sarvello", 30258, 87}},
     };
     for (const expected_player& e : cases) {
         zv_club c = club(e.club_id, e.league, e.formation, e.rating);
@@ -65,17 +85,7 @@ TEST_F(Squads, GeneratedSlotsFollowTheHashRules)
         SCOPED_TRACE(::testing::Message() << "club " << e.club_id << " slot " << e.slot);
         EXPECT_EQ(c.player_count, SQUAD_SIZE);
         EXPECT_EQ(p.shirt, e.slot + 1);
-        EXPECT_EQ(p.position, e.position);
-        EXPECT_EQ(p.age, e.age);
-        EXPECT_EQ(p.skin_tone, e.skin);
-        EXPECT_EQ(p.hair_colour, e.hair);
-        EXPECT_EQ(p.form, e.form);
-        EXPECT_EQ(p.temperament, e.temperament);
-        EXPECT_EQ(0, memcmp(p.skills, e.skills, 7));
-        EXPECT_STREQ(p.name, e.name);
-        EXPECT_EQ(p.value, e.value);
-        EXPECT_EQ(p.wage, e.wage);
-        EXPECT_EQ(p.fitness, 100);
+        expect_generated(p, e.out);
         EXPECT_EQ(c.rating, e.rating); // completion never rerates the club
     }
 }
@@ -193,19 +203,17 @@ struct expected_young {
     int league, position;
     uint32_t seed;
     int quality, shirt;
-    int out_shirt, out_position, age, skin, hair, form, temperament;
-    uint8_t skills[7];
-    const char* name;
-    int value, wage;
+    int out_shirt;
+    generated_player out;
 };
 
 TEST_F(Squads, GeneratedYoungPlayersFollowTheSeedRules)
 {
     const expected_young cases[] = {
-        {-1, 0, 1, 123456789u, 4, 7, 7, 1, 16, 2, 0, 84, 5, {4, 4, 4, 6, 5, 5, 3}, "E.Mirosk", 21622, 67},
-        {82, 0, 3, 0xCAFEBABEu, 9, 0, 42, 3, 17, 2, 2, 85, 4, {5, 6, 5, 3, 6, 7, 5}, "F.Velmont", 30802, 79},
-        {22, 3, 0, 2024u, 3, 99, 99, 0, 18, 1, 0, 87, 1, {1, 2, 2, 2, 1, 2, 1}, "D.Benhalla", 2722, 27},
-        {-1, 0, 7, 5u, 5, 100, 25, 2, 18, 1, 0, 72, 2, {5, 4, 5, 4, 7, 5, 6}, "G.Skelmar", 29160, 77},
+        {-1, 0, 1, 123456789u, 4, 7, 7, {1, 16, 2, 0, 84, 5, {4, 4, 4, 6, 5, 5, 3}, "E.Mirosk", 21622, 67}},
+        {82, 0, 3, 0xCAFEBABEu, 9, 0, 42, {3, 17, 2, 2, 85, 4, {5, 6, 5, 3, 6, 7, 5}, "F.Velmont", 30802, 79}},
+        {22, 3, 0, 2024u, 3, 99, 99, {0, 18, 1, 0, 87, 1, {1, 2, 2, 2, 1, 2, 1}, "D.Benhalla", 2722, 27}},
+        {-1, 0, 7, 5u, 5, 100, 25, {2, 18, 1, 0, 72, 2, {5, 4, 5, 4, 7, 5, 6}, "G.Skelmar", 29160, 77}},
     };
     for (const expected_young& e : cases) {
         SCOPED_TRACE(::testing::Message() << "seed " << e.seed);
@@ -219,18 +227,8 @@ TEST_F(Squads, GeneratedYoungPlayersFollowTheSeedRules)
         memset(&p, 0xEE, sizeof(p));
         zv_player_generate(e.rating >= 0 ? &w : nullptr, index, e.position, e.seed, e.quality, e.shirt, &p);
         EXPECT_EQ(p.shirt, e.out_shirt);
-        EXPECT_EQ(p.position, e.out_position);
-        EXPECT_EQ(p.age, e.age);
-        EXPECT_EQ(p.skin_tone, e.skin);
-        EXPECT_EQ(p.hair_colour, e.hair);
-        EXPECT_EQ(p.form, e.form);
-        EXPECT_EQ(p.temperament, e.temperament);
-        EXPECT_EQ(0, memcmp(p.skills, e.skills, 7));
-        EXPECT_STREQ(p.name, e.name);
-        EXPECT_EQ(p.value, e.value);
-        EXPECT_EQ(p.wage, e.wage);
+        expect_generated(p, e.out);
         EXPECT_EQ(p.injury | p.yellows | p.suspension, 0);
-        EXPECT_EQ(p.fitness, 100);
         w.n_clubs = 0;
     }
     zv_player_generate(&w, 0, 0, 1, 3, 1, nullptr);
