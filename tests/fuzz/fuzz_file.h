@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 // Writes the input to a file in the current folder, named by the target and the process so
@@ -11,7 +12,10 @@
 inline const char* fuzz_write_file(const char* target, const uint8_t* data, size_t size)
 {
     static char name[64];
-    snprintf(name, sizeof name, "fz_%s_%d.bin", target, (int)getpid());
+    if (!name[0]) {
+        snprintf(name, sizeof name, "fz_%s_%d.bin", target, (int)getpid());
+        atexit([] { remove(name); });
+    }
     FILE* f = fopen(name, "wb");
     if (!f)
         return nullptr;
