@@ -4,12 +4,7 @@
 
 #include <cstring>
 
-static int render3d_span_ready;
 static world_compiled render3d_world;
-
-void span_table_build() { render3d_span_ready = 1; }
-
-int span_table_ready() { return render3d_span_ready; }
 
 void sky_reset() {}
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/math/vecmat.h"
+#include "engine/render3d/raster/span.h"
 
 constexpr int SPAN_FILLERS = 128;   // index = seven feature bits
 
@@ -34,9 +35,6 @@ struct world_compiled {
     int32_t ready;
 };
 
-void span_table_build();
-// 1 once the span-filler table has been built.
-int span_table_ready();
 void sky_reset();
 void foliage_init();
 void foliage_clear();

@@ -1,0 +1,211 @@
+// fast.cpp -- the fast path for opaque, unkeyed, plain triangles: affine texture mapping, one
+// light level per span, a three-sample depth rejection of hidden spans, and four small loops.
+// Loops a and b run with the constants that span_patch set for the current triangle; loops c
+// and d take every constant as an argument. Both pairs draw the same pixels.
+#include "engine/render3d/raster/fast.h"
+
+#include "engine/core/engine.h"
+#include "engine/render3d/effects/clipspan.h"
+#include "engine/render3d/raster/tri.h"
+#include "engine/video/palette.h"
+#include "engine/video/vga.h"
+
+// The current triangle's constants, written once per triangle by span_patch.
+struct fast_patch {
+    uint32_t du, du2;
+    uint32_t dv_sh, dv_sh2;
+    uint32_t dz11, dz11_2, dz11_3, dz11_4;
+    uint32_t tex_mask, mask_sh;
+};
+static fast_patch fast_consts;
+
+void span_patch(int32_t du, int32_t dv_sh, int32_t dz11, int32_t tex_mask, int32_t mask_sh)
+{
+    fast_consts.du = (uint32_t)du;
+    fast_consts.du2 = 2u * (uint32_t)du;
+    fast_consts.dv_sh = (uint32_t)dv_sh;
+    fast_consts.dv_sh2 = 2u * (uint32_t)dv_sh;
+    fast_consts.dz11 = (uint32_t)dz11;
+    fast_consts.dz11_2 = 2u * (uint32_t)dz11;
+    fast_consts.dz11_3 = 3u * (uint32_t)dz11;
+    fast_consts.dz11_4 = 4u * (uint32_t)dz11;
+    fast_consts.tex_mask = (uint32_t)tex_mask;
+    fast_consts.mask_sh = (uint32_t)mask_sh;
+}
+
+static inline uint8_t fast_texel(const uint8_t* texels, const uint8_t* shade, uint32_t u,
+                                 uint32_t v_sh, uint32_t tex_mask, uint32_t mask_sh)
+{
+    return shade[texels[((v_sh >> 16) & mask_sh) + ((u >> 16) & tex_mask)]];
+}
+
+// One pixel with its own depth test.
+static inline void fast_pixel(uint8_t* dst, uint16_t* zbuf, int i, uint32_t u, uint32_t v_sh,
+                              uint32_t z11, const uint8_t* texels, const uint8_t* shade,
+                              uint32_t tex_mask, uint32_t mask_sh)
+{
+    uint16_t d16 = (uint16_t)(z11 >> 16);
+    if (zbuf) {
+        if (d16 <= zbuf[i])
+            return;
+        zbuf[i] = d16;
+    }
+    dst[i] = fast_texel(texels, shade, u, v_sh, tex_mask, mask_sh);
+}
+
+// A pair of pixels from one sample and one depth test.
+static inline void fast_pair(uint8_t* dst, uint16_t* zbuf, int i, uint32_t u, uint32_t v_sh,
+                             uint32_t z11, const uint8_t* texels, const uint8_t* shade,
+                             uint32_t tex_mask, uint32_t mask_sh)
+{
+    uint16_t d16 = (uint16_t)(z11 >> 16);
+    if (zbuf) {
+        if (d16 <= zbuf[i])
+            return;
+        zbuf[i] = d16;
+        zbuf[i + 1] = d16;
+    }
+    uint8_t c = fast_texel(texels, shade, u, v_sh, tex_mask, mask_sh);
+    dst[i] = c;
+    dst[i + 1] = c;
+}
+
+void span_tex_z_a(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u, uint32_t v_sh,
+                  uint32_t z11, const uint8_t* texels, const uint8_t* shade)
+{
+    if (!dst || count <= 0 || !texels)
+        return;
+    const fast_patch k = fast_consts;
+    int i = 0;
+    for (; count - i >= 4; i += 4) {
+        fast_pixel(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
+        fast_pixel(dst, zbuf, i + 1, u + k.du, v_sh + k.dv_sh, z11 + k.dz11, texels, shade,
+                   k.tex_mask, k.mask_sh);
+        fast_pixel(dst, zbuf, i + 2, u + k.du2, v_sh + k.dv_sh2, z11 + k.dz11_2, texels, shade,
+                   k.tex_mask, k.mask_sh);
+        fast_pixel(dst, zbuf, i + 3, u + k.du2 + k.du, v_sh + k.dv_sh2 + k.dv_sh, z11 + k.dz11_3,
+                   texels, shade, k.tex_mask, k.mask_sh);
+        u += 2 * k.du2;
+        v_sh += 2 * k.dv_sh2;
+        z11 += k.dz11_4;
+    }
+    for (; i < count; i++) {
+        fast_pixel(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
+        u += k.du;
+        v_sh += k.dv_sh;
+        z11 += k.dz11;
+    }
+}
+
+void span_tex_z_b(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u, uint32_t v_sh,
+                  uint32_t z11, const uint8_t* texels, const uint8_t* shade)
+{
+    if (!dst || count <= 0 || !texels)
+        return;
+    const fast_patch k = fast_consts;
+    int i = 0;
+    for (; count - i >= 4; i += 4) {
+        fast_pair(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
+        fast_pair(dst, zbuf, i + 2, u + k.du2, v_sh + k.dv_sh2, z11 + k.dz11_2, texels, shade,
+                  k.tex_mask, k.mask_sh);
+        u += 2 * k.du2;
+        v_sh += 2 * k.dv_sh2;
+        z11 += k.dz11_4;
+    }
+    if (count - i >= 2) {
+        fast_pair(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
+        u += k.du2;
+        v_sh += k.dv_sh2;
+        z11 += k.dz11_2;
+        i += 2;
+    }
+    if (i < count)
+        fast_pixel(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
+}
+
+void span_tex_c(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u, uint32_t v_sh,
+                int32_t du, int32_t dv_sh, uint32_t z11, int32_t dz11, const uint8_t* texels,
+                const uint8_t* shade, uint32_t tex_mask, uint32_t mask_sh)
+{
+    if (!dst || count <= 0 || !texels || !shade)
+        return;
+    int i = 0;
+    for (; count - i >= 4; i += 4)
+        for (int k = 0; k < 4; k++)
+            fast_pixel(dst, zbuf, i + k, u + (uint32_t)(k + i) * (uint32_t)du,
+                       v_sh + (uint32_t)(k + i) * (uint32_t)dv_sh, z11 + (uint32_t)(k + i) * (uint32_t)dz11,
+                       texels, shade, tex_mask, mask_sh);
+    for (; i < count; i++)
+        fast_pixel(dst, zbuf, i, u + (uint32_t)i * (uint32_t)du, v_sh + (uint32_t)i * (uint32_t)dv_sh,
+                   z11 + (uint32_t)i * (uint32_t)dz11, texels, shade, tex_mask, mask_sh);
+}
+
+void span_tex_d(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u, uint32_t v_sh,
+                int32_t du, int32_t dv_sh, uint32_t z11, int32_t dz11, const uint8_t* texels,
+                const uint8_t* shade, uint32_t tex_mask, uint32_t mask_sh)
+{
+    if (!dst || count <= 0 || !texels || !shade)
+        return;
+    int i = 0;
+    for (; count - i >= 2; i += 2)
+        fast_pair(dst, zbuf, i, u + (uint32_t)i * (uint32_t)du, v_sh + (uint32_t)i * (uint32_t)dv_sh,
+                  z11 + (uint32_t)i * (uint32_t)dz11, texels, shade, tex_mask, mask_sh);
+    if (i < count)
+        fast_pixel(dst, zbuf, i, u + (uint32_t)i * (uint32_t)du, v_sh + (uint32_t)i * (uint32_t)dv_sh,
+                   z11 + (uint32_t)i * (uint32_t)dz11, texels, shade, tex_mask, mask_sh);
+}
+
+void tri_fill_fast(const tri_gradients* g, uint8_t* dest, const uint8_t* texels,
+                   const clip_span_buffer* clip)
+{
+    if (!g || !dest || !texels || !clip)
+        return;
+    uint32_t shift = (uint32_t)g->tex_shift & 31;
+    uint32_t tex_mask = (uint32_t)g->tex_mask;
+    uint32_t mask16 = (tex_mask << 16) | 0xFFFF;
+    int32_t du = g->ddx[TRI_U];
+    int32_t dv_sh = (int32_t)((uint32_t)g->ddx[TRI_V] << shift);
+    int32_t dz11 = (int32_t)((uint32_t)g->ddx[TRI_W] << 11);
+    uint32_t mask_sh = tex_mask << shift;
+    int nojit = engine_nojit();
+    if (!nojit)
+        span_patch(du, dv_sh, dz11, (int32_t)tex_mask, (int32_t)mask_sh);
+    int pairs = vga_get_option();
+    uint16_t* depth = vga_depth_buffer();
+    const uint8_t* shade_base = &pal_get()->shade_tables[0][0][0];
+    uint32_t colour_class = g->colour_class > 4 ? 4 : g->colour_class;
+
+    tri_walk walk;
+    tri_walk_begin(&walk, g);
+    for (; walk.y < g->row_end; tri_walk_next(&walk)) {
+        tri_row row;
+        if (!tri_walk_row(&walk, clip, &row))
+            continue;
+        int n = row.x_end - row.x_start + 1;
+        int offset = walk.y * 320 + row.x_start;
+        uint32_t u = (uint32_t)row.attr[TRI_U] & mask16;
+        uint32_t v = (uint32_t)row.attr[TRI_V] & mask16;
+        uint32_t z11 = (uint32_t)row.attr[TRI_W] << 11;
+        uint16_t* zrow = depth ? depth + offset : nullptr;
+        if (zrow) {
+            uint32_t z_end = ((uint32_t)row.attr[TRI_W] + (uint32_t)(n - 1) * (uint32_t)g->ddx[TRI_W]) << 11;
+            uint32_t z_max = (z11 > z_end ? z11 : z_end) >> 16;
+            if (zrow[0] >= z_max && zrow[n - 1] >= z_max && zrow[n >> 1] >= z_max)
+                continue;
+        }
+        int64_t mid = (int64_t)row.attr[TRI_LIGHT] + (int64_t)g->ddx[TRI_LIGHT] * (n >> 1) + 0x8000;
+        int level = mid > 0x1FFFFF ? 31 : mid < 0 ? 0 : (int)(mid >> 16);
+        const uint8_t* shade = shade_base + ((colour_class * 32 + level) << 8);
+        uint32_t v_sh = v << shift;
+        if (!nojit) {
+            if (pairs)
+                span_tex_z_b(dest + offset, zrow, n, u, v_sh, z11, texels, shade);
+            else
+                span_tex_z_a(dest + offset, zrow, n, u, v_sh, z11, texels, shade);
+        } else if (pairs) {
+            span_tex_d(dest + offset, zrow, n, u, v_sh, du, dv_sh, z11, dz11, texels, shade, tex_mask, mask_sh);
+        } else {
+            span_tex_c(dest + offset, zrow, n, u, v_sh, du, dv_sh, z11, dz11, texels, shade, tex_mask, mask_sh);
+        }
+    }
+}

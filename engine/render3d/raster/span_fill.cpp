@@ -1,0 +1,181 @@
+// span_fill.cpp -- the span fillers: one per-pixel pipeline compiled once for every set of the
+// seven features, so a filler carries no test for a feature it does not have; and the table
+// that picks one per triangle.
+#include "engine/render3d/raster/span.h"
+
+#include <array>
+#include <utility>
+
+#include "engine/video/palette.h"
+
+// Signed byte k of the fog level's whole part: 0..31 as is, larger levels 31, negative 0.
+static uint8_t span_fog_clamp[256];
+static span_filler span_table[SPAN_TABLE_SIZE];
+
+static inline uint32_t span_addr(int32_t a, int32_t b, uint32_t mask, uint32_t shift)
+{
+    return ((((uint32_t)(b >> 16)) & mask) << (shift & 31)) + (((uint32_t)(a >> 16)) & mask);
+}
+
+static inline int32_t span_add(int32_t a, int32_t b)
+{
+    return (int32_t)((uint32_t)a + (uint32_t)b);
+}
+
+static inline int32_t span_clamp31(int32_t v)
+{
+    return v < 0 ? 0 : v > 31 ? 31 : v;
+}
+
+template <int F>
+static void span_fill(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t u, int32_t v,
+                      int32_t du, int32_t dv, int32_t w, int32_t dw, int32_t light, int32_t spec,
+                      const span_params* p, const int32_t* light_dither,
+                      const uint8_t* door_dither, const int32_t* fog_dither)
+{
+    constexpr bool depth = F & SPAN_DEPTH;
+    constexpr bool key = F & SPAN_KEY;
+    constexpr bool fog = F & SPAN_FOG;
+    constexpr bool unlit = F & SPAN_UNLIT;
+    constexpr bool specular = (F & SPAN_SPECULAR) && !unlit;
+    constexpr bool door = F & SPAN_DOOR;
+    constexpr bool filter = F & SPAN_FILTER;
+    const pal_tables* pal = pal_get();
+    const uint8_t* shade = &pal->shade_tables[0][0][0];
+    const uint8_t* dark = &pal->pal_dark_ramp[0][0];
+    const uint8_t* bright = &pal->brighten_ramp[0][0];
+    const uint32_t mask = p->tex_mask;
+    const uint32_t shift = p->tex_shift;
+    int32_t f = 0, fstep = 0;
+    if (fog) {
+        f = (int32_t)(uint32_t)(uint64_t)(((int64_t)span_add(p->fog_inv_near, -w) * p->fog_scale) >> 16);
+        fstep = (int32_t)(uint32_t)(uint64_t)(((int64_t)(int32_t)(0u - (uint32_t)dw) * p->fog_scale) >> 16);
+    }
+    for (int32_t i = 0; i < count; i++) {
+        uint32_t d = 0;
+        int32_t uu, vv;
+        uint32_t at;
+        int t;
+        int32_t c;
+        int32_t nx = 0, ny = 0, nz = 0;
+        if (door && p->door_level <= door_dither[i])
+            goto next;
+        if (depth) {
+            d = w > 0xFFFF * 32 ? 0xFFFF : ((uint32_t)(w >> 5) & 0xFFFF);
+            if (zbuf[i] >= d)
+                goto next;
+        }
+        uu = u;
+        vv = v;
+        at = span_addr(u, v, mask, shift);
+        if (p->heightmap) {
+            int32_t h = p->heightmap[at] - 128;
+            uu = span_add(u, (int32_t)((uint32_t)h * (uint32_t)p->parallax_u));
+            vv = span_add(v, (int32_t)((uint32_t)h * (uint32_t)p->parallax_v));
+            at = span_addr(uu, vv, mask, shift);
+        }
+        if (filter) {
+            int32_t qu = du >> 2, qv = dv >> 2;
+            int a = p->texels[span_addr(span_add(uu, -qu), span_add(vv, -qv), mask, shift)];
+            int b = p->texels[span_addr(span_add(uu, qu), span_add(vv, qv), mask, shift)];
+            t = (a + b) >> 1;
+        } else {
+            t = p->texels[at];
+        }
+        if (key && t == (p->colour_key & 0xFF))
+            goto next;
+        if (fog) {
+            int k = (span_add(f, fog_dither[i]) >> 16) & 0xFF;
+            t = dark[(span_fog_clamp[k] << 8) + t];
+        }
+        if (unlit) {
+            c = t;
+            if (p->blend_table && !p->wave_on)
+                c = p->blend_table[(c << 8) + dst[i]];
+        } else {
+            int32_t level = span_add(light, light_dither[i]) >> 16;
+            if (p->normalmap) {
+                const uint8_t* n = p->normalmap + 3 * at;
+                nx = n[0] - 128;
+                ny = n[1] - 128;
+                nz = n[2] - 255;
+                if (p->wave_on) {
+                    const uint8_t* m = p->normalmap +
+                                       3 * span_addr(span_add(uu, p->wave_u), span_add(vv, p->wave_v), mask, shift);
+                    nx = (nx + m[0] - 128) >> 1;
+                    ny = (ny + m[1] - 128) >> 1;
+                    nz = (nz + m[2] - 255) >> 1;
+                }
+                level -= (nx * p->light_dir[0] + ny * p->light_dir[1] + nz * p->light_dir[2]) >> 15;
+            }
+            c = shade[(p->colour_class << 13) + (span_clamp31(level) << 8) + t];
+            int32_t sl = 0, hl = 0;
+            if (specular) {
+                int32_t s = spec;
+                if (p->specmap)
+                    s = (int32_t)(((int64_t)(p->specmap[at] >> 3) * spec) / 31);
+                if (p->normalmap && s > 0)
+                    s = span_add(s, (int32_t)((uint32_t)((nx * p->spec_dir[0] + ny * p->spec_dir[1] +
+                                                          nz * p->spec_dir[2]) >> 15) << 16));
+                sl = span_add(s, light_dither[i]) >> 16;
+                hl = span_clamp31(sl);
+                c = p->spec_ramp[(hl << 8) + c];
+            }
+            if (p->blend_table) {
+                int32_t j = i + (nx >> 5);
+                int background = j >= 0 && j < count ? dst[j] : dst[i];
+                c = p->blend_table[(c << 8) + background];
+                if (specular && sl > 16)
+                    c = bright[((hl - 12) << 8) + c];
+            }
+        }
+        dst[i] = (uint8_t)c;
+        if (depth && (!p->blend_table || p->blend_depth_write))
+            zbuf[i] = (uint16_t)d;
+    next:
+        u = span_add(u, du);
+        v = span_add(v, dv);
+        w = span_add(w, dw);
+        light = span_add(light, p->light_step);
+        spec = span_add(spec, p->spec_step);
+        f = span_add(f, fstep);
+    }
+}
+
+template <int... I>
+static constexpr std::array<span_filler, sizeof...(I)> span_all(std::integer_sequence<int, I...>)
+{
+    return {&span_fill<I>...};
+}
+
+static const std::array<span_filler, SPAN_TABLE_SIZE> span_fillers =
+    span_all(std::make_integer_sequence<int, SPAN_TABLE_SIZE>{});
+
+int span_table_index(int32_t depth, int32_t key, int32_t fog, int32_t specular, int32_t door,
+                     int32_t unlit, int32_t filter)
+{
+    return (depth != 0) | (key != 0) << 1 | (fog != 0) << 2 | (specular != 0) << 3 |
+           (door != 0) << 4 | (unlit != 0) << 5 | (filter != 0) << 6;
+}
+
+void span_table_build()
+{
+    for (int k = 0; k < 256; k++)
+        span_fog_clamp[k] = (uint8_t)(k < 32 ? k : k < 128 ? 31 : 0);
+    for (int i = 0; i < SPAN_TABLE_SIZE; i++) {
+        int unlit_specular = (i & SPAN_UNLIT) && (i & SPAN_SPECULAR);
+        span_table[i] = span_fillers[unlit_specular ? i - 8 : i];
+    }
+}
+
+int span_table_ready() { return span_table[0] != nullptr; }
+
+span_filler span_table_get(int index)
+{
+    return index >= 0 && index < SPAN_TABLE_SIZE ? span_table[index] : nullptr;
+}
+
+span_filler span_filler_of(int features)
+{
+    return features >= 0 && features < SPAN_TABLE_SIZE ? span_fillers[features] : nullptr;
+}

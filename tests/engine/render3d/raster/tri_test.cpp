@@ -1,0 +1,233 @@
+// Triangle set-up, the shared row and column rules, and the two fill paths: sorting, culling,
+// rows and reciprocals from the set-up's rules; the screen edges never written past; the
+// patched and the argument-taking fast loops drawing the same pixels.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/render3d/effects/clipspan.h"
+#include "engine/render3d/raster/tri.h"
+#include "tests/engine/render3d/raster/raster_fixture.h"
+
+static tri_vertex corner(double x, double y, double w = 1.0)
+{
+    tri_vertex v = {};
+    v.x = (int32_t)(x * 65536);
+    v.y = (int32_t)(y * 65536);
+    v.w = (int32_t)(w * 65536);
+    v.u = v.x;
+    v.v = v.y;
+    v.uw = v.u;
+    v.vw = v.v;
+    v.light = 4 << 16;
+    return v;
+}
+
+TEST(TriSetup, DegenerateAndOffClipTrianglesDrawNothing)
+{
+    tri_gradients g;
+    tri_vertex a = corner(10, 10), b = corner(50, 10), c = corner(90, 10);
+    EXPECT_EQ(tri_setup(&g, &a, &b, &c, 64, 6, 0, 240 << 16), 0) << "one row";
+    tri_vertex d = corner(10, 10), e = corner(20, 20), f = corner(30, 30);
+    EXPECT_EQ(tri_setup(&g, &d, &e, &f, 64, 6, 0, 240 << 16), 0) << "one line";
+    tri_vertex p = corner(10, 250), q = corner(50, 260), r = corner(20, 270);
+    EXPECT_EQ(tri_setup(&g, &p, &q, &r, 64, 6, 0, 240 << 16), 0) << "below";
+    tri_vertex s = corner(10, 230), t = corner(50, 260), u = corner(20, 270);
+    ASSERT_EQ(tri_setup(&g, &s, &t, &u, 64, 6, 0, 240 << 16), 1) << "partly inside";
+    EXPECT_EQ(g.row_first, 230);
+    EXPECT_EQ(g.row_end, 240);
+}
+
+TEST(TriSetup, AnyCornerOrderGivesTheSameRecordAndEqualRowsKeepArgumentOrder)
+{
+    tri_vertex v[3] = {corner(10.5, 20.25), corner(80, 60.5), corner(30, 110.75)};
+    int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    tri_gradients first;
+    ASSERT_EQ(tri_setup(&first, &v[0], &v[1], &v[2], 64, 6, 0, 240 << 16), 1);
+    for (auto& o : orders) {
+        tri_gradients g;
+        ASSERT_EQ(tri_setup(&g, &v[o[0]], &v[o[1]], &v[o[2]], 64, 6, 0, 240 << 16), 1);
+        EXPECT_EQ(g.top, &v[0]);
+        EXPECT_EQ(g.mid, &v[1]);
+        EXPECT_EQ(g.bot, &v[2]);
+        EXPECT_EQ(0, memcmp(g.ddx, first.ddx, sizeof g.ddx));
+        EXPECT_EQ(0, memcmp(g.edge_x, first.edge_x, sizeof g.edge_x));
+    }
+    tri_vertex a = corner(10, 10), b = corner(40, 10), c = corner(20, 50);
+    tri_gradients g;
+    ASSERT_EQ(tri_setup(&g, &a, &b, &c, 64, 6, 0, 240 << 16), 1);
+    EXPECT_EQ(g.top, &a);
+    ASSERT_EQ(tri_setup(&g, &b, &a, &c, 64, 6, 0, 240 << 16), 1);
+    EXPECT_EQ(g.top, &b);
+}
+
+TEST(TriSetup, RowsIncludeTheTopAndExcludeTheBottom)
+{
+    tri_vertex a = corner(10, 10), b = corner(60, 30), c = corner(20, 50);
+    tri_gradients g;
+    ASSERT_EQ(tri_setup(&g, &a, &b, &c, 64, 6, 0, 240 << 16), 1);
+    EXPECT_EQ(g.row_first, 10);
+    EXPECT_EQ(g.row_end, 50);
+    EXPECT_EQ(g.row_mid, 30);
+    tri_vertex d = corner(10, 10.5), e = corner(60, 30), f = corner(20, 50.25);
+    ASSERT_EQ(tri_setup(&g, &d, &e, &f, 64, 6, 0, 240 << 16), 1);
+    EXPECT_EQ(g.row_first, 11);
+    EXPECT_EQ(g.row_end, 51);
+}
+
+TEST(TriSetup, ThinEdgesAndTinyAreasSaturate)
+{
+    tri_vertex a = corner(10, 10), b = corner(60, 10), c = corner(20, 50);
+    b.y = a.y + 1;   // an edge one raw unit high
+    tri_gradients g;
+    ASSERT_EQ(tri_setup(&g, &a, &b, &c, 64, 6, 0, 240 << 16), 1);
+    EXPECT_EQ(g.edge_x[TRI_EDGE_SHORT_UPPER], tri_mul(b.x - a.x, 0x7FFFFFFF));
+    // A cross product below 65536 in magnitude: positive gives D = 0, negative D = -1.
+    tri_vertex p = {}, q = {}, r = {};
+    q.x = 1;
+    q.y = 0;
+    r.x = 0;
+    r.y = 30000;
+    p.u = 0;
+    q.u = 1 << 30;
+    EXPECT_EQ(tri_setup(&g, &p, &q, &r, 64, 6, 0, 240 << 16), 0);
+    r.x = -2;
+    q.y = 30000;
+    r.y = 1;
+    EXPECT_EQ(tri_setup(&g, &p, &r, &q, 64, 6, 0, 240 << 16), 1);
+    EXPECT_EQ(g.ddx[TRI_U], 0x7FFFFFFF >> 6);
+    tri_vertex s = corner(10, 10), t = corner(60, 30), u = corner(20, 50);
+    ASSERT_EQ(tri_setup(&g, &s, &t, &u, 0, 0, 0, 240 << 16), 1);
+    EXPECT_EQ(g.tex_mask, -1);
+}
+
+struct TriDraw : RasterFixture {
+    std::vector<uint8_t> frame = std::vector<uint8_t>(320 * 241, 0);   // a guard row below
+    clip_span_buffer* clip = nullptr;
+
+    void SetUp() override
+    {
+        RasterFixture::SetUp();
+        clip = clipspan_push();
+        clip_rect r = {0, 0, 320 << 16, 240 << 16};
+        clipspan_fill_rect(&r, clip);
+    }
+    void TearDown() override
+    {
+        clipspan_pop();
+        engine_set_nojit(0);
+        vga_set_option(0);
+        RasterFixture::TearDown();
+    }
+
+    tri_vertex random_corner()
+    {
+        tri_vertex v = {};
+        v.x = range(-40 << 16, 360 << 16);
+        v.y = range(-40 << 16, 280 << 16);
+        v.w = range(1 << 12, 1 << 17);
+        v.u = range(-(200 << 16), 200 << 16);
+        v.v = range(-(200 << 16), 200 << 16);
+        v.uw = (int32_t)(((int64_t)v.u * v.w) >> 16);
+        v.vw = (int32_t)(((int64_t)v.v * v.w) >> 16);
+        v.light = range(-(2 << 16), 34 << 16);
+        v.colour_class = (uint8_t)range(0, 4);
+        return v;
+    }
+
+    std::vector<uint8_t> draw_random(int nojit, int pairs, int count)
+    {
+        engine_set_nojit(nojit);
+        vga_set_option(pairs);
+        std::fill(frame.begin(), frame.end(), 0);
+        vga_clear_depth();
+        seed = 99;
+        for (int i = 0; i < count; i++) {
+            tri_vertex a = random_corner(), b = random_corner(), c = random_corner();
+            tri_draw(frame.data(), &a, &b, &c, texture, nullptr, 64, 6, clip, -1, 255, 0, 0);
+        }
+        std::vector<uint8_t> out = frame;
+        uint16_t* depth = vga_depth_buffer();
+        out.insert(out.end(), (uint8_t*)depth, (uint8_t*)(depth + 320 * 240));
+        return out;
+    }
+};
+
+TEST_F(TriDraw, PatchedAndArgumentLoopsDrawTheSamePixels)
+{
+    for (int pairs = 0; pairs < 2; pairs++) {
+        std::vector<uint8_t> patched = draw_random(0, pairs, 300);
+        std::vector<uint8_t> plain = draw_random(1, pairs, 300);
+        EXPECT_TRUE(patched == plain) << "pairs " << pairs;
+        size_t drawn = 0;
+        for (int i = 0; i < 320 * 240; i++)
+            drawn += patched[i] != 0;
+        EXPECT_GT(drawn, 20000u);
+    }
+}
+
+TEST_F(TriDraw, NothingIsWrittenOutsideTheScreen)
+{
+    for (int path = 0; path < 2; path++) {
+        std::fill(frame.begin(), frame.end(), 0);
+        vga_clear_depth();
+        tri_vertex a = corner(-100, -100), b = corner(500, -50), c = corner(200, 600);
+        tri_vertex d = corner(-100, -100), e = corner(200, 600), f = corner(-300, 500);
+        // The general driver runs for a keyed surface, the fast path for a plain one.
+        int key = path ? 300 : -1;
+        tri_draw(frame.data(), &a, &b, &c, texture, nullptr, 64, 6, clip, key == 300 ? 7 : -1, 255, 0, 0);
+        tri_draw(frame.data(), &d, &e, &f, texture, nullptr, 64, 6, clip, key == 300 ? 7 : -1, 255, 0, 0);
+        for (int x = 0; x < 320; x++)
+            ASSERT_EQ(frame[320 * 240 + x], 0) << "row 240, path " << path;
+        int bottom = 0;
+        for (int x = 0; x < 320; x++)
+            bottom += frame[320 * 239 + x] != 0;
+        EXPECT_GT(bottom, 300) << "row 239 is drawn, path " << path;
+    }
+}
+
+TEST_F(TriDraw, RightClipEdgeIsExclusive)
+{
+    clip_rect r = {0, 0, 100 << 16, 240 << 16};
+    clipspan_fill_rect(&r, clip);
+    for (int y = 0; y < 240; y++)
+        for (int x = 0; x < 320; x++)
+            texture[(y & 63) * 64 + (x & 63)] |= 1;
+    tri_vertex a = corner(0, 0), b = corner(300, 0), c = corner(0, 200);
+    tri_draw(frame.data(), &a, &b, &c, texture, nullptr, 64, 6, clip, -1, 255, 0, 0);
+    EXPECT_NE(frame[320 * 10 + 99], 0);
+    EXPECT_EQ(frame[320 * 10 + 100], 0);
+}
+
+TEST(ClipSpan, FillBoundsAndTheStack)
+{
+    clip_span_buffer* b = clipspan_push();
+    ASSERT_NE(b, nullptr);
+    clip_rect r = {5 << 16, (int32_t)(-5.5 * 65536), 300 << 16, (int32_t)(100.25 * 65536)};
+    clipspan_fill_rect(&r, b);
+    EXPECT_EQ(b->top, 0);
+    EXPECT_EQ(b->bottom, 101);
+    clip_rect bounds = clipspan_bounds(b);
+    EXPECT_EQ(bounds.left, 5 << 16);
+    EXPECT_EQ(bounds.right, 300 << 16);
+    EXPECT_EQ(bounds.bottom, 101 << 16);
+    b->bottom = b->top = 7;
+    bounds = clipspan_bounds(b);
+    EXPECT_EQ(bounds.left, 0);
+    EXPECT_EQ(bounds.right, 0);
+    EXPECT_EQ(bounds.top, 7 << 16);
+    clipspan_pop();
+    EXPECT_EQ(clipspan_depth(), 0);
+    clipspan_pop();   // nothing pushed: nothing happens
+    EXPECT_EQ(clipspan_depth(), 0);
+    clip_span_buffer* got[CLIPSPAN_DEPTH + 1];
+    for (int i = 0; i < CLIPSPAN_DEPTH + 1; i++)
+        got[i] = clipspan_push();
+    EXPECT_EQ(got[CLIPSPAN_DEPTH], nullptr) << "the stack is bounded";
+    EXPECT_EQ(clipspan_depth(), CLIPSPAN_DEPTH);
+    for (int i = 0; i < CLIPSPAN_DEPTH; i++)
+        clipspan_pop();
+    EXPECT_EQ(clipspan_depth(), 0);
+}
