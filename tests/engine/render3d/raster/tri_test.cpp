@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render3d/effects/clipspan.h"
+#include "engine/render3d/raster/terrain.h"
 #include "engine/render3d/raster/tri.h"
 #include "tests/engine/render3d/raster/raster_fixture.h"
 
@@ -230,4 +231,51 @@ TEST(ClipSpan, FillBoundsAndTheStack)
     for (int i = 0; i < CLIPSPAN_DEPTH; i++)
         clipspan_pop();
     EXPECT_EQ(clipspan_depth(), 0);
+}
+
+TEST_F(TriDraw, TerrainLayersFollowTheBlendMapAndTheDoor)
+{
+    static uint8_t layer_a[64 * 64], layer_b[64 * 64];
+    for (int i = 0; i < 64 * 64; i++) {
+        layer_a[i] = 40;
+        layer_b[i] = 200;
+    }
+    const uint8_t* layers[8] = {layer_a, layer_b};
+    int32_t masks[8] = {63, 63};
+    int32_t shifts[8] = {6, 6};
+    // Left half of the map layer 0, right half layer 1.
+    uint8_t blend[16 * 16];
+    for (int r = 0; r < 16; r++)
+        for (int c = 0; c < 16; c++)
+            blend[r * 16 + c] = (uint8_t)(c < 8 ? 0 : 1 << 5);
+    tri_vertex a = corner(0, 0), b = corner(319, 0), c = corner(0, 239);
+    tri_vertex d = corner(319, 0), e = corner(319, 239), f = corner(0, 239);
+    for (tri_vertex* v : {&a, &b, &c, &d, &e, &f}) {
+        v->light = 0;
+        v->blend_uw = (int32_t)((int64_t)v->x / 320);
+        v->blend_vw = (int32_t)((int64_t)v->y / 240);
+    }
+    const pal_tables* pal = pal_get();
+    uint8_t shade_a = pal->shade_tables[0][0][40], shade_b = pal->shade_tables[0][0][200];
+    ASSERT_NE(shade_a, shade_b);
+    tri_fill_monolithic(frame.data(), &a, &b, &c, layers, nullptr, masks, shifts, blend, 16, 16, clip, 255);
+    tri_fill_monolithic(frame.data(), &d, &e, &f, layers, nullptr, masks, shifts, blend, 16, 16, clip, 255);
+    EXPECT_EQ(frame[120 * 320 + 20], shade_a);
+    EXPECT_EQ(frame[120 * 320 + 300], shade_b);
+    int mixed = 0;
+    for (int x = 150; x < 170; x++)
+        mixed += frame[120 * 320 + x] == shade_a;
+    EXPECT_GT(mixed, 0);
+    EXPECT_LT(mixed, 20) << "the border dissolves into the dither";
+    for (int x = 0; x < 320; x++)
+        ASSERT_EQ(frame[320 * 240 + x], 0);
+    // Half transparent: about half the pixels of a fresh frame are drawn.
+    std::fill(frame.begin(), frame.end(), 0);
+    vga_clear_depth();
+    tri_fill_monolithic(frame.data(), &a, &b, &c, layers, nullptr, masks, shifts, nullptr, 0, 0, clip, 128);
+    int drawn = 0, inside = 0;
+    for (int y = 10; y < 100; y++)
+        for (int x = 10; x < 100; x++, inside++)
+            drawn += frame[y * 320 + x] != 0;
+    EXPECT_EQ(drawn * 2, inside);
 }
