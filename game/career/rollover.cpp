@@ -40,7 +40,9 @@ static void promote_and_relegate(zv_career* c, zv_world* w)
     }
     for (int l = 0; l < n_leagues; l++) {
         int below = zv_league_adjacent(w, l, 1);
-        if (below < 0 || below >= n_leagues)
+        // A tier below two leagues of one tier exchanges with the first of them only, so no
+        // club moves twice and every league keeps its size.
+        if (below < 0 || below >= n_leagues || zv_league_adjacent(w, below, -1) != l)
             continue;
         int x = zv_league_exchange_places(w, l, 0);
         if (x <= 0 || counts[l] < 2 * x || counts[below] < 2 * x)
