@@ -5,8 +5,10 @@
 // screen asks for, and peak memory. Exits 1 above the targets.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "game/career/career.h"
 #include "game/career/results.h"
@@ -30,13 +32,25 @@ int main()
                 BENCH_WORLD);
         return 1;
     }
+    // The weakest club of the largest league: the longest seasons and the most other results.
+    int largest = 0, most = 0;
+    for (int l = 0; l < w.n_leagues; l++) {
+        int32_t list[64];
+        int n = zv_world_clubs_in_league(&w, l, list, 64);
+        if (n > most) {
+            most = n;
+            largest = l;
+        }
+    }
+    int club = zv_league_weakest_club(&w, largest);
     static zv_career c;
     auto start = std::chrono::steady_clock::now();
-    zv_career_new(&c, &w, 1234, 3, 5, "BENCH");
+    zv_career_new(&c, &w, club < 0 ? 0 : club, 3, 5, "BENCH");
     double matchday_total = 0.0, matchday_worst = 0.0;
     double rollover_total = 0.0, rollover_worst = 0.0;
     double table_total = 0.0, table_worst = 0.0;
     long matchdays = 0, rollovers = 0, tables = 0;
+    std::vector<double> matchday_ms, rollover_ms;
     zv_league_row rows[32];
     for (;;) {
         while (c.next_opponent >= 0) {
@@ -44,6 +58,7 @@ int main()
             zv_career_quick_sim_quiet(&c, &w);
             double ms = ms_since(a);
             matchday_total += ms;
+            matchday_ms.push_back(ms);
             matchday_worst = ms > matchday_worst ? ms : matchday_worst;
             matchdays++;
             // What the atlas shows of another league after this matchday.
@@ -61,6 +76,7 @@ int main()
         zv_career_season_rollover(&c, &w);
         double ms = ms_since(a);
         rollover_total += ms;
+        rollover_ms.push_back(ms);
         rollover_worst = ms > rollover_worst ? ms : rollover_worst;
         rollovers++;
     }
@@ -69,12 +85,17 @@ int main()
     getrusage(RUSAGE_SELF, &ru);
     double matchday = matchday_total / (double)(matchdays ? matchdays : 1);
     double rollover = rollover_total / (double)(rollovers ? rollovers : 1);
+    printf("bench_career: club %d of league %d (%d clubs)\n", club, largest, most);
     printf("bench_career: %d seasons, %ld matchdays, %ld roll-overs in %.0f ms\n", c.season,
            matchdays, rollovers, whole);
-    printf("bench_career: matchday %.3f ms (worst %.3f; target %.0f)\n", matchday, matchday_worst,
-           TARGET_MATCHDAY_MS);
-    printf("bench_career: roll-over %.2f ms (worst %.2f; target %.0f)\n", rollover,
-           rollover_worst, TARGET_ROLLOVER_MS);
+    std::sort(matchday_ms.begin(), matchday_ms.end());
+    std::sort(rollover_ms.begin(), rollover_ms.end());
+    double matchday_median = matchday_ms.empty() ? 0.0 : matchday_ms[matchday_ms.size() / 2];
+    double rollover_median = rollover_ms.empty() ? 0.0 : rollover_ms[rollover_ms.size() / 2];
+    printf("bench_career: matchday mean %.3f ms, median %.3f, worst %.3f (target %.0f)\n",
+           matchday, matchday_median, matchday_worst, TARGET_MATCHDAY_MS);
+    printf("bench_career: roll-over mean %.2f ms, median %.2f, worst %.2f (target %.0f)\n",
+           rollover, rollover_median, rollover_worst, TARGET_ROLLOVER_MS);
     printf("bench_career: another league's table %.3f ms (worst %.3f)\n",
            table_total / (double)(tables ? tables : 1), table_worst);
     printf("bench_career: peak memory %ld KB\n", ru.ru_maxrss);

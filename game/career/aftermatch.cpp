@@ -399,8 +399,8 @@ void zv_career_after_match(zv_career* c, zv_world* w, int home_goals, int away_g
     } else if (!was_cup) {
         league_round_played(c, w, home_goals, away_goals);
         c->rounds_played++;
-        snprintf(c->status_line, sizeof c->status_line, "RD %d: %s %d-%d %.16s", c->rounds_played,
-                 own ? own->abbr : "", g, o, opp_name);
+        snprintf(c->status_line, sizeof c->status_line, "RD %d: %.3s %d-%d %.16s",
+                 c->rounds_played, own ? own->abbr : "", g, o, opp_name);
         snprintf(c->status_line2, sizeof c->status_line2, "POS:#%d  $%dK  %s (%d)",
                  zv_career_league_position(c), c->budget,
                  zv_career_manager_title(c->reputation), c->reputation);

@@ -50,7 +50,7 @@ struct CareerWorld : ::testing::Test {
         c->id = i;
         c->league = lg;
         c->home_league = lg;
-        snprintf(c->abbr, sizeof c->abbr, "C%02d", i % 100);
+        snprintf(c->abbr, sizeof c->abbr, "C%02u", (unsigned)i % 100u);
         snprintf(c->name, sizeof c->name, "CLUB %d", i);
         c->rating = (uint8_t)rating;
         c->wealth = wealth;

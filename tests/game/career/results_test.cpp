@@ -47,13 +47,11 @@ TEST_F(CareerWorld, SevenClubLeagueLeavesTheLastClubOut)
     ASSERT_EQ(zv_standings_sorted(nullptr, &w, l, 1, rows, 32), 7);
     int points = 0;
     for (int i = 0; i < 7; i++) {
-        if (rows[i].club == first + 6)
-            EXPECT_EQ(rows[i].played, 0);
-        else
-            EXPECT_EQ(rows[i].played, 12);
+        EXPECT_EQ(rows[i].played, rows[i].club == first + 6 ? 0 : 12);
         points += rows[i].points;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(rows[i].points, rows[i - 1].points);
+        }
     }
     EXPECT_GT(points, 0);
     // Without a career, the rounds so far are none.
