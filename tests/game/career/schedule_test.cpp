@@ -141,6 +141,7 @@ TEST_F(CareerWorld, TopTierCupOpponentsComeFromTheConfederationsTopTiersFirst)
 
 TEST_F(CareerWorld, SmallWorldsNeverPairAClubWithItself)
 {
+    TearDown();
     for (int size : {2, 3, 4, 5, 9, 17}) {
         SetUp();
         int l = league(nation(0), 1);
