@@ -240,8 +240,8 @@ int zv_standings_of_clubs(const zv_career* c, const zv_world* w, int league, int
                 int ai = first_home ? j : i;
                 seed = lcg(seed);
                 int32_t res[5];
-                zv_sim_quick_result(zv_world_club(w, out[hi].club), zv_world_club(w, out[ai].club), seed,
-                                    res);
+                zv_sim_quick_result(zv_world_club(w, out[hi].club), zv_world_club(w, out[ai].club),
+                                    seed, res);
                 add_result(&out[hi], res[0], res[1]);
                 add_result(&out[ai], res[1], res[0]);
             }

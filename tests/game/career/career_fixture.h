@@ -56,7 +56,9 @@ struct CareerWorld : ::testing::Test {
         c->wealth = wealth;
         c->player_count = SQUAD_SIZE;
         for (int s = 0; s < SQUAD_SIZE; s++) {
-            int pos = s == 0 ? POS_GOALKEEPER : (s < 5 ? POS_DEFENDER : (s < 9 ? POS_MIDFIELDER : POS_FORWARD));
+            int pos = s < 5 ? POS_DEFENDER : (s < 9 ? POS_MIDFIELDER : POS_FORWARD);
+            if (s == 0)
+                pos = POS_GOALKEEPER;
             if (s == 11)
                 pos = POS_GOALKEEPER;
             zv_player_generate(&w, i, pos, 1000u * (uint32_t)i + (uint32_t)s, 4, s + 1,

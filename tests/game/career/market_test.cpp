@@ -163,7 +163,8 @@ TEST_F(Market, AcademyPromotion)
     p.bonus = 150;
     c.budget = 149;
     EXPECT_EQ(zv_academy_promote(&c, &w, 3, 5), 0);
-    EXPECT_EQ(std::string(c.status_line), "NEED $150K SIGNING BONUS FOR " + std::string(p.player.name) + "!");
+    EXPECT_EQ(std::string(c.status_line),
+              "NEED $150K SIGNING BONUS FOR " + std::string(p.player.name) + "!");
     c.budget = 1000;
     EXPECT_EQ(zv_academy_promote(&c, &w, 3, 0), 0);
     EXPECT_STREQ(c.status_line, "SLOT #1 IS RESERVED FOR GOALKEEPERS!");

@@ -154,9 +154,8 @@ TEST_F(CareerWorld, SmallWorldsNeverPairAClubWithItself)
                 EXPECT_GE(c.cup_bracket[i + 1], 0);
                 EXPECT_LT(c.cup_bracket[i + 1], size);
             }
-            if (size > 2)
-                for (int i = 1; i < 16; i++)
-                    EXPECT_NE(c.cup_bracket[i], managed) << size;
+            for (int i = 1; i < 16 && size > 2; i++)
+                EXPECT_NE(c.cup_bracket[i], managed) << size;
         }
         TearDown();
     }
