@@ -6,6 +6,7 @@
 
 #include "game/career/press.h"
 #include "game/career/results.h"
+#include "game/sim/quick.h"
 #include "tests/game/career/career_fixture.h"
 
 namespace {
@@ -37,6 +38,49 @@ TEST_F(CareerWorld, QuickSimAppliesTheFixtureAndCupTiesNeverEndLevel)
     before = c;
     EXPECT_EQ(zv_career_quick_sim(&c, &w, &press), 0);
     EXPECT_EQ(memcmp(&before, &c, sizeof c), 0);
+}
+
+uint32_t lcg(uint32_t x)
+{
+    return x * 1664525u + 1013904223u;
+}
+
+TEST_F(CareerWorld, QuickSimDrawsTheResultThenManOfTheMatchAndRedCards)
+{
+    // Two clubs whose starters are all injured: nothing but the quick resolution itself draws.
+    int l = league(nation(0), 2);
+    int first = clubs(l, 2);
+    static zv_career c;
+    int shootouts = 0, reds = 0;
+    for (uint32_t run = 0; run < 300; run++) {
+        zv_career_new(&c, &w, first, 0, 5, "X");
+        for (int k = 0; k < 2; k++)
+            for (int s = 0; s < 11; s++)
+                w.clubs[first + k].players[s].injury = 5;
+        int cup = run & 1;
+        if (cup) {
+            c.next_is_cup = 1;
+            c.next_opponent = first + 1;
+            c.next_at_home = 1;
+        }
+        c.rng = run * 2654435761u;
+        uint32_t x1 = lcg(c.rng);
+        int32_t res[5];
+        zv_sim_quick_result(&w.clubs[c.next_at_home ? first : first + 1],
+                            &w.clubs[c.next_at_home ? first + 1 : first], x1, res);
+        uint32_t x3 = lcg(lcg(x1));
+        if (cup && res[0] == res[1]) {
+            x3 = lcg(x3); // the shoot-out took x2
+            shootouts++;
+        }
+        uint32_t want = x3 % 100u <= 8 ? x3 : lcg(x3);
+        reds += x3 % 100u <= 8;
+        zv_career_quick_sim_quiet(&c, &w);
+        ASSERT_EQ(c.rng, want) << run;
+        EXPECT_EQ(cup ? c.draws : 0, 0);
+    }
+    EXPECT_GT(shootouts, 0);
+    EXPECT_GT(reds, 0);
 }
 
 TEST_F(CareerWorld, SevenClubLeagueLeavesTheLastClubOut)
