@@ -10,7 +10,6 @@ void zv_hud_penalty(uint8_t*, const zv_match*, float) {}
 void zv_hud_postmatch(uint8_t*, const zv_match*, const zv_tv_network*, float) {}
 void zv_hud_sub_board(uint8_t*, const zv_match*, float) {}
 void zv_hud_call_banner(uint8_t*, const zv_match*, float) {}
-void zv_hud_score_bug(uint8_t*, const zv_match*, const zv_tv_network*, float) {}
 void zv_hud_referee_decision(uint8_t*, const zv_match*, float) {}
 void zv_hud_ref_strip(uint8_t*, const zv_match*, float) {}
 void zv_hud_officials_panel(uint8_t*, const zv_match*, float) {}
