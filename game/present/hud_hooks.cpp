@@ -4,18 +4,8 @@
 #include "game/present/replay_view.h"
 
 void zv_hud_prematch(uint8_t*, const zv_match*, const zv_tv_network*, float) {}
-void zv_hud_restart_aim(uint8_t*, const zv_match*, float) {}
 void zv_hud_free_kick_aim(uint8_t*, const zv_match*, float) {}
-void zv_hud_penalty(uint8_t*, const zv_match*, float) {}
 void zv_hud_postmatch(uint8_t*, const zv_match*, const zv_tv_network*, float) {}
-void zv_hud_sub_board(uint8_t*, const zv_match*, float) {}
-void zv_hud_call_banner(uint8_t*, const zv_match*, float) {}
 void zv_hud_referee_decision(uint8_t*, const zv_match*, float) {}
-void zv_hud_ref_strip(uint8_t*, const zv_match*, float) {}
-void zv_hud_officials_panel(uint8_t*, const zv_match*, float) {}
-void zv_hud_player_card(uint8_t*, const zv_match*, float) {}
-void zv_hud_sub_queue(uint8_t*, const zv_match*, float) {}
-void zv_hud_radar(uint8_t*, const zv_match*, float) {}
-void zv_hud_pause_panel(uint8_t*, const zv_match*, float) {}
 void zv_hud_event_banner(uint8_t*, const zv_match*, const zv_tv_network*, float) {}
 void zv_replay_view(uint8_t*, const zv_match*, float) {}
