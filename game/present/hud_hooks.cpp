@@ -3,4 +3,3 @@
 #include "game/present/hud.h"
 #include "game/present/replay_view.h"
 
-void zv_replay_view(uint8_t*, const zv_match*, float) {}

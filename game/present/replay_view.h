@@ -10,6 +10,11 @@ struct zv_match;
 // by the highlight clip player.
 void zv_replay_view(uint8_t* buffer, const zv_match* match, float ui_time);
 
+// Blends the ring frames around the playhead into the view's own copy of the record (taken
+// again when the window, state, clubs or score change) and returns it; null when the window
+// is empty or a frame is missing, and then nothing is drawn.
+const zv_match* zv_replay_prepare(const zv_match* match);
+
 // The offside lines at the defender's and attacker's world y for the replay copy's camera,
 // with the verdict banner when asked; onside 0 draws the offside colours.
 void zv_replay_offside_line(uint8_t* buffer, int banner, int onside, float defender_y,
