@@ -12,6 +12,7 @@
 #include "game/audio/chant.h"
 #include "game/audio/music.h"
 #include "game/audio/sfx.h"
+#include "game/present/frame.h"
 #include "game/present/highlight.h"
 #include "game/present/lighting.h"
 #include "game/present/toolkit.h"
@@ -161,6 +162,7 @@ static void shell_draw(uint8_t* buffer)
                            s->options_from == ZV_SCR_MATCH);
         break;
     case ZV_SCR_CREDITS: zv_ui_draw_credits(buffer, &shell_world, s->credits_page); break;
+    case ZV_SCR_MATCH: zv_rndr_match(buffer, zv_shell_match(), s->paused, s->ui_time); break;
     default:
         if (s->screen > 0 && s->screen < ZV_SCREEN_COUNT)
             shell_placeholder_draw(buffer, s->screen);
