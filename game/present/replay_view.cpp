@@ -6,10 +6,14 @@
 
 #include <cstdio>
 
+#include "game/present/actors.h"
 #include "game/present/lighting.h"
+#include "game/present/pitch.h"
+#include "game/present/props.h"
 #include "game/present/projection.h"
 #include "game/present/stadium.h"
 #include "game/present/toolkit.h"
+#include "game/present/weather.h"
 #include "game/sim/match.h"
 #include "game/sim/replay.h"
 
@@ -358,10 +362,24 @@ void zv_replay_view(uint8_t* buffer, const zv_match* match, float ui_time)
         return;
     int i = replay_frame_i;
     const zv_stadium* stadium = zv_stadium_setup(c);
+    zv_rndr_pitch(buffer, c, stadium, ui_time * 0.55f);
+    zv_rndr_goal(buffer, c, stadium, 1);
     replay_ball_trail(buffer, match, c, i);
+    for (int k = 0; k < replay_list_len; k++) {
+        const replay_entry& e = replay_list[k];
+        if (e.kind == 0)
+            zv_rndr_player(buffer, c, &c->teams[e.team], &c->teams[e.team].players[e.slot], 0,
+                           e.team, ui_time);
+        else if (e.kind == 1)
+            zv_rndr_referee(buffer, c, ui_time);
+        else
+            zv_rndr_ball(buffer, c);
+    }
+    zv_rndr_goal(buffer, c, stadium, 0);
     zv_light_apply(buffer, c->camera_x, c->camera_y, zv_row_world_dy, zv_row_scale,
                    zv_row_inv_scale_fx);
     zv_light_floodlight_glare(buffer, c, stadium->tier, ui_time * 0.55f);
+    zv_rndr_weather(buffer, c->weather, c->kickoff_hour, ui_time * 0.55f);
     if (match->state == ZV_STATE_VAR)
         replay_var_monitor(buffer, match, c, i, ui_time);
     else
