@@ -25,37 +25,42 @@ struct shot_scene {
     int weather;
     int hour;
     int big_home;     // the home side is the strongest club (a big stadium)
-    int until;        // 0 kick-off, 1 ball near the top goal, 2 near the bottom goal, 3 a while
+    int until;        // 0 kick-off, 1 play near the top goal, 2 near the bottom goal, 3 a
+                      // while into play, 4 the walk-out
 };
 
 static const shot_scene shot_scenes[] = {
+    {"match_walkout.png", 0, 17, 1, 4},
     {"match_kickoff.png", 0, 15, 1, 0},
     {"match_near_top_goal.png", 0, 15, 1, 1},
     {"match_near_bottom_goal.png", 0, 15, 0, 2},
-    {"match_night_rain.png", 1, 21, 1, 3},
-    {"match_snow.png", 2, 15, 0, 3},
+    {"match_night_rain.png", 1, 21, 1, 1},
+    {"match_snow.png", 2, 15, 0, 2},
     {"match_hot_afternoon.png", 3, 14, 0, 3},
 };
 
-static int shot_strongest(const zv_world* w, int skip)
+// The strongest club of the first league pyramid (the big stadium), or the club after it.
+static int shot_big_club(const zv_world* w, int after)
 {
     int best = 0;
-    for (int i = 0; i < w->n_clubs; i++)
-        if (i != skip && w->clubs[i].rating > w->clubs[best].rating)
+    for (int i = 0; i < w->n_clubs && i < 400; i++)
+        if (w->clubs[i].rating > w->clubs[best].rating)
             best = i;
-    return best;
+    return after ? (best + 1) % w->n_clubs : best;
 }
 
 static int shot_reached(const zv_match* m, int until, int frames)
 {
+    if (until == 4)
+        return frames >= 75;
     if (until == 0)
-        return 1;
+        return frames >= 50 || m->state != ZV_STATE_KICKOFF;
     if (m->state != ZV_STATE_PLAY)
         return 0;
     if (until == 1)
-        return m->ball_y < 260.0f;
+        return m->camera_y < 30.0f;
     if (until == 2)
-        return m->ball_y > 900.0f;
+        return m->camera_y > 870.0f;
     return frames > 600;
 }
 
@@ -71,13 +76,14 @@ int main(int argc, char** argv)
     float ui_time = 0.0f;
     int failed = 0;
     for (const shot_scene& sc : shot_scenes) {
-        int home = sc.big_home ? shot_strongest(world, -1) : 5 % world->n_clubs;
-        int away = sc.big_home ? shot_strongest(world, home) : 17 % world->n_clubs;
+        int home = sc.big_home ? shot_big_club(world, 0) : 5 % world->n_clubs;
+        int away = sc.big_home ? shot_big_club(world, 1) : 17 % world->n_clubs;
         zv_sim_init(m, world, home, away, zv_club_formation(&world->clubs[home]),
                     zv_club_formation(&world->clubs[away]), 2, 2, 5, 0);
         zv_sim_set_conditions(m, sc.weather, sc.hour, 0);
         m->attendance_pct = 95;
-        zv_sim_kickoff(m);
+        if (sc.until != 4)
+            zv_sim_kickoff(m);
         int frames = 0;
         while (!shot_reached(m, sc.until, frames) && frames < 30 * 60 * 6) {
             zv_sim_update(m, nullptr, nullptr, SHOT_STEP);

@@ -56,9 +56,11 @@ TEST_F(FrameList, WindowBoundsAreInclusive)
         place(0, 3, c.x, c.y);
         auto l = list();
         ASSERT_EQ((int)l.size(), 1 + c.in) << c.x << "," << c.y;
-        if (c.in)
-            EXPECT_EQ(l[0].kind, 0);
-        EXPECT_EQ(l.back().kind, 3);   // the ball is always entered, without a window test
+        // The ball (far outside, so first by depth) is always entered, without a window test.
+        EXPECT_EQ(l[0].kind, 3);
+        if (c.in) {
+            EXPECT_EQ(l[1].kind, 0);
+        }
     }
 }
 
@@ -69,7 +71,7 @@ TEST_F(FrameList, SortsByDepthKeepingOrderOfEntryForEqualDepths)
     place(0, 1, 300, 500);
     m->ref_x = 320;
     m->ref_y = 600;
-    m->ar_x[1] = 90;
+    m->ar_x[1] = 160;
     m->ar_y[1] = 550;
     m->ball_x = 300;
     m->ball_y = 599;   // depth 600 with the +1: after everybody standing at 600
@@ -92,9 +94,9 @@ TEST_F(FrameList, FullListHoldsTwentySixEntriesInDepthOrder)
             place(t, s, 200 + 20 * s, 800 - 15 * s - 7 * t);
     m->ref_x = m->ball_x = 300;
     m->ref_y = m->ball_y = 600;
-    m->ar_x[0] = 90;
+    m->ar_x[0] = 160;
     m->ar_y[0] = 480;
-    m->ar_x[1] = 690;
+    m->ar_x[1] = 620;
     m->ar_y[1] = 700;
     auto l = list();
     ASSERT_EQ(l.size(), 26u);
@@ -130,7 +132,7 @@ TEST_F(FrameList, WalkOutLeavesOutPlayersStillInTheTunnel)
     m->state = ZV_STATE_WALKOUT;
     auto l = list();
     ASSERT_EQ(l.size(), 2u);
-    EXPECT_EQ(l[0].second, 1);
+    EXPECT_EQ(l[1].second, 1);   // after the ball, parked far up the pitch
     m->state = ZV_STATE_PLAY;
     EXPECT_EQ(list().size(), 3u);
 }
