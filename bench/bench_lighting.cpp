@@ -15,7 +15,7 @@
 static uint8_t bench_frame[320 * 240];
 static zv_match bench_match;
 
-static double bench_pass_us(int hour, int weather, int generated, int frames)
+static double bench_pass_us(int hour, int weather, int generated, int frames, int moving)
 {
     bench_match.kickoff_hour = hour;
     bench_match.weather = weather;
@@ -25,8 +25,9 @@ static double bench_pass_us(int hour, int weather, int generated, int frames)
     for (int f = -50; f < frames; f++) {
         for (int i = 0; i < 320 * 240; i += 64)
             memset(bench_frame + i, 36 + (f + i / 64) % 8, 64);
-        bench_match.camera_x = 234.0f + 200.0f * zv_sin256[(f * 3) & 255];
-        bench_match.camera_y = 462.0f + 440.0f * zv_cos256[(f * 2) & 255];
+        // A broadcast camera drifts a unit or two a frame; a still one sits on a set piece.
+        bench_match.camera_x = 234.0f + (moving ? 200.0f * zv_sin256[(f / 4) & 255] : 0.0f);
+        bench_match.camera_y = 462.0f + (moving ? 440.0f * zv_cos256[(f / 6) & 255] : 0.0f);
         auto start = std::chrono::steady_clock::now();
         zv_light_apply(bench_frame, bench_match.camera_x, bench_match.camera_y, zv_row_world_dy,
                        zv_row_scale, zv_row_inv_scale_fx);
@@ -55,10 +56,14 @@ int main()
         for (int generated = 1; generated >= 0; generated--) {
             if (generated && !zv_light_jit_active() && engine_nojit() == 0)
                 continue;
-            double clear = bench_pass_us(15, 0, generated, frames);
-            double rain = bench_pass_us(21, 1, generated, frames);
-            printf("lighting pass + glare, %-13s %-9s: clear 15:00 %7.2f us   rain 21:00 %7.2f us\n",
-                   table, generated ? "generated" : "table", clear, rain);
+            for (int moving = 1; moving >= 0; moving--) {
+                double clear = bench_pass_us(15, 0, generated, frames, moving);
+                double rain = bench_pass_us(21, 1, generated, frames, moving);
+                printf("lighting pass + glare, %-13s %-9s %-13s: clear 15:00 %7.2f us   "
+                       "rain 21:00 %7.2f us\n",
+                       table, generated ? "generated" : "table",
+                       moving ? "moving camera" : "still camera", clear, rain);
+            }
         }
     }
     printf("a 2,000 FPS frame has 500 us for everything\n");

@@ -84,7 +84,7 @@ void zv_light_apply(uint8_t* buffer, float camera_x, float camera_y, const float
         uint8_t* pixels = buffer + r * 320 + 4 * g0;
         const uint8_t* level_row = zv_light_level_row(lr);
         if (generated)
-            zv_light_shader_run(pixels, (uint32_t)s, (int)count, (uint32_t)step, level_row);
+            zv_light_shader_run(r, pixels, (uint32_t)s, (int)count, (uint32_t)step, level_row);
         else
             zv_light_table_run(pixels, (uint32_t)s, (int)count, (uint32_t)step, level_row, rows,
                                pair);

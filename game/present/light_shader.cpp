@@ -1,7 +1,10 @@
 // light_shader.cpp -- the generated shading loop of the lighting pass and its plain twin.
 // The loop is x86-64 code (System V calls: pixels in rdi, start in esi, count in edx) written
-// once into code memory whose writable view is never executable; the table base, the step and
-// the level-map row are immediates inside it, rewritten through the writable view.
+// into code memory whose writable view is never executable; the table base, the step and the
+// level-map row are immediates inside it, rewritten through the writable view. There is one
+// copy of the loop per screen row: a row's step never changes and its level-map row only when
+// the camera moves, so most calls find their constants already in place. Rewriting code the
+// processor has just run costs far more than the loop itself on today's machines.
 #include "game/present/light_shader.h"
 
 #include <cstring>
@@ -11,13 +14,16 @@
 
 typedef void (*shader_fn)(uint8_t* pixels, uint32_t start, int32_t count);
 
-constexpr int SHADER_MAX = 256;
+constexpr int SHADER_SLOT = 128;   // bytes per copy of the loop
+constexpr int SHADER_MAX = SHADER_SLOT * ZV_LIGHT_SHADER_COPIES;
 
 static codemem_block shader_mem;
 static int shader_ok;
-static int shader_at_base;    // offsets of the three patched immediates
+static int shader_at_base;    // offsets of the three patched immediates within a copy
 static int shader_at_step;
 static int shader_at_row;
+static uint32_t shader_step[ZV_LIGHT_SHADER_COPIES];      // what each copy holds now
+static const uint8_t* shader_row[ZV_LIGHT_SHADER_COPIES];
 
 static uint8_t* shader_out;
 static int shader_len;
@@ -25,7 +31,7 @@ static int shader_len;
 static void emit(std::initializer_list<int> bytes)
 {
     for (int b : bytes)
-        if (shader_len < SHADER_MAX)
+        if (shader_len < SHADER_SLOT)
             shader_out[shader_len++] = (uint8_t)b;
 }
 
@@ -123,8 +129,19 @@ int zv_light_shader_build(const void* table_base, int pair)
     zv_light_shader_free();
     if (!codemem_cpu_is_x86_64() || !codemem_alloc(&shader_mem, SHADER_MAX))
         return 0;
-    shader_out = shader_mem.write;
-    shader_emit(pair);
+    for (int c = 0; c < ZV_LIGHT_SHADER_COPIES; c++) {
+        shader_out = shader_mem.write + c * SHADER_SLOT;
+        shader_emit(pair);
+        // A loop that outgrew its slot, or a copy that differs from the first (the one the
+        // self-test runs), is never run.
+        if (shader_len >= SHADER_SLOT ||
+            memcmp(shader_out, shader_mem.write, SHADER_SLOT) != 0) {
+            codemem_free(&shader_mem);
+            return 0;
+        }
+        shader_step[c] = 0;
+        shader_row[c] = nullptr;
+    }
     shader_ok = 1;
     zv_light_shader_set_base(table_base);
     return 1;
@@ -143,18 +160,26 @@ void zv_light_shader_set_base(const void* table_base)
     if (!shader_ok)
         return;
     uint64_t v = (uint64_t)(uintptr_t)table_base;
-    memcpy(shader_mem.write + shader_at_base, &v, 8);
+    for (int c = 0; c < ZV_LIGHT_SHADER_COPIES; c++)
+        memcpy(shader_mem.write + c * SHADER_SLOT + shader_at_base, &v, 8);
 }
 
-void zv_light_shader_run(uint8_t* pixels, uint32_t start, int count, uint32_t step,
+void zv_light_shader_run(int copy, uint8_t* pixels, uint32_t start, int count, uint32_t step,
                          const uint8_t* level_row)
 {
-    if (!shader_ok)
+    if (!shader_ok || copy < 0 || copy >= ZV_LIGHT_SHADER_COPIES)
         return;
-    uint64_t row = (uint64_t)(uintptr_t)level_row;
-    memcpy(shader_mem.write + shader_at_step, &step, 4);
-    memcpy(shader_mem.write + shader_at_row, &row, 8);
-    shader_fn fn = (shader_fn)(uintptr_t)shader_mem.exec;
+    uint8_t* code = shader_mem.write + copy * SHADER_SLOT;
+    if (shader_step[copy] != step) {
+        memcpy(code + shader_at_step, &step, 4);
+        shader_step[copy] = step;
+    }
+    if (shader_row[copy] != level_row) {
+        uint64_t row = (uint64_t)(uintptr_t)level_row;
+        memcpy(code + shader_at_row, &row, 8);
+        shader_row[copy] = level_row;
+    }
+    shader_fn fn = (shader_fn)(uintptr_t)(shader_mem.exec + copy * SHADER_SLOT);
     fn(pixels, start, count);
 }
 

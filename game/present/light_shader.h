@@ -11,9 +11,13 @@ void zv_light_shader_free();
 int zv_light_shader_built();
 void zv_light_shader_set_base(const void* table_base);
 
-// Shades `count` groups from `pixels`: the level of a group is level_row[start >> 16], then
-// start advances by step; a non-zero level remaps the group's four bytes through its light row.
-void zv_light_shader_run(uint8_t* pixels, uint32_t start, int count, uint32_t step,
+// Copies of the loop, one per screen row.
+constexpr int ZV_LIGHT_SHADER_COPIES = 240;
+
+// Shades `count` groups from `pixels` with copy `copy` of the loop: the level of a group is
+// level_row[start >> 16], then start advances by step; a non-zero level remaps the group's
+// four bytes through its light row.
+void zv_light_shader_run(int copy, uint8_t* pixels, uint32_t start, int count, uint32_t step,
                          const uint8_t* level_row);
 // The same in plain code, through the light rows or, when pair is not null, the pair table.
 void zv_light_table_run(uint8_t* pixels, uint32_t start, int count, uint32_t step,

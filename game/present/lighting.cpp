@@ -94,7 +94,7 @@ static int light_self_test()
     uint8_t by_loop[16], by_table[16];
     memcpy(by_loop, pattern, 16);
     memcpy(by_table, pattern, 16);
-    zv_light_shader_run(by_loop, 0, 4, 0x10000, levels);
+    zv_light_shader_run(0, by_loop, 0, 4, 0x10000, levels);
     zv_light_table_run(by_table, 0, 4, 0x10000, levels, light_rows, light_pair);
     return memcmp(by_loop, by_table, 16) == 0;
 }

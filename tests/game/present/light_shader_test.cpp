@@ -56,7 +56,7 @@ TEST_P(LightShader, EveryLevelAndSpanLengthMatchesTheTablePath)
                 a[i] = b[i] = (uint8_t)rng();
             uint32_t step = 0x8000 + rng() % 0x18000;
             uint32_t start = rng() % (uint32_t)(ZV_LEVEL_STRIDE * 65536 - 80 * step);
-            zv_light_shader_run(a, start, count, step, levels);
+            zv_light_shader_run(count % ZV_LIGHT_SHADER_COPIES, a, start, count, step, levels);
             zv_light_table_run(b, start, count, step, levels, zv_light_rows(),
                                zv_light_pair_table());
             ASSERT_EQ(memcmp(a, b, sizeof a), 0) << "level " << level << " count " << count;
@@ -68,12 +68,13 @@ TEST_P(LightShader, EveryLevelAndSpanLengthMatchesTheTablePath)
         levels[i] = (uint8_t)(rng() % 16);
     for (int i = 0; i < 328; i++)
         a[i] = b[i] = (uint8_t)rng();
-    zv_light_shader_run(a, 0x20000, 80, 0xE000, levels);
+    zv_light_shader_run(239, a, 0x20000, 80, 0xE000, levels);
     zv_light_table_run(b, 0x20000, 80, 0xE000, levels, zv_light_rows(), zv_light_pair_table());
     EXPECT_EQ(memcmp(a, b, sizeof a), 0);
     memcpy(b, a, sizeof a);
-    zv_light_shader_run(a, 0, 0, 0x10000, levels);
-    zv_light_shader_run(a, 0, -3, 0x10000, levels);
+    zv_light_shader_run(5, a, 0, 0, 0x10000, levels);
+    zv_light_shader_run(5, a, 0, -3, 0x10000, levels);
+    zv_light_shader_run(240, a, 0, 80, 0x10000, levels);   // no such copy: nothing
     EXPECT_EQ(memcmp(a, b, sizeof a), 0);
 }
 
