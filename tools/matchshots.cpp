@@ -60,7 +60,7 @@ static int shot_reached(const zv_match* m, int until, int frames)
     if (until == 1)
         return m->camera_y < 30.0f;
     if (until == 2)
-        return m->camera_y > 870.0f;
+        return m->camera_y > 860.0f && m->ball_x > 274.0f && m->ball_x < 514.0f;
     return frames > 600;
 }
 

@@ -192,8 +192,8 @@ const zv_tv_market_row zv_tv_market[ZV_TV_MARKETS] = {
 
 const char* const zv_ad_boards[16] = {
     "TESSARON", "ARDEN VALE", "ZARN VELLO", "TURBO 486", "AERO KICK", "KORLU COLA",
-    "VESPERINE", "GRANITEX", "PIXELHAUS", "NORDAL OIL", "MOLTA BREW", "QUILLBANK",
-    "FERRAMONT", "SPARKWELL", "DUNEWAVE", "OKTAVIA",
+    "VESPERINE", "GRANOVEX",  "PIXLAMBRA", "NORDAL OIL", "MOLTA BREW", "QUILMARKA",
+    "FERRAMONT", "BRISKELLO", "DUNAVEXA",  "OKRASSA",
 };
 
 void zv_tv_broadcaster_for(const zv_match* match, zv_tv_network* out)
