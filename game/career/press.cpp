@@ -174,9 +174,10 @@ static void press_question_texts(zv_press_question* q, const char* outlet, const
     press_text(q->context, sizeof q->context, "%s", context ? context : "");
     press_text(q->question, sizeof q->question, "%s", question ? question : "");
     for (int i = 0; i < 3; i++) {
-        press_text(q->answers[i], sizeof q->answers[i], "%s", answers && answers[i] ? answers[i] : "");
+        const char* answer = answers && answers[i] ? answers[i] : "";
+        press_text(q->answers[i], sizeof q->answers[i], "%s", answer);
         press_text(q->headlines[i], sizeof q->headlines[i], "%s",
-                 headlines && headlines[i] ? headlines[i] : "");
+                   headlines && headlines[i] ? headlines[i] : "");
     }
 }
 
@@ -285,8 +286,8 @@ int zv_press_build_postmatch(zv_presser* p, const zv_career* c, const zv_match* 
 
     p->active = 1;
     p->referee = 0;
-    press_text(p->title, sizeof p->title, "VELLO TV POST-MATCH PRESSER (%.*s)", (int)sizeof own->code,
-             own->code);
+    press_text(p->title, sizeof p->title, "VELLO TV POST-MATCH PRESSER (%.*s)",
+               (int)sizeof own->code, own->code);
     char name[20];
     press_text(name, sizeof name, "%.19s", c->manager_name);
     char opponent[28];
@@ -321,26 +322,26 @@ int zv_press_build_postmatch(zv_presser* p, const zv_career* c, const zv_match* 
     press_text(player, sizeof player, "%.19s", m->motm_name);
     if (own->sent_off_count > 0) {
         press_text(context, sizeof context, "YOUR TEAM RECEIVED %d RED CARD(S) TODAY.",
-                 own->sent_off_count);
+                   own->sent_off_count);
         press_add(p, &press_manager[PRESS_RED], context, name, "", 0);
     } else if (m->motm_team == side && player[0]) {
         int rating = m->motm_rating_x10;
         press_text(context, sizeof context, "%.14s WON MAN OF THE MATCH (%d.%d)!", player,
-                 rating / 10, rating % 10);
+                   rating / 10, rating % 10);
         press_add(p, &press_manager[PRESS_MOTM], context, name, player, 0);
     } else {
         press_text(context, sizeof context, "YOU USED %s (%s) TODAY.",
-                 zv_formation_name((unsigned)own->formation), zv_tactic_name(own->tactic));
+                   zv_formation_name((unsigned)own->formation), zv_tactic_name(own->tactic));
         press_add(p, &press_manager[PRESS_TACTICS], context, name, "", 0);
     }
 
     if (c->fans <= 37) {
         press_text(context, sizeof context, "FAN APPROVAL IS DOWN TO %d%% (%s)!", c->fans,
-                 c->fans > 34 ? "RESTLESS" : "HOSTILE");
+                   c->fans > 34 ? "RESTLESS" : "HOSTILE");
         press_add(p, &press_manager[PRESS_FANS_DOWN], context, name, "", 0);
     } else if (c->fans >= 84 || interest > 2) {
         press_text(context, sizeof context, "SUPPORTERS ARE %s (%d%%, ATT:%d%%)!",
-                 press_fan_word(c->fans), c->fans, c->attendance);
+                   press_fan_word(c->fans), c->fans, c->attendance);
         press_add(p, &press_manager[PRESS_SUPPORTERS], context, name, "", 0);
     }
     return 1;
@@ -387,7 +388,7 @@ void zv_press_answer(zv_presser* p, zv_career* c, int answer)
     zv_career_calc_attendance(c);
     press_text(c->status_line, sizeof c->status_line, "PRESS: %.54s", p->result);
     press_text(c->status_line2, sizeof c->status_line2, "FANS:%d%% (%s)  CONF:%d%%  ATT:%d%%",
-             c->fans, zv_career_fan_mood(c->fans), c->board, c->attendance);
+               c->fans, zv_career_fan_mood(c->fans), c->board, c->attendance);
     zv_news_log_add(c->news, &c->news_count, c->date_year, c->date_month, c->date_day,
                     ZV_NEWS_PRESS, c->status_line);
 }
@@ -417,24 +418,24 @@ int zv_press_build_referee(zv_presser* p, const zv_ref_career* rc, const zv_worl
     char context[48];
     if (m->review_count > 0) {
         press_text(context, sizeof context, "YOU USED PITCHSIDE VAR %d TIME(S) TODAY.",
-                 m->review_count);
+                   m->review_count);
         press_add(p, &press_referee[PRESS_VAR], context, name, "", 1);
     } else if (faults >= 2) {
         press_text(context, sizeof context, "PUNDITS CRITICIZE %d KEY CALLS (%.1f/10).", faults,
-                 (double)grade);
+                   (double)grade);
         press_add(p, &press_referee[PRESS_KEY_CALLS], context, name, "", 1);
     } else {
         press_text(context, sizeof context, "STRONG DISPLAY (GRADE %.1f/10, %d OK)!", (double)grade,
-                 m->decisions_right);
+                   m->decisions_right);
         press_add(p, &press_referee[PRESS_STRONG], context, name, "", 1);
     }
     if (m->heat >= 52.0f || reds > 0) {
         press_text(context, sizeof context, "STADIUM HEAT HIT %d%% WITH %d RED CARD(S).",
-                 (int)m->heat, reds);
+                   (int)m->heat, reds);
         press_add(p, &press_referee[PRESS_CROWD], context, name, "", 1);
     } else {
         press_text(context, sizeof context, "PUBLIC TRUST STANDS AT %d%% (%s).", rc->trust,
-                 zv_ref_trust_word(rc->trust));
+                   zv_ref_trust_word(rc->trust));
         press_add(p, &press_referee[PRESS_NEXT_GOAL], context, name, "", 1);
     }
     return 1;
@@ -451,8 +452,8 @@ void zv_ref_press_answer(zv_presser* p, zv_ref_career* rc, int answer)
     int home = rc->home_confed >= 0 && rc->home_confed <= 5 ? rc->home_confed : 0;
     rc->confed_points[home] = press_clamp(rc->confed_points[home] + q->effect_c[answer], 0, 999);
     press_text(rc->status_line, sizeof rc->status_line, "PRESS: %.54s", p->result);
-    press_text(rc->status_line2, sizeof rc->status_line2, "PUBLIC TRUST:%d%% (%s)  PTS:%d", rc->trust,
-             zv_ref_trust_word(rc->trust), rc->confed_points[home]);
+    press_text(rc->status_line2, sizeof rc->status_line2, "PUBLIC TRUST:%d%% (%s)  PTS:%d",
+               rc->trust, zv_ref_trust_word(rc->trust), rc->confed_points[home]);
     zv_news_log_add(rc->news, &rc->news_count, rc->date_year, rc->date_month, rc->date_day,
                     ZV_NEWS_PRESS, rc->status_line);
 }
