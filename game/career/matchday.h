@@ -23,3 +23,5 @@ void zv_squad_swap_slots(zv_career* c, zv_world* w, int slot_a, int slot_b);
 // Replaces unavailable or tired starters from the bench.
 void zv_squad_auto_rotate(zv_career* c, zv_world* w);
 int zv_player_is_veteran(const zv_player* p);
+// Competition level 0..3 of the next fixture (3 the final of a top-tier career).
+int zv_career_fixture_level(const zv_career* c, const zv_world* w);

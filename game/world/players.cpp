@@ -131,7 +131,7 @@ void zv_player_generate(const zv_world* w, int club_index, int position, uint32_
     int named = 0;
     for (uint32_t t = 0; t < 24 && !named; t++) {
         uint32_t h = lowbias32(seed + t * 0x9E3779B1u);
-        char candidate[20];
+        char candidate[20] = {}; // zero tail: names are compared and saved whole
         player_name(candidate, h % 20u, region, h >> 5);
         if (!name_taken(club, candidate)) {
             memcpy(out->name, candidate, sizeof(out->name));
