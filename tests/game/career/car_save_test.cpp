@@ -17,6 +17,8 @@
 
 #include "game/career/car_save.h"
 #include "game/career/career.h"
+#include "game/career/results.h"
+#include "game/career/rollover.h"
 #include "game/career/savefile.h"
 #include "platform/dos/dosfile.h"
 #include "tests/game/career/ref_world.h"
@@ -295,7 +297,7 @@ TEST_F(CarSave, RefusedFilesChangeNothing)
     EXPECT_EQ(world.clubs[1].league, 0);
 }
 
-TEST_F(CarSave, ASaveOfTheBigWorldIsRefusedByTheBuiltInWorld)
+TEST_F(CarSave, APlayedCareerInTheBigWorldRoundTripsAndIsRefusedByTheBuiltInWorld)
 {
     zv_world big{};
     ASSERT_EQ(zv_world_alloc(&big), 1);
@@ -306,18 +308,33 @@ TEST_F(CarSave, ASaveOfTheBigWorldIsRefusedByTheBuiltInWorld)
     dos_set_tree(root.c_str());
     ASSERT_EQ(ok, 1);
     ASSERT_EQ(big.n_clubs, 5357);
-    auto big_career = std::make_unique<zv_career>();
-    car_fill(big_career.get(), &big, 1200, 1201);
-    big_career->confed = 0;
-    ASSERT_EQ(zv_career_save(2, big_career.get(), &big), 1);
-    EXPECT_EQ(slot_bytes(2).size(), 9252u + 2u * 5357u);
+    // A season and a half of quick results, so table, cup, market, news and history are full.
+    auto played = std::make_unique<zv_career>();
+    zv_career_new(played.get(), &big, 1234, 3, 5, "VARNA OSK");
+    for (int n = 0; played->next_opponent >= 0 && n < 200; n++)
+        zv_career_quick_sim_quiet(played.get(), &big);
+    zv_career_season_rollover(played.get(), &big);
+    for (int n = 0; n < 10 && played->next_opponent >= 0; n++)
+        zv_career_quick_sim_quiet(played.get(), &big);
+    ASSERT_EQ(played->history_count, 1);
+    ASSERT_EQ(zv_career_save(2, played.get(), &big), 1);
+    std::vector<uint8_t> first = slot_bytes(2);
+    EXPECT_EQ(first.size(), 9252u + 2u * 5357u);
+
     memset(loaded.get(), 0, sizeof(zv_career));
     std::vector<uint8_t> before = clubs();
     EXPECT_EQ(zv_career_load(2, loaded.get(), &world), 0);
     EXPECT_EQ(loaded->magic, 0u);
     EXPECT_EQ(clubs(), before);
-    EXPECT_EQ(zv_career_load(2, loaded.get(), &big), 1);
-    EXPECT_EQ(loaded->club, 1200);
+
+    // Back in its own world after every club went home to its first league.
+    std::vector<zv_club> kept(big.clubs, big.clubs + big.n_clubs);
+    zv_world_reset_leagues(&big);
+    ASSERT_EQ(zv_career_load(2, loaded.get(), &big), 1);
+    EXPECT_EQ(memcmp(loaded.get(), played.get(), sizeof(zv_career)), 0);
+    EXPECT_EQ(memcmp(kept.data(), big.clubs, kept.size() * sizeof(zv_club)), 0);
+    ASSERT_EQ(zv_career_save(3, loaded.get(), &big), 1);
+    EXPECT_EQ(slot_bytes(3), first);
     zv_world_free(&big);
 }
 
