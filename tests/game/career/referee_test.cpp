@@ -9,7 +9,13 @@
 #include "game/career/calendar.h"
 #include "game/career/referee.h"
 #include "game/career/results.h"
+#include "game/sim/fulltime.h"
+#include "game/sim/incident_replay.h"
 #include "game/sim/match.h"
+#include "game/sim/refmode.h"
+#include "game/sim/subs.h"
+#include "game/sim/update.h"
+#include "game/sim/walkout.h"
 #include "tests/game/career/ref_world.h"
 
 namespace {
@@ -521,6 +527,78 @@ TEST_F(RefWorlds, OtherClubsRestAMatch)
     EXPECT_EQ(p->suspension, 0);
     EXPECT_EQ(p->fitness, 82);
     EXPECT_EQ(q->fitness, 100);
+}
+
+TEST_F(RefWorlds, AnOfficiatedMatchIsGradedFromItsDecisionLog)
+{
+    zv_ref_career_new(career.get(), &seven, 0, 3, "R");
+    zv_ref_setup_match(career.get(), &seven, 0, match.get());
+    zv_match* m = match.get();
+    int confed = m->ref_confed;
+    int before = career->confed_points[confed];
+    // The referee whistles every restart, every dead ball and the end of each half; open
+    // play is called alternately as the first foul and as play on.
+    int whistles = 0;
+    for (int step = 0; step < 40000 && m->state != ZV_STATE_OVER; step++) {
+        zv_pad_input fire{};
+        fire.fire_pressed = fire.fire_held = 1;
+        switch (m->state) {
+        case ZV_STATE_WALKOUT: zv_sim_kickoff(m); break;
+        case ZV_STATE_WHISTLE:
+            if (m->time_up >= 2)
+                zv_ref_judge_decision(m, 4, 0);
+            else if (m->review_kind != 0)
+                zv_ref_judge_decision(m, 0, 0);
+            else if (whistles++ % 2)
+                zv_ref_play_on(m);
+            else
+                zv_ref_judge_decision(m, 1, 0);
+            break;
+        case ZV_STATE_VAR: zv_ref_close_review(m); break;
+        case ZV_STATE_REPLAY: zv_sim_replay_finished(m); break;
+        case ZV_STATE_STOPPAGE: zv_sim_incident_replay(m); break;
+        case ZV_STATE_SUB_PAUSE: zv_sim_end_sub_pause(m); break;
+        case ZV_STATE_CELEBRATION: zv_sim_skip_celebration(m); break;
+        case ZV_STATE_KICKOFF:
+        case ZV_STATE_FREE_KICK:
+        case ZV_STATE_PENALTY:
+        case ZV_STATE_SHOOTOUT: zv_sim_update(m, &fire, nullptr, 0.05f); break;
+        default: {
+            // The referee's own pad: still, whistling only when something waits for it.
+            zv_pad_input pad{};
+            pad.fire_pressed = pad.fire_held =
+                m->state == ZV_STATE_PLAY && (m->incident.active || m->time_up >= 2);
+            zv_sim_update(m, &pad, nullptr, 0.05f);
+            break;
+        }
+        }
+    }
+    ASSERT_EQ(m->state, ZV_STATE_OVER);
+    EXPECT_GT(m->view_samples, 0);
+    EXPECT_GT(m->decision_count, 0);
+    zv_ref_after_match(career.get(), &seven, m);
+    EXPECT_EQ(m->ref_graded, 1);
+    EXPECT_GE(m->ref_grade, 1.0f);
+    EXPECT_LE(m->ref_grade, 10.0f);
+    int sum = 0;
+    for (int i = 0; i < m->decision_count && i < ZV_MAX_DECISIONS; i++)
+        sum += m->decisions[i].points;
+    EXPECT_GE(m->ref_grade, 6.8f - 2.4f + 0.065f * (float)sum - 0.4f - 0.01f);
+    EXPECT_EQ(m->ref_points_before, before);
+    int after = before + m->ref_points_change;
+    EXPECT_EQ(m->ref_points_after, after < 0 ? 0 : after > 999 ? 999 : after);
+    EXPECT_EQ(career->confed_points[confed], m->ref_points_after);
+    EXPECT_EQ(career->matches, 1);
+    EXPECT_EQ(career->correct, m->decisions_right);
+    EXPECT_EQ(career->wrong, m->decisions_wrong);
+    EXPECT_EQ(career->missed, m->decisions_missed);
+    EXPECT_NEAR(career->grade_sum, m->ref_grade, 1e-6f);
+    EXPECT_GE(career->fitness, 65);
+    EXPECT_LE(career->fitness, 100);
+    // Grading again changes nothing; the career counts the match once.
+    float grade = m->ref_grade;
+    zv_ref_grade_match(m);
+    EXPECT_EQ(m->ref_grade, grade);
 }
 
 TEST_F(RefWorlds, CalendarSeesTheBoard)
