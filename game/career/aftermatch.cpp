@@ -211,13 +211,24 @@ static void league_round_played(zv_career* c, const zv_world* w, int home_goals,
     sort_table(c);
 }
 
+// Places the roll-over will exchange with the tier above or below: none when that league pairs
+// with another league of this tier, as the roll-over moves clubs only between a league and the
+// first league of the neighbouring tier.
+static int places_exchanged(const zv_world* w, int league, int upward)
+{
+    int other = zv_league_adjacent(w, league, upward ? -1 : 1);
+    if (other < 0 || zv_league_adjacent(w, other, upward ? 1 : -1) != league)
+        return 0;
+    return zv_league_exchange_places(w, league, upward);
+}
+
 static void season_end(zv_career* c, const zv_world* w)
 {
     int n = c->table_size;
     int p = zv_career_league_position(c);
     int prize = 850 * (n - p + 1);
-    int up = zv_league_exchange_places(w, c->league, 1);
-    int down = zv_league_exchange_places(w, c->league, 0);
+    int up = places_exchanged(w, c->league, 1);
+    int down = places_exchanged(w, c->league, 0);
     c->final_position = p;
     c->champion = p == 1;
     c->promotion = 0;
@@ -388,8 +399,8 @@ void zv_career_after_match(zv_career* c, zv_world* w, int home_goals, int away_g
     } else if (!was_cup) {
         league_round_played(c, w, home_goals, away_goals);
         c->rounds_played++;
-        snprintf(c->status_line, sizeof c->status_line, "RD %d: %s %d-%d %.16s", c->rounds_played,
-                 own ? own->abbr : "", g, o, opp_name);
+        snprintf(c->status_line, sizeof c->status_line, "RD %d: %.3s %d-%d %.16s",
+                 c->rounds_played, own ? own->abbr : "", g, o, opp_name);
         snprintf(c->status_line2, sizeof c->status_line2, "POS:#%d  $%dK  %s (%d)",
                  zv_career_league_position(c), c->budget,
                  zv_career_manager_title(c->reputation), c->reputation);

@@ -195,11 +195,19 @@ int zv_standings_sorted(const zv_career* c, const zv_world* w, int league, int f
         max_rows = 32;
     int32_t list[32];
     int k = zv_world_clubs_in_league(w, league, list, max_rows);
-    if (k <= 0)
+    return zv_standings_of_clubs(c, w, league, full_season, list, k, out);
+}
+
+int zv_standings_of_clubs(const zv_career* c, const zv_world* w, int league, int full_season,
+                          const int32_t* clubs, int count, zv_league_row* out)
+{
+    if (!w || !clubs || !out || count <= 0)
         return 0;
+    int active = c && c->active;
+    int k = count > 32 ? 32 : count;
     for (int i = 0; i < k; i++) {
         memset(&out[i], 0, sizeof out[i]);
-        out[i].club = list[i];
+        out[i].club = clubs[i];
     }
     int rounds = 2 * k - 2;
     if (!full_season) {
@@ -232,7 +240,8 @@ int zv_standings_sorted(const zv_career* c, const zv_world* w, int league, int f
                 int ai = first_home ? j : i;
                 seed = lcg(seed);
                 int32_t res[5];
-                zv_sim_quick_result(&w->clubs[out[hi].club], &w->clubs[out[ai].club], seed, res);
+                zv_sim_quick_result(zv_world_club(w, out[hi].club), zv_world_club(w, out[ai].club),
+                                    seed, res);
                 add_result(&out[hi], res[0], res[1]);
                 add_result(&out[ai], res[1], res[0]);
             }

@@ -16,6 +16,10 @@ int zv_career_quick_sim_quiet(zv_career* c, zv_world* w);
 // by quick results from fixed seeds (all of it with full_season set, else the rounds so far).
 int zv_standings_sorted(const zv_career* c, const zv_world* w, int league, int full_season,
                         zv_league_row* out, int max_rows);
+// The same for clubs the caller has listed already (index order, at most 32 used); never the
+// live table.
+int zv_standings_of_clubs(const zv_career* c, const zv_world* w, int league, int full_season,
+                          const int32_t* clubs, int count, zv_league_row* out);
 int zv_league_table_build(const zv_career* c, const zv_world* w, int league, zv_league_row* out,
                           int max_rows);
 // The clubs still in that confederation's cup; `round` (may be null) gets the rounds played.

@@ -29,18 +29,34 @@ static void promote_and_relegate(zv_career* c, zv_world* w)
         free(moved);
         return;
     }
-    for (int i = 0; i < n_clubs; i++)
-        moved[i] = w->clubs[i].league;
+    // Every league's first 32 clubs in index order, listed in one pass over the clubs.
+    for (int l = 0; l < n_leagues; l++)
+        counts[l] = 0;
+    for (int i = 0; i < n_clubs; i++) {
+        int l = w->clubs[i].league;
+        moved[i] = l;
+        if (l >= 0 && l < n_leagues && counts[l] < 32)
+            rows[l * 32 + counts[l]++].club = i;
+    }
     for (int l = 0; l < n_leagues; l++) {
         const zv_nation* nat = zv_league_nation(w, &w->leagues[l]);
+        int32_t list[32];
+        for (int k = 0; k < counts[l]; k++)
+            list[k] = rows[l * 32 + k].club;
+        int listed = counts[l];
         counts[l] = 0;
         if (nat && nat->confed == CONFED_INTERNATIONAL)
             continue;
-        counts[l] = zv_standings_sorted(c, w, l, 1, &rows[l * 32], 32);
+        if (c->active && l == c->league)
+            counts[l] = zv_standings_sorted(c, w, l, 1, &rows[l * 32], 32);
+        else
+            counts[l] = zv_standings_of_clubs(c, w, l, 1, list, listed, &rows[l * 32]);
     }
     for (int l = 0; l < n_leagues; l++) {
         int below = zv_league_adjacent(w, l, 1);
-        if (below < 0 || below >= n_leagues)
+        // A tier below two leagues of one tier exchanges with the first of them only, so no
+        // club moves twice and every league keeps its size.
+        if (below < 0 || below >= n_leagues || zv_league_adjacent(w, below, -1) != l)
             continue;
         int x = zv_league_exchange_places(w, l, 0);
         if (x <= 0 || counts[l] < 2 * x || counts[below] < 2 * x)

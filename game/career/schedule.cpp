@@ -10,6 +10,9 @@
 #include "game/career/matchday.h"
 #include "game/world/world.h"
 
+// Cup draw scratch: one flag per club, set once the club is picked in a pass.
+static uint8_t picked[MAX_CLUBS];
+
 // Whether a club may be drawn in the given pass of the cup draw.
 static int cup_eligible(const zv_world* w, const zv_career* c, int club, int pass, int tier,
                         int nation, int confed)
@@ -40,8 +43,6 @@ static void cup_draw(zv_career* c, const zv_world* w)
     }
     int32_t picks[15];
     int k = 0;
-    // One flag per club: picked in an earlier pass.
-    static uint8_t picked[MAX_CLUBS];
     int n_clubs = w->n_clubs < MAX_CLUBS ? w->n_clubs : MAX_CLUBS;
     memset(picked, 0, (size_t)(n_clubs > 0 ? n_clubs : 0));
     for (int pass = 0; pass < 3 && k < 15; pass++) {

@@ -185,6 +185,22 @@ TEST_F(Pickers, BootSetsAwayTwelveClubsOnAndTheCareerOnAModestClub)
     EXPECT_EQ(zv_picker_career()->formation, 4);
 }
 
+TEST_F(Pickers, CareerPickerOnALeagueWithoutClubsKeepsItsClub)
+{
+    int c = confed("A");
+    int n = nation(c);
+    int top = league(n, 1);
+    int empty = league(n, 1);
+    club(top, 0, 90);
+    int strong = club(top, 1, 91);
+    zv_team_picker* p = zv_picker_career();
+    p->league = empty;
+    p->club = strong;
+    zv_career_picker_fix();
+    EXPECT_EQ(p->club, strong);
+    EXPECT_EQ(p->league, empty);
+}
+
 TEST_F(Pickers, WorldsWithoutLeaguesOrConfederationsChangeNothing)
 {
     zv_team_picker p{3, 4, 5, 6, 1, 2};
