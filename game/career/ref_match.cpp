@@ -1,13 +1,13 @@
 // ref_match.cpp -- an accepted assignment becomes a referee-mode match; at full time the
 // decision log, the positioning samples and the crowd pressure give the grade, and a career
 // match moves points, trust, fitness, the counters, the badge and the season on.
-#include <cmath>
+#include "game/career/referee.h"
+
 #include <cstdio>
 #include <cstring>
 
-#include "game/career/matchday.h"
 #include "game/career/calendar.h"
-#include "game/career/referee.h"
+#include "game/career/matchday.h"
 #include "game/sim/match.h"
 #include "game/sim/setup.h"
 #include "game/world/world.h"
