@@ -1,9 +1,10 @@
 // press.h -- post-match press conferences: the conference record shared by both careers, the
-// manager's conference builder and answering it.
+// manager's conference and the referee's briefing with their question tables, and answering.
 #pragma once
 #include <cstdint>
 
 struct zv_career;
+struct zv_ref_career;
 struct zv_world;
 struct zv_match;
 
@@ -37,6 +38,7 @@ struct zv_presser {
     char result[56];
     zv_press_question questions[3];
 };
+static_assert(sizeof(zv_presser) == 1516);
 
 // Builds the manager's conference after a career match; 1 when one is held, 0 with the record
 // cleared and inactive when none is. force holds it whatever the match.
@@ -46,3 +48,21 @@ int zv_press_postmatch(zv_presser* p, const zv_career* c, const zv_world* w, con
                        int force);
 // Applies answer 0..2 (above 2 counts as 0) of the current question to the career.
 void zv_press_answer(zv_presser* p, zv_career* c, int answer);
+
+// Builds the referee's briefing after an officiated referee-mode match; 1 when one is held.
+int zv_press_build_referee(zv_presser* p, const zv_ref_career* rc, const zv_world* w,
+                           const zv_match* m, int force);
+// Applies answer 0..2 (others count as 0) of the current question to the referee career.
+void zv_ref_press_answer(zv_presser* p, zv_ref_career* rc, int answer);
+
+// Clear one question and fill it; texts are cut to their fields. A manager's question takes
+// its first tone and always goes on "BOLD", "FIERY"; a referee's takes three tones and leaves
+// the second effects 0.
+void zv_press_question_fill(zv_press_question* q, const char* outlet, const char* context,
+                            const char* question, const char* const answers[3],
+                            const char* first_tone, const char* const headlines[3],
+                            const int8_t a[3], const int8_t b[3], const int8_t c[3]);
+void zv_ref_press_question(zv_press_question* q, const char* outlet, const char* context,
+                           const char* question, const char* const answers[3],
+                           const char* const tones[3], const char* const headlines[3],
+                           const int8_t a[3], const int8_t c[3]);

@@ -7,6 +7,8 @@
 #include "engine/input/kbd.h"
 #include "game/audio/music.h"
 #include "game/audio/sfx.h"
+#include "game/career/car_save.h"
+#include "game/career/ref_save.h"
 #include "game/present/toolkit.h"
 #include "game/present/ui_images.h"
 #include "game/shell/gamepad.h"
@@ -67,11 +69,13 @@ void zv_main_menu_input()
             zv_sfx_play(ZV_SFX_WHISTLE, 0.45f);
             break;
         case 1:
+            s->manager_saves_found = zv_career_any_save();
             zv_career_picker_fix();
             s->screen = ZV_SCR_CAREER_NEW;
             zv_sfx_play(ZV_SFX_WHISTLE, 0.45f);
             break;
         case 2:
+            s->referee_saves_found = zv_ref_any_save();
             s->screen = ZV_SCR_REF_MENU;
             zv_sfx_play(ZV_SFX_WHISTLE, 0.55f);
             break;

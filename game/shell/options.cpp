@@ -9,6 +9,8 @@
 #include "engine/input/kbd.h"
 #include "game/audio/music.h"
 #include "game/audio/sfx.h"
+#include "game/career/career.h"
+#include "game/career/referee.h"
 #include "game/present/toolkit.h"
 #include "game/shell/gamepad.h"
 #include "game/shell/shell.h"
@@ -139,6 +141,12 @@ void zv_options_apply()
     zv_audio_set_sfx_volume((float)o->sfx_volume * 0.01f);
     zv_audio_set_music_volume((float)o->music_volume * 0.01f);
     zv_music_set_enabled(o->menu_music != 0);
+    zv_career* career = zv_shell_career();
+    if (career->active)
+        career->match_minutes = o->match_minutes;
+    zv_ref_career* referee = zv_shell_referee();
+    if (referee->active)
+        referee->match_length = o->match_minutes;
     zv_match* m = zv_shell_match();
     if (m) {
         m->length_minutes = o->match_minutes;

@@ -12,6 +12,9 @@
 #include "game/audio/chant.h"
 #include "game/audio/music.h"
 #include "game/audio/sfx.h"
+#include "game/career/career.h"
+#include "game/career/press.h"
+#include "game/career/referee.h"
 #include "game/present/frame.h"
 #include "game/present/highlight.h"
 #include "game/present/lighting.h"
@@ -29,6 +32,9 @@
 static zv_shell shell_state;
 static zv_world shell_world;
 static zv_match shell_match;
+static zv_career shell_career;
+static zv_ref_career shell_referee;
+static zv_presser shell_press;
 static zv_trailer shell_trailer;
 static zv_game_ctx shell_ctx;
 
@@ -55,6 +61,23 @@ static const int shell_screen_moods[ZV_SCREEN_COUNT] = {
 zv_shell* zv_shell_get() { return &shell_state; }
 zv_world* zv_shell_world() { return &shell_world; }
 zv_match* zv_shell_match() { return &shell_match; }
+zv_career* zv_shell_career() { return &shell_career; }
+zv_ref_career* zv_shell_referee() { return &shell_referee; }
+zv_presser* zv_shell_press() { return &shell_press; }
+
+void zv_scan_manager_slots()
+{
+    for (int slot = 0; slot < 4; slot++)
+        zv_career_read_header(slot, &shell_state.manager_slots[slot]);
+    shell_state.manager_saves_found = zv_career_any_save();
+}
+
+void zv_scan_referee_slots()
+{
+    for (int slot = 0; slot < 4; slot++)
+        zv_ref_read_header(slot, &shell_state.referee_slots[slot]);
+    shell_state.referee_saves_found = zv_ref_any_save();
+}
 
 const char* zv_screen_name(int screen)
 {
@@ -86,6 +109,9 @@ void zv_shell_build_ctx()
     *c = zv_game_ctx{};
     c->world = &shell_world;
     c->match = &shell_match;
+    c->manager_career = &shell_career;
+    c->referee_career = &shell_referee;
+    c->manager_slot_headers = s->manager_slots;
     c->home_picker = zv_picker_home();
     c->away_picker = zv_picker_away();
     c->options = zv_options_get();

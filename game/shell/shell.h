@@ -4,11 +4,17 @@
 #pragma once
 #include <cstdint>
 
+#include "game/career/car_save.h"
+#include "game/career/ref_save.h"
+
 struct zv_world;
 struct zv_match;
 struct engine_camera;
 struct zv_trailer;
 struct zv_game_ctx;
+struct zv_career;
+struct zv_ref_career;
+struct zv_presser;
 
 enum {
     ZV_SCR_MAIN_MENU = 0, ZV_SCR_FRIENDLY_SETUP = 1, ZV_SCR_MATCH = 2, ZV_SCR_FULL_TIME = 3,
@@ -41,11 +47,23 @@ struct zv_shell {
     // Set-up values the options apply sets.
     int32_t setup_minutes;     // 3, 5, 7 or 10
     int32_t setup_extra_time;
+    // Career save slots: the summaries the slot screens list and whether any slot holds one.
+    zv_career_save_header manager_slots[4];
+    zv_ref_save_header referee_slots[4];
+    int32_t manager_saves_found;
+    int32_t referee_saves_found;
 };
 
 zv_shell* zv_shell_get();
 zv_world* zv_shell_world();
 zv_match* zv_shell_match();
+zv_career* zv_shell_career();
+zv_ref_career* zv_shell_referee();
+zv_presser* zv_shell_press();
+
+// Read the four slot headers of a career into the shell and refresh its saves-found flag.
+void zv_scan_manager_slots();
+void zv_scan_referee_slots();
 
 // The trailer record and the trailer's view of the shell state (built by zv_shell_build_ctx).
 zv_trailer* zv_shell_trailer();

@@ -21,7 +21,8 @@ TEST_F(CareerWorld, QuickSimAppliesTheFixtureAndCupTiesNeverEndLevel)
         zv_career_new(&c, &w, first + run % 10, 0, 5, "X");
         c.rng += (uint32_t)run * 7919u;
         int rounds = c.rounds_played;
-        EXPECT_EQ(zv_career_quick_sim(&c, &w, &press), 0);
+        int held = zv_career_quick_sim(&c, &w, &press);
+        EXPECT_EQ(held, press.active);
         EXPECT_EQ(c.matches, 1);
         EXPECT_EQ(c.rounds_played, rounds + 1);
         c.next_is_cup = 1;

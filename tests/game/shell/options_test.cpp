@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/core/console.h"
+#include "game/career/career.h"
+#include "game/career/referee.h"
 #include "game/shell/options.h"
 #include "game/shell/shell.h"
 #include "game/sim/match.h"
@@ -158,6 +160,28 @@ TEST_F(OptionsFile, ApplyReachesTheSetUpValuesAndTheLiveMatch)
     EXPECT_EQ(m->opt_replays, 0);
     EXPECT_EQ(m->opt_radar, 1);
     EXPECT_EQ(m->opt_momentum, 0);
+}
+
+TEST_F(OptionsFile, ApplySetsTheMatchLengthOfActiveCareersOnly)
+{
+    zv_options_defaults();
+    zv_options_get()->match_minutes = 10;
+    zv_career* career = zv_shell_career();
+    zv_ref_career* referee = zv_shell_referee();
+    career->active = 1;
+    career->match_minutes = 3;
+    referee->active = 0;
+    referee->match_length = 3;
+    zv_options_apply();
+    EXPECT_EQ(career->match_minutes, 10);
+    EXPECT_EQ(referee->match_length, 3);
+    career->active = 0;
+    referee->active = 1;
+    zv_options_get()->match_minutes = 7;
+    zv_options_apply();
+    EXPECT_EQ(career->match_minutes, 10);
+    EXPECT_EQ(referee->match_length, 7);
+    referee->active = 0;
 }
 
 } // namespace

@@ -116,6 +116,41 @@ TEST_F(Screens, MenuItemsOpenTheirScreensAndEscQuitsAfterTheFrameIsShown)
     EXPECT_EQ(zv_shell_get()->quit, 1);
 }
 
+TEST_F(Screens, CareerMenuItemsLookForSavedCareers)
+{
+    to_menu();
+    // Only the magic and the version make a slot count as holding a save.
+    auto write = [&](const char* name, const uint8_t* start) {
+        FILE* f = fopen((game + "/ASSTS/ZVDB/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        uint8_t bytes[128] = {};
+        memcpy(bytes, start, 8);
+        fwrite(bytes, 1, sizeof bytes, f);
+        fclose(f);
+    };
+    const uint8_t car[8] = {'9', 'C', 'V', 'Z', 9, 0, 0, 0};
+    const uint8_t ref[8] = {'7', 'R', 'V', 'Z', 7, 0, 0, 0};
+    int f = 4;
+    for (int round = 0; round < 2; round++) {
+        for (int item = 1; item <= 2; item++) {
+            zv_shell_get()->screen = ZV_SCR_MAIN_MENU;
+            zv_shell_get()->menu_cursor = item;
+            tap(f, K_ENTER);
+            run_to(f);
+            f += 3;
+        }
+        EXPECT_EQ(zv_shell_get()->manager_saves_found, round);
+        EXPECT_EQ(zv_shell_get()->referee_saves_found, round);
+        write("CAR_2.SAV", car);
+        write("REF_3.SAV", ref);
+    }
+    zv_scan_manager_slots();
+    zv_scan_referee_slots();
+    EXPECT_EQ(zv_shell_get()->manager_slots[2].valid, 1);
+    EXPECT_EQ(zv_shell_get()->manager_slots[0].valid, 0);
+    EXPECT_EQ(zv_shell_get()->referee_slots[3].version, 7);
+}
+
 TEST_F(Screens, CreditsTurnPagesAndReturnToTheirOpener)
 {
     to_menu();

@@ -1,0 +1,141 @@
+// savefile.cpp -- the shared pieces of the career save files: checksum, the two-way field
+// codec and whole-file reads through the DOS file layer.
+#include "game/career/savefile.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/career/calendar.h"
+#include "game/world/world.h"
+#include "platform/dos/dosfile.h"
+
+uint32_t zv_save_fnv1a(const uint8_t* bytes, size_t size)
+{
+    uint32_t h = 0x811C9DC5u;
+    for (size_t i = 0; i < size; i++)
+        h = (h ^ bytes[i]) * 16777619u;
+    return h;
+}
+
+void zv_save_io_begin(zv_save_io* io, uint8_t* bytes, size_t size, int writing)
+{
+    io->bytes = bytes;
+    io->size = size;
+    io->at = 0;
+    io->writing = writing;
+    io->ok = bytes != nullptr;
+}
+
+// Moves n bytes between the field and the image in the codec's direction.
+static void save_move(zv_save_io* io, uint8_t* field, size_t n)
+{
+    if (!io->ok || n > io->size - io->at) {
+        io->ok = 0;
+        return;
+    }
+    if (io->writing)
+        memcpy(io->bytes + io->at, field, n);
+    else
+        memcpy(field, io->bytes + io->at, n);
+    io->at += n;
+}
+
+void zv_save_u8(zv_save_io* io, uint8_t* v) { save_move(io, v, 1); }
+
+void zv_save_i8(zv_save_io* io, int8_t* v)
+{
+    uint8_t b = (uint8_t)*v;
+    save_move(io, &b, 1);
+    if (!io->writing && io->ok)
+        *v = (int8_t)b;
+}
+
+void zv_save_u16(zv_save_io* io, uint16_t* v)
+{
+    uint8_t b[2] = {(uint8_t)*v, (uint8_t)(*v >> 8)};
+    save_move(io, b, 2);
+    if (!io->writing && io->ok)
+        *v = (uint16_t)(b[0] | b[1] << 8);
+}
+
+void zv_save_u32(zv_save_io* io, uint32_t* v)
+{
+    uint8_t b[4] = {(uint8_t)*v, (uint8_t)(*v >> 8), (uint8_t)(*v >> 16), (uint8_t)(*v >> 24)};
+    save_move(io, b, 4);
+    if (!io->writing && io->ok)
+        *v = (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24;
+}
+
+void zv_save_i32(zv_save_io* io, int32_t* v)
+{
+    uint32_t u = (uint32_t)*v;
+    zv_save_u32(io, &u);
+    if (!io->writing && io->ok)
+        *v = (int32_t)u;
+}
+
+void zv_save_f32(zv_save_io* io, float* v)
+{
+    uint32_t u;
+    memcpy(&u, v, 4);
+    zv_save_u32(io, &u);
+    if (!io->writing && io->ok)
+        memcpy(v, &u, 4);
+}
+
+void zv_save_bytes(zv_save_io* io, void* v, size_t n) { save_move(io, (uint8_t*)v, n); }
+
+void zv_save_player(zv_save_io* io, zv_player* p)
+{
+    zv_save_u8(io, &p->shirt);
+    zv_save_u8(io, &p->position);
+    zv_save_u8(io, &p->age);
+    zv_save_u8(io, &p->skin_tone);
+    zv_save_u8(io, &p->hair_colour);
+    zv_save_bytes(io, p->skills, sizeof p->skills);
+    zv_save_u8(io, &p->form);
+    zv_save_u8(io, &p->injury);
+    zv_save_u8(io, &p->fitness);
+    zv_save_u8(io, &p->yellows);
+    zv_save_u8(io, &p->suspension);
+    zv_save_u8(io, &p->temperament);
+    zv_save_u16(io, &p->value);
+    zv_save_u16(io, &p->wage);
+    zv_save_bytes(io, p->name, sizeof p->name);
+}
+
+void zv_save_news(zv_save_io* io, zv_news_entry* e)
+{
+    zv_save_u16(io, &e->year);
+    zv_save_u8(io, &e->month);
+    zv_save_u8(io, &e->day);
+    zv_save_u8(io, &e->kind);
+    zv_save_bytes(io, e->text, sizeof e->text);
+}
+
+int zv_save_text_ok(const char* text, size_t field) { return memchr(text, 0, field) != nullptr; }
+
+int zv_save_read_prefix(const char* dos_path, uint8_t* out, size_t size)
+{
+    FILE* f = dos_fopen(dos_path, "rb");
+    if (!f)
+        return 0;
+    size_t got = fread(out, 1, size, f);
+    fclose(f);
+    return got == size;
+}
+
+int zv_save_read_exact(const char* dos_path, uint8_t* out, size_t size)
+{
+    FILE* f = dos_fopen(dos_path, "rb");
+    if (!f)
+        return 0;
+    size_t got = fread(out, 1, size, f);
+    // One byte more than expected means the file is not of this world.
+    uint8_t extra;
+    int longer = got == size && fread(&extra, 1, 1, f) == 1;
+    fclose(f);
+    return got == size && !longer;
+}
+
+int zv_save_clamp_slot(int slot) { return slot >= 0 && slot <= 3 ? slot : 0; }

@@ -1,0 +1,43 @@
+// savefile.h -- what the two career save formats share: the FNV-1a checksum, one field codec
+// that writes a record into a little-endian byte image or reads it back (the same walk both
+// ways, so the two directions cannot drift apart), and reading a slot file whole.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct zv_player;
+struct zv_news_entry;
+
+// 32-bit FNV-1a; an empty block gives the offset basis.
+uint32_t zv_save_fnv1a(const uint8_t* bytes, size_t size);
+
+struct zv_save_io {
+    uint8_t* bytes;
+    size_t size;
+    size_t at;
+    int writing; // 1 fields go into the image, 0 they come out of it
+    int ok;      // 0 once a field would run past the image; nothing is copied from then on
+};
+
+void zv_save_io_begin(zv_save_io* io, uint8_t* bytes, size_t size, int writing);
+void zv_save_u8(zv_save_io* io, uint8_t* v);
+void zv_save_i8(zv_save_io* io, int8_t* v);
+void zv_save_u16(zv_save_io* io, uint16_t* v);
+void zv_save_u32(zv_save_io* io, uint32_t* v);
+void zv_save_i32(zv_save_io* io, int32_t* v);
+void zv_save_f32(zv_save_io* io, float* v);
+void zv_save_bytes(zv_save_io* io, void* v, size_t n); // texts and byte arrays as they stand
+void zv_save_player(zv_save_io* io, zv_player* p);     // the 42-byte squad record
+void zv_save_news(zv_save_io* io, zv_news_entry* e);   // the 58-byte news entry
+
+// 1 when the text ends inside its field.
+int zv_save_text_ok(const char* text, size_t field);
+
+// Reads a file that must be exactly `size` bytes long into `out`; 1, or 0 when it is missing,
+// shorter or longer.
+int zv_save_read_exact(const char* dos_path, uint8_t* out, size_t size);
+// Reads the first `size` bytes of a file; 1 when that many were there.
+int zv_save_read_prefix(const char* dos_path, uint8_t* out, size_t size);
+
+// Slot numbers outside 0..3 stand for slot 0.
+int zv_save_clamp_slot(int slot);

@@ -1,0 +1,441 @@
+// Manager career save slots: the file's bytes, byte-for-byte round trips, a table of refused
+// files that leave the career and the world untouched, league entries of other worlds, slot
+// clamping, the slot summaries, and a save killed before its rename.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "game/career/car_save.h"
+#include "game/career/career.h"
+#include "game/career/results.h"
+#include "game/career/rollover.h"
+#include "game/career/savefile.h"
+#include "platform/dos/dosfile.h"
+#include "tests/game/career/ref_world.h"
+#include "tests/support/file_bytes.h"
+
+namespace {
+
+// A career in its second season at `club`, with a table, a cup, news, a market and history.
+void car_fill(zv_career* c, const zv_world* w, int club, int other)
+{
+    memset(c, 0, sizeof *c);
+    c->magic = ZV_CAREER_MAGIC;
+    c->active = 1;
+    snprintf(c->manager_name, sizeof c->manager_name, "ANSEL MORREN");
+    c->season = 2;
+    c->year = 2027;
+    c->club = club;
+    c->league = w->clubs[club].league;
+    c->mode = 1;
+    c->formation = 2;
+    c->match_minutes = 7;
+    c->budget = 12345;
+    c->reputation = 47;
+    c->board = 61;
+    c->fans = 72;
+    c->league_titles = 1;
+    c->cup_titles = 2;
+    c->table_size = 2;
+    c->rounds_total = 2;
+    c->rounds_played = 1;
+    c->table[0] = {other, 1, 1, 0, 0, 2, 0, 3};
+    c->table[1] = {club, 1, 0, 0, 1, 0, 2, 0};
+    c->fixture_order[0] = club;
+    c->fixture_order[1] = other;
+    for (int i = 0; i < ZV_CUP_CLUBS; i++)
+        c->cup_bracket[i] = i % 2 ? other : club;
+    c->next_opponent = other;
+    c->date_year = 2027;
+    c->date_month = 9;
+    c->date_day = 12;
+    c->next_hour = 20;
+    c->news_count = 2;
+    snprintf(c->news[1].text, sizeof c->news[1].text, "SIGNED A STRIKER");
+    c->market_count = 1;
+    c->market[0].club = other;
+    c->market[0].slot = 9;
+    c->market[0].price = 800;
+    c->market[0].player = w->clubs[other].players[9];
+    c->offer_count = 1;
+    c->offers[0].club = other;
+    c->prospect_count = 1;
+    c->prospects[0].player = w->clubs[club].players[19];
+    c->prospects[0].level = 4;
+    c->prospects[0].bonus = 55;
+    snprintf(c->status_line, sizeof c->status_line, "WELCOME BACK");
+    snprintf(c->biggest_win_text, sizeof c->biggest_win_text, "3-0 vs SOMEONE (2026)");
+    c->best_position = 2;
+    c->history_count = 1;
+    c->history[0].year = 2026;
+    c->history[0].promotion = -1;
+    snprintf(c->history[0].club_name, sizeof c->history[0].club_name, "Zarn United");
+    c->rng = 0xDEADBEEFu;
+}
+
+struct CarSave : ::testing::Test {
+    std::string root;
+    zv_world world{};
+    std::unique_ptr<zv_career> career = std::make_unique<zv_career>();
+    std::unique_ptr<zv_career> loaded = std::make_unique<zv_career>();
+
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/zvcarsaveXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        ASSERT_EQ(chdir(root.c_str()), 0);
+        ASSERT_TRUE(dos_set_tree(root.c_str()));
+        std::filesystem::create_directories("ASSTS/ZVDB");
+        ref_test_world_builtin(&world);
+        car_fill(career.get(), &world, 0, 1);
+        world.clubs[0].players[4].injury = 2;
+        world.clubs[0].players[6].fitness = 64;
+    }
+    void TearDown() override
+    {
+        zv_world_free(&world);
+        chdir(ZV_SOURCE_DIR);
+        dos_set_tree(ZV_SOURCE_DIR "/..");
+        std::filesystem::remove_all(root);
+    }
+    std::vector<uint8_t> slot_bytes(int slot)
+    {
+        return test_file_bytes(("ASSTS/ZVDB/CAR_" + std::to_string(slot) + ".SAV").c_str());
+    }
+    void write_slot(int slot, const std::vector<uint8_t>& bytes)
+    {
+        FILE* f = fopen(("ASSTS/ZVDB/CAR_" + std::to_string(slot) + ".SAV").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+    }
+    std::vector<uint8_t> clubs() const
+    {
+        const uint8_t* p = (const uint8_t*)world.clubs;
+        return std::vector<uint8_t>(p, p + sizeof(zv_club) * world.n_clubs);
+    }
+};
+
+uint32_t get32(const std::vector<uint8_t>& b, size_t at)
+{
+    return (uint32_t)b[at] | (uint32_t)b[at + 1] << 8 | (uint32_t)b[at + 2] << 16 |
+           (uint32_t)b[at + 3] << 24;
+}
+
+void put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        b[at + i] = (uint8_t)(v >> (8 * i));
+}
+
+const size_t REC = 128;   // the record's offset in the file
+const size_t SQUAD = 8412;
+const size_t LEAGUES = 9252;
+
+void reseal(std::vector<uint8_t>& b)
+{
+    uint32_t h = zv_save_fnv1a(&b[REC], 8284) ^ zv_save_fnv1a(&b[SQUAD], 840) ^
+                 zv_save_fnv1a(&b[LEAGUES], b.size() - LEAGUES);
+    put32(b, 8, h);
+}
+
+TEST_F(CarSave, TheFileOfATwoClubWorld)
+{
+    ASSERT_EQ(zv_career_save(3, career.get(), &world), 1);
+    std::vector<uint8_t> b = slot_bytes(3);
+    ASSERT_EQ(b.size(), 9252u + 2u * 2u);
+    const uint8_t start[8] = {0x39, 0x43, 0x56, 0x5A, 0x09, 0x00, 0x00, 0x00};
+    EXPECT_EQ(memcmp(b.data(), start, 8), 0);
+    EXPECT_EQ(get32(b, 0x0C), 1u);      // valid
+    EXPECT_EQ(get32(b, 0x10), 2u);      // clubs
+    EXPECT_EQ(get32(b, 0x14), 2u);      // season
+    EXPECT_EQ(get32(b, 0x18), 2027u);
+    EXPECT_EQ(get32(b, 0x1C), 2u);      // second in the table
+    EXPECT_EQ(get32(b, 0x20), 12345u);
+    EXPECT_EQ(get32(b, 0x24), 47u);
+    EXPECT_EQ(get32(b, 0x28), 1u);
+    EXPECT_EQ(get32(b, 0x2C), 3u);      // trophies
+    EXPECT_STREQ((const char*)&b[0x30], "ANSEL MORREN");
+    EXPECT_STREQ((const char*)&b[0x44], "Zarn United");
+    EXPECT_STREQ((const char*)&b[0x60], "Zarn Vello League");
+    for (size_t i = 0x80 - 4; i < 0x80; i++)
+        EXPECT_EQ(b[i], 0) << i;
+    // The record, the squad and the league block in their places.
+    EXPECT_EQ(memcmp(&b[REC], start, 4), 0);
+    EXPECT_EQ(get32(b, REC + 0x3C), 12345u);
+    EXPECT_EQ(get32(b, REC + 0x2058), 0xDEADBEEFu);
+    EXPECT_EQ(b[SQUAD + 4 * 42 + 13], 2);  // player 4's injury
+    EXPECT_STREQ((const char*)&b[SQUAD + 22], world.clubs[0].players[0].name);
+    EXPECT_EQ(b[LEAGUES], 0);
+    EXPECT_EQ(b[LEAGUES + 3], 0);
+    uint32_t sum = zv_save_fnv1a(&b[REC], 8284) ^ zv_save_fnv1a(&b[SQUAD], 840) ^
+                   zv_save_fnv1a(&b[LEAGUES], 4);
+    EXPECT_EQ(get32(b, 8), sum);
+}
+
+TEST_F(CarSave, RoundTripIsByteForByte)
+{
+    ASSERT_EQ(zv_career_save(1, career.get(), &world), 1);
+    std::vector<uint8_t> first = slot_bytes(1);
+    std::vector<uint8_t> before = clubs();
+    for (zv_player& p : world.clubs[0].players)
+        p.fitness = 1, p.injury = 9;
+    world.clubs[0].players[3].name[0] = 'Q';
+    ASSERT_EQ(zv_career_load(1, loaded.get(), &world), 1);
+    EXPECT_EQ(memcmp(loaded.get(), career.get(), sizeof(zv_career)), 0);
+    EXPECT_EQ(clubs(), before);
+    ASSERT_EQ(zv_career_save(2, loaded.get(), &world), 1);
+    EXPECT_EQ(slot_bytes(2), first);
+}
+
+TEST_F(CarSave, LeaguesComeBackAndEntriesOfOtherWorldsAreIgnored)
+{
+    ASSERT_EQ(zv_career_save(0, career.get(), &world), 1);
+    std::vector<uint8_t> b = slot_bytes(0);
+    // Club 1 stored in league 5, which this one-league world does not have.
+    b[LEAGUES + 2] = 5;
+    reseal(b);
+    write_slot(0, b);
+    world.clubs[0].league = 7;
+    world.clubs[1].league = 3;
+    ASSERT_EQ(zv_career_load(0, loaded.get(), &world), 1);
+    EXPECT_EQ(world.clubs[0].league, 0);
+    EXPECT_EQ(world.clubs[1].league, 3);
+}
+
+TEST_F(CarSave, RefusedFilesChangeNothing)
+{
+    ASSERT_EQ(zv_career_save(0, career.get(), &world), 1);
+    const std::vector<uint8_t> good = slot_bytes(0);
+    struct refusal {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> spoil;
+    };
+    auto field = [](size_t at, uint32_t v) {
+        return [at, v](std::vector<uint8_t>& b) {
+            put32(b, REC + at, v);
+            reseal(b);
+        };
+    };
+    const refusal cases[] = {
+        {"bad magic", [](auto& b) { b[3] = 'Y'; }},
+        {"version 8", [](auto& b) { put32(b, 4, 8); }},
+        {"club count 3", [](auto& b) { put32(b, 0x10, 3); }},
+        {"squad byte changed", [](auto& b) { b[SQUAD + 100] ^= 1; }},
+        {"record byte changed", [](auto& b) { b[REC + 0x3C] ^= 1; }},
+        {"league byte changed", [](auto& b) { b[LEAGUES + 1] ^= 1; }},
+        {"checksum changed", [](auto& b) { b[10] ^= 0x80; }},
+        {"truncated", [](auto& b) { b.resize(b.size() - 2); }},
+        {"header only", [](auto& b) { b.resize(128); }},
+        {"a byte too many", [](auto& b) { b.push_back(0); }},
+        {"club 2", field(0x24, 2)},
+        {"club -1", field(0x24, 0xFFFFFFFF)},
+        {"season 0", field(0x1C, 0)},
+        {"season 51", field(0x1C, 51)},
+        {"league 1", field(0x28, 1)},
+        {"confederation 1", field(0x2C, 1)},
+        {"table size 33", field(0x74, 33)},
+        {"table size -2", field(0x74, 0xFFFFFFFE)},
+        {"rounds played past the total", field(0x78, 3)},
+        {"table club 2", field(0x80 + 32, 2)},
+        {"fixture order club 9", field(0x480 + 4, 9)},
+        {"cup round 5", field(0x500, 5)},
+        {"cup club 2", field(0x508 + 8, 2)},
+        {"next opponent 2", field(0x55C, 2)},
+        {"news count 25", field(0xAE4, 25)},
+        {"market count 25", field(0x1028, 25)},
+        {"market club 2", field(0xAE8, 2)},
+        {"market slot 20", field(0xAE8 + 4, 20)},
+        {"offer count 9", field(0x10CC, 9)},
+        {"offer club -1", field(0x102C, 0xFFFFFFFF)},
+        {"prospect count 7", field(0x11F0, 7)},
+        {"history count 51", field(0x2054, 51)},
+        {"manager name unterminated",
+         [](auto& b) { memset(&b[REC + 8], 'M', 20); reseal(b); }},
+        {"status line unterminated",
+         [](auto& b) { memset(&b[REC + 0x11F8], 'S', 64); reseal(b); }},
+        {"news text unterminated",
+         [](auto& b) { memset(&b[REC + 0x574 + 58 * 5 + 5], 'N', 53); reseal(b); }},
+        {"history club name unterminated",
+         [](auto& b) { memset(&b[REC + 0x13D4 + 64 * 3 + 23], 'H', 20); reseal(b); }},
+        {"squad name unterminated",
+         [](auto& b) { memset(&b[SQUAD + 42 * 5 + 22], 'P', 20); reseal(b); }},
+        {"market player name unterminated",
+         [](auto& b) { memset(&b[REC + 0xAE8 + 12 + 22], 'P', 20); reseal(b); }},
+    };
+    for (const refusal& r : cases) {
+        std::vector<uint8_t> b = good;
+        r.spoil(b);
+        write_slot(0, b);
+        memset(loaded.get(), 0x5C, sizeof(zv_career));
+        // Squads and leagues that differ from the file's, so a partial load would show.
+        world.clubs[0].players[4].injury = 0;
+        world.clubs[1].league = 9;
+        std::vector<uint8_t> before = clubs();
+        EXPECT_EQ(zv_career_load(0, loaded.get(), &world), 0) << r.what;
+        const uint8_t* raw = (const uint8_t*)loaded.get();
+        bool untouched = true;
+        for (size_t i = 0; i < sizeof(zv_career); i++)
+            untouched = untouched && raw[i] == 0x5C;
+        EXPECT_TRUE(untouched) << r.what;
+        EXPECT_EQ(clubs(), before) << r.what;
+    }
+    write_slot(0, good);
+    EXPECT_EQ(zv_career_load(0, loaded.get(), &world), 1);
+    EXPECT_EQ(world.clubs[0].players[4].injury, 2);
+    EXPECT_EQ(world.clubs[1].league, 0);
+}
+
+TEST_F(CarSave, APlayedCareerInTheBigWorldRoundTripsAndIsRefusedByTheBuiltInWorld)
+{
+    zv_world big{};
+    ASSERT_EQ(zv_world_alloc(&big), 1);
+    std::filesystem::current_path(ZV_SOURCE_DIR);
+    dos_set_tree(std::filesystem::path(ZV_SOURCE_DIR).parent_path().c_str());
+    int ok = zv_world_load(&big, "ASSTS\\ZVDB\\WORLD.VDB");
+    std::filesystem::current_path(root);
+    dos_set_tree(root.c_str());
+    ASSERT_EQ(ok, 1);
+    ASSERT_EQ(big.n_clubs, 5357);
+    // A season and a half of quick results, so table, cup, market, news and history are full.
+    auto played = std::make_unique<zv_career>();
+    zv_career_new(played.get(), &big, 1234, 3, 5, "VARNA OSK");
+    for (int n = 0; played->next_opponent >= 0 && n < 200; n++)
+        zv_career_quick_sim_quiet(played.get(), &big);
+    zv_career_season_rollover(played.get(), &big);
+    for (int n = 0; n < 10 && played->next_opponent >= 0; n++)
+        zv_career_quick_sim_quiet(played.get(), &big);
+    ASSERT_EQ(played->history_count, 1);
+    ASSERT_EQ(zv_career_save(2, played.get(), &big), 1);
+    std::vector<uint8_t> first = slot_bytes(2);
+    EXPECT_EQ(first.size(), 9252u + 2u * 5357u);
+
+    memset(loaded.get(), 0, sizeof(zv_career));
+    std::vector<uint8_t> before = clubs();
+    EXPECT_EQ(zv_career_load(2, loaded.get(), &world), 0);
+    EXPECT_EQ(loaded->magic, 0u);
+    EXPECT_EQ(clubs(), before);
+
+    // Back in its own world after every club went home to its first league.
+    std::vector<zv_club> kept(big.clubs, big.clubs + big.n_clubs);
+    zv_world_reset_leagues(&big);
+    ASSERT_EQ(zv_career_load(2, loaded.get(), &big), 1);
+    EXPECT_EQ(memcmp(loaded.get(), played.get(), sizeof(zv_career)), 0);
+    EXPECT_EQ(memcmp(kept.data(), big.clubs, kept.size() * sizeof(zv_club)), 0);
+    ASSERT_EQ(zv_career_save(3, loaded.get(), &big), 1);
+    EXPECT_EQ(slot_bytes(3), first);
+    zv_world_free(&big);
+}
+
+TEST_F(CarSave, SlotsOutsideTheRangeAreSlotZero)
+{
+    char path[32];
+    EXPECT_EQ(zv_career_save_path(7, path, sizeof path), 20);
+    EXPECT_STREQ(path, "ASSTS\\ZVDB\\CAR_0.SAV");
+    zv_career_save_path(2, path, sizeof path);
+    EXPECT_STREQ(path, "ASSTS\\ZVDB\\CAR_2.SAV");
+    ASSERT_EQ(zv_career_save(7, career.get(), &world), 1);
+    EXPECT_EQ(slot_bytes(0).size(), 9256u);
+    EXPECT_EQ(zv_career_load(9, loaded.get(), &world), 1);
+    EXPECT_EQ(zv_career_load(-3, loaded.get(), &world), 1);
+    // The slot list reads slots 0..3 only.
+    zv_career_save_header h;
+    EXPECT_EQ(zv_career_read_header(0, &h), 1);
+    EXPECT_EQ(zv_career_read_header(4, &h), 0);
+    EXPECT_EQ(zv_career_read_header(-1, &h), 0);
+}
+
+TEST_F(CarSave, HeadersListTheSlotsAndFollowTheLatestSave)
+{
+    zv_career_save_header h;
+    EXPECT_EQ(zv_career_any_save(), 0);
+    EXPECT_EQ(zv_career_read_header(1, nullptr), 0);
+    ASSERT_EQ(zv_career_save(1, career.get(), &world), 1);
+    EXPECT_EQ(zv_career_any_save(), 1);
+    ASSERT_EQ(zv_career_read_header(1, &h), 1);
+    EXPECT_EQ(h.season, 2);
+    EXPECT_EQ(h.trophies, 3);
+    career->season = 3;
+    career->budget = 99;
+    career->cup_titles = 4;
+    ASSERT_EQ(zv_career_save(1, career.get(), &world), 1);
+    ASSERT_EQ(zv_career_read_header(1, &h), 1);
+    EXPECT_EQ(h.season, 3);
+    EXPECT_EQ(h.budget, 99);
+    EXPECT_EQ(h.trophies, 5);
+    EXPECT_EQ(h.valid, 1);
+    // A version 8 file with the right magic is neither listed nor loaded.
+    std::vector<uint8_t> b = slot_bytes(1);
+    put32(b, 4, 8);
+    write_slot(1, b);
+    memset(&h, 0x44, sizeof h);
+    EXPECT_EQ(zv_career_read_header(1, &h), 0);
+    EXPECT_EQ(h.season, 0);
+    EXPECT_EQ(zv_career_any_save(), 0);
+    EXPECT_EQ(zv_career_load(1, loaded.get(), &world), 0);
+    // Summaries come back terminated whatever the file holds.
+    ASSERT_EQ(zv_career_save(2, career.get(), &world), 1);
+    b = slot_bytes(2);
+    memset(&b[0x30], 'T', 80);
+    write_slot(2, b);
+    ASSERT_EQ(zv_career_read_header(2, &h), 1);
+    EXPECT_EQ(strlen(h.manager_name), 19u);
+    EXPECT_EQ(strlen(h.club_name), 27u);
+    EXPECT_EQ(strlen(h.league_name), 31u);
+}
+
+TEST_F(CarSave, SavesThatCannotBeMadeReportFailure)
+{
+    ASSERT_EQ(zv_career_save(0, career.get(), &world), 1);
+    std::vector<uint8_t> old = slot_bytes(0);
+    std::filesystem::create_directory("ASSTS/ZVDB/CAR_0.SAV.tmp");
+    career->budget = 1;
+    EXPECT_EQ(zv_career_save(0, career.get(), &world), 0);
+    EXPECT_EQ(slot_bytes(0), old);
+    career->club = 2;
+    EXPECT_EQ(zv_career_save(1, career.get(), &world), 0);
+    EXPECT_EQ(zv_career_save(1, nullptr, &world), 0);
+    EXPECT_EQ(zv_career_save(1, career.get(), nullptr), 0);
+    EXPECT_TRUE(slot_bytes(1).empty());
+}
+
+TEST_F(CarSave, ASaveKilledBeforeItsRenameLeavesThePreviousFileLoadable)
+{
+    ASSERT_EQ(zv_career_save(0, career.get(), &world), 1);
+    std::vector<uint8_t> old = slot_bytes(0);
+    career->budget = 777;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit none = {0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+        struct rlimit small = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &small);
+        signal(SIGXFSZ, SIG_DFL);
+        zv_career_save(0, career.get(), &world);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(slot_bytes(0), old);
+    ASSERT_EQ(zv_career_load(0, loaded.get(), &world), 1);
+    EXPECT_EQ(loaded->budget, 12345);
+    ASSERT_EQ(zv_career_save(0, career.get(), &world), 1);
+    ASSERT_EQ(zv_career_load(0, loaded.get(), &world), 1);
+    EXPECT_EQ(loaded->budget, 777);
+}
+
+} // namespace
