@@ -34,6 +34,7 @@ struct dos_find {
     char name[DOS_PATH_MAX]; // the entry's name as stored
     long size;
     int is_directory;
+    int is_link;             // the entry is a symbolic link (inside the tree)
     // private scan state
     void* scan;
     int index;
