@@ -221,6 +221,17 @@ static int dos_resolve_existing(const char* dos_path, char* host, size_t cap, in
     return dir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
 }
 
+int dos_mkdir(const char* dos_path)
+{
+    char host[PATH_MAX];
+    if (!dos_resolve(dos_path, host, sizeof host))
+        return 0;
+    struct stat st;
+    if (stat(host, &st) == 0)
+        return S_ISDIR(st.st_mode) ? 1 : 0;
+    return mkdir(host, 0755) == 0;
+}
+
 int dos_remove(const char* dos_path)
 {
     char host[PATH_MAX];
