@@ -15,6 +15,16 @@
 #include "engine/core/console.h"
 #include "platform/dos/dosfile.h"
 
+// 1 when a line of the engine log (the last 24) contains text.
+inline int logged(const char* text)
+{
+    const console_ring* ring = console_get();
+    for (int i = 0; i < CONSOLE_LINES; i++)
+        if (strstr(ring->lines[i], text))
+            return 1;
+    return 0;
+}
+
 class AssetTree : public ::testing::Test {
 protected:
     std::string root;
@@ -71,23 +81,12 @@ protected:
     void put_text(const std::string& rel, const char* text)
     {
         put(rel, std::vector<uint8_t>(text, text + strlen(text)));
-    }
-    // n bytes, byte i = (seed + i) mod 251, so every image has its own pixels.
+    }    // n bytes, byte i = (seed + i) mod 251, so every image has its own pixels.
     void put_raw(const std::string& rel, size_t n, int seed = 0)
     {
         std::vector<uint8_t> b(n);
         for (size_t i = 0; i < n; i++)
             b[i] = (uint8_t)((seed + i) % 251);
         put(rel, b);
-    }
-
-    // 1 when a line of the engine log (the last 24) contains text.
-    static int logged(const char* text)
-    {
-        const console_ring* ring = console_get();
-        for (int i = 0; i < CONSOLE_LINES; i++)
-            if (strstr(ring->lines[i], text))
-                return 1;
-        return 0;
     }
 };
