@@ -11,7 +11,8 @@
 #include "engine/math/fixed.h"
 #include "platform/dos/dosfile.h"
 
-int zms_parse_header(const uint8_t* b, zms_header* h)
+// The 48 header bytes field by field; 1 when the magic and version are right.
+static int zms_parse_header(const uint8_t* b, zms_header* h)
 {
     memcpy(h->magic, b, 4);
     h->version = asset_u16(b + 4);

@@ -90,5 +90,3 @@ int zms_load(const char* path, zms_mesh* mesh);
 int mesh_free(zms_mesh* mesh);
 // Copies the first tag named name (ASCII case ignored) into out; 1, or 0 when none.
 int mesh_find_tag(const zms_mesh* mesh, const char* name, zms_tag* out);
-// Reads the 48 header bytes into a record; 1 when the magic and version are right.
-int zms_parse_header(const uint8_t* bytes, zms_header* header);
