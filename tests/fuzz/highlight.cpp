@@ -1,0 +1,58 @@
+// highlight.cpp -- fuzzes the highlight file reader: a refused image leaves the target file
+// untouched, and an accepted one survives encode-parse-encode unchanged.
+#include "game/present/hgl_file.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "game/sim/match.h"
+
+static uint8_t image_a[ZV_HGL_MAX_FILE_BYTES];
+static uint8_t image_b[ZV_HGL_MAX_FILE_BYTES];
+
+static size_t encode(const zv_hgl_file* f, uint8_t* out)
+{
+    const zv_replay_frame* frames[ZV_HGL_MAX_CLIPS];
+    for (int i = 0; i < ZV_HGL_MAX_CLIPS; i++)
+        frames[i] = f->frames[i];
+    return zv_hgl_encode(&f->header, f->clips, frames, f->header.clip_count, out,
+                         ZV_HGL_MAX_FILE_BYTES);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static zv_hgl_file file, again, before;
+    memset(&file, 0xA5, sizeof file);
+    file.loaded = 0;
+    for (int i = 0; i < ZV_HGL_MAX_CLIPS; i++)
+        file.frames[i] = nullptr;
+    before = file;
+
+    zv_hgl_header header;
+    zv_hgl_clip clips[ZV_HGL_MAX_CLIPS];
+    int header_ok = zv_hgl_parse_header(data, size, &header, clips);
+    int ok = zv_hgl_parse(data, size, &file);
+    if (!ok) {
+        if (memcmp(&file, &before, sizeof file) != 0)
+            __builtin_trap();
+        return 0;
+    }
+    // A file that loads always lists.
+    if (!header_ok || file.header.clip_count < 1 || file.header.clip_count > ZV_HGL_MAX_CLIPS)
+        __builtin_trap();
+    size_t n = encode(&file, image_a);
+    if (n == 0)
+        __builtin_trap();
+    memset(&again, 0, sizeof again);
+    if (!zv_hgl_parse(image_a, n, &again))
+        __builtin_trap();
+    if (memcmp(&again.header, &file.header, sizeof file.header) != 0 ||
+        memcmp(again.clips, file.clips, sizeof file.clips) != 0)
+        __builtin_trap();
+    size_t m = encode(&again, image_b);
+    if (m != n || memcmp(image_a, image_b, n) != 0)
+        __builtin_trap();
+    zv_hgl_unload(&again);
+    zv_hgl_unload(&file);
+    return 0;
+}
