@@ -30,3 +30,10 @@ int zv_light_enabled();
 void zv_light_set_lowmem(int on);
 int zv_light_has_pair_lut();
 int zv_light_jit_active();
+
+// The lighting pass over the finished scene; of the row tables only row_inv_scale_fx is read.
+void zv_light_apply(uint8_t* buffer, float camera_x, float camera_y, const float* row_world_dy,
+                    const float* row_scale, const int32_t* row_inv_scale_fx);
+// The floodlights' glare at night and dusk; the tier is not used.
+void zv_light_floodlight_glare(uint8_t* buffer, const zv_match* match, int stadium_tier,
+                               float ui_time);
