@@ -31,3 +31,10 @@ void gfx_text5(uint8_t* buffer, int x, int y, const char* text, int colour);
 // Callers keep y in 0..227; rows beyond the frame are skipped.
 void zv_ui_draw_crest(uint8_t* buffer, int x, int y, int pattern, int colour1, int colour2,
                       int colour3);
+
+// One pixel, written only inside the frame.
+inline void gfx_pixel(uint8_t* buffer, int x, int y, int colour)
+{
+    if (buffer && (unsigned)x < (unsigned)GFX_WIDTH && (unsigned)y < (unsigned)GFX_HEIGHT)
+        buffer[y * GFX_WIDTH + x] = (uint8_t)colour;
+}

@@ -88,8 +88,11 @@ void zv_cmdline_parse(int argc, const char* const* argv, zv_cmdline* out)
             continue;
         }
         if (next && cmdline_is(word, "-out", nullptr)) {
-            strncpy(out->bench_out, next, sizeof out->bench_out - 1);
-            out->bench_out[sizeof out->bench_out - 1] = 0;
+            // A cut name would write the report somewhere the user did not ask for.
+            if (strlen(next) > sizeof out->bench_out - 1)
+                out->bench_out_too_long = 1;
+            else
+                strcpy(out->bench_out, next);
             i += 2;
             continue;
         }

@@ -11,6 +11,7 @@ struct zv_cmdline {
     int32_t bench_home;      // club index, -1 none
     int32_t bench_away;
     char bench_out[64];      // report file
+    int32_t bench_out_too_long;  // "-out" named a file longer than the field holds
     int32_t no_light;
     int32_t no_jit;
     int32_t low_ram;

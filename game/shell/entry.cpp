@@ -52,6 +52,11 @@ int zv_shell_boot(int argc, const char* const* argv, engine_camera* camera)
     zv_trailer_parse_args(zv_shell_trailer(), argc, argv);
     zv_cmdline_parse(argc, argv, &entry_cmdline);
     const zv_cmdline* cmd = &entry_cmdline;
+    if (cmd->bench_out_too_long) {
+        fprintf(stderr, "zarnvello: the -out file name is longer than %d characters\n",
+                (int)sizeof cmd->bench_out - 1);
+        return 2;
+    }
 
     const char* rule = "============================================================";
     puts(rule);

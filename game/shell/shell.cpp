@@ -12,6 +12,7 @@
 #include "game/audio/chant.h"
 #include "game/audio/music.h"
 #include "game/audio/sfx.h"
+#include "game/present/frame.h"
 #include "game/present/highlight.h"
 #include "game/present/lighting.h"
 #include "game/present/toolkit.h"
@@ -190,7 +191,7 @@ static void shell_draw(uint8_t* buffer)
             zv_ui_draw_subs(buffer, &shell_match, sub->side, sub->step, sub->pitch_cursor,
                             sub->bench_cursor, sub->status);
         } else {
-            shell_placeholder_draw(buffer, s->screen);
+            zv_rndr_match(buffer, &shell_match, s->paused, s->ui_time);
         }
         break;
     case ZV_SCR_FULL_TIME:

@@ -1,5 +1,6 @@
 // highlight.cpp -- fuzzes the highlight file reader: a refused image leaves the target file
-// untouched, and an accepted one survives encode-parse-encode unchanged.
+// untouched, and an accepted one survives encode-parse-encode unchanged. Each input is tried
+// as it is and with its checksum restamped.
 #include "game/present/hgl_file.h"
 
 #include <cstdlib>
@@ -19,7 +20,8 @@ static size_t encode(const zv_hgl_file* f, uint8_t* out)
                          ZV_HGL_MAX_FILE_BYTES);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// One image through both readers and, when it loads, the round trip.
+static void check(const uint8_t* data, size_t size)
 {
     static zv_hgl_file file, again, before;
     memset(&file, 0xA5, sizeof file);
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!ok) {
         if (memcmp(&file, &before, sizeof file) != 0)
             __builtin_trap();
-        return 0;
+        return;
     }
     // A file that loads always lists.
     if (!header_ok || file.header.clip_count < 1 || file.header.clip_count > ZV_HGL_MAX_CLIPS)
@@ -54,5 +56,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     zv_hgl_unload(&again);
     zv_hgl_unload(&file);
+}
+
+static uint8_t stamped[ZV_HGL_MAX_FILE_BYTES];
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    check(data, size);
+    // The same image with its checksum made right, so mutations reach past the checksum.
+    if (size >= (size_t)ZV_HGL_HEADER_BYTES && size <= sizeof stamped) {
+        memcpy(stamped, data, size);
+        uint32_t h = zv_fnv1a(ZV_FNV1A_START, stamped + 12, size - 12);
+        for (int i = 0; i < 4; i++)
+            stamped[8 + i] = (uint8_t)(h >> (8 * i));
+        check(stamped, size);
+    }
     return 0;
 }

@@ -37,7 +37,6 @@ struct Case {
 
 TEST(Cmdline, ArgumentListsGiveTheirSettings)
 {
-    static const std::string long_name(70, 'x');
     const Case cases[] = {
         {{}, 0, 300, 0, 15, -1, -1, "ZV_BENCH.LOG", 0, 0, 0},
         {{"-bench"}, 1, 300, 0, 15, -1, -1, "ZV_BENCH.LOG", 0, 0, 0},
@@ -63,7 +62,6 @@ TEST(Cmdline, ArgumentListsGiveTheirSettings)
         {{"-away", "late"}, 0, 300, 0, 15, -1, 0, "ZV_BENCH.LOG", 0, 0, 0},
         {{"-hour"}, 0, 300, 0, 15, -1, -1, "ZV_BENCH.LOG", 0, 0, 0},
         {{"-out", "RUN1.TXT"}, 0, 300, 0, 15, -1, -1, "RUN1.TXT", 0, 0, 0},
-        {{"-out", long_name.c_str()}, 0, 300, 0, 15, -1, -1, nullptr, 0, 0, 0},
         {{"--out", "RUN1.TXT", "-OUT", "X"}, 0, 300, 0, 15, -1, -1, "ZV_BENCH.LOG", 0, 0, 0},
         {{"-out"}, 0, 300, 0, 15, -1, -1, "ZV_BENCH.LOG", 0, 0, 0},
         {{"-nolight", "--nojit", "-lowram"}, 0, 300, 0, 15, -1, -1, "ZV_BENCH.LOG", 1, 1, 1},
@@ -79,11 +77,25 @@ TEST(Cmdline, ArgumentListsGiveTheirSettings)
         EXPECT_EQ(r.bench_hour, c.hour) << what;
         EXPECT_EQ(r.bench_home, c.home) << what;
         EXPECT_EQ(r.bench_away, c.away) << what;
-        EXPECT_STREQ(r.bench_out, c.out ? c.out : std::string(63, 'x').c_str()) << what;
+        EXPECT_STREQ(r.bench_out, c.out) << what;
+        EXPECT_EQ(r.bench_out_too_long, 0) << what;
         EXPECT_EQ(r.no_light, c.no_light) << what;
         EXPECT_EQ(r.no_jit, c.no_jit) << what;
         EXPECT_EQ(r.low_ram, c.low_ram) << what;
     }
+}
+
+// A report name longer than its field is refused whole (start-up stops on the flag), never
+// cut into a different name.
+TEST(Cmdline, ReportNameTooLongForItsFieldIsRefusedNotCut)
+{
+    std::string fits(63, 'x'), too_long(64, 'x');
+    zv_cmdline r = parse({"-bench", "-out", fits.c_str()});
+    EXPECT_STREQ(r.bench_out, fits.c_str());
+    EXPECT_EQ(r.bench_out_too_long, 0);
+    r = parse({"-bench", "-out", too_long.c_str()});
+    EXPECT_EQ(r.bench_out_too_long, 1);
+    EXPECT_STREQ(r.bench_out, "ZV_BENCH.LOG");
 }
 
 TEST(Cmdline, NumbersAreReadLikeTheLibraryButSaturateInsteadOfOverflowing)
