@@ -48,6 +48,9 @@ static void check(const uint8_t* data, size_t size)
     memset(&again, 0, sizeof again);
     if (!zv_hgl_parse(image_a, n, &again))
         __builtin_trap();
+    // The checksum is the one field that may change: text ends cut on reading are written
+    // back as NULs.
+    again.header.checksum = file.header.checksum;
     if (memcmp(&again.header, &file.header, sizeof file.header) != 0 ||
         memcmp(again.clips, file.clips, sizeof file.clips) != 0)
         __builtin_trap();
