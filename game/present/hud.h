@@ -17,9 +17,13 @@ void zv_hud_postmatch(uint8_t* buffer, const zv_match* match, const zv_tv_networ
 void zv_hud_sub_board(uint8_t* buffer, const zv_match* match, float ui_time);
 void zv_hud_call_banner(uint8_t* buffer, const zv_match* match, float ui_time);
 
-// Drawn in every state.
+// Drawn in every state; the score bug ends by drawing the TV bug.
 void zv_hud_score_bug(uint8_t* buffer, const zv_match* match, const zv_tv_network* tv,
                       float ui_time);
+void zv_hud_tv_bug(uint8_t* buffer, const zv_match* match, const zv_tv_network* tv,
+                   float ui_time);
+// The score bug's clock: "44:30", or stoppage time as "45+1'" past the end of a period.
+void zv_hud_clock_text(const zv_match* match, char* out, int size);
 
 void zv_hud_referee_decision(uint8_t* buffer, const zv_match* match, float ui_time);
 

@@ -1,5 +1,6 @@
 // lighting.h -- the match lighting: its record (time class, shadows), start-up, per-fixture
-// set-up and the queries the boot screen and the benchmark name the shading mode by.
+// set-up, the lighting pass with the floodlight glare, and the queries the boot screen and the
+// benchmark name the shading mode by.
 #pragma once
 #include <cstdint>
 
@@ -31,9 +32,10 @@ void zv_light_set_lowmem(int on);
 int zv_light_has_pair_lut();
 int zv_light_jit_active();
 
-// The lighting pass over the finished scene; of the row tables only row_inv_scale_fx is read.
+// Lights the finished frame from the level map of the fixture; of the three renderer row
+// tables only the inverse scale is read.
 void zv_light_apply(uint8_t* buffer, float camera_x, float camera_y, const float* row_world_dy,
                     const float* row_scale, const int32_t* row_inv_scale_fx);
-// The floodlights' glare at night and dusk; the tier is not used.
+// The four floodlights' halos and beams at night and at dusk; the tier is not used.
 void zv_light_floodlight_glare(uint8_t* buffer, const zv_match* match, int stadium_tier,
                                float ui_time);

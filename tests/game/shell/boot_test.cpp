@@ -4,6 +4,8 @@
 #include "tests/game/shell/shell_fixture.h"
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 
 #include "game/shell/options.h"
 #include "game/shell/pickers.h"
@@ -118,6 +120,93 @@ TEST_F(Boot, BenchmarkModeEndsTheBootWithExitCodeZero)
     int code = zv_shell_boot(4, argv, &camera);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 0);   // the benchmark ran and shut the engine down itself
+}
+
+// The report's 31 lines as printed, from the first rule on.
+std::string bench_report(const std::string& out, const std::string& eol)
+{
+    std::string rule(70, '=');
+    size_t at = out.find(rule + eol);
+    if (at == std::string::npos)
+        return "";
+    size_t end = out.find(rule + eol, out.find(rule + eol, at + 1) + 1);
+    if (end == std::string::npos)
+        return "";
+    return out.substr(at, end + rule.size() + eol.size() - at);
+}
+
+int count_of(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
+TEST_F(Boot, BenchmarkPrintsItsReportAndWritesTheSameLinesWithCrLf)
+{
+    add_palette(game);
+    enter(game);
+    // Hour 30 is played at 22:00: the report names the hour of the match, not the word given.
+    const char* argv[] = {"zarnvello", "-bench", "30", "-weather", "rain", "-hour", "30"};
+    testing::internal::CaptureStdout();
+    int code = zv_shell_boot(7, argv, &camera);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    std::string report = bench_report(out, "\n");
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(count_of(report, "\n"), 31);
+    EXPECT_NE(report.find("Environment:      RAINY | 22:00 | Attendance: 95%\n"), std::string::npos);
+    EXPECT_NE(report.find("Benchmark Frames: 30 frames (warmup: 10)\n"), std::string::npos);
+    // Every measured frame draws at least the ball.
+    size_t act = report.find("Avg Visible Act:  ");
+    ASSERT_NE(act, std::string::npos);
+    EXPECT_GE(atof(report.c_str() + act + 18), 1.0);
+    FILE* f = fopen((game + "/ZV_BENCH.LOG").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string file;
+    char chunk[512];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+        file.append(chunk, n);
+    fclose(f);
+    EXPECT_EQ(count_of(file, "\r\n"), 31);
+    std::string unix_form = file;
+    for (size_t at = unix_form.find("\r\n"); at != std::string::npos; at = unix_form.find("\r\n", at))
+        unix_form.erase(at, 1);
+    EXPECT_EQ(unix_form, report);
+}
+
+TEST_F(Boot, BenchmarkReportFileThatCannotBeCreatedKeepsTheStandardOutputCopy)
+{
+    add_palette(game);
+    enter(game);
+    const char* argv[] = {"zarnvello", "-bench", "30", "-out", "NOFOLDER\\RUN.LOG"};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int code = zv_shell_boot(5, argv, &camera);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(count_of(bench_report(out, "\n"), "\n"), 31);
+    EXPECT_NE(err.find("cannot create the benchmark report file"), std::string::npos);
+}
+
+TEST_F(Boot, ReportNameTooLongStopsBeforeStartUp)
+{
+    add_palette(game);
+    enter(game);
+    std::string name(64, 'R');
+    const char* argv[] = {"zarnvello", "-bench", "-out", name.c_str()};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int code = zv_shell_boot(4, argv, &camera);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(code, 0);
+    EXPECT_NE(code, -1);
+    EXPECT_EQ(out.find("[BOOT]"), std::string::npos);   // nothing was started
+    EXPECT_NE(err.find("-out"), std::string::npos);
 }
 
 } // namespace
