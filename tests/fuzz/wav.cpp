@@ -20,9 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (s.length > size || (s.length > 0 && !s.data))
         __builtin_trap();
-    volatile uint32_t sum = 0;
+    uint32_t sum = 0;
     for (uint32_t i = 0; i < s.length; i++)
         sum += s.data[i];   // every byte it claims is readable
+    if (sum > 255u * s.length)
+        __builtin_trap();
     wav_free(&s);
     return 0;
 }
