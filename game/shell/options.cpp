@@ -126,7 +126,7 @@ int zv_options_save()
     zv_options_to_bytes(&options_record, bytes);
     if (dos_save_file(ZV_OPTIONS_PATH, bytes, sizeof bytes))
         return 1;
-    console_print("OPTIONS: could not save %s (%s)", ZV_OPTIONS_PATH, dos_save_error());
+    console_print("OPTIONS: not saved (%s) %s", dos_save_error(), ZV_OPTIONS_PATH);
     return 0;
 }
 

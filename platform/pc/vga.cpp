@@ -42,7 +42,7 @@ static uint8_t pcvga_pel_mask;
 // What the last pcvga_picture_changed call saw.
 static uint8_t pcvga_seen_planes[4][80 * 240];
 static uint8_t pcvga_seen_dac[768];
-static uint32_t pcvga_seen_key = 0xFFFFFFFFu;   // start, mask, mode and layout; never a real key
+static uint32_t pcvga_seen_key = 0xFFFFFFFFu;   // mask, mode and layout; never a real key
 static int pcvga_dac_write_pos;     // entry * 3 + component
 static int pcvga_dac_read_pos;
 static int pcvga_dac_reading;       // last index written was the read index
@@ -385,8 +385,9 @@ int pcvga_picture_changed()
 {
     uint32_t start = pcvga_start_address();
     int rows = pcvga_is_chain4() ? 200 : 240;
-    uint32_t key = (start & 0xFFFF) | (uint32_t)pcvga_pel_mask << 16 | (uint32_t)(pcvga_mode == 0x13) << 24 |
-                   (uint32_t)(rows == 200) << 25;
+    // Double buffering shows each picture from the other page: the bytes are compared, not
+    // where they lie.
+    uint32_t key = (uint32_t)pcvga_pel_mask | (uint32_t)(pcvga_mode == 0x13) << 8 | (uint32_t)(rows == 200) << 9;
     int changed = key != pcvga_seen_key || memcmp(pcvga_seen_dac, pcvga_dac_table, sizeof pcvga_seen_dac) != 0;
     pcvga_seen_key = key;
     memcpy(pcvga_seen_dac, pcvga_dac_table, sizeof pcvga_seen_dac);

@@ -38,7 +38,7 @@ int pcvga_decode_rgb(uint8_t* rgb, int* width, int* height);
 int pcvga_decode_xrgb(uint32_t* pixels, int pitch, int r_shift, int g_shift, int b_shift,
                       uint32_t fill, int* width, int* height);
 // 1 when the picture a decode would give differs from the one at the last call (the shown
-// plane bytes, the DAC, the pixel mask, the start address or the mode), else 0. The first
+// plane bytes wherever the page starts, the DAC, the pixel mask or the mode), else 0. The first
 // call after a reset gives 1. A host skips redrawing an unchanged picture with it.
 int pcvga_picture_changed();
 // Counts CRTC start-address changes (page flips); hosts present on change.

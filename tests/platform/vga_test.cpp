@@ -238,6 +238,37 @@ TEST(PcVga, DecodeToTexturePixelsMatchesTheRgbDecode)
     }
 }
 
+// A host redraws only a changed picture: the same bytes shown from the other page are the
+// same picture; a pixel, a DAC entry or the pixel mask makes a new one.
+TEST(PcVga, PictureChangesAreNoticedWhereverThePageStarts)
+{
+    pc_reset();
+    unchain();
+    for (int plane = 0; plane < 4; plane++) {
+        outpw(0x3C4, (uint16_t)(((1 << plane) << 8) | 0x02));
+        pcvga_fill(0, (uint8_t)(10 + plane), 19200);
+        pcvga_fill(0x4B00, (uint8_t)(10 + plane), 19200);
+    }
+    EXPECT_EQ(pcvga_picture_changed(), 1) << "the first look is always new";
+    EXPECT_EQ(pcvga_picture_changed(), 0);
+    set_start(0x4B00);
+    EXPECT_EQ(pcvga_picture_changed(), 0) << "the same picture on the other page";
+    outpw(0x3C4, 0x0802);
+    pcvga_write8(0x4B00 + 239 * 80 + 79, 77);   // the last pixel of the shown page
+    EXPECT_EQ(pcvga_picture_changed(), 1);
+    EXPECT_EQ(pcvga_picture_changed(), 0);
+    pcvga_write8(0x4B00 - 1, 77);               // just before the page: not shown
+    EXPECT_EQ(pcvga_picture_changed(), 0);
+    outp(0x3C8, 200);
+    outp(0x3C9, 1);
+    outp(0x3C9, 2);
+    outp(0x3C9, 3);
+    EXPECT_EQ(pcvga_picture_changed(), 1);
+    outp(0x3C6, 0x0F);
+    EXPECT_EQ(pcvga_picture_changed(), 1);
+    EXPECT_EQ(pcvga_picture_changed(), 0);
+}
+
 TEST(PcVga, InputStatusRetraceBitToggles)
 {
     pc_reset();
