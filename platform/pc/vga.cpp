@@ -365,9 +365,21 @@ int pcvga_decode_xrgb(uint32_t* pixels, int pitch, int r_shift, int g_shift, int
     const uint8_t* p3 = pcvga_planes[3];
     for (int y = 0; y < h; y++) {
         uint32_t* row = (uint32_t*)((uint8_t*)pixels + (size_t)y * (size_t)pitch);
-        uint32_t address = start + (uint32_t)y * 80;
-        for (int x = 0; x < 80; x++, address++) {
-            uint32_t a = address & 0xFFFF;
+        uint32_t address = (start + (uint32_t)y * 80) & 0xFFFF;
+        if (address + 80 <= 0x10000) {
+            // The usual row: 80 bytes in a run on each plane.
+            const uint8_t *a0 = p0 + address, *a1 = p1 + address, *a2 = p2 + address, *a3 = p3 + address;
+            for (int x = 0; x < 80; x++) {
+                row[0] = table[a0[x]];
+                row[1] = table[a1[x]];
+                row[2] = table[a2[x]];
+                row[3] = table[a3[x]];
+                row += 4;
+            }
+            continue;
+        }
+        for (int x = 0; x < 80; x++) {
+            uint32_t a = (address + (uint32_t)x) & 0xFFFF;   // the row wraps the plane
             row[4 * x + 0] = table[p0[a]];
             row[4 * x + 1] = table[p1[a]];
             row[4 * x + 2] = table[p2[a]];
