@@ -12,6 +12,17 @@
 
 static char fz_tree[PATH_MAX];
 static char fz_back[PATH_MAX];
+static char fz_base[PATH_MAX];
+
+// The tree goes when the fuzzer exits, with whatever a run created in it.
+static void fz_remove_tree()
+{
+    if (!fz_base[0] || strncmp(fz_base, "/tmp/zv_fz_dos", 14) != 0)
+        return;
+    std::string cmd = std::string("rm -rf '") + fz_base + "'";
+    if (system(cmd.c_str()) != 0)
+        fz_base[0] = 0;
+}
 
 static void fz_put(const std::string& path, const char* text)
 {
@@ -29,6 +40,8 @@ static int fz_setup()
     char base[] = "/tmp/zv_fz_dosXXXXXX";
     if (!mkdtemp(base))
         return 0;
+    snprintf(fz_base, sizeof fz_base, "%s", base);
+    atexit(fz_remove_tree);
     std::string b = base, g = b + "/GAME";
     mkdir(g.c_str(), 0755);
     mkdir((g + "/ASSTS").c_str(), 0755);
