@@ -13,7 +13,7 @@ static char boot_title[40] = "TESSARON";
 static int boot_spinner;
 
 static const char BOOT_SPINNER[] = "|/-\\";
-static const char BOOT_MAKER[] = "(C) 1996 GRANTHOLME - 32-BIT DPMI"; // 33 characters: 132 pixels
+static const char BOOT_MAKER[] = "(C) 1996 ARDEN VALE - 32-BIT DPMI"; // 33 characters: 132 pixels
 static const int64_t BOOT_HOLD_TICKS = 143182; // 0.12 s
 
 void boot_screen_begin(const char* title)

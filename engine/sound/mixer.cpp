@@ -131,6 +131,19 @@ static inline void mixer_add(int32_t* acc, int32_t gain, int32_t x) {
     *acc = (int32_t)((uint32_t)*acc + (uint32_t)(int32_t)(((int64_t)gain * x) >> 16));
 }
 
+// The emitter's distance from the listener. The squared length is summed in 64 bits: in
+// 16.16 it passes 32 bits at about 181 units, and a far voice must come out silent.
+static int32_t mixer_distance(const vec3* d) {
+    uint64_t sq = 0;
+    const int32_t c[3] = {d->x, d->y, d->z};
+    for (int i = 0; i < 3; i++) {
+        uint64_t m = c[i] < 0 ? (uint64_t)0 - (uint64_t)(int64_t)c[i] : (uint64_t)c[i];
+        sq += m * m;
+    }
+    uint64_t root = fx_isqrt(sq);
+    return root > (uint64_t)INT32_MAX ? INT32_MAX : (int32_t)root;
+}
+
 // Target gains of a voice for the next block.
 static void mixer_gains(const mixer_voice* v, const mixer_voice_state* st, const engine_camera* listener,
                         int stereo, int32_t* left, int32_t* right) {
@@ -140,15 +153,14 @@ static void mixer_gains(const mixer_voice* v, const mixer_voice_state* st, const
     } else if (listener != nullptr) {
         vec3 d = {v->emitter.x - listener->position.x, v->emitter.y - listener->position.y,
                   v->emitter.z - listener->position.z};
-        int32_t dist = vec3_length(&d);
+        int32_t dist = mixer_distance(&d);
         if (dist < v->max_dist) {
             int32_t a = FX_ONE;
             if (dist > v->min_dist)
                 a = fx_div(v->max_dist - dist, v->max_dist - v->min_dist);
             int32_t front = FX_ONE;
             if (dist != 0) {
-                vec3 u;
-                vec3_normalize(&d, &u);
+                vec3 u = {fx_div(d.x, dist), fx_div(d.y, dist), fx_div(d.z, dist)};
                 front = FX_ONE * 3 / 4 + (vec3_dot(&listener->forward, &u) >> 2);
                 if (front < FX_HALF)
                     front = FX_HALF;

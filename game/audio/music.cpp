@@ -128,7 +128,11 @@ const char* zv_music_now_playing() {
     const zv_sound_bank* bank = zv_audio_bank();
     if (bank->music_muted)
         return "MUTED";
-    if (bank->music_track >= 0 && bank->music_track < ZV_MUSIC_TRACKS)
+    // The title only while voice 7 really plays that track's buffer: a skip whose track
+    // failed to load after a mute leaves the number set and nothing sounding.
+    const mixer_voice* v = voice_get(ZV_MUSIC_VOICE);
+    if (bank->music_track >= 0 && bank->music_track < ZV_MUSIC_TRACKS && zv_audio_live() && v->active &&
+        v->sample == &bank->music[bank->music_buf])
         return zv_music_titles[bank->music_track];
     return "OFF";
 }

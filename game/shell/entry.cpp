@@ -66,6 +66,11 @@ int zv_shell_boot(int argc, const char* const* argv, engine_camera* camera)
     fflush(stdout);
     // Started from a child of the game folder: every later relative path, options and saves
     // included, then resolves from the parent.
+    char here[DOS_PATH_MAX], up[DOS_PATH_MAX];
+    if (!dos_resolve(".", here, sizeof here))
+        snprintf(here, sizeof here, "%s", ".");
+    if (!dos_resolve("..", up, sizeof up))
+        snprintf(up, sizeof up, "%s", "..");
     if (!entry_can_open(ENTRY_PALETTE) && entry_can_open(ENTRY_PALETTE_UP))
         dos_chdir("..");
 
@@ -83,6 +88,9 @@ int zv_shell_boot(int argc, const char* const* argv, engine_camera* camera)
     if (!engine_init(&config)) {
         puts("[BOOT] ERROR: Tessaron engine_init() failed!");
         fflush(stdout);
+        // The palette is the one file the engine reads at start: say which and where.
+        if (!entry_can_open(ENTRY_PALETTE))
+            fprintf(stderr, "zarnvello: cannot read %s (looked in %s and %s)\n", ENTRY_PALETTE, here, up);
         return 1;
     }
 

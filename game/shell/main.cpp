@@ -16,8 +16,10 @@ int main(int argc, char** argv)
 #else
     fprintf(stderr, "zarnvello: built without SDL, running headless\n");
 #endif
+    host_catch_stop_signals();
     int code = zv_main(argc, argv);
     if (host_get()->shutdown)
         host_get()->shutdown();
+    fflush(stdout);
     return code;
 }

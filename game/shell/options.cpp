@@ -128,8 +128,27 @@ int zv_options_save()
     zv_options_to_bytes(&options_record, bytes);
     if (dos_save_file(ZV_OPTIONS_PATH, bytes, sizeof bytes))
         return 1;
-    console_print("OPTIONS: could not save %s", ZV_OPTIONS_PATH);
+    console_print("OPTIONS: not saved (%s) %s", dos_save_error(), ZV_OPTIONS_PATH);
     return 0;
+}
+
+// The reason the options screen's last save failed, "" while saves work. The screen shows it
+// instead of AUTO-SAVED until a save works again.
+static char options_unsaved[32];
+
+static int options_save_shown()
+{
+    if (zv_options_save()) {
+        options_unsaved[0] = 0;
+        return 1;
+    }
+    snprintf(options_unsaved, sizeof options_unsaved, "%s", dos_save_error());
+    return 0;
+}
+
+const char* zv_options_save_failure()
+{
+    return options_unsaved;
 }
 
 void zv_options_apply()
@@ -163,6 +182,7 @@ void zv_options_open(int from_screen)
     s->options_cursor = 0;
     s->options_status[0] = 0;
     s->screen = ZV_SCR_OPTIONS;
+    options_unsaved[0] = 0;
 }
 
 static void options_status(const char* text)
@@ -229,28 +249,36 @@ void zv_options_input()
     if (dir) {
         options_change(s->options_cursor, dir);
         zv_options_apply();
-        zv_options_save();
+        options_save_shown();
         // The effects row plays a kick so the new volume can be heard.
         if (s->options_cursor == 2)
             zv_sfx_play(ZV_SFX_KICK, 0.7f);
         else
             zv_sfx_play(ZV_SFX_TICK, 0.35f);
     }
+    // Leaving saves; a failure the player has not seen yet keeps him here to read it, and
+    // the next press leaves anyway.
     if (kbd_key_pressed(0x2E)) {
+        int seen = options_unsaved[0] != 0;
         zv_options_apply();
-        zv_options_save();
+        if (!options_save_shown() && !seen)
+            return;
         s->credits_page = 0;
         s->credits_return = ZV_SCR_OPTIONS;
         s->screen = ZV_SCR_CREDITS;
         zv_sfx_play(ZV_SFX_TICK, 0.35f);
     }
     if (kbd_key_pressed(0x01)) {
+        int seen = options_unsaved[0] != 0;
         zv_options_apply();
-        zv_options_save();
+        if (!options_save_shown() && !seen)
+            return;
         s->screen = s->options_from;
         zv_sfx_play(ZV_SFX_TICK, 0.35f);
     }
 }
+
+static const int OPTIONS_ALARM = 143;   // the red of warnings
 
 static void options_text5(uint8_t* buffer, int x, int y, const char* text, int colour)
 {
@@ -282,7 +310,11 @@ void zv_ui_draw_options(uint8_t* buffer, const zv_options* o, int cursor, int jo
     gfx_fill_rect(buffer, 0, 0, 319, 239, 71);
     gfx_fill_rect(buffer, 0, 0, 319, 22, 0);
     gfx_text8(buffer, 14, 7, "ZARN VELLO - OPTIONS", 121);
-    gfx_text5(buffer, 232, 8, from_match ? "IN-MATCH" : "AUTO-SAVED", 50);
+    const char* unsaved = zv_options_save_failure();
+    if (unsaved[0])
+        gfx_text5(buffer, 232, 8, "NOT SAVED", OPTIONS_ALARM);
+    else
+        gfx_text5(buffer, 232, 8, from_match ? "IN-MATCH" : "AUTO-SAVED", 50);
     zv_ui_panel(buffer, 8, 26, 312, 192, 117, 88);
     for (int i = 0; i < 10; i++) {
         int y = 33 + 15 * i, selected = i == cursor;
@@ -319,7 +351,10 @@ void zv_ui_draw_options(uint8_t* buffer, const zv_options* o, int cursor, int jo
         }
     }
     zv_ui_panel_dark(buffer, 8, 195, 312, 214, 88, 233);
-    if (status && *status) {
+    if (unsaved[0]) {
+        snprintf(text, sizeof text, "SAVE FAILED: %s", unsaved);
+        options_text5(buffer, 14, 202, text, OPTIONS_ALARM);
+    } else if (status && *status) {
         options_text5(buffer, 14, 202, status, 50);
     } else {
         snprintf(text, sizeof text, "NOW PLAYING: %.18s (F10:NEXT)", zv_music_now_playing());

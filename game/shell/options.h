@@ -34,6 +34,9 @@ int zv_options_load();
 // Stamps magic, version and checksum and writes the file through a temporary file; 1 on
 // success, 0 (logged, the old file intact) on failure.
 int zv_options_save();
+// Why the options screen's last save failed ("READ-ONLY FOLDER", "DISK FULL", ...), or ""
+// while its saves work; the screen shows it in place of AUTO-SAVED.
+const char* zv_options_save_failure();
 // Pushes the settings to the audio, the set-up defaults and the live match record.
 void zv_options_apply();
 

@@ -295,9 +295,8 @@ static int ca_pass(zv_ai_ctx* c, float dn)
     if (s1 < 4)
         best_x = ca_clampf(best_x + (18.0f - 4.2f * (float)s1) * ca_spread(c->h + 101u), 98.0f, 690.0f);
     zv_sim_kick_ball(m, c->team, c->slot, best_x - p->x, best_y - p->y, best_v, best_l, 0, 1);
-    float k = best_l >= 42.0f ? 0.2f : zv_pass_ground_drag(m->weather);
     float d = ca_dist(p->x, p->y, best_x, best_y);
-    zv_sim_set_pass_target(m, c->team, c->slot, best, best_x, best_y, zv_pass_travel_time(d, best_v, k));
+    zv_sim_record_pass(m, c->team, c->slot, best, best_x, best_y, zv_pass_arrival_time(m, d, best_v, best_l));
     return 1;
 }
 

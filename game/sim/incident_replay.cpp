@@ -77,6 +77,28 @@ static void ir_texts(const zv_match* m, int kind, const char** clip_title,
     *caption = m->call_caption[0] ? m->call_caption : def;
 }
 
+// A call whose restart the set-up does not know still has to end the stoppage and any
+// replay: the ball is dropped, still and free, at the call's place and play goes on.
+static void ir_drop_ball(zv_match* m)
+{
+    float x = m->call_x, y = m->call_y;
+    m->ball_x = x >= ZV_PITCH_LEFT + 10.0f ? (x <= ZV_PITCH_RIGHT - 10.0f ? x : ZV_PITCH_RIGHT - 10.0f)
+                                            : ZV_PITCH_LEFT + 10.0f;
+    m->ball_y = y >= ZV_PITCH_TOP + 10.0f ? (y <= ZV_PITCH_BOTTOM - 10.0f ? y : ZV_PITCH_BOTTOM - 10.0f)
+                                           : ZV_PITCH_TOP + 10.0f;
+    m->ball_z = 0.0f;
+    m->ball_vx = 0.0f;
+    m->ball_vy = 0.0f;
+    m->ball_vz = 0.0f;
+    m->ball_curl = 0.0f;
+    m->ball_lift = 0.0f;
+    m->holder_team = -1;
+    m->holder_player = -1;
+    m->pass_receiver = -1;
+    m->pass_timer = 0.0f;
+    m->state = ZV_STATE_PLAY;
+}
+
 static void ir_resume(zv_match* m)
 {
     for (int t = 0; t < 2; t++) {
@@ -106,6 +128,10 @@ static void ir_resume(zv_match* m)
     }
     zv_sim_setup_restart(m, m->call_restart, m->call_team, m->call_x, m->call_y,
                          m->call_label[0] ? m->call_label : "FREE KICK");
+    if (m->state == ZV_STATE_STOPPAGE || m->state == ZV_STATE_REPLAY) {
+        ir_drop_ball(m);   // the set-up refused the restart
+        return;
+    }
     if (m->call_banner[0] && m->state != ZV_STATE_SUB_PAUSE) {
         snprintf(m->banner, sizeof m->banner, "%s", m->call_banner);
         snprintf(m->hint, sizeof m->hint, "%s", m->call_caption);

@@ -20,21 +20,38 @@ float zv_pass_ground_drag(int weather)
     }
 }
 
-float zv_pass_travel_time(float dist, float speed, float k)
+// Seconds for the ball to cover dist, or -1 when it stops short or is barely moving. The
+// speed is tested before it divides anything.
+static float pass_time_or_never(float dist, float speed, float k)
 {
-    // The speed is tested before it divides anything: a ball struck at under
-    // 1 unit/s simply never arrives.
     if (!(speed >= 1.0f))
-        return 9.9f;
+        return -1.0f;
     float x = dist / speed;
     float y = k * x;
     if (!(y < 0.9f))
-        return 9.9f;
+        return -1.0f;
     return x * (1.0f + y / 2.0f + 0.3333f * y * y + y * y * y / 4.0f + y * y * y * y / 5.0f);
 }
 
-void zv_sim_set_pass_target(zv_match* m, int team, int passer, int receiver,
-                            float x, float y, float flight_time)
+float zv_pass_travel_time(float dist, float speed, float k)
+{
+    float t = pass_time_or_never(dist, speed, k);
+    return t < 0.0f ? 9.9f : t;
+}
+
+float zv_pass_arrival_time(const zv_match* m, float dist, float speed, float lift)
+{
+    if (dist * dist <= 0.25f)
+        return 0.34f;
+    float k = lift >= 42.0f ? 0.2f : zv_pass_ground_drag(m ? m->weather : 0);
+    float t = pass_time_or_never(dist, speed, k);
+    if (t < 0.0f)
+        return 10.2f;   // the ball will not get there: the pass stays pending while it rolls
+    return t < 0.04f ? 0.34f : std::fmin(1.35f, t + 0.3f);
+}
+
+void zv_sim_record_pass(zv_match* m, int team, int passer, int receiver, float x, float y,
+                        float pending)
 {
     if (!m || team < 0 || team > 1)
         return;
@@ -42,11 +59,18 @@ void zv_sim_set_pass_target(zv_match* m, int team, int passer, int receiver,
     m->pass_receiver = (receiver >= 0 && receiver <= 10) ? receiver : -1;
     m->pass_x = pass_clampf(x, 94.0f, 694.0f);
     m->pass_y = pass_clampf(y, 102.0f, 1062.0f);
-    m->pass_timer = flight_time < 0.04f ? 0.34f : std::fmin(flight_time + 0.3f, 1.35f);
+    m->pass_timer = pending;
     if (passer > 0 && passer <= 10) {
         m->teams[team].last_passer = passer;
         m->teams[team].last_passer_timer = 1.65f;
     }
+}
+
+void zv_sim_set_pass_target(zv_match* m, int team, int passer, int receiver,
+                            float x, float y, float flight_time)
+{
+    zv_sim_record_pass(m, team, passer, receiver, x, y,
+                       flight_time < 0.04f ? 0.34f : std::fmin(flight_time + 0.3f, 1.35f));
 }
 
 int zv_sim_pass_lane_clear(zv_match* m, int team, float from_x, float from_y,

@@ -8,6 +8,15 @@ struct zv_match;
 void zv_sim_set_pass_target(zv_match* m, int team, int passer, int receiver,
                             float x, float y, float flight_time);
 
+// Records a pending pass that stays pending for `pending` seconds, as given.
+void zv_sim_record_pass(zv_match* m, int team, int passer, int receiver, float x, float y,
+                        float pending);
+
+// How long a pass kicked at speed (lift 42 or more: in the air) stays pending while it
+// covers dist: 0.34 for a ball already there, its travel time plus 0.3 s at most 1.35, and
+// 10.2 when it will stop short of the spot. Open-play passes and restart kicks both use it.
+float zv_pass_arrival_time(const zv_match* m, float dist, float speed, float lift);
+
 // 1 when no player of `team` can reach the ball on its way from -> to, 0 when one can.
 // A lift of 42 or more is a lofted ball.
 int zv_sim_pass_lane_clear(zv_match* m, int team, float from_x, float from_y,

@@ -10,8 +10,6 @@
 #include "game/sim/pass.h"
 #include "game/sim/restart_setup.h"
 
-static const float rt_ground_drag[4] = {0.92f, 0.66f, 1.52f, 0.86f};
-
 static float rt_clampf(float v, float lo, float hi)
 {
     return v < lo ? lo : (v > hi ? hi : v);
@@ -23,40 +21,17 @@ static float rt_dist(float ax, float ay, float bx, float by)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-float zv_sim_restart_arrival_time(const zv_match* m, float dist, float speed, float lift)
-{
-    if (dist * dist <= 0.25f)
-        return 0.34f;
-    int w = (m && m->weather >= 0 && m->weather <= 3) ? m->weather : 0;
-    float k = lift >= 42.0f ? 0.2f : rt_ground_drag[w];
-    if (speed < 1.0f)
-        return 10.2f;
-    float x = k * dist / speed;
-    if (x >= 0.9f)
-        return 10.2f;   // the ball will not get there
-    float t = (dist / speed) * (1.0f + x / 2.0f + 0.3333f * x * x + x * x * x / 4.0f +
-                                x * x * x * x / 5.0f);
-    return t < 0.04f ? 0.34f : std::fmin(1.35f, t + 0.3f);
-}
-
 // A restart kick; receiver >= 1 records the pending pass to him.
 static void rt_kick(zv_match* m, float dx, float dy, float speed, float lift, int receiver)
 {
     int team = m->restart_team, taker = m->restart_taker;
     zv_sim_kick_ball(m, team, taker, dx, dy, speed, lift, 0, 0);
     if (receiver >= 1 && receiver < ZV_TEAM_PLAYERS) {
-        zv_team* t = &m->teams[team];
-        m->pass_team = team;
-        m->pass_receiver = receiver;
-        m->pass_x = rt_clampf(m->restart_x + dx, 94.0f, 694.0f);
-        m->pass_y = rt_clampf(m->restart_y + dy, 102.0f, 1062.0f);
-        float d = rt_dist(m->restart_x, m->restart_y, m->pass_x, m->pass_y);
-        m->pass_timer = zv_sim_restart_arrival_time(m, d, speed, lift);
-        if (taker > 0) {
-            t->last_passer = taker;
-            t->last_passer_timer = 1.65f;
-        }
-        t->active_slot = receiver;
+        float px = rt_clampf(m->restart_x + dx, 94.0f, 694.0f);
+        float py = rt_clampf(m->restart_y + dy, 102.0f, 1062.0f);
+        float d = rt_dist(m->restart_x, m->restart_y, px, py);
+        zv_sim_record_pass(m, team, taker, receiver, px, py, zv_pass_arrival_time(m, d, speed, lift));
+        m->teams[team].active_slot = receiver;
     }
     m->restart_charging = 0;
     m->restart_power = 0.0f;

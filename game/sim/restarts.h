@@ -7,5 +7,3 @@ struct zv_pad_input;
 // One frame of a throw-in, corner or goal kick; the pads of both sides, either may be null.
 void zv_sim_restart_update(zv_match* m, const zv_pad_input* pad_a, const zv_pad_input* pad_b,
                            float dt);
-// Expected seconds for a ball kicked at speed (lift 42 or more: in the air) to cover dist.
-float zv_sim_restart_arrival_time(const zv_match* m, float dist, float speed, float lift);

@@ -12,6 +12,7 @@
 #include <limits.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 struct dos_entry {
@@ -261,41 +262,110 @@ static int dos_write_all(int fd, const uint8_t* data, size_t size)
     return 1;
 }
 
+static const char* dos_save_reason = "";
+
+const char* dos_save_error()
+{
+    return dos_save_reason;
+}
+
+// A short reason a player can read, from the error that stopped a save.
+static const char* dos_reason_of(int err)
+{
+    switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return "READ-ONLY FOLDER";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return "DISK FULL";
+    case ENOENT:
+    case ENOTDIR: return "FOLDER MISSING";
+    case ENAMETOOLONG: return "NAME TOO LONG";
+    case EIO: return "DISK ERROR";
+    default: return "WRITE FAILED";
+    }
+}
+
+static int dos_save_failed(const char* reason)
+{
+    dos_save_reason = reason;
+    return 0;
+}
+
+// The temporary file is made next to the target under a fresh random name, created
+// exclusively: it can be neither a link planted in advance nor a file that already exists,
+// and two saves never share one.
+static int dos_make_temp(int dir, const char* base, char* name, size_t size)
+{
+    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static unsigned counter;
+    for (int attempt = 0; attempt < 64; attempt++) {
+        struct timespec ts;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        uint32_t x = (uint32_t)ts.tv_nsec ^ ((uint32_t)getpid() << 16) ^ (++counter * 2654435761u);
+        char tag[7];
+        for (int i = 0; i < 6; i++) {
+            tag[i] = digits[x % 36];
+            x /= 36;
+        }
+        tag[6] = 0;
+        int n = snprintf(name, size, "%s.tmp%s", base, tag);
+        if (n <= 0 || (size_t)n >= size) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        int fd = openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 int dos_save_file(const char* dos_path, const void* data, size_t size)
 {
     char host[PATH_MAX];
-    char temp[PATH_MAX];
     struct stat st;
-    if ((!data && size > 0) || !dos_resolve(dos_path, host, sizeof host))
-        return 0;
-    if (stat(host, &st) == 0 && !S_ISREG(st.st_mode))
-        return 0;
-    int n = snprintf(temp, sizeof temp, "%s.tmp", host);
-    if (n <= 0 || (size_t)n >= sizeof temp)
-        return 0;
-    int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return 0;
-    int ok = dos_write_all(fd, (const uint8_t*)data, size);
-    if (ok && fsync(fd) != 0)
-        ok = 0;
-    if (close(fd) != 0)
-        ok = 0;
-    if (ok && rename(temp, host) != 0)
-        ok = 0;
-    if (!ok) {
-        unlink(temp);
-        return 0;
-    }
-    // The rename itself reaches the disk with the folder.
+    dos_save_reason = "";
+    if (!data && size > 0)
+        return dos_save_failed("NOTHING TO SAVE");
+    if (!dos_resolve(dos_path, host, sizeof host))
+        return dos_save_failed("BAD FILE NAME");
+    if (lstat(host, &st) == 0 && !S_ISREG(st.st_mode))
+        return dos_save_failed("NAME IS TAKEN");
+    // The folder is opened once, without following a link, and every step after works
+    // inside it by name, so the temporary file and the rename stay in the same folder.
     char folder[PATH_MAX];
     memcpy(folder, host, sizeof folder);
     dos_parent(folder);
-    int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
+    const char* base = strrchr(host, '/') + 1;
+    int dir = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0)
+        return dos_save_failed(dos_reason_of(errno));
+    char temp[NAME_MAX + 1];
+    int fd = dos_make_temp(dir, base, temp, sizeof temp);
+    if (fd < 0) {
+        int err = errno;
         close(dir);
+        return dos_save_failed(dos_reason_of(err));
     }
+    int err = 0;
+    errno = 0;
+    if (!dos_write_all(fd, (const uint8_t*)data, size) || fsync(fd) != 0)
+        err = errno ? errno : EIO;
+    if (close(fd) != 0 && !err)
+        err = errno;
+    if (!err && renameat(dir, temp, dir, base) != 0)
+        err = errno;
+    if (err) {
+        unlinkat(dir, temp, 0);
+        close(dir);
+        return dos_save_failed(dos_reason_of(err));
+    }
+    // The rename itself reaches the disk with the folder.
+    fsync(dir);
+    close(dir);
     return 1;
 }
 

@@ -26,9 +26,14 @@ int dos_is_directory(const char* dos_path);
 // Creates one folder (its parent must exist); 1 when it exists afterwards as a folder.
 int dos_mkdir(const char* dos_path);
 
-// Whole-file save: written to a temporary file in the same folder, every write checked,
-// flushed, then renamed over the old file. Returns 1, or 0 with the old file untouched.
+// Whole-file save, the one every save of the program goes through: written to a temporary
+// file created exclusively under a fresh name in the same folder (never through a link, never
+// over an existing file), every write checked, flushed, then renamed over the old file.
+// Returns 1, or 0 with the old file untouched and dos_save_error() telling why.
 int dos_save_file(const char* dos_path, const void* data, size_t size);
+// Why the last dos_save_file failed, short and upper case ("READ-ONLY FOLDER", "DISK FULL",
+// "BAD FILE NAME", ...); "" after a save that worked.
+const char* dos_save_error();
 
 // find-first/next over one folder, entries in sorted order; the pattern's last component may
 // hold DOS wildcards (* and ?).

@@ -3,7 +3,10 @@
 #include "platform/host/host.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
+
+#include "platform/pc/pc.h"
 
 extern const host_ops headless_host_ops;
 
@@ -22,6 +25,22 @@ void host_set(const host_ops* ops)
 const host_ops* host_get()
 {
     return host_current;
+}
+
+static void host_stop_signal(int)
+{
+    pc_request_quit_from_signal();
+}
+
+void host_catch_stop_signals()
+{
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = host_stop_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
 }
 
 uint32_t host_audio_push(const uint8_t* data, uint32_t count)

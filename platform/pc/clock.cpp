@@ -77,8 +77,9 @@ void clock_yield()
     if (clock_stepped) {
         clock_stepped_now += clock_step;
     } else {
-        // Half a millisecond: short enough for the frame limiter's last stretch.
-        timespec ts = {0, 500000};
+        // A time slice of two milliseconds: the frame limiter learns the length of a yield and
+        // stops yielding that far from its deadline, so a longer slice means fewer wake-ups.
+        timespec ts = {0, 2000000};
         nanosleep(&ts, nullptr);
     }
     pc_service_interrupts();
@@ -100,13 +101,14 @@ void clock_spin_until(int64_t deadline)
         return;
     }
     // A DOS program owns the processor and may spin; on a shared host the wait sleeps until
-    // the last millisecond and spins only that, so a paced frame loop does not burn a core.
-    const int64_t spin_ticks = CLOCK_HZ / 1000;
+    // a fifth of a millisecond before the deadline and spins only that, so a paced frame
+    // loop neither burns a core nor wakes late: a sleep overshoots by well under that.
+    const int64_t spin_ticks = CLOCK_HZ / 5000;
     for (;;) {
         int64_t remaining = deadline - clock_ticks();
         if (remaining <= 0)
             return;
-        if (remaining > 2 * spin_ticks) {
+        if (remaining > spin_ticks) {
             int64_t sleep_ns = (remaining - spin_ticks) * 1000000000 / CLOCK_HZ;
             timespec ts = {(time_t)(sleep_ns / 1000000000), (long)(sleep_ns % 1000000000)};
             nanosleep(&ts, nullptr);

@@ -10,6 +10,8 @@
 #include "platform/pc/vga.h"
 #include "platform/dos/dpmi.h"
 #include "platform/dos/mousedrv.h"
+
+#include <csignal>
 #include "platform/host/host.h"
 
 // A runaway device could raise requests forever; one delivery round stops after this many.
@@ -21,6 +23,8 @@ static int pc_trace_used;
 static int pc_delivering;           // handlers run one at a time, never nested
 static uint32_t pc_frames;
 static int pc_quit;
+// Set from a signal handler (SIGINT, SIGTERM): survives pc_reset, read like a window close.
+static volatile sig_atomic_t pc_stop_signal;
 static uint32_t pc_presented_flip;  // the flip count the host last showed
 static int pc_presented;            // the host showed a picture since the last input poll
 
@@ -177,8 +181,9 @@ void pc_input_poll()
 }
 
 uint32_t pc_frame_number() { return pc_frames; }
-int pc_quit_requested() { return pc_quit; }
+int pc_quit_requested() { return pc_quit || pc_stop_signal; }
 void pc_request_quit() { pc_quit = 1; }
+void pc_request_quit_from_signal() { pc_stop_signal = 1; }
 
 void pc_trace_enable(int on) { pc_trace_on = on ? 1 : 0; }
 int pc_trace_count() { return pc_trace_used; }

@@ -24,9 +24,10 @@ void pc_input_poll();
 // Number of input polls since reset (scripted input is keyed on it): 0 during the first
 // poll, 1 during the second, and so on.
 uint32_t pc_frame_number();
-// 1 once the host asked the program to end (window closed).
+// 1 once the host asked the program to end (window closed, SIGINT or SIGTERM).
 int pc_quit_requested();
 void pc_request_quit();                  // host side
+void pc_request_quit_from_signal();      // async-signal-safe; kept across pc_reset
 
 // Port trace for tests: every inp/outp/outpw with its value, in order. The trace keeps the
 // first PC_TRACE_MAX events after it was enabled or cleared.

@@ -39,6 +39,10 @@ static uint8_t pcvga_attr_index;
 static int pcvga_attr_flipflop;     // 0: next write to 0x3C0 is an index
 static uint8_t pcvga_misc_reg;
 static uint8_t pcvga_pel_mask;
+// What the last pcvga_picture_changed call saw.
+static uint8_t pcvga_seen_planes[4][80 * 240];
+static uint8_t pcvga_seen_dac[768];
+static uint32_t pcvga_seen_key = 0xFFFFFFFFu;   // mask, mode and layout; never a real key
 static int pcvga_dac_write_pos;     // entry * 3 + component
 static int pcvga_dac_read_pos;
 static int pcvga_dac_reading;       // last index written was the read index
@@ -78,6 +82,7 @@ void pcvga_reset()
     pcvga_attr_index = 0;
     pcvga_attr_flipflop = 0;
     pcvga_pel_mask = 0xFF;
+    pcvga_seen_key = 0xFFFFFFFFu;
     pcvga_dac_write_pos = 0;
     pcvga_dac_read_pos = 0;
     pcvga_dac_reading = 0;
@@ -338,4 +343,81 @@ int pcvga_decode_rgb(uint8_t* rgb, int* width, int* height)
     if (height)
         *height = h;
     return 1;
+}
+
+int pcvga_decode_xrgb(uint32_t* pixels, int pitch, int r_shift, int g_shift, int b_shift,
+                      uint32_t fill, int* width, int* height)
+{
+    if (pcvga_mode != 0x13 || !pixels || pitch < 320 * 4)
+        return 0;
+    uint32_t table[256];
+    for (int i = 0; i < 256; i++) {
+        const uint8_t* entry = &pcvga_dac_table[(i & pcvga_pel_mask) * 3];
+        // Six-bit DAC components to eight bits, as v * 255 / 63 rounds down.
+        uint32_t r = entry[0] * 255u / 63u, g = entry[1] * 255u / 63u, b = entry[2] * 255u / 63u;
+        table[i] = (r << r_shift) | (g << g_shift) | (b << b_shift) | fill;
+    }
+    uint32_t start = pcvga_start_address();
+    int h = pcvga_is_chain4() ? 200 : 240;
+    const uint8_t* p0 = pcvga_planes[0];
+    const uint8_t* p1 = pcvga_planes[1];
+    const uint8_t* p2 = pcvga_planes[2];
+    const uint8_t* p3 = pcvga_planes[3];
+    for (int y = 0; y < h; y++) {
+        uint32_t* row = (uint32_t*)((uint8_t*)pixels + (size_t)y * (size_t)pitch);
+        uint32_t address = (start + (uint32_t)y * 80) & 0xFFFF;
+        if (address + 80 <= 0x10000) {
+            // The usual row: 80 bytes in a run on each plane.
+            const uint8_t *a0 = p0 + address, *a1 = p1 + address, *a2 = p2 + address, *a3 = p3 + address;
+            for (int x = 0; x < 80; x++) {
+                row[0] = table[a0[x]];
+                row[1] = table[a1[x]];
+                row[2] = table[a2[x]];
+                row[3] = table[a3[x]];
+                row += 4;
+            }
+            continue;
+        }
+        for (int x = 0; x < 80; x++) {
+            uint32_t a = (address + (uint32_t)x) & 0xFFFF;   // the row wraps the plane
+            row[4 * x + 0] = table[p0[a]];
+            row[4 * x + 1] = table[p1[a]];
+            row[4 * x + 2] = table[p2[a]];
+            row[4 * x + 3] = table[p3[a]];
+        }
+    }
+    if (width)
+        *width = 320;
+    if (height)
+        *height = h;
+    return 1;
+}
+
+int pcvga_picture_changed()
+{
+    uint32_t start = pcvga_start_address();
+    int rows = pcvga_is_chain4() ? 200 : 240;
+    // Double buffering shows each picture from the other page: the bytes are compared, not
+    // where they lie.
+    uint32_t key = (uint32_t)pcvga_pel_mask | (uint32_t)(pcvga_mode == 0x13) << 8 | (uint32_t)(rows == 200) << 9;
+    int changed = key != pcvga_seen_key || memcmp(pcvga_seen_dac, pcvga_dac_table, sizeof pcvga_seen_dac) != 0;
+    pcvga_seen_key = key;
+    memcpy(pcvga_seen_dac, pcvga_dac_table, sizeof pcvga_seen_dac);
+    size_t bytes = (size_t)rows * 80;
+    size_t first = 0x10000 - (start & 0xFFFF);
+    if (first > bytes)
+        first = bytes;
+    for (int p = 0; p < 4; p++) {
+        const uint8_t* plane = pcvga_planes[p];
+        uint8_t* seen = pcvga_seen_planes[p];
+        // The shown page may wrap past the end of the plane.
+        if (!changed && (memcmp(seen, plane + (start & 0xFFFF), first) != 0 ||
+                         memcmp(seen + first, plane, bytes - first) != 0))
+            changed = 1;
+        if (changed) {
+            memcpy(seen, plane + (start & 0xFFFF), first);
+            memcpy(seen + first, plane, bytes - first);
+        }
+    }
+    return changed;
 }

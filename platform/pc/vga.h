@@ -31,5 +31,15 @@ int pcvga_is_chain4();
 int pcvga_decode(uint8_t* indices, int* width, int* height);
 // The same through the DAC as 8-bit RGB triples (320*240*3 bytes).
 int pcvga_decode_rgb(uint8_t* rgb, int* width, int* height);
+// The same as 32-bit pixels for a host's texture: each colour is placed as
+// (r << r_shift) | (g << g_shift) | (b << b_shift) | fill, components 8-bit. The planes are
+// read once through a 256-entry table of the DAC; rows are pitch bytes apart. Returns 1 and
+// sets width and height, or 0 in text mode. pixels holds pitch * 240 bytes.
+int pcvga_decode_xrgb(uint32_t* pixels, int pitch, int r_shift, int g_shift, int b_shift,
+                      uint32_t fill, int* width, int* height);
+// 1 when the picture a decode would give differs from the one at the last call (the shown
+// plane bytes wherever the page starts, the DAC, the pixel mask or the mode), else 0. The first
+// call after a reset gives 1. A host skips redrawing an unchanged picture with it.
+int pcvga_picture_changed();
 // Counts CRTC start-address changes (page flips); hosts present on change.
 uint32_t pcvga_flip_count();

@@ -9,13 +9,24 @@
 // Writes the input to a file in the current folder, named by the target and the process so
 // targets running side by side never share one, and returns that relative name (the DOS layer
 // takes names inside the tree only).
-inline const char* fuzz_write_file(const char* target, const uint8_t* data, size_t size)
+inline char* fuzz_file_name()
 {
     static char name[64];
-    if (!name[0]) {
-        snprintf(name, sizeof name, "fz_%s_%d.bin", target, (int)getpid());
-        atexit([] { remove(name); });
-    }
+    return name;
+}
+
+// The file is removed when the fuzzer exits.
+inline void fuzz_remove_file()
+{
+    unlink(fuzz_file_name());
+}
+
+inline const char* fuzz_write_file(const char* target, const uint8_t* data, size_t size)
+{
+    char* name = fuzz_file_name();
+    if (!name[0])
+        atexit(fuzz_remove_file);
+    snprintf(name, 64, "fz_%s_%d.bin", target, (int)getpid());
     FILE* f = fopen(name, "wb");
     if (!f)
         return nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 class DosFiles : public ::testing::Test {
@@ -194,9 +195,71 @@ TEST_F(DosFiles, FailedSaveLeavesTheOldFileAndNoTemporary)
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(ok);
+    EXPECT_STREQ(dos_save_error(), "DISK FULL");
     EXPECT_EQ(slurp("slot.sav"), "old contents");
     dos_find f;
-    EXPECT_FALSE(dos_findfirst("*.tmp", &f));
+    EXPECT_FALSE(dos_findfirst("*.tmp*", &f));
+    ASSERT_TRUE(dos_save_file("slot.sav", "new", 3));
+    EXPECT_STREQ(dos_save_error(), "");
+}
+
+// A link planted where a temporary file might go, pointing out of the tree, is never written
+// through nor installed as the saved file.
+TEST_F(DosFiles, PlantedTemporaryLinkIsNeitherFollowedNorInstalled)
+{
+    const std::string folder = game + "/ASSTS/ZVDB/";
+    ASSERT_EQ(symlink((base + "/outside/secret.txt").c_str(), (folder + "ZV_OPTS.CFG.tmp").c_str()), 0);
+    ASSERT_EQ(symlink((base + "/outside/secret.txt").c_str(), (folder + "ZV_OPTS.CFG.tmp.1").c_str()), 0);
+    put("root/game/ASSTS/ZVDB/ZV_OPTS.CFG.tmp2", "a file that is not ours");
+    ASSERT_TRUE(dos_save_file("ASSTS\\ZVDB\\ZV_OPTS.CFG", "options", 7));
+    FILE* f = fopen((base + "/outside/secret.txt").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char text[32] = {0};
+    fread(text, 1, sizeof text - 1, f);
+    fclose(f);
+    EXPECT_STREQ(text, "secret");
+    struct stat st;
+    ASSERT_EQ(lstat((folder + "ZV_OPTS.CFG").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the saved file is a file, not a link";
+    EXPECT_EQ(slurp("ASSTS\\ZVDB\\ZV_OPTS.CFG"), "options");
+    ASSERT_EQ(lstat((folder + "ZV_OPTS.CFG.tmp").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the planted link is left alone";
+    EXPECT_EQ(slurp("ASSTS\\ZVDB\\ZV_OPTS.CFG.tmp2"), "a file that is not ours");
+}
+
+TEST_F(DosFiles, SaveThroughALinkOutOfTheTreeIsRefused)
+{
+    ASSERT_EQ(symlink((base + "/outside/secret.txt").c_str(), (game + "/ASSTS/ZVDB/ZV_OPTS.CFG").c_str()), 0);
+    EXPECT_FALSE(dos_save_file("ASSTS\\ZVDB\\ZV_OPTS.CFG", "options", 7));
+    EXPECT_STREQ(dos_save_error(), "BAD FILE NAME");
+    FILE* f = fopen((base + "/outside/secret.txt").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char text[32] = {0};
+    fread(text, 1, sizeof text - 1, f);
+    fclose(f);
+    EXPECT_STREQ(text, "secret");
+}
+
+// A folder the program may not write to: the save fails with the reason and the old file
+// stays. Run in a child as an ordinary user, since the superuser writes anywhere.
+TEST_F(DosFiles, ReadOnlyFolderFailsWithItsReason)
+{
+    ASSERT_TRUE(dos_save_file("Pics\\slot.sav", "old", 3));
+    ASSERT_EQ(chmod(base.c_str(), 0755), 0);
+    ASSERT_EQ(chmod((game + "/Pics").c_str(), 0555), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        int ok = dos_save_file("Pics\\slot.sav", "new", 3);
+        _exit(ok ? 1 : strcmp(dos_save_error(), "READ-ONLY FOLDER") == 0 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    chmod((game + "/Pics").c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved anyway, 2: another reason, 3: no ordinary user";
+    EXPECT_EQ(slurp("Pics\\slot.sav"), "old");
 }
 
 TEST_F(DosFiles, ScansMarkLinksInsideTheTree)

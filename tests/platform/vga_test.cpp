@@ -172,6 +172,103 @@ TEST(PcVga, DecodedColoursScaleSixBitsToEight)
     EXPECT_EQ(rgb[2], 0);
 }
 
+// The host's 32-bit decode gives the colours of the byte-wise decode in every layout: both
+// modes, a page that wraps the 64 KB plane, a masked DAC, any channel order, padded rows.
+TEST(PcVga, DecodeToTexturePixelsMatchesTheRgbDecode)
+{
+    struct Case {
+        int unchained;
+        uint16_t start;
+        uint8_t pel_mask;
+        int r_shift, g_shift, b_shift;
+        uint32_t fill;
+    } cases[] = {{1, 0x4B00, 0xFF, 16, 8, 0, 0xFF000000u},
+                 {1, 0xF000, 0x7F, 0, 8, 16, 0},
+                 {0, 0, 0xFF, 24, 16, 8, 0xFFu}};
+    for (const Case& c : cases) {
+        pc_reset();
+        if (c.unchained)
+            unchain();
+        else
+            set_mode13();
+        uint32_t x = 12345;
+        for (int plane = 0; plane < 4; plane++) {
+            outpw(0x3C4, (uint16_t)(((1 << plane) << 8) | 0x02));
+            for (uint32_t a = 0; a < 0x10000 && c.unchained; a++) {
+                x = x * 1664525u + 1013904223u;
+                pcvga_write8(a, (uint8_t)(x >> 24));
+            }
+        }
+        for (uint32_t a = 0; a < 64000 && !c.unchained; a++) {
+            x = x * 1664525u + 1013904223u;
+            pcvga_write8(a, (uint8_t)(x >> 24));
+        }
+        outp(0x3C8, 0);
+        for (int i = 0; i < 768; i++) {
+            x = x * 1664525u + 1013904223u;
+            outp(0x3C9, (uint8_t)(x >> 26));
+        }
+        outp(0x3C6, c.pel_mask);
+        if (c.unchained)
+            set_start(c.start);
+        static uint8_t rgb[320 * 240 * 3];
+        int w = 0, h = 0;
+        ASSERT_TRUE(pcvga_decode_rgb(rgb, &w, &h));
+        const int pitch = 1300;   // bytes: rows padded past their 1280
+        static uint32_t pixels[pitch / 4 * 240 + 1];
+        memset(pixels, 0xAB, sizeof pixels);
+        int w2 = 0, h2 = 0;
+        ASSERT_TRUE(pcvga_decode_xrgb(pixels, pitch, c.r_shift, c.g_shift, c.b_shift, c.fill, &w2, &h2));
+        EXPECT_EQ(w2, w);
+        EXPECT_EQ(h2, h);
+        int wrong = 0;
+        for (int y = 0; y < h; y++) {
+            const uint32_t* row = (const uint32_t*)((const uint8_t*)pixels + y * pitch);
+            for (int px = 0; px < w; px++) {
+                const uint8_t* e = &rgb[(y * w + px) * 3];
+                uint32_t want = ((uint32_t)e[0] << c.r_shift) | ((uint32_t)e[1] << c.g_shift) |
+                                ((uint32_t)e[2] << c.b_shift) | c.fill;
+                wrong += row[px] != want;
+            }
+            // The padding between rows is left alone.
+            for (int px = w; px < pitch / 4; px++)
+                wrong += row[px] != 0xABABABABu;
+        }
+        EXPECT_EQ(wrong, 0) << "case start " << c.start << " mask " << (int)c.pel_mask;
+    }
+}
+
+// A host redraws only a changed picture: the same bytes shown from the other page are the
+// same picture; a pixel, a DAC entry or the pixel mask makes a new one.
+TEST(PcVga, PictureChangesAreNoticedWhereverThePageStarts)
+{
+    pc_reset();
+    unchain();
+    for (int plane = 0; plane < 4; plane++) {
+        outpw(0x3C4, (uint16_t)(((1 << plane) << 8) | 0x02));
+        pcvga_fill(0, (uint8_t)(10 + plane), 19200);
+        pcvga_fill(0x4B00, (uint8_t)(10 + plane), 19200);
+    }
+    EXPECT_EQ(pcvga_picture_changed(), 1) << "the first look is always new";
+    EXPECT_EQ(pcvga_picture_changed(), 0);
+    set_start(0x4B00);
+    EXPECT_EQ(pcvga_picture_changed(), 0) << "the same picture on the other page";
+    outpw(0x3C4, 0x0802);
+    pcvga_write8(0x4B00 + 239 * 80 + 79, 77);   // the last pixel of the shown page
+    EXPECT_EQ(pcvga_picture_changed(), 1);
+    EXPECT_EQ(pcvga_picture_changed(), 0);
+    pcvga_write8(0x4B00 - 1, 77);               // just before the page: not shown
+    EXPECT_EQ(pcvga_picture_changed(), 0);
+    outp(0x3C8, 200);
+    outp(0x3C9, 1);
+    outp(0x3C9, 2);
+    outp(0x3C9, 3);
+    EXPECT_EQ(pcvga_picture_changed(), 1);
+    outp(0x3C6, 0x0F);
+    EXPECT_EQ(pcvga_picture_changed(), 1);
+    EXPECT_EQ(pcvga_picture_changed(), 0);
+}
+
 TEST(PcVga, InputStatusRetraceBitToggles)
 {
     pc_reset();

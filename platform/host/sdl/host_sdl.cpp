@@ -81,7 +81,14 @@ static sdlhost_stick sdlhost_sticks[2];
 static float sdlhost_mouse_rest_x, sdlhost_mouse_rest_y; // motion below one pixel
 static int sdlhost_mouse_taps;      // buttons pressed since the last poll: shown down once
 static int sdlhost_picture_lines = 240; // lines of the last picture shown (200 in Mode 13h)
-static uint8_t sdlhost_rgb[320 * 240 * 3];
+static int sdlhost_have_picture;    // the texture holds a picture
+static int sdlhost_redraw = 1;      // the window needs drawing even if the picture is the same
+// Where each 8-bit component goes in a texture pixel of the renderer's own format.
+static int sdlhost_r_shift = 16, sdlhost_g_shift = 8, sdlhost_b_shift = 0;
+static uint32_t sdlhost_alpha = 0xFF000000u;
+// Fullscreen made by hand: the window's place and size before it, to go back to.
+static int sdlhost_full;
+static SDL_Rect sdlhost_windowed = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720};
 
 static int sdlhost_set1_of(SDL_Scancode sc)
 {
@@ -136,18 +143,33 @@ static void sdlhost_present()
 {
     if (!sdlhost_renderer)
         return;
-    int w = 0, h = 0;
-    SDL_SetRenderDrawColor(sdlhost_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdlhost_renderer);
-    if (pcvga_decode_rgb(sdlhost_rgb, &w, &h)) {
-        SDL_Rect src = {0, 0, w, h};
-        sdlhost_picture_lines = h;
-        SDL_UpdateTexture(sdlhost_texture, &src, sdlhost_rgb, w * 3);
-        // Mode 13h's 200 lines fill the same 4:3 picture, as on a monitor.
-        SDL_Rect dst = sdlhost_picture_rect();
-        SDL_RenderCopy(sdlhost_renderer, sdlhost_texture, &src, &dst);
+    // An unchanged picture in an unchanged window is left on the screen as it is: an idle
+    // menu costs a comparison, not a redraw.
+    int changed = pcvga_picture_changed() || !sdlhost_have_picture;
+    if (changed) {
+        void* pixels = nullptr;
+        int pitch = 0, w = 0, h = 0;
+        sdlhost_have_picture = 0;
+        if (SDL_LockTexture(sdlhost_texture, nullptr, &pixels, &pitch) == 0) {
+            sdlhost_have_picture = pcvga_decode_xrgb((uint32_t*)pixels, pitch, sdlhost_r_shift, sdlhost_g_shift,
+                                                     sdlhost_b_shift, sdlhost_alpha, &w, &h);
+            SDL_UnlockTexture(sdlhost_texture);
+        }
+        if (sdlhost_have_picture)
+            sdlhost_picture_lines = h;
     }
-    SDL_RenderPresent(sdlhost_renderer);
+    if (changed || sdlhost_redraw) {
+        sdlhost_redraw = 0;
+        SDL_SetRenderDrawColor(sdlhost_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(sdlhost_renderer);
+        if (sdlhost_have_picture) {
+            // Mode 13h's 200 lines fill the same 4:3 picture, as on a monitor.
+            SDL_Rect src = {0, 0, 320, sdlhost_picture_lines};
+            SDL_Rect dst = sdlhost_picture_rect();
+            SDL_RenderCopy(sdlhost_renderer, sdlhost_texture, &src, &dst);
+        }
+        SDL_RenderPresent(sdlhost_renderer);
+    }
     // Screens drawn outside the frame loop (the boot screen) are shown without an input poll;
     // pumping here keeps the desktop from calling the window hung. The events wait for the poll.
     SDL_PumpEvents();
@@ -266,10 +288,32 @@ static void sdlhost_mouse_motion(int xrel, int yrel)
         mousedrv_host_motion(dx, dy);
 }
 
+// Alt+Enter. Fullscreen is a borderless window over the whole display, made and undone by
+// hand: with or without a window manager the window really takes that size, and the picture
+// is fitted to the size the window reports, so it is always whole.
 static void sdlhost_toggle_fullscreen()
 {
-    int full = SDL_GetWindowFlags(sdlhost_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(sdlhost_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!sdlhost_full) {
+        SDL_Rect bounds;
+        int display = SDL_GetWindowDisplayIndex(sdlhost_window);
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0)
+            return;
+        SDL_GetWindowPosition(sdlhost_window, &sdlhost_windowed.x, &sdlhost_windowed.y);
+        SDL_GetWindowSize(sdlhost_window, &sdlhost_windowed.w, &sdlhost_windowed.h);
+        SDL_SetWindowBordered(sdlhost_window, SDL_FALSE);
+        SDL_SetWindowResizable(sdlhost_window, SDL_FALSE);
+        SDL_SetWindowPosition(sdlhost_window, bounds.x, bounds.y);
+        SDL_SetWindowSize(sdlhost_window, bounds.w, bounds.h);
+        SDL_RaiseWindow(sdlhost_window);
+        sdlhost_full = 1;
+    } else {
+        SDL_SetWindowBordered(sdlhost_window, SDL_TRUE);
+        SDL_SetWindowResizable(sdlhost_window, SDL_TRUE);
+        SDL_SetWindowSize(sdlhost_window, sdlhost_windowed.w, sdlhost_windowed.h);
+        SDL_SetWindowPosition(sdlhost_window, sdlhost_windowed.x, sdlhost_windowed.y);
+        sdlhost_full = 0;
+    }
+    sdlhost_redraw = 1;
 }
 
 static void sdlhost_poll()
@@ -304,6 +348,11 @@ static void sdlhost_poll()
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 sdlhost_release_all();
+            // Anything that may have spoilt or resized the window's picture draws it again.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                sdlhost_redraw = 1;
             break;
         case SDL_MOUSEMOTION:
             sdlhost_mouse_motion(e.motion.xrel, e.motion.yrel);
@@ -422,6 +471,46 @@ static void sdlhost_shutdown()
     SDL_Quit();
 }
 
+static int sdlhost_shift_of(uint32_t mask)
+{
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        shift++;
+    }
+    return shift;
+}
+
+// The renderer's own 32-bit format, so the picture is uploaded as it is, never converted
+// again; the component places are set to match. XRGB when the renderer offers none.
+static uint32_t sdlhost_native_format()
+{
+    uint32_t chosen = SDL_PIXELFORMAT_RGB888;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdlhost_renderer, &info) == 0) {
+        for (uint32_t i = 0; i < info.num_texture_formats; i++) {
+            uint32_t f = info.texture_formats[i];
+            int bpp;
+            uint32_t r, g, b, a;
+            if (SDL_ISPIXELFORMAT_PACKED(f) && SDL_BYTESPERPIXEL(f) == 4 &&
+                SDL_PixelFormatEnumToMasks(f, &bpp, &r, &g, &b, &a) && bpp == 32 &&
+                (r == 0xFFu << sdlhost_shift_of(r)) && (g == 0xFFu << sdlhost_shift_of(g)) &&
+                (b == 0xFFu << sdlhost_shift_of(b))) {
+                chosen = f;
+                break;
+            }
+        }
+    }
+    int bpp;
+    uint32_t r, g, b, a;
+    SDL_PixelFormatEnumToMasks(chosen, &bpp, &r, &g, &b, &a);
+    sdlhost_r_shift = sdlhost_shift_of(r);
+    sdlhost_g_shift = sdlhost_shift_of(g);
+    sdlhost_b_shift = sdlhost_shift_of(b);
+    sdlhost_alpha = a;
+    return chosen;
+}
+
 static const host_ops sdlhost_ops = {
     "sdl", sdlhost_poll, sdlhost_present, sdlhost_audio_open, sdlhost_audio_close,
     sdlhost_shutdown,
@@ -447,7 +536,7 @@ int host_sdl_start(const char* title)
     if (sdlhost_window)
         sdlhost_renderer = SDL_CreateRenderer(sdlhost_window, -1, 0);
     if (sdlhost_renderer)
-        sdlhost_texture = SDL_CreateTexture(sdlhost_renderer, SDL_PIXELFORMAT_RGB24,
+        sdlhost_texture = SDL_CreateTexture(sdlhost_renderer, sdlhost_native_format(),
                                             SDL_TEXTUREACCESS_STREAMING, 320, 240);
     if (!sdlhost_texture) {
         sdlhost_shutdown();
@@ -459,6 +548,9 @@ int host_sdl_start(const char* title)
     for (int i = 0; i < SDL_NumJoysticks(); i++)
         sdlhost_open_stick(i);
     memset(sdlhost_down, 0, sizeof sdlhost_down);
+    sdlhost_have_picture = 0;
+    sdlhost_redraw = 1;
+    sdlhost_full = 0;
     // The game draws its own pointer, moved by relative motion; the desktop's would drift
     // away from it.
     SDL_ShowCursor(SDL_DISABLE);

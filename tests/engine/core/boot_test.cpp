@@ -1,6 +1,8 @@
 // boot_test.cpp -- the boot screen's progress bar, percentage clamp and mode layout.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/core/boot.h"
 #include "engine/video/font.h"
 #include "engine/video/vga.h"
@@ -112,6 +114,26 @@ TEST(BootScreenLife, SpinnerTurnsOnEveryDrawAndRestartsOnBegin)
     }
     boot_screen_begin("");
     EXPECT_EQ(spinner_shown(), '|');
+    vga_shutdown();
+}
+
+// The bottom line names the engine's maker, the same name the splash and credits give.
+TEST(BootScreenLife, MakerLineNamesTheEnginesMaker)
+{
+    pc_reset();
+    vga_init_modex();
+    boot_screen_progress(50, "x", nullptr);
+    static uint8_t want[320 * 240];
+    memset(want, 0, sizeof want);
+    text_draw_simple(want, (320 - 132) / 2, 169, "(C) 1996 ARDEN VALE - 32-BIT DPMI", 0, 240, -1);
+    const uint8_t* b = vga_back_buffer();
+    int lit = 0;
+    for (int y = 160; y < 190; y++)
+        for (int x = 0; x < 320; x++) {
+            ASSERT_EQ(b[y * 320 + x] == 240, want[y * 320 + x] == 240) << x << "," << y;
+            lit += want[y * 320 + x] == 240;
+        }
+    EXPECT_GT(lit, 100);
     vga_shutdown();
 }
 

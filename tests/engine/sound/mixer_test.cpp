@@ -151,6 +151,29 @@ TEST_F(Mixer, PositionalGainFollowsDirectionAndDistance) {
     EXPECT_EQ(at(1001), 176) << "all of the side gain on the right";
 }
 
+TEST_F(Mixer, VoiceBeyondTheMaximumDistanceIsSilentHoweverFar) {
+    test_sample loud(192, 8192);
+    struct {
+        vec4 at;
+        int32_t max_dist;
+        uint8_t mono;
+    } cases[] = {
+        {{0, 0, 190 * ONE, ONE}, 100 * ONE, 128},
+        {{0, 0, 200 * ONE, ONE}, 100 * ONE, 128},
+        {{150 * ONE, 0, 150 * ONE, ONE}, 100 * ONE, 128},
+        {{0, 0, 5000 * ONE, ONE}, 100 * ONE, 128},
+        {{-3000 * ONE, 2000 * ONE, -4000 * ONE, ONE}, 100 * ONE, 128},
+        {{0, 0, 2500 * ONE, ONE}, 5000 * ONE, 160}, // half way to a far maximum: still heard
+        {{0, 0, 6000 * ONE, ONE}, 5000 * ONE, 128},
+    };
+    for (auto& c : cases) {
+        voice_stop_all();
+        voice_play(4, &loud.s, &c.at, ONE, 0, c.max_dist, 1);
+        mixer_render(&listener, 2048);
+        EXPECT_EQ(at(500), c.mono) << c.at.x / ONE << "," << c.at.y / ONE << "," << c.at.z / ONE;
+    }
+}
+
 TEST_F(Mixer, HalfRateSampleAdvancesHalfASamplePerOutputSample) {
     test_sample slow(128, 4000, 11025);
     for (uint32_t i = 0; i < 4000; i++)

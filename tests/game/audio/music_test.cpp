@@ -166,3 +166,20 @@ TEST_F(Music, WithoutDeviceOnlyTheMoodIsKept) {
     EXPECT_EQ(zv_audio_bank()->music_track, -1);
     EXPECT_EQ(voice_get(7)->active, 0);
 }
+
+TEST_F(Music, NowPlayingNamesOnlyWhatSounds) {
+    dir.remove("ZV_BGM3.WAV");
+    zv_music_set_mood(0); // track 0
+    zv_music_next_track();
+    zv_music_next_track(); // track 2
+    ASSERT_EQ(playing(), 2);
+    EXPECT_EQ(zv_music_toggle(), 1); // F9 stops the voice
+    zv_music_next_track();           // F10: track 3 fails to load
+    EXPECT_EQ(zv_audio_bank()->music_muted, 0);
+    EXPECT_EQ(playing(), -1);
+    EXPECT_EQ(zv_music_now_playing(), std::string("OFF"));
+    dir.put("ZV_BGM3.WAV", wav_bytes(std::vector<uint8_t>(300, 13)));
+    zv_music_next_track(); // now track 3 loads and plays
+    EXPECT_EQ(playing(), 3);
+    EXPECT_EQ(zv_music_now_playing(), std::string("GUITAR AFTERGLOW"));
+}

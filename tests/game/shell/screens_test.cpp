@@ -3,7 +3,9 @@
 // options edits and their file, global keys, the capped interface clock.
 #include "tests/game/shell/shell_fixture.h"
 
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 
 #include "engine/core/console.h"
 #include "engine/video/vga.h"
@@ -235,6 +237,62 @@ TEST_F(Screens, OptionsEditsAreAppliedAndSavedAtOnce)
     EXPECT_EQ(screen(), ZV_SCR_MAIN_MENU);
     EXPECT_STREQ(zv_shell_get()->options_status, "ALL OPTIONS RESET TO DEFAULTS!");
     EXPECT_EQ(saved_word(12), 1);
+}
+
+// A save that fails says so on the options screen, with its reason, until one works again.
+// ESC whose own save fails stays to show it; the next ESC leaves.
+struct FullDisk {
+    rlimit saved;
+    void (*old_handler)(int);
+    FullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        old_handler = signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 10;   // the 44-byte file cannot be written
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, old_handler);
+    }
+};
+
+TEST_F(Screens, FailedOptionsSaveIsShownWithItsReason)
+{
+    to_menu();
+    zv_options_open(ZV_SCR_MAIN_MENU);
+    zv_shell_get()->options_cursor = 1;
+    std::string reason;
+    {
+        FullDisk full;
+        tap(4, K_RIGHT);
+        run_to(4);
+        reason = zv_options_save_failure();
+    }
+    EXPECT_EQ(reason, "DISK FULL");
+    EXPECT_EQ(saved_word(16), -999);
+    // With room again the next change saves and the screen says AUTO-SAVED again.
+    tap(7, K_LEFT);
+    run_to(7);
+    EXPECT_STREQ(zv_options_save_failure(), "");
+    EXPECT_EQ(saved_word(16), 50);
+    int first = 0, second = 0;
+    {
+        FullDisk full;
+        tap(10, K_ESC);
+        run_to(10);
+        first = screen();
+        reason = zv_options_save_failure();
+        tap(13, K_ESC);
+        run_to(13);
+        second = screen();
+    }
+    EXPECT_EQ(first, ZV_SCR_OPTIONS) << "the ESC whose save failed stays to show it";
+    EXPECT_EQ(reason, "DISK FULL");
+    EXPECT_EQ(second, ZV_SCR_MAIN_MENU);
+    EXPECT_EQ(saved_word(16), 50) << "the old file survives";
 }
 
 TEST_F(Screens, GamepadRowWithoutAStickReportsThePortEmpty)

@@ -6,6 +6,7 @@
 
 #include "game/sim/carrier.h"
 #include "game/sim/offball.h"
+#include "game/sim/pass.h"
 #include "tests/game/sim/ai_fixture.h"
 
 static zv_match g_match;
@@ -119,6 +120,39 @@ TEST(Carrier, PressedCarrierPassesBelowTheThreshold)
 {
     EXPECT_EQ(passes_made(30.0f, 200), 200);
     EXPECT_EQ(passes_made(150.0f, 200), 0);
+}
+
+// A ground pass 200 to the side by a carrier of skill 0 (speed 288): in snow it stops short,
+// and stays pending as long as a restart kick's would (10.2 s) instead of being cut to 1.35.
+TEST(Carrier, SlowGroundPassInSnowStaysPendingWhileItRolls)
+{
+    struct Case {
+        int weather;
+        float want;
+    } cases[] = {{2, 10.2f}, {0, -1.0f}};
+    for (const Case& c : cases) {
+        zv_match_player* p = setup_carrier(&g_match, 300.0f, 700.0f);
+        g_match.weather = c.weather;
+        p->skills[0] = 0;
+        p->skills[1] = 1;
+        p->run_type = 0;
+        p->run_timer = 5.0f;
+        for (int s = 0; s <= 10; s++)
+            g_match.teams[1].players[s].off_pitch = 1;
+        zv_match_player* mate = &g_match.teams[0].players[6];
+        mate->x = 500.0f;
+        mate->y = 700.0f;
+        zv_ai_outfield_player(&g_match, 0, 9, 0, 0.02f);
+        ASSERT_EQ(g_match.pass_receiver, 6) << "weather " << c.weather;
+        if (c.want > 0.0f) {
+            EXPECT_FLOAT_EQ(g_match.pass_timer, c.want);
+        } else {
+            // Clear weather: it arrives, travel time plus 0.3 s, capped at 1.35.
+            float d = std::hypot(g_match.pass_x - 300.0f, g_match.pass_y - 700.0f);
+            float want = std::fmin(1.35f, zv_pass_travel_time(d, 288.0f, 0.92f) + 0.3f);
+            EXPECT_NEAR(g_match.pass_timer, want, 0.02f);
+        }
+    }
 }
 
 TEST(Carrier, DefenderClearsALooseHighBallInHisOwnThird)

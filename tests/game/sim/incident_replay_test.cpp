@@ -103,3 +103,29 @@ TEST(IncidentReplay, PenaltyCallHandsOverToThePenalty)
     EXPECT_STREQ(m->banner, "PENALTY KICK!");
     EXPECT_STREQ(m->hint, "FOUL BY A.PLAYER5");
 }
+
+// A restart kind the set-up does not know must not leave the match stuck in the stoppage or
+// the replay: the ball is dropped at the call's place and play goes on.
+TEST(IncidentReplay, UnknownRestartDropsTheBallAtTheCall)
+{
+    for (int replays : {0, 1}) {
+        zv_match* m = &g_match;
+        laws_fixture_init(m);
+        zv_hgl_clear();
+        m->opt_replays = replays;
+        record_frames(m, 40);
+        zv_sim_award_call(m, 2, 99, 0, 300.0f, 450.0f, "", "", "", 1, 5, 0, 6, 1, 300.0f, 450.0f);
+        m->ball_vx = 120.0f;
+        zv_sim_incident_replay(m);
+        if (replays) {
+            ASSERT_EQ(m->state, ZV_STATE_REPLAY);
+            zv_sim_replay_finished(m);
+        }
+        EXPECT_EQ(m->state, ZV_STATE_PLAY) << "replays " << replays;
+        EXPECT_FLOAT_EQ(m->ball_x, 300.0f);
+        EXPECT_FLOAT_EQ(m->ball_y, 450.0f);
+        EXPECT_FLOAT_EQ(m->ball_vx, 0.0f);
+        EXPECT_EQ(m->holder_team, -1);
+        EXPECT_EQ(m->call_kind, 0);
+    }
+}

@@ -6,6 +6,7 @@
 
 #include "game/sim/match.h"
 #include "game/sim/restart_setup.h"
+#include "game/sim/pass.h"
 #include "game/sim/restarts.h"
 #include "tests/game/sim/laws_fixture.h"
 
@@ -238,7 +239,7 @@ TEST(Restarts, ArrivalTimeOfAPassThatCannotArriveIsTheLongest)
                  {0, 50.0f, 0.5f, 0.0f, 10.2f}};
     for (const Case& c : cases) {
         m->weather = c.weather;
-        float t = zv_sim_restart_arrival_time(m, c.dist, c.speed, c.lift);
+        float t = zv_pass_arrival_time(m, c.dist, c.speed, c.lift);
         if (c.time > 0.0f) {
             EXPECT_FLOAT_EQ(t, c.time);
         } else {
