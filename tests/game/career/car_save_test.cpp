@@ -23,6 +23,7 @@
 #include "platform/dos/dosfile.h"
 #include "tests/game/career/ref_world.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -399,9 +400,12 @@ TEST_F(CarSave, SavesThatCannotBeMadeReportFailure)
 {
     ASSERT_EQ(zv_career_save(0, career.get(), &world), 1);
     std::vector<uint8_t> old = slot_bytes(0);
-    std::filesystem::create_directory("ASSTS/ZVDB/CAR_0.SAV.tmp");
     career->budget = 1;
-    EXPECT_EQ(zv_career_save(0, career.get(), &world), 0);
+    {
+        // Writes stop after 1,000 bytes, as on a full disk.
+        file_size_limit full(1000);
+        EXPECT_EQ(zv_career_save(0, career.get(), &world), 0);
+    }
     EXPECT_EQ(slot_bytes(0), old);
     career->club = 2;
     EXPECT_EQ(zv_career_save(1, career.get(), &world), 0);

@@ -22,6 +22,7 @@
 #include "platform/dos/dosfile.h"
 #include "tests/game/career/ref_world.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -296,9 +297,11 @@ TEST_F(RefSave, ASaveThatCannotBeWrittenReportsFailureAndKeepsTheOldFile)
     ASSERT_EQ(zv_ref_save(0, career.get(), &world), 1);
     std::vector<uint8_t> old = slot_bytes(0);
     career->confed_points[0] = 300;
-    // A folder where the temporary file would go makes the write fail.
-    std::filesystem::create_directory("ASSTS/ZVDB/REF_0.SAV.tmp");
-    EXPECT_EQ(zv_ref_save(0, career.get(), &world), 0);
+    {
+        // Writes stop after 1,000 bytes, as on a full disk.
+        file_size_limit full(1000);
+        EXPECT_EQ(zv_ref_save(0, career.get(), &world), 0);
+    }
     EXPECT_EQ(slot_bytes(0), old);
     EXPECT_EQ(zv_ref_save(0, nullptr, &world), 0);
     EXPECT_EQ(zv_ref_save(0, career.get(), nullptr), 0);
