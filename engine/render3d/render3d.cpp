@@ -6,8 +6,6 @@
 
 static world_compiled render3d_world;
 
-void sky_reset() {}
-
 void foliage_init() {}
 
 void foliage_clear() {}
