@@ -46,6 +46,7 @@ struct scene3d {
     zms_submesh floor_submesh;
     scene_light lights[SCENE3D_LIGHTS];
     const tex_slot* sprite_pictures[SCENE3D_SPRITES];
+    uint8_t default_texture[64 * 64];   // for materials that name no texture
     uint8_t sun_pixels[16 * 16];
     uint8_t moon_pixels[16 * 16];
     tex_slot sun, moon;
@@ -128,11 +129,9 @@ static int scene3d_load(scene3d* s, const char* repo_root)
     fx_init_trig_tables();
     vga_init_modex();
     char path[PATH_MAX];
-    snprintf(path, sizeof path, "%s/ASSTS/PAL/DERIDO.PAL", repo_root);
-    if (!pal_load_file(path))
-        return 0;
     snprintf(path, sizeof path, "%s/samples", repo_root);
-    if (!dos_set_tree(repo_root) || chdir(path) != 0)
+    if (!dos_set_tree(repo_root) || chdir(repo_root) != 0 ||
+        !pal_load_file("ASSTS\\PAL\\DERIDO.PAL") || chdir(path) != 0)
         return 0;
     tex_manager_init();
     mat_manager_init();
@@ -149,6 +148,10 @@ static int scene3d_load(scene3d* s, const char* repo_root)
         s->meshes[s->mesh_count++] = m;
     }
     scene3d_build_floor(s);
+    const uint8_t* pal = &pal_get()->pal_working[0][0];
+    int light = pal_nearest(pal, 44, 44, 46), dark = pal_nearest(pal, 34, 34, 37);
+    for (int i = 0; i < 64 * 64; i++)
+        s->default_texture[i] = (uint8_t)((((i & 63) >> 3) ^ (i >> 9)) & 1 ? light : dark);
     s->lights[0].position = vec4{-2 * FX_ONE, FX_ONE, 3 * FX_ONE, FX_ONE};
     s->lights[0].radius = 5;
     light_set_colour(&s->lights[0], 255, 60, 40);
@@ -208,7 +211,7 @@ static void scene3d_draw_meshes(scene3d* s, int rows)
         for (int i = 0; i < s->mesh_count; i++) {
             vec3 at = {(i - s->mesh_count / 2) * 2 * FX_ONE + FX_ONE, 0, (2 + 3 * r) * FX_ONE};
             trimesh_draw(s->meshes[i], &s->camera, &s->target, &at, SCENE3D_LIGHTS, s->lights,
-                         nullptr, &s->clip);
+                         s->default_texture, &s->clip);
             s->triangles += s->meshes[i]->index_count / 3;
         }
 }
@@ -216,7 +219,8 @@ static void scene3d_draw_meshes(scene3d* s, int rows)
 static void scene3d_draw_sprites(scene3d* s)
 {
     for (int i = 0; i < SCENE3D_SPRITES; i++) {
-        vec4 at = {(2 * i - 2) * FX_ONE, 3 * FX_ONE, 7 * FX_ONE, FX_ONE};
+        // Beside the lights: a world sprite takes no ambient light.
+        vec4 at = {(5 * i - 4) * FX_ONE / 2, 3 * FX_ONE / 2, (7 + i) * FX_ONE / 2, FX_ONE};
         sprite3d_draw(s->target.pixels, &at, FX_ONE, FX_ONE, &s->camera, s->sprite_pictures[i],
                       0, SCENE3D_LIGHTS, s->lights, &s->viewport);
     }

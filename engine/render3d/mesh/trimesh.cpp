@@ -129,6 +129,18 @@ static const uint8_t* trimesh_map_for(const tex_slot* map, int32_t size)
     return map && map->width == size && map->height == size ? map->pixels : nullptr;
 }
 
+// (e1 x e2) . (p0 - eye) of a triangle, exact: the sign decides which side faces the eye.
+static __int128 trimesh_facing(const vec4* p0, const vec4* p1, const vec4* p2, const vec4* eye)
+{
+    int64_t ax = (int64_t)p1->x - p0->x, ay = (int64_t)p1->y - p0->y, az = (int64_t)p1->z - p0->z;
+    int64_t bx = (int64_t)p2->x - p0->x, by = (int64_t)p2->y - p0->y, bz = (int64_t)p2->z - p0->z;
+    __int128 nx = (__int128)ay * bz - (__int128)az * by;
+    __int128 ny = (__int128)az * bx - (__int128)ax * bz;
+    __int128 nz = (__int128)ax * by - (__int128)ay * bx;
+    return nx * ((int64_t)p0->x - eye->x) + ny * ((int64_t)p0->y - eye->y) +
+           nz * ((int64_t)p0->z - eye->z);
+}
+
 int trimesh_transform(const zms_mesh* mesh, const engine_camera* camera, const vec3* position,
                       vec2* screen, vec3* view, vec4* world)
 {
@@ -297,14 +309,7 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
                 continue;
             const vec4 *p0 = &s.world[i0], *p1 = &s.world[i1], *p2 = &s.world[i2];
             if (!skin.two_sided && trimesh_cull_mode != 0) {
-                long double ax = (long double)p1->x - p0->x, ay = (long double)p1->y - p0->y,
-                            az = (long double)p1->z - p0->z;
-                long double bx = (long double)p2->x - p0->x, by = (long double)p2->y - p0->y,
-                            bz = (long double)p2->z - p0->z;
-                long double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
-                long double side = nx * ((long double)p0->x - camera->position.x) +
-                                   ny * ((long double)p0->y - camera->position.y) +
-                                   nz * ((long double)p0->z - camera->position.z);
+                __int128 side = trimesh_facing(p0, p1, p2, &camera->position);
                 if ((trimesh_cull_mode == 1 && side >= 0) || (trimesh_cull_mode == 2 && side <= 0)) {
                     back_culled++;
                     continue;
