@@ -134,3 +134,52 @@ TEST_F(Sprite, ClipRectangleAndBlitOfNothing)
 }
 
 } // namespace
+
+// World sprites: drawn from the near plane on, shaded by the lights alone.
+#include "engine/math/fixed.h"
+#include "engine/render3d/sky/tod.h"
+#include "engine/render3d/world/scene.h"
+#include "engine/video/camera.h"
+#include "engine/video/fog.h"
+
+namespace {
+
+struct WorldSprite : Sprite {
+    engine_camera camera;
+    void SetUp() override
+    {
+        Sprite::SetUp();
+        fx_init_trig_tables();
+        fog_reset();
+        vec3 eye = {0, 0, 0}, angles = {0, 0, 0};
+        camera_init(&camera, &eye, &angles, 0);
+    }
+};
+
+TEST_F(WorldSprite, NearPlaneAndLighting)
+{
+    const pal_tables* pal = pal_get();
+    vec4 at = {0, 0, camera.near, FX_ONE};
+    sprite3d_draw(dest, &at, FX_ONE / 100, FX_ONE / 100, &camera, &picture, -1, 0, nullptr,
+                  &screen);
+    EXPECT_NE(dest[120 * 320 + 160], 0);   // exactly at the near plane: drawn
+    memset(dest, 0, 320 * 240);
+    at.z = camera.near - 1;
+    sprite3d_draw(dest, &at, FX_ONE / 100, FX_ONE / 100, &camera, &picture, -1, 0, nullptr,
+                  &screen);
+    EXPECT_EQ(dest[120 * 320 + 160], 0);
+    // No lights: row 31 whatever the time of day; a light beside it brightens it.
+    tod_set_enabled(1);
+    tod_set_angle(0);
+    at = vec4{0, 0, 4 * FX_ONE, FX_ONE};
+    sprite3d_draw(dest, &at, FX_ONE, FX_ONE, &camera, &picture, -1, 0, nullptr, &screen);
+    int texel = 15 * 32 + 15;   // 40 pixels wide at depth 4: 20 x 0.8 texels in, truncated
+    EXPECT_EQ(dest[120 * 320 + 160], pal->shade_tables[0][31][pixels[texel]]);
+    scene_light light{};
+    light.position = at;
+    light.radius = 4;
+    sprite3d_draw(dest, &at, FX_ONE, FX_ONE, &camera, &picture, -1, 1, &light, &screen);
+    EXPECT_EQ(dest[120 * 320 + 160], pal->shade_tables[0][0][pixels[texel]]);
+}
+
+} // namespace
