@@ -128,7 +128,7 @@ static int scene3d_load(scene3d* s, const char* repo_root)
     dpmi_reset();
     fx_init_trig_tables();
     vga_init_modex();
-    char path[PATH_MAX];
+    char path[PATH_MAX + 16];
     snprintf(path, sizeof path, "%s/samples", repo_root);
     if (!dos_set_tree(repo_root) || chdir(repo_root) != 0 ||
         !pal_load_file("ASSTS\\PAL\\DERIDO.PAL") || chdir(path) != 0)

@@ -310,7 +310,8 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
             const vec4 *p0 = &s.world[i0], *p1 = &s.world[i1], *p2 = &s.world[i2];
             if (!skin.two_sided && trimesh_cull_mode != 0) {
                 __int128 side = trimesh_facing(p0, p1, p2, &camera->position);
-                if ((trimesh_cull_mode == 1 && side >= 0) || (trimesh_cull_mode == 2 && side <= 0)) {
+                if ((trimesh_cull_mode == 1 && side >= 0) ||
+                    (trimesh_cull_mode == 2 && side <= 0)) {
                     back_culled++;
                     continue;
                 }

@@ -125,7 +125,10 @@ int32_t sky_layer_is_visible(uint32_t layer)
     return layer < SKY_LAYERS ? sky_layers[layer].visible : 0;
 }
 
-sky_layer* sky_layer_get(uint32_t layer) { return layer < SKY_LAYERS ? &sky_layers[layer] : nullptr; }
+sky_layer* sky_layer_get(uint32_t layer)
+{
+    return layer < SKY_LAYERS ? &sky_layers[layer] : nullptr;
+}
 
 const char* sky_layer_name(uint32_t layer)
 {
