@@ -20,10 +20,17 @@
 #include "game/present/lighting.h"
 #include "game/present/toolkit.h"
 #include "game/present/ui_images.h"
+#include "game/shell/career_screens.h"
 #include "game/shell/front.h"
+#include "game/present/hgl_file.h"
 #include "game/shell/gamepad.h"
+#include "game/shell/hgl_archive.h"
+#include "game/shell/matchscreen.h"
 #include "game/shell/options.h"
 #include "game/shell/pickers.h"
+#include "game/shell/report.h"
+#include "game/shell/setup.h"
+#include "game/shell/subs_screen.h"
 #include "game/shell/trailer.h"
 #include "game/sim/match.h"
 #include "game/world/world.h"
@@ -89,6 +96,12 @@ int zv_screen_mood(int screen)
     const zv_shell* s = &shell_state;
     if (screen == ZV_SCR_OPTIONS)
         return s->options_from == ZV_SCR_MATCH ? -1 : 0;
+    if (screen == ZV_SCR_HIGHLIGHTS && zv_archive_get()->playing)
+        return -1;
+    if (screen == ZV_SCR_PRESS)
+        return shell_press.referee ? 3 : 2;
+    if (screen == ZV_SCR_CALENDAR)
+        return zv_career_ui_get()->cal_mode ? 3 : 2;
     if (screen == ZV_SCR_CREDITS) {
         if (s->credits_return == ZV_SCR_ATLAS)
             return 4;
@@ -118,6 +131,12 @@ void zv_shell_build_ctx()
     c->screen = &s->screen;
     c->splash_timer = &s->splash_timer;
     c->menu_cursor = &s->menu_cursor;
+    zv_setup_state* setup = zv_setup_get();
+    c->setup_side = &setup->active_side;
+    c->setup_row = &setup->row;
+    c->setup_sheet = &setup->squad;
+    c->setup_weather = &setup->weather;
+    c->setup_hour = &setup->hour;
     c->options_cursor = &s->options_cursor;
     c->options_from = &s->options_from;
     c->options_status = s->options_status;
@@ -135,6 +154,9 @@ void zv_shell_reset()
     shell_state.screen = ZV_SCR_SPLASH;
     shell_state.setup_minutes = 5;
     shell_state.setup_extra_time = 1;
+    shell_state.last_hgl_slot = -1;
+    zv_setup_reset();
+    zv_career_ui_reset();
 }
 
 // Screens whose own input and drawing are not in this build: ESC goes back to the menu.
@@ -160,12 +182,81 @@ static void shell_placeholder_draw(uint8_t* buffer, int screen)
     gfx_text5(buffer, 125, 128, "ESC:MAIN MENU", 247);
 }
 
+// The career screens, each given what it shows.
+static void shell_draw_career(uint8_t* buffer)
+{
+    const zv_shell* s = &shell_state;
+    const zv_career_ui* u = zv_career_ui_get();
+    const zv_career* c = &shell_career;
+    switch (s->screen) {
+    case ZV_SCR_CAREER_NEW:
+        zv_ui_draw_career_new(buffer, &shell_world, zv_picker_career(), u->create_row,
+                              s->setup_minutes, s->manager_saves_found, u->manager_name,
+                              s->ui_time);
+        break;
+    case ZV_SCR_CAREER_HUB:
+        zv_ui_draw_career_hub(buffer, &shell_world, c, u->hub_cursor, u->leave_open,
+                              u->leave_cursor);
+        break;
+    case ZV_SCR_LEAGUE_TABLE:
+        zv_ui_draw_league_table(buffer, &shell_world, c, u->table_scroll);
+        break;
+    case ZV_SCR_SQUAD:
+        zv_ui_draw_squad(buffer, &shell_world, c, u->squad_cursor, u->swap_source,
+                         u->academy_pane, u->prospect_cursor, u->academy_slot, u->sell_armed);
+        break;
+    case ZV_SCR_TRANSFERS:
+        zv_ui_draw_market(buffer, &shell_world, c, u->market_cursor, u->market_slot,
+                          u->role_filter);
+        break;
+    case ZV_SCR_JOB_OFFERS: zv_ui_draw_job_offers(buffer, &shell_world, c, u->job_cursor); break;
+    case ZV_SCR_SEASON_END: zv_ui_draw_season_complete(buffer, &shell_world, c); break;
+    case ZV_SCR_CAREER_SLOTS:
+        zv_ui_draw_mgr_slots(buffer, s->manager_slots, u->slot_cursor, u->slot_save_mode,
+                             u->slot_message);
+        break;
+    case ZV_SCR_ATLAS:
+        zv_ui_draw_atlas(buffer, &shell_world, c->active ? c : nullptr, u->atlas_category,
+                         u->atlas_cup_confed, u->atlas_league, u->atlas_cursor, u->atlas_scroll,
+                         u->atlas_sheet);
+        break;
+    case ZV_SCR_MGR_RECORDS: zv_ui_draw_mgr_records(buffer, c, u->records_scroll); break;
+    case ZV_SCR_REF_RECORDS:
+        zv_ui_draw_ref_records(buffer, &shell_referee, u->records_scroll);
+        break;
+    case ZV_SCR_PRESS: zv_ui_draw_press_room(buffer, &shell_press, s->ui_time); break;
+    default:
+        zv_ui_draw_calendar(buffer, &shell_world, c->active ? c : nullptr,
+                            shell_referee.active ? &shell_referee : nullptr, u->cal_mode,
+                            u->cal_year, u->cal_month, u->cal_day);
+        break;
+    }
+}
+
 static void shell_input(float dt)
 {
     switch (shell_state.screen) {
     case ZV_SCR_SPLASH: zv_splash_input(dt); break;
     case ZV_SCR_MAIN_MENU: zv_main_menu_input(); break;
+    case ZV_SCR_FRIENDLY_SETUP: zv_setup_input(0); break;
+    case ZV_SCR_REF_SETUP: zv_setup_input(1); break;
+    case ZV_SCR_MATCH: zv_match_screen_input(dt); break;
+    case ZV_SCR_FULL_TIME: zv_report_input(); break;
+    case ZV_SCR_CAREER_NEW: zv_career_new_input(); break;
+    case ZV_SCR_CAREER_HUB: zv_career_hub_input(); break;
+    case ZV_SCR_LEAGUE_TABLE: zv_league_table_input(); break;
+    case ZV_SCR_SQUAD: zv_squad_input(); break;
+    case ZV_SCR_TRANSFERS: zv_market_input(); break;
+    case ZV_SCR_JOB_OFFERS: zv_job_offers_input(); break;
+    case ZV_SCR_SEASON_END: zv_season_complete_input(); break;
+    case ZV_SCR_CAREER_SLOTS: zv_mgr_slots_input(); break;
+    case ZV_SCR_ATLAS: zv_atlas_input(); break;
     case ZV_SCR_OPTIONS: zv_options_input(); break;
+    case ZV_SCR_MGR_RECORDS:
+    case ZV_SCR_REF_RECORDS: zv_records_input(); break;
+    case ZV_SCR_PRESS: zv_press_room_input(); break;
+    case ZV_SCR_CALENDAR: zv_calendar_input(); break;
+    case ZV_SCR_HIGHLIGHTS: zv_archive_input(dt); break;
     case ZV_SCR_CREDITS: zv_credits_input(); break;
     default:
         if (shell_state.screen > 0 && shell_state.screen < ZV_SCREEN_COUNT)
@@ -182,13 +273,46 @@ static void shell_draw(uint8_t* buffer)
     case ZV_SCR_MAIN_MENU:
         zv_ui_draw_main_menu(buffer, &shell_world, s->menu_cursor, s->ui_time);
         break;
+    case ZV_SCR_FRIENDLY_SETUP:
+    case ZV_SCR_REF_SETUP: {
+        const zv_setup_state* st = zv_setup_get();
+        zv_ui_draw_match_setup(buffer, &shell_world, zv_picker_home(), zv_picker_away(),
+                               st->active_side, st->row, s->setup_minutes, s->setup_extra_time,
+                               s->screen == ZV_SCR_REF_SETUP, st->squad, st->weather, st->hour);
+        break;
+    }
+    case ZV_SCR_MATCH:
+        if (s->sub_open) {
+            const zv_subs_state* sub = zv_subs_get();
+            zv_ui_draw_subs(buffer, &shell_match, sub->side, sub->step, sub->pitch_cursor,
+                            sub->bench_cursor, sub->status);
+        } else {
+            zv_rndr_match(buffer, &shell_match, s->paused, s->ui_time);
+        }
+        break;
+    case ZV_SCR_FULL_TIME:
+        zv_ui_draw_fulltime_report(buffer, &shell_match, s->manager_match);
+        break;
+    case ZV_SCR_HIGHLIGHTS: zv_archive_draw(buffer, s->ui_time); break;
+    case ZV_SCR_CAREER_NEW:
+    case ZV_SCR_CAREER_HUB:
+    case ZV_SCR_LEAGUE_TABLE:
+    case ZV_SCR_SQUAD:
+    case ZV_SCR_TRANSFERS:
+    case ZV_SCR_JOB_OFFERS:
+    case ZV_SCR_SEASON_END:
+    case ZV_SCR_CAREER_SLOTS:
+    case ZV_SCR_ATLAS:
+    case ZV_SCR_MGR_RECORDS:
+    case ZV_SCR_REF_RECORDS:
+    case ZV_SCR_PRESS:
+    case ZV_SCR_CALENDAR: shell_draw_career(buffer); break;
     case ZV_SCR_OPTIONS:
         zv_ui_draw_options(buffer, zv_options_get(), s->options_cursor,
                            zv_gamepad_get(0)->present, s->options_status,
                            s->options_from == ZV_SCR_MATCH);
         break;
     case ZV_SCR_CREDITS: zv_ui_draw_credits(buffer, &shell_world, s->credits_page); break;
-    case ZV_SCR_MATCH: zv_rndr_match(buffer, zv_shell_match(), s->paused, s->ui_time); break;
     default:
         if (s->screen > 0 && s->screen < ZV_SCREEN_COUNT)
             shell_placeholder_draw(buffer, s->screen);
@@ -248,7 +372,8 @@ void zv_shell_frame(engine_camera* camera)
 
 void zv_shell_shutdown()
 {
-    zv_hgl_clear();
+    zv_hgl_unload(zv_highlight_reel());
+    zv_hgl_reset();
     zv_light_shutdown();
     zv_audio_unload();
     zv_sprites_free_all();

@@ -35,6 +35,7 @@ struct zv_shell {
     int32_t sub_open;          // the substitution screen replaces the match view
     int32_t manager_match;     // the match is a manager-career fixture
     int32_t referee_match;     // the match is a referee-career assignment
+    int32_t last_hgl_slot;     // highlight file written for this match, -1 none
     // Splash, main menu and credits.
     float splash_timer;
     int32_t menu_cursor;       // 0..5
