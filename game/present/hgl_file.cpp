@@ -260,7 +260,8 @@ static int parse_walk(const uint8_t* bytes, size_t size, zv_hgl_header* h, zv_hg
         return 0;
     get_header(bytes, h);
     if (memcmp(h->magic, "HGL1", 4) != 0 || h->version != ZV_HGL_VERSION ||
-        h->clip_count < 1 || h->clip_count > ZV_HGL_MAX_CLIPS)
+        h->clip_count < 1 || h->clip_count > ZV_HGL_MAX_CLIPS || h->weather < 0 ||
+        h->weather > 3)
         return 0;
     size_t at = ZV_HGL_HEADER_BYTES;
     for (int i = 0; want_clips && i < h->clip_count; i++) {

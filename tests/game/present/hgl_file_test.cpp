@@ -256,6 +256,7 @@ TEST_F(HglFiles, DamagedFilesAreRefusedWhole)
         {"checksum", 8, 0x12345678u, 0, 0, 1},
         {"13 clips", 16, 13, 0, 1, 0},
         {"0 clips", 16, 0, 0, 1, 0},
+        {"weather 4", 44, 4, 0, 1, 0},
         {"0 frames", 952 + 20, 0, 0, 1, 0},
         {"77 frames", clip1 + 20, 77, 0, 1, 0},
         {"key frame past the clip", 952 + 24, 20, 0, 1, 0},

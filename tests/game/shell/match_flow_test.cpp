@@ -312,6 +312,49 @@ TEST_F(Flow, OpenSubstitutionsHoldTheStoppageAndTheSubstitutionPause)
     }
 }
 
+TEST_F(Flow, MatchEndSavesTheReelAndHandsOverToTheReportOrTheAssessor)
+{
+    friendly_in_play();
+    zv_match* m = match();
+    for (int k = 0; k < 30; k++)
+        zv_replay_capture_frame(m);
+    ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
+    // The frame of play that captured a clip writes it.
+    run_to(f);
+    f++;
+    EXPECT_EQ(zv_hgl_unsaved(), 0);
+    EXPECT_EQ(sh()->last_hgl_slot, 0);
+    // Over, with the banner run down: saved once more, then the report.
+    m->state = ZV_STATE_OVER;
+    m->banner_timer = 0.1f;
+    sh()->sub_open = 0;
+    run_to(f);
+    f++;
+    EXPECT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
+    EXPECT_EQ(sh()->last_hgl_slot, 0);
+    // H opens this match's reel with its clips listed.
+    press(K_H);
+    EXPECT_EQ(sh()->screen, ZV_SCR_HIGHLIGHTS);
+    EXPECT_EQ(zv_archive_get()->pane, 1);
+    press(K_ESC);
+    EXPECT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
+    // Confirm on the end celebration goes straight to the report.
+    press(K_ENTER);
+    ASSERT_EQ(sh()->screen, ZV_SCR_MATCH);
+    m->state = ZV_STATE_CELEBRATION;
+    m->celebration_timer = 5.0f;
+    press(K_ENTER);
+    EXPECT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
+    // A referee-mode match ends on the assessor report.
+    sh()->screen = ZV_SCR_MATCH;
+    m->state = ZV_STATE_OVER;
+    m->referee_mode = 1;
+    m->banner_timer = 0.2f;
+    run_to(f);
+    f++;
+    EXPECT_EQ(sh()->screen, ZV_SCR_ASSESSOR);
+}
+
 TEST_F(Flow, FullTimeReportTexts)
 {
     static zv_match m;
