@@ -7,10 +7,11 @@
 
 #include "engine/input/kbd.h"
 #include "game/audio/sfx.h"
+#include "game/career/press.h"
 #include "game/present/highlight.h"
 #include "game/present/toolkit.h"
 #include "game/present/ui_images.h"
-#include "game/shell/career_hooks.h"
+#include "game/shell/career_screens.h"
 #include "game/shell/gamepad.h"
 #include "game/shell/hgl_archive.h"
 #include "game/shell/setup.h"
@@ -41,8 +42,7 @@ void zv_report_input()
     s->manager_match = 0;
     if (zv_press_postmatch(zv_shell_press(), zv_shell_career(), zv_shell_world(),
                            zv_shell_match(), 0)) {
-        zv_press_set_return(next);
-        s->screen = ZV_SCR_PRESS;
+        zv_open_press_room(next);
         zv_sfx_play(ZV_SFX_TICK, 0.35f);
     } else {
         s->screen = next;

@@ -10,7 +10,7 @@
 #include "game/audio/sfx.h"
 #include "game/present/toolkit.h"
 #include "game/present/ui_images.h"
-#include "game/shell/atlas_hooks.h"
+#include "game/shell/career_screens.h"
 #include "game/shell/gamepad.h"
 #include "game/shell/options.h"
 #include "game/shell/pickers.h"

@@ -20,6 +20,7 @@
 #include "game/present/lighting.h"
 #include "game/present/toolkit.h"
 #include "game/present/ui_images.h"
+#include "game/shell/career_screens.h"
 #include "game/shell/front.h"
 #include "game/present/hgl_file.h"
 #include "game/shell/gamepad.h"
@@ -97,6 +98,10 @@ int zv_screen_mood(int screen)
         return s->options_from == ZV_SCR_MATCH ? -1 : 0;
     if (screen == ZV_SCR_HIGHLIGHTS && zv_archive_get()->playing)
         return -1;
+    if (screen == ZV_SCR_PRESS)
+        return shell_press.referee ? 3 : 2;
+    if (screen == ZV_SCR_CALENDAR)
+        return zv_career_ui_get()->cal_mode ? 3 : 2;
     if (screen == ZV_SCR_CREDITS) {
         if (s->credits_return == ZV_SCR_ATLAS)
             return 4;
@@ -151,6 +156,7 @@ void zv_shell_reset()
     shell_state.setup_extra_time = 1;
     shell_state.last_hgl_slot = -1;
     zv_setup_reset();
+    zv_career_ui_reset();
 }
 
 // Screens whose own input and drawing are not in this build: ESC goes back to the menu.
@@ -176,6 +182,57 @@ static void shell_placeholder_draw(uint8_t* buffer, int screen)
     gfx_text5(buffer, 125, 128, "ESC:MAIN MENU", 247);
 }
 
+// The career screens, each given what it shows.
+static void shell_draw_career(uint8_t* buffer)
+{
+    const zv_shell* s = &shell_state;
+    const zv_career_ui* u = zv_career_ui_get();
+    const zv_career* c = &shell_career;
+    switch (s->screen) {
+    case ZV_SCR_CAREER_NEW:
+        zv_ui_draw_career_new(buffer, &shell_world, zv_picker_career(), u->create_row,
+                              s->setup_minutes, s->manager_saves_found, u->manager_name,
+                              s->ui_time);
+        break;
+    case ZV_SCR_CAREER_HUB:
+        zv_ui_draw_career_hub(buffer, &shell_world, c, u->hub_cursor, u->leave_open,
+                              u->leave_cursor);
+        break;
+    case ZV_SCR_LEAGUE_TABLE:
+        zv_ui_draw_league_table(buffer, &shell_world, c, u->table_scroll);
+        break;
+    case ZV_SCR_SQUAD:
+        zv_ui_draw_squad(buffer, &shell_world, c, u->squad_cursor, u->swap_source,
+                         u->academy_pane, u->prospect_cursor, u->academy_slot, u->sell_armed);
+        break;
+    case ZV_SCR_TRANSFERS:
+        zv_ui_draw_market(buffer, &shell_world, c, u->market_cursor, u->market_slot,
+                          u->role_filter);
+        break;
+    case ZV_SCR_JOB_OFFERS: zv_ui_draw_job_offers(buffer, &shell_world, c, u->job_cursor); break;
+    case ZV_SCR_SEASON_END: zv_ui_draw_season_complete(buffer, &shell_world, c); break;
+    case ZV_SCR_CAREER_SLOTS:
+        zv_ui_draw_mgr_slots(buffer, s->manager_slots, u->slot_cursor, u->slot_save_mode,
+                             u->slot_message);
+        break;
+    case ZV_SCR_ATLAS:
+        zv_ui_draw_atlas(buffer, &shell_world, c->active ? c : nullptr, u->atlas_category,
+                         u->atlas_cup_confed, u->atlas_league, u->atlas_cursor, u->atlas_scroll,
+                         u->atlas_sheet);
+        break;
+    case ZV_SCR_MGR_RECORDS: zv_ui_draw_mgr_records(buffer, c, u->records_scroll); break;
+    case ZV_SCR_REF_RECORDS:
+        zv_ui_draw_ref_records(buffer, &shell_referee, u->records_scroll);
+        break;
+    case ZV_SCR_PRESS: zv_ui_draw_press_room(buffer, &shell_press, s->ui_time); break;
+    default:
+        zv_ui_draw_calendar(buffer, &shell_world, c->active ? c : nullptr,
+                            shell_referee.active ? &shell_referee : nullptr, u->cal_mode,
+                            u->cal_year, u->cal_month, u->cal_day);
+        break;
+    }
+}
+
 static void shell_input(float dt)
 {
     switch (shell_state.screen) {
@@ -185,7 +242,20 @@ static void shell_input(float dt)
     case ZV_SCR_REF_SETUP: zv_setup_input(1); break;
     case ZV_SCR_MATCH: zv_match_screen_input(dt); break;
     case ZV_SCR_FULL_TIME: zv_report_input(); break;
+    case ZV_SCR_CAREER_NEW: zv_career_new_input(); break;
+    case ZV_SCR_CAREER_HUB: zv_career_hub_input(); break;
+    case ZV_SCR_LEAGUE_TABLE: zv_league_table_input(); break;
+    case ZV_SCR_SQUAD: zv_squad_input(); break;
+    case ZV_SCR_TRANSFERS: zv_market_input(); break;
+    case ZV_SCR_JOB_OFFERS: zv_job_offers_input(); break;
+    case ZV_SCR_SEASON_END: zv_season_complete_input(); break;
+    case ZV_SCR_CAREER_SLOTS: zv_mgr_slots_input(); break;
+    case ZV_SCR_ATLAS: zv_atlas_input(); break;
     case ZV_SCR_OPTIONS: zv_options_input(); break;
+    case ZV_SCR_MGR_RECORDS:
+    case ZV_SCR_REF_RECORDS: zv_records_input(); break;
+    case ZV_SCR_PRESS: zv_press_room_input(); break;
+    case ZV_SCR_CALENDAR: zv_calendar_input(); break;
     case ZV_SCR_HIGHLIGHTS: zv_archive_input(dt); break;
     case ZV_SCR_CREDITS: zv_credits_input(); break;
     default:
@@ -224,6 +294,19 @@ static void shell_draw(uint8_t* buffer)
         zv_ui_draw_fulltime_report(buffer, &shell_match, s->manager_match);
         break;
     case ZV_SCR_HIGHLIGHTS: zv_archive_draw(buffer, s->ui_time); break;
+    case ZV_SCR_CAREER_NEW:
+    case ZV_SCR_CAREER_HUB:
+    case ZV_SCR_LEAGUE_TABLE:
+    case ZV_SCR_SQUAD:
+    case ZV_SCR_TRANSFERS:
+    case ZV_SCR_JOB_OFFERS:
+    case ZV_SCR_SEASON_END:
+    case ZV_SCR_CAREER_SLOTS:
+    case ZV_SCR_ATLAS:
+    case ZV_SCR_MGR_RECORDS:
+    case ZV_SCR_REF_RECORDS:
+    case ZV_SCR_PRESS:
+    case ZV_SCR_CALENDAR: shell_draw_career(buffer); break;
     case ZV_SCR_OPTIONS:
         zv_ui_draw_options(buffer, zv_options_get(), s->options_cursor,
                            zv_gamepad_get(0)->present, s->options_status,
