@@ -56,7 +56,7 @@ int world_version_switches(const uint8_t magic[4])
 
 int world_entity_size(uint16_t sw)
 {
-    int n = 189 + 5 + 4;   // through the lifetime, without the probe height
+    int n = 189 + 1 + 4;   // through the lifetime, without the probe height
     if (sw & WSW_L)
         n += 4;
     if (sw & WSW_R)
