@@ -163,11 +163,16 @@ static int foliage_compact(foliage_inst* t, int n)
     return k;
 }
 
+static int32_t foliage_sat(int64_t v) { return (int32_t)(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v)); }
+
 void foliage_cell_extend(foliage_cell* c, const foliage_inst* f)
 {
     int32_t r = f->radius > 0 ? f->radius : 2 * FX_ONE;
     int32_t h = f->height > 0 ? f->height : r;
-    int32_t b[6] = {f->x - r, f->y - FX_ONE / 2, f->z - r, f->x + r, f->y + h + FX_ONE / 2, f->z + r};
+    // Positions come from files; the box saturates rather than wrapping.
+    int32_t b[6] = {foliage_sat((int64_t)f->x - r), foliage_sat((int64_t)f->y - FX_ONE / 2),
+                    foliage_sat((int64_t)f->z - r), foliage_sat((int64_t)f->x + r),
+                    foliage_sat((int64_t)f->y + h + FX_ONE / 2), foliage_sat((int64_t)f->z + r)};
     if (!c->box_valid) {
         memcpy(c->box, b, sizeof b);
         c->box_valid = 1;
@@ -257,10 +262,10 @@ int foliage_collide(int32_t* x, int32_t* y, int32_t* z, int32_t radius)
 {
     if (!x || !y || !z || !foliage_built)
         return 0;
-    int c0 = foliage_axis_cell(*x - 2 * FX_ONE, foliage_grid.min_x, foliage_grid.scale_x);
-    int c1 = foliage_axis_cell(*x + 2 * FX_ONE, foliage_grid.min_x, foliage_grid.scale_x);
-    int r0 = foliage_axis_cell(*z - 2 * FX_ONE, foliage_grid.min_z, foliage_grid.scale_z);
-    int r1 = foliage_axis_cell(*z + 2 * FX_ONE, foliage_grid.min_z, foliage_grid.scale_z);
+    int c0 = foliage_axis_cell(foliage_sat((int64_t)*x - 2 * FX_ONE), foliage_grid.min_x, foliage_grid.scale_x);
+    int c1 = foliage_axis_cell(foliage_sat((int64_t)*x + 2 * FX_ONE), foliage_grid.min_x, foliage_grid.scale_x);
+    int r0 = foliage_axis_cell(foliage_sat((int64_t)*z - 2 * FX_ONE), foliage_grid.min_z, foliage_grid.scale_z);
+    int r1 = foliage_axis_cell(foliage_sat((int64_t)*z + 2 * FX_ONE), foliage_grid.min_z, foliage_grid.scale_z);
     int pushed = 0;
     for (int r = r0; r <= r1; r++)
         for (int c = c0; c <= c1; c++) {
