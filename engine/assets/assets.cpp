@@ -30,3 +30,12 @@ void vanim_update(int32_t dt, scene_block* scene)
     (void)dt;
     (void)scene;
 }
+
+void vanim_play(int slot, int clip, int32_t mode, int32_t speed)
+{
+    (void)clip;
+    (void)mode;
+    (void)speed;
+    if ((unsigned)slot < (unsigned)ANIM_SLOTS)
+        assets_vanim_playing[slot] = 1;
+}

@@ -21,3 +21,5 @@ void ent_physics_update(int32_t dt, scene_block* scene);
 void anim_slots_clear();
 void nodeanim_update(int32_t dt, scene_block* scene);
 void vanim_update(int32_t dt, scene_block* scene);
+// Starts global clip on vertex-animation slot (the scene mesh instance of that index).
+void vanim_play(int slot, int clip, int32_t mode, int32_t speed);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/math/fixed.h"
+#include "engine/render3d/world/build.h"
 
 static world_compiled compiled_world;
 
@@ -128,10 +129,27 @@ void world_free(world_compiled* w)
     free(w->chunks);
     free(w->dtc_code);
     memset(w, 0, sizeof *w);
+    octree_reset_capacity();
 }
 
 void world_release(world_compiled* w)
 {
     if (w)
         world_free(w);
+}
+
+void world_rebuild_chunks(world_compiled* w)
+{
+    if (!w)
+        return;
+    free(w->chunks);
+    w->chunks = nullptr;
+    w->chunk_count = 0;
+    world_build_brush_chunks(w);
+}
+
+void world_rebuild_dtc(world_compiled* w)
+{
+    if (w && w->node_count && w->brush_count)
+        world_emit_dtc(w);
 }
