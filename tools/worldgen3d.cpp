@@ -13,7 +13,7 @@
 #include "engine/assets/entity/ent.h"
 #include "engine/math/fixed.h"
 #include "engine/render3d/foliage/foliage.h"
-#include "engine/render3d/tod.h"
+#include "engine/render3d/sky/tod.h"
 #include "engine/render3d/world/scene.h"
 #include "engine/render3d/world/worldfile.h"
 
