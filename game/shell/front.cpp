@@ -11,9 +11,14 @@
 #include "game/career/ref_save.h"
 #include "game/present/toolkit.h"
 #include "game/present/ui_images.h"
+#include "game/shell/atlas_hooks.h"
+#include "game/shell/career_hooks.h"
 #include "game/shell/gamepad.h"
+#include "game/shell/hgl_archive.h"
 #include "game/shell/options.h"
 #include "game/shell/pickers.h"
+#include "game/shell/ref_screens.h"
+#include "game/shell/setup.h"
 #include "game/shell/shell.h"
 #include "game/world/world.h"
 
@@ -51,7 +56,7 @@ void zv_main_menu_input()
     zv_shell* s = zv_shell_get();
     // W is the atlas key here, so only S and the arrows move the cursor.
     if (kbd_key_pressed(0x11)) {
-        s->screen = ZV_SCR_ATLAS;
+        zv_open_atlas(ZV_SCR_MAIN_MENU, 0, 0);
     } else if (kbd_key_pressed(0x2E)) {
         zv_credits_open(ZV_SCR_MAIN_MENU);
         front_tick();
@@ -65,22 +70,21 @@ void zv_main_menu_input()
     if (zv_input_confirm()) {
         switch (s->menu_cursor) {
         case 0:
-            s->screen = ZV_SCR_FRIENDLY_SETUP;
-            zv_sfx_play(ZV_SFX_WHISTLE, 0.45f);
+            zv_setup_open_friendly();
             break;
-        case 1:
-            s->manager_saves_found = zv_career_any_save();
+        case 1: {
+            int saves = zv_career_any_save();
             zv_career_picker_fix();
-            s->screen = ZV_SCR_CAREER_NEW;
+            zv_career_creation_enter(saves);
             zv_sfx_play(ZV_SFX_WHISTLE, 0.45f);
             break;
+        }
         case 2:
-            s->referee_saves_found = zv_ref_any_save();
-            s->screen = ZV_SCR_REF_MENU;
+            zv_ref_menu_enter(zv_ref_any_save());
             zv_sfx_play(ZV_SFX_WHISTLE, 0.55f);
             break;
         case 3:
-            s->screen = ZV_SCR_HIGHLIGHTS;
+            zv_open_highlights(ZV_SCR_MAIN_MENU, -1);
             break;
         case 4:
             zv_options_open(ZV_SCR_MAIN_MENU);

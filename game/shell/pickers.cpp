@@ -179,6 +179,9 @@ void zv_pickers_boot()
     zv_picker_normalize(&picker_away);
     // A fresh friendly should not pit a club against itself.
     zv_picker_cycle(&picker_away, ZV_PICK_CLUB, 12);
+    // A league of twelve (or a divisor of twelve) wraps back onto the home club.
+    if (picker_away.club == picker_home.club)
+        zv_picker_cycle(&picker_away, ZV_PICK_CLUB, 1);
     picker_career = zv_team_picker{};
     zv_picker_normalize(&picker_career);
     zv_career_picker_fix();

@@ -21,9 +21,16 @@
 #include "game/present/toolkit.h"
 #include "game/present/ui_images.h"
 #include "game/shell/front.h"
+#include "game/present/hgl_file.h"
 #include "game/shell/gamepad.h"
+#include "game/shell/hgl_archive.h"
+#include "game/shell/matchscreen.h"
 #include "game/shell/options.h"
 #include "game/shell/pickers.h"
+#include "game/shell/ref_screens.h"
+#include "game/shell/report.h"
+#include "game/shell/setup.h"
+#include "game/shell/subs_screen.h"
 #include "game/shell/trailer.h"
 #include "game/sim/match.h"
 #include "game/world/world.h"
@@ -89,6 +96,8 @@ int zv_screen_mood(int screen)
     const zv_shell* s = &shell_state;
     if (screen == ZV_SCR_OPTIONS)
         return s->options_from == ZV_SCR_MATCH ? -1 : 0;
+    if (screen == ZV_SCR_HIGHLIGHTS && zv_archive_get()->playing)
+        return -1;
     if (screen == ZV_SCR_CREDITS) {
         if (s->credits_return == ZV_SCR_ATLAS)
             return 4;
@@ -118,10 +127,25 @@ void zv_shell_build_ctx()
     c->screen = &s->screen;
     c->splash_timer = &s->splash_timer;
     c->menu_cursor = &s->menu_cursor;
+    zv_setup_state* setup = zv_setup_get();
+    c->setup_side = &setup->active_side;
+    c->setup_row = &setup->row;
+    c->setup_sheet = &setup->squad;
+    c->setup_weather = &setup->weather;
+    c->setup_hour = &setup->hour;
     c->options_cursor = &s->options_cursor;
     c->options_from = &s->options_from;
     c->options_status = s->options_status;
     c->options_status_size = (int32_t)sizeof s->options_status;
+    c->ref_hub_cursor = &zv_ref_ui_get()->hub_cursor;
+    c->records_scroll = &s->records_scroll;
+    c->records_return = &s->records_return;
+    c->slot_cursor = &s->slot_cursor;
+    c->slot_save_mode = &s->slot_save_mode;
+    c->slot_return = &s->slot_return;
+    c->slot_message = s->slot_status;
+    c->slot_message_size = (int32_t)sizeof s->slot_status;
+    c->leave_dialog = &s->leave_open;
     c->paused = &s->paused;
     c->sub_open = &s->sub_open;
     c->manager_match = &s->manager_match;
@@ -135,6 +159,9 @@ void zv_shell_reset()
     shell_state.screen = ZV_SCR_SPLASH;
     shell_state.setup_minutes = 5;
     shell_state.setup_extra_time = 1;
+    shell_state.last_hgl_slot = -1;
+    zv_setup_reset();
+    zv_ref_ui_reset();
 }
 
 // Screens whose own input and drawing are not in this build: ESC goes back to the menu.
@@ -165,8 +192,20 @@ static void shell_input(float dt)
     switch (shell_state.screen) {
     case ZV_SCR_SPLASH: zv_splash_input(dt); break;
     case ZV_SCR_MAIN_MENU: zv_main_menu_input(); break;
+    case ZV_SCR_FRIENDLY_SETUP: zv_setup_input(0); break;
+    case ZV_SCR_REF_SETUP: zv_setup_input(1); break;
+    case ZV_SCR_MATCH: zv_match_screen_input(dt); break;
+    case ZV_SCR_FULL_TIME: zv_report_input(); break;
     case ZV_SCR_OPTIONS: zv_options_input(); break;
+    case ZV_SCR_HIGHLIGHTS: zv_archive_input(dt); break;
     case ZV_SCR_CREDITS: zv_credits_input(); break;
+    case ZV_SCR_REF_MENU: zv_ref_menu_input(); break;
+    case ZV_SCR_REF_NEW: zv_ref_new_input(); break;
+    case ZV_SCR_REF_HUB: zv_ref_hub_input(); break;
+    case ZV_SCR_REF_ASSIGN: zv_ref_assign_input(); break;
+    case ZV_SCR_REF_STANDINGS: zv_ref_standings_input(); break;
+    case ZV_SCR_ASSESSOR: zv_assessor_input(); break;
+    case ZV_SCR_REF_SLOTS: zv_ref_slots_input(); break;
     default:
         if (shell_state.screen > 0 && shell_state.screen < ZV_SCREEN_COUNT)
             shell_placeholder_input();
@@ -177,18 +216,64 @@ static void shell_input(float dt)
 static void shell_draw(uint8_t* buffer)
 {
     zv_shell* s = &shell_state;
+    const zv_ref_ui* ref = zv_ref_ui_get();
     switch (s->screen) {
     case ZV_SCR_SPLASH: zv_ui_draw_splash(buffer, s->splash_timer); break;
     case ZV_SCR_MAIN_MENU:
         zv_ui_draw_main_menu(buffer, &shell_world, s->menu_cursor, s->ui_time);
         break;
+    case ZV_SCR_FRIENDLY_SETUP:
+    case ZV_SCR_REF_SETUP: {
+        const zv_setup_state* st = zv_setup_get();
+        zv_ui_draw_match_setup(buffer, &shell_world, zv_picker_home(), zv_picker_away(),
+                               st->active_side, st->row, s->setup_minutes, s->setup_extra_time,
+                               s->screen == ZV_SCR_REF_SETUP, st->squad, st->weather, st->hour);
+        break;
+    }
+    case ZV_SCR_MATCH:
+        if (s->sub_open) {
+            const zv_subs_state* sub = zv_subs_get();
+            zv_ui_draw_subs(buffer, &shell_match, sub->side, sub->step, sub->pitch_cursor,
+                            sub->bench_cursor, sub->status);
+        } else {
+            zv_rndr_match(buffer, &shell_match, s->paused, s->ui_time);
+        }
+        break;
+    case ZV_SCR_FULL_TIME:
+        zv_ui_draw_fulltime_report(buffer, &shell_match, s->manager_match);
+        break;
+    case ZV_SCR_HIGHLIGHTS: zv_archive_draw(buffer, s->ui_time); break;
     case ZV_SCR_OPTIONS:
         zv_ui_draw_options(buffer, zv_options_get(), s->options_cursor,
                            zv_gamepad_get(0)->present, s->options_status,
                            s->options_from == ZV_SCR_MATCH);
         break;
     case ZV_SCR_CREDITS: zv_ui_draw_credits(buffer, &shell_world, s->credits_page); break;
-    case ZV_SCR_MATCH: zv_rndr_match(buffer, zv_shell_match(), s->paused, s->ui_time); break;
+    case ZV_SCR_REF_MENU:
+        zv_ui_draw_ref_intro(buffer, ref->menu_cursor, s->referee_saves_found, s->ui_time);
+        break;
+    case ZV_SCR_REF_NEW:
+        zv_ui_draw_ref_new(buffer, &shell_world, ref->create_confed, s->setup_minutes,
+                           ref->create_row, s->referee_saves_found, ref->name, s->ui_time);
+        break;
+    case ZV_SCR_REF_HUB:
+        zv_ui_draw_ref_hub(buffer, &shell_world, &shell_referee, ref->hub_cursor, s->leave_open,
+                           s->leave_cursor);
+        break;
+    case ZV_SCR_REF_ASSIGN:
+        zv_ui_draw_ref_assignments(buffer, &shell_world, &shell_referee, ref->assign_cursor);
+        break;
+    case ZV_SCR_REF_STANDINGS:
+        zv_ui_draw_ref_standings(buffer, &shell_world, &shell_referee);
+        break;
+    case ZV_SCR_ASSESSOR:
+        zv_ui_draw_assessor_report(buffer, &shell_world, &shell_match, ref->assessor_scroll,
+                                   s->referee_match);
+        break;
+    case ZV_SCR_REF_SLOTS:
+        zv_ui_draw_ref_slots(buffer, s->referee_slots, s->slot_cursor, s->slot_save_mode,
+                             s->slot_status);
+        break;
     default:
         if (s->screen > 0 && s->screen < ZV_SCREEN_COUNT)
             shell_placeholder_draw(buffer, s->screen);
@@ -248,7 +333,8 @@ void zv_shell_frame(engine_camera* camera)
 
 void zv_shell_shutdown()
 {
-    zv_hgl_clear();
+    zv_hgl_unload(zv_highlight_reel());
+    zv_hgl_reset();
     zv_light_shutdown();
     zv_audio_unload();
     zv_sprites_free_all();

@@ -197,7 +197,7 @@ TEST(Update, GoalPauseStartsTheGoalReplayWithTheLastFrames)
 
     ASSERT_EQ(zv_hgl_clip_count(), 1);
     const zv_hgl_clip* c = zv_hgl_clip_get(0);
-    EXPECT_EQ(c->kind, ZV_HGL_GOAL);
+    EXPECT_EQ(c->type, ZV_HGL_GOAL);
     EXPECT_EQ(c->frame_count, 76);
     EXPECT_EQ(c->key_frame, 66);
     EXPECT_EQ(c->side, 1);

@@ -1,0 +1,581 @@
+// hgl_file.cpp -- highlight files: the store written with the match's summary through the one
+// whole-file save, the slot and sequence choice, and readers that check every count and
+// index (and, for a load, the checksum) before anything of the caller's is touched.
+#include "game/present/hgl_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/sim/match.h"
+#include "game/sim/replay.h"
+#include "platform/dos/dosfile.h"
+
+// One file image at a time: the save builds into it, the readers read into it.
+static uint8_t hgl_io[ZV_HGL_MAX_FILE_BYTES];
+
+uint32_t zv_fnv1a(uint32_t h, const uint8_t* bytes, size_t size)
+{
+    for (size_t i = 0; i < size; i++)
+        h = (h ^ bytes[i]) * 16777619u;
+    return h;
+}
+
+static void hgl_path(int slot, char* path, int size)
+{
+    snprintf(path, (size_t)size, "ASSTS\\ZVDB\\HGL_%d.SAV", slot);
+}
+
+// ---------------------------------------------------------------------------
+// Little-endian fields.
+static uint8_t* put_u32(uint8_t* p, uint32_t v)
+{
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+    p[2] = (uint8_t)(v >> 16);
+    p[3] = (uint8_t)(v >> 24);
+    return p + 4;
+}
+
+static uint8_t* put_i32(uint8_t* p, int32_t v) { return put_u32(p, (uint32_t)v); }
+
+static uint8_t* put_f32(uint8_t* p, float v)
+{
+    uint32_t u;
+    memcpy(&u, &v, 4);
+    return put_u32(p, u);
+}
+
+static uint8_t* put_bytes(uint8_t* p, const void* src, size_t n)
+{
+    memcpy(p, src, n);
+    return p + n;
+}
+
+static const uint8_t* get_u32(const uint8_t* p, uint32_t* v)
+{
+    *v = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+    return p + 4;
+}
+
+static const uint8_t* get_i32(const uint8_t* p, int32_t* v)
+{
+    uint32_t u;
+    p = get_u32(p, &u);
+    *v = (int32_t)u;
+    return p;
+}
+
+static const uint8_t* get_f32(const uint8_t* p, float* v)
+{
+    uint32_t u;
+    p = get_u32(p, &u);
+    memcpy(v, &u, 4);
+    return p;
+}
+
+static const uint8_t* get_bytes(const uint8_t* p, void* dst, size_t n)
+{
+    memcpy(dst, p, n);
+    return p + n;
+}
+
+// A fixed text field read from a file always ends inside the field.
+static const uint8_t* get_text(const uint8_t* p, char* dst, size_t n)
+{
+    memcpy(dst, p, n);
+    dst[n - 1] = 0;
+    return p + n;
+}
+
+static void put_header(uint8_t* out, const zv_hgl_header* h)
+{
+    uint8_t* p = out;
+    p = put_bytes(p, h->magic, 4);
+    p = put_i32(p, h->version);
+    p = put_u32(p, h->checksum);
+    p = put_u32(p, h->sequence);
+    const int32_t ints[13] = {h->clip_count,    h->home_club,     h->away_club,
+                              h->home_goals,    h->away_goals,    h->home_shootout,
+                              h->away_shootout, h->weather,       h->kickoff_hour,
+                              h->kickoff_minute, h->length_minutes, h->attendance,
+                              h->league_tier};
+    for (int i = 0; i < 13; i++)
+        p = put_i32(p, ints[i]);
+    *p++ = h->home_rating;
+    *p++ = h->away_rating;
+    *p++ = h->home_confed;
+    *p++ = h->away_confed;
+    p = put_bytes(p, h->home_kit, 4);
+    p = put_bytes(p, h->away_kit, 4);
+    p = put_bytes(p, h->home_name, 28);
+    p = put_bytes(p, h->away_name, 28);
+    p = put_bytes(p, h->home_code, 4);
+    p = put_bytes(p, h->away_code, 4);
+    p = put_bytes(p, h->tv_text, 24);
+    p = put_bytes(p, h->comp_code, 4);
+    p = put_bytes(p, h->comp_name, 28);
+    p = put_bytes(p, h->league_name, 32);
+    p = put_bytes(p, h->motm_name, 20);
+    p = put_bytes(p, h->motm_code, 4);
+    p = put_i32(p, h->motm_team);
+    p = put_i32(p, h->motm_shirt);
+    p = put_i32(p, h->motm_rating_x10);
+    for (int i = 0; i < 22; i++) {
+        const zv_hgl_sheet_row* r = &h->sheets[i];
+        *p++ = r->role;
+        *p++ = r->shirt;
+        *p++ = r->look_a;
+        *p++ = r->look_b;
+        p = put_bytes(p, r->skills, 7);
+        p = put_bytes(p, r->name, 20);
+    }
+    *p++ = 0;
+    *p++ = 0;
+}
+
+static void get_header(const uint8_t* in, zv_hgl_header* h)
+{
+    const uint8_t* p = in;
+    memset(h, 0, sizeof(*h));
+    p = get_bytes(p, h->magic, 4);
+    p = get_i32(p, &h->version);
+    p = get_u32(p, &h->checksum);
+    p = get_u32(p, &h->sequence);
+    int32_t* const ints[13] = {&h->clip_count,    &h->home_club,     &h->away_club,
+                               &h->home_goals,    &h->away_goals,    &h->home_shootout,
+                               &h->away_shootout, &h->weather,       &h->kickoff_hour,
+                               &h->kickoff_minute, &h->length_minutes, &h->attendance,
+                               &h->league_tier};
+    for (int i = 0; i < 13; i++)
+        p = get_i32(p, ints[i]);
+    h->home_rating = *p++;
+    h->away_rating = *p++;
+    h->home_confed = *p++;
+    h->away_confed = *p++;
+    p = get_bytes(p, h->home_kit, 4);
+    p = get_bytes(p, h->away_kit, 4);
+    p = get_text(p, h->home_name, 28);
+    p = get_text(p, h->away_name, 28);
+    p = get_text(p, h->home_code, 4);
+    p = get_text(p, h->away_code, 4);
+    p = get_text(p, h->tv_text, 24);
+    p = get_text(p, h->comp_code, 4);
+    p = get_text(p, h->comp_name, 28);
+    p = get_text(p, h->league_name, 32);
+    p = get_text(p, h->motm_name, 20);
+    p = get_text(p, h->motm_code, 4);
+    p = get_i32(p, &h->motm_team);
+    p = get_i32(p, &h->motm_shirt);
+    p = get_i32(p, &h->motm_rating_x10);
+    for (int i = 0; i < 22; i++) {
+        zv_hgl_sheet_row* r = &h->sheets[i];
+        r->role = *p++;
+        r->shirt = *p++;
+        r->look_a = *p++;
+        r->look_b = *p++;
+        p = get_bytes(p, r->skills, 7);
+        p = get_text(p, r->name, 20);
+    }
+}
+
+static void put_clip(uint8_t* out, const zv_hgl_clip* c)
+{
+    uint8_t* p = out;
+    p = put_i32(p, c->type);
+    p = put_i32(p, c->minute);
+    p = put_i32(p, c->side);
+    p = put_i32(p, c->home_goals);
+    p = put_i32(p, c->away_goals);
+    p = put_i32(p, c->frame_count);
+    p = put_i32(p, c->key_frame);
+    for (int k = 0; k < 4; k++)
+        p = put_f32(p, c->event[k]);
+    p = put_bytes(p, c->title, 40);
+    put_bytes(p, c->caption, 48);
+}
+
+static void get_clip(const uint8_t* in, zv_hgl_clip* c)
+{
+    const uint8_t* p = in;
+    p = get_i32(p, &c->type);
+    p = get_i32(p, &c->minute);
+    p = get_i32(p, &c->side);
+    p = get_i32(p, &c->home_goals);
+    p = get_i32(p, &c->away_goals);
+    p = get_i32(p, &c->frame_count);
+    p = get_i32(p, &c->key_frame);
+    for (int k = 0; k < 4; k++)
+        p = get_f32(p, &c->event[k]);
+    p = get_text(p, c->title, 40);
+    get_text(p, c->caption, 48);
+}
+
+static int clip_sound(const zv_hgl_clip* c)
+{
+    return c->frame_count >= 1 && c->frame_count <= ZV_HGL_MAX_FRAMES && c->key_frame >= 0 &&
+           c->key_frame < c->frame_count;
+}
+
+// ---------------------------------------------------------------------------
+// Byte form.
+size_t zv_hgl_encode(const zv_hgl_header* header, const zv_hgl_clip* clips,
+                     const zv_replay_frame* const* frames, int count, uint8_t* out, size_t cap)
+{
+    if (!header || !clips || !frames || !out || count < 1 || count > ZV_HGL_MAX_CLIPS)
+        return 0;
+    size_t size = ZV_HGL_HEADER_BYTES;
+    for (int i = 0; i < count; i++) {
+        if (!frames[i] || !clip_sound(&clips[i]))
+            return 0;
+        size += ZV_HGL_CLIP_BYTES + (size_t)clips[i].frame_count * ZV_HGL_FRAME_BYTES;
+    }
+    if (size > cap)
+        return 0;
+    zv_hgl_header h = *header;
+    memcpy(h.magic, "HGL1", 4);
+    h.version = ZV_HGL_VERSION;
+    h.clip_count = count;
+    h.checksum = 0;
+    put_header(out, &h);
+    uint8_t* p = out + ZV_HGL_HEADER_BYTES;
+    for (int i = 0; i < count; i++) {
+        put_clip(p, &clips[i]);
+        p += ZV_HGL_CLIP_BYTES;
+        for (int f = 0; f < clips[i].frame_count; f++) {
+            zv_replay_frame_pack(&frames[i][f], p);
+            p += ZV_HGL_FRAME_BYTES;
+        }
+    }
+    put_u32(out + 8, zv_fnv1a(ZV_FNV1A_START, out + 12, size - 12));
+    return size;
+}
+
+// Walks header and descriptors; the end of the last clip's frames in `end` (may lie past
+// `size` when only the header is wanted: the listing never reads frames).
+static int parse_walk(const uint8_t* bytes, size_t size, zv_hgl_header* h, zv_hgl_clip* clips,
+                      int want_clips, size_t* end)
+{
+    if (!bytes || size < (size_t)ZV_HGL_HEADER_BYTES)
+        return 0;
+    get_header(bytes, h);
+    if (memcmp(h->magic, "HGL1", 4) != 0 || h->version != ZV_HGL_VERSION ||
+        h->clip_count < 1 || h->clip_count > ZV_HGL_MAX_CLIPS)
+        return 0;
+    size_t at = ZV_HGL_HEADER_BYTES;
+    for (int i = 0; want_clips && i < h->clip_count; i++) {
+        if (at > size || size - at < (size_t)ZV_HGL_CLIP_BYTES)
+            return 0;
+        get_clip(bytes + at, &clips[i]);
+        if (!clip_sound(&clips[i]))
+            return 0;
+        at += ZV_HGL_CLIP_BYTES + (size_t)clips[i].frame_count * ZV_HGL_FRAME_BYTES;
+    }
+    *end = at;
+    return 1;
+}
+
+int zv_hgl_parse_header(const uint8_t* bytes, size_t size, zv_hgl_header* header,
+                        zv_hgl_clip* clips)
+{
+    zv_hgl_header h;
+    zv_hgl_clip c[ZV_HGL_MAX_CLIPS];
+    memset(c, 0, sizeof(c));
+    size_t end = 0;
+    if (!parse_walk(bytes, size, &h, c, clips != nullptr, &end))
+        return 0;
+    if (header)
+        *header = h;
+    if (clips)
+        memcpy(clips, c, sizeof(c));
+    return 1;
+}
+
+static void free_frames(zv_replay_frame** frames)
+{
+    for (int i = 0; i < ZV_HGL_MAX_CLIPS; i++) {
+        free(frames[i]);
+        frames[i] = nullptr;
+    }
+}
+
+int zv_hgl_parse(const uint8_t* bytes, size_t size, zv_hgl_file* file)
+{
+    if (!file)
+        return 0;
+    zv_hgl_header h;
+    zv_hgl_clip clips[ZV_HGL_MAX_CLIPS];
+    memset(clips, 0, sizeof(clips));
+    size_t end = 0;
+    if (!parse_walk(bytes, size, &h, clips, 1, &end) || end > size)
+        return 0;
+    if (zv_fnv1a(ZV_FNV1A_START, bytes + 12, end - 12) != h.checksum)
+        return 0;
+    zv_replay_frame* frames[ZV_HGL_MAX_CLIPS] = {};
+    size_t at = ZV_HGL_HEADER_BYTES;
+    for (int i = 0; i < h.clip_count; i++) {
+        at += ZV_HGL_CLIP_BYTES;
+        frames[i] = (zv_replay_frame*)malloc((size_t)clips[i].frame_count * sizeof(zv_replay_frame));
+        if (!frames[i]) {
+            free_frames(frames);
+            return 0;
+        }
+        for (int f = 0; f < clips[i].frame_count; f++) {
+            zv_replay_frame_unpack(bytes + at, &frames[i][f]);
+            at += ZV_HGL_FRAME_BYTES;
+        }
+    }
+    int slot = file->slot;
+    zv_hgl_unload(file);
+    memset(file, 0, sizeof(*file));
+    file->slot = slot;
+    file->header = h;
+    memcpy(file->clips, clips, sizeof(clips));
+    memcpy(file->frames, frames, sizeof(frames));
+    file->loaded = 1;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Files.
+
+// Reads the slot's file into hgl_io; its size, or -1 when absent, unreadable or larger than
+// any highlight file can be.
+static long read_slot(int slot)
+{
+    if (slot < 0 || slot >= ZV_HGL_SLOTS)
+        return -1;
+    char path[64];
+    hgl_path(slot, path, sizeof path);
+    FILE* f = dos_fopen(path, "rb");
+    if (!f)
+        return -1;
+    size_t n = fread(hgl_io, 1, sizeof hgl_io, f);
+    int more = fgetc(f) != EOF;
+    int bad = ferror(f);
+    fclose(f);
+    if (bad || more)
+        return -1;
+    return (long)n;
+}
+
+int zv_hgl_read_header(int slot, zv_hgl_header* header, zv_hgl_clip* clips, int* valid)
+{
+    if (valid)
+        *valid = 0;
+    long n = read_slot(slot);
+    if (n < 0 || !zv_hgl_parse_header(hgl_io, (size_t)n, header, clips))
+        return 0;
+    if (valid)
+        *valid = 1;
+    return 1;
+}
+
+static void copy_text(char* dst, size_t size, const char* src)
+{
+    snprintf(dst, size, "%s", src);
+}
+
+int zv_hgl_list_files(zv_hgl_listing* listings, int max)
+{
+    if (!listings || max <= 0)
+        return 0;
+    int count = 0;
+    for (int slot = 0; slot < ZV_HGL_SLOTS && count < max; slot++) {
+        zv_hgl_header h;
+        zv_hgl_clip clips[ZV_HGL_MAX_CLIPS];
+        int valid = 0;
+        if (!zv_hgl_read_header(slot, &h, clips, &valid) || !valid)
+            continue;
+        zv_hgl_listing* l = &listings[count++];
+        memset(l, 0, sizeof(*l));
+        l->valid = 1;
+        l->slot = slot;
+        l->sequence = h.sequence;
+        l->clip_count = h.clip_count;
+        l->home_club = h.home_club;
+        l->away_club = h.away_club;
+        l->home_goals = h.home_goals;
+        l->away_goals = h.away_goals;
+        l->home_shootout = h.home_shootout;
+        l->away_shootout = h.away_shootout;
+        l->weather = h.weather;
+        l->kickoff_hour = h.kickoff_hour;
+        memcpy(l->home_kit, h.home_kit, 3);
+        memcpy(l->away_kit, h.away_kit, 3);
+        copy_text(l->home_name, sizeof l->home_name, h.home_name);
+        copy_text(l->away_name, sizeof l->away_name, h.away_name);
+        copy_text(l->home_code, sizeof l->home_code, h.home_code);
+        copy_text(l->away_code, sizeof l->away_code, h.away_code);
+        copy_text(l->tv_text, sizeof l->tv_text, h.tv_text);
+        copy_text(l->motm_name, sizeof l->motm_name, h.motm_name);
+        copy_text(l->motm_code, sizeof l->motm_code, h.motm_code);
+        l->motm_rating_x10 = h.motm_rating_x10;
+        memcpy(l->clips, clips, sizeof(clips));
+    }
+    // Newest first; equal sequences keep slot order.
+    for (int i = 1; i < count; i++) {
+        zv_hgl_listing key = listings[i];
+        int j = i - 1;
+        while (j >= 0 && listings[j].sequence < key.sequence) {
+            listings[j + 1] = listings[j];
+            j--;
+        }
+        listings[j + 1] = key;
+    }
+    return count;
+}
+
+int zv_hgl_load(int slot, zv_hgl_file* file)
+{
+    if (!file || slot < 0 || slot >= ZV_HGL_SLOTS)
+        return 0;
+    long n = read_slot(slot);
+    if (n < 0)
+        return 0;
+    int keep = file->slot;
+    file->slot = slot;
+    if (!zv_hgl_parse(hgl_io, (size_t)n, file)) {
+        file->slot = keep;
+        return 0;
+    }
+    return 1;
+}
+
+void zv_hgl_unload(zv_hgl_file* file)
+{
+    if (!file)
+        return;
+    free_frames(file->frames);
+    file->loaded = 0;
+}
+
+int zv_hgl_delete(int slot)
+{
+    if (slot < 0 || slot >= ZV_HGL_SLOTS)
+        return 0;
+    char path[64];
+    hgl_path(slot, path, sizeof path);
+    if (!dos_remove(path))
+        return 0;
+    zv_hgl_forget_slot(slot);
+    return 1;
+}
+
+void zv_hgl_header_from_match(const zv_match* m, int clip_count, zv_hgl_header* h)
+{
+    memset(h, 0, sizeof(*h));
+    memcpy(h->magic, "HGL1", 4);
+    h->version = ZV_HGL_VERSION;
+    h->clip_count = clip_count;
+    const zv_team* home = &m->teams[0];
+    const zv_team* away = &m->teams[1];
+    h->home_club = home->club;
+    h->away_club = away->club;
+    h->home_goals = home->goals;
+    h->away_goals = away->goals;
+    h->home_shootout = home->shootout_goals;
+    h->away_shootout = away->shootout_goals;
+    h->weather = m->weather;
+    h->kickoff_hour = m->kickoff_hour;
+    h->kickoff_minute = m->kickoff_minute;
+    h->length_minutes = m->length_minutes;
+    h->attendance = m->attendance_pct;
+    h->league_tier = m->league_tier;
+    h->home_rating = home->rating;
+    h->away_rating = away->rating;
+    h->home_confed = home->confed;
+    h->away_confed = away->confed;
+    const zv_team* sides[2] = {home, away};
+    uint8_t* kits[2] = {h->home_kit, h->away_kit};
+    for (int t = 0; t < 2; t++) {
+        kits[t][0] = sides[t]->kit[0];
+        kits[t][1] = sides[t]->kit[1];
+        kits[t][2] = sides[t]->kit[2];
+        kits[t][3] = sides[t]->keeper_kit;
+    }
+    snprintf(h->home_name, sizeof h->home_name, "%s", home->name);
+    snprintf(h->away_name, sizeof h->away_name, "%s", away->name);
+    snprintf(h->home_code, sizeof h->home_code, "%s", home->code);
+    snprintf(h->away_code, sizeof h->away_code, "%s", away->code);
+    snprintf(h->tv_text, sizeof h->tv_text, "%s", m->tv_channel_text);
+    snprintf(h->comp_code, sizeof h->comp_code, "%s", m->comp_code);
+    snprintf(h->comp_name, sizeof h->comp_name, "%s", m->comp_name);
+    snprintf(h->league_name, sizeof h->league_name, "%s", m->league_name);
+    snprintf(h->motm_name, sizeof h->motm_name, "%s", m->motm_name);
+    if (m->motm_team == 0 || m->motm_team == 1)
+        snprintf(h->motm_code, sizeof h->motm_code, "%s", m->teams[m->motm_team].code);
+    h->motm_team = m->motm_team;
+    h->motm_shirt = m->motm_shirt;
+    h->motm_rating_x10 = m->motm_rating_x10;
+    for (int t = 0; t < 2; t++) {
+        for (int s = 0; s < ZV_TEAM_PLAYERS; s++) {
+            const zv_match_player* p = &sides[t]->players[s];
+            zv_hgl_sheet_row* r = &h->sheets[t * ZV_TEAM_PLAYERS + s];
+            r->role = p->role;
+            r->shirt = p->shirt;
+            r->look_a = p->skin_tone;
+            r->look_b = p->hair_colour;
+            memcpy(r->skills, p->skills, sizeof r->skills);
+            snprintf(r->name, sizeof r->name, "%s", p->name);
+        }
+    }
+}
+
+// The slot and sequence of a new match's first save: the first slot without a valid file, or
+// the one holding the lowest sequence; the highest sequence found + 1.
+static void choose_slot(int* slot_out, uint32_t* sequence_out)
+{
+    int free_slot = -1;
+    int lowest_slot = 0;
+    uint32_t lowest = 0xFFFFFFFFu;
+    uint32_t highest = 0;
+    int any = 0;
+    for (int s = 0; s < ZV_HGL_SLOTS; s++) {
+        zv_hgl_header h;
+        int valid = 0;
+        if (!zv_hgl_read_header(s, &h, nullptr, &valid) || !valid) {
+            if (free_slot < 0)
+                free_slot = s;
+            continue;
+        }
+        if (!any || h.sequence > highest)
+            highest = h.sequence;
+        any = 1;
+        if (h.sequence < lowest) {
+            lowest = h.sequence;
+            lowest_slot = s;
+        }
+    }
+    *slot_out = free_slot >= 0 ? free_slot : lowest_slot;
+    *sequence_out = any ? highest + 1 : 1;
+}
+
+int zv_hgl_save(const zv_match* m)
+{
+    int count = zv_hgl_clip_count();
+    if (!m || count < 1)
+        return -1;
+    int slot = zv_hgl_current_slot();
+    uint32_t sequence = zv_hgl_open_sequence();
+    if (slot < 0 || slot >= ZV_HGL_SLOTS || sequence == 0)
+        choose_slot(&slot, &sequence);
+    zv_hgl_header h;
+    zv_hgl_header_from_match(m, count, &h);
+    h.sequence = sequence;
+    zv_hgl_clip clips[ZV_HGL_MAX_CLIPS];
+    const zv_replay_frame* frames[ZV_HGL_MAX_CLIPS];
+    for (int i = 0; i < count; i++) {
+        clips[i] = *zv_hgl_clip_get(i);
+        frames[i] = zv_hgl_clip_frames(i);
+    }
+    size_t size = zv_hgl_encode(&h, clips, frames, count, hgl_io, sizeof hgl_io);
+    if (size == 0)
+        return -1;
+    char path[64];
+    hgl_path(slot, path, sizeof path);
+    if (!dos_save_file(path, hgl_io, size))
+        return -1;
+    zv_hgl_mark_saved(slot, sequence);
+    return slot;
+}

@@ -1,0 +1,314 @@
+// Highlight files: save and load round trip, the slot and sequence choice, listing order,
+// deletion, and the readers' rejection of damaged files.
+#include "game/present/hgl_file.h"
+
+#include <gtest/gtest.h>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "game/sim/match.h"
+#include "game/sim/replay.h"
+#include "platform/dos/dosfile.h"
+
+namespace {
+
+zv_match* live_match()
+{
+    static zv_match m;
+    memset(&m, 0, sizeof m);
+    m.length_minutes = 5;
+    m.weather = 1;
+    m.kickoff_hour = 20;
+    m.attendance_pct = 88;
+    m.teams[0].club = 41;
+    m.teams[1].club = 7;
+    m.teams[0].goals = 2;
+    m.teams[1].goals = 1;
+    m.teams[0].kit[0] = 121;
+    m.teams[0].keeper_kit = 50;
+    snprintf(m.teams[0].name, sizeof m.teams[0].name, "KESTREL ROVERS");
+    snprintf(m.teams[1].name, sizeof m.teams[1].name, "PORT MALVEN");
+    snprintf(m.teams[0].code, sizeof m.teams[0].code, "KES");
+    snprintf(m.teams[1].code, sizeof m.teams[1].code, "PML");
+    snprintf(m.tv_channel_text, sizeof m.tv_channel_text, "VELLO SPORT");
+    snprintf(m.motm_name, sizeof m.motm_name, "A. TORVIN");
+    m.motm_team = 0;
+    m.motm_shirt = 9;
+    m.motm_rating_x10 = 84;
+    for (int t = 0; t < 2; t++) {
+        for (int s = 0; s < ZV_TEAM_PLAYERS; s++) {
+            m.teams[t].players[s].shirt = (uint8_t)(s + 1);
+            m.teams[t].players[s].skills[2] = (uint8_t)(1 + (s % 7));
+            snprintf(m.teams[t].players[s].name, 20, "P%d-%d", t, s);
+        }
+    }
+    for (int k = 0; k < 60; k++) {
+        m.ball_x = 10.0f * (float)k;
+        zv_replay_capture_frame(&m);
+    }
+    return &m;
+}
+
+std::vector<uint8_t> encode_store()
+{
+    std::vector<uint8_t> out(ZV_HGL_MAX_FILE_BYTES);
+    zv_hgl_header h;
+    zv_hgl_header_from_match(live_match(), zv_hgl_clip_count(), &h);
+    zv_hgl_clip clips[ZV_HGL_MAX_CLIPS];
+    const zv_replay_frame* frames[ZV_HGL_MAX_CLIPS];
+    for (int i = 0; i < zv_hgl_clip_count(); i++) {
+        clips[i] = *zv_hgl_clip_get(i);
+        frames[i] = zv_hgl_clip_frames(i);
+    }
+    size_t n = zv_hgl_encode(&h, clips, frames, zv_hgl_clip_count(), out.data(), out.size());
+    out.resize(n);
+    return out;
+}
+
+void put_le32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        b[at + i] = (uint8_t)(v >> (8 * i));
+}
+
+void restamp(std::vector<uint8_t>& b)
+{
+    put_le32(b, 8, zv_fnv1a(ZV_FNV1A_START, b.data() + 12, b.size() - 12));
+}
+
+class HglFiles : public ::testing::Test {
+protected:
+    std::string base;
+    char saved_cwd[PATH_MAX];
+
+    void SetUp() override
+    {
+        ASSERT_NE(getcwd(saved_cwd, sizeof saved_cwd), nullptr);
+        char tmpl[] = "/tmp/zv_hgl_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        char real[PATH_MAX];
+        ASSERT_NE(realpath(tmpl, real), nullptr);
+        base = real;
+        ASSERT_EQ(mkdir((base + "/ASSTS").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((base + "/ASSTS/ZVDB").c_str(), 0755), 0);
+        ASSERT_TRUE(dos_set_tree(base.c_str()));
+        ASSERT_EQ(chdir(base.c_str()), 0);
+        zv_hgl_clear();
+    }
+
+    void TearDown() override
+    {
+        zv_hgl_clear();
+        ASSERT_EQ(chdir(saved_cwd), 0);
+        std::string cmd = "rm -rf '" + base + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+
+    void write_slot(int slot, const std::vector<uint8_t>& bytes)
+    {
+        char name[64];
+        snprintf(name, sizeof name, "ASSTS/ZVDB/HGL_%d.SAV", slot);
+        FILE* f = fopen(name, "wb");
+        ASSERT_NE(f, nullptr);
+        if (!bytes.empty()) {
+            ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        }
+        fclose(f);
+    }
+
+    void capture(int clips)
+    {
+        zv_match* m = live_match();
+        for (int i = 0; i < clips; i++)
+            zv_hgl_capture_clip(m, i % 5, 20 + i, -1, 1.5f, -2.0f, 0, 0, "GOAL! 12' A. TORVIN",
+                                i ? "" : "CAPTION");
+    }
+};
+
+} // namespace
+
+TEST_F(HglFiles, SaveThenLoadGivesBackEveryField)
+{
+    capture(3);
+    int slot = zv_hgl_save(live_match());
+    ASSERT_EQ(slot, 0);
+    EXPECT_EQ(zv_hgl_unsaved(), 0);
+    EXPECT_EQ(zv_hgl_current_slot(), 0);
+    struct stat st;
+    ASSERT_EQ(stat("ASSTS/ZVDB/HGL_0.SAV", &st), 0);
+    EXPECT_EQ(st.st_size, 952 + 3 * 132 + (20 + 21 + 22) * 752);
+
+    static zv_hgl_file file;
+    memset(&file, 0, sizeof file);
+    ASSERT_EQ(zv_hgl_load(0, &file), 1);
+    EXPECT_EQ(file.loaded, 1);
+    EXPECT_EQ(file.slot, 0);
+    EXPECT_EQ(file.header.sequence, 1u);
+    EXPECT_EQ(file.header.clip_count, 3);
+    EXPECT_EQ(file.header.home_club, 41);
+    EXPECT_EQ(file.header.weather, 1);
+    EXPECT_EQ(file.header.home_kit[0], 121);
+    EXPECT_EQ(file.header.home_kit[3], 50);
+    EXPECT_STREQ(file.header.away_name, "PORT MALVEN");
+    EXPECT_STREQ(file.header.motm_code, "KES");
+    EXPECT_EQ(file.header.motm_rating_x10, 84);
+    EXPECT_STREQ(file.header.sheets[11 + 4].name, "P1-4");
+    EXPECT_EQ(file.header.sheets[6].skills[2], 7);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(memcmp(&file.clips[i], zv_hgl_clip_get(i), sizeof(zv_hgl_clip)), 0);
+        ASSERT_NE(file.frames[i], nullptr);
+        EXPECT_EQ(memcmp(file.frames[i], zv_hgl_clip_frames(i),
+                         (size_t)file.clips[i].frame_count * sizeof(zv_replay_frame)), 0);
+    }
+    // The same match saves over its own file.
+    capture(1);
+    EXPECT_EQ(zv_hgl_save(live_match()), 0);
+    zv_hgl_header h;
+    int valid = 0;
+    ASSERT_EQ(zv_hgl_read_header(0, &h, nullptr, &valid), 1);
+    EXPECT_EQ(valid, 1);
+    EXPECT_EQ(h.clip_count, 4);
+    EXPECT_EQ(h.sequence, 1u);
+    zv_hgl_unload(&file);
+    EXPECT_EQ(file.loaded, 0);
+    EXPECT_EQ(file.frames[0], nullptr);
+}
+
+TEST_F(HglFiles, EmptyStoreOrNullMatchSavesNothing)
+{
+    EXPECT_EQ(zv_hgl_save(live_match()), -1);
+    capture(1);
+    EXPECT_EQ(zv_hgl_save(nullptr), -1);
+    EXPECT_EQ(zv_hgl_unsaved(), 1);
+}
+
+TEST_F(HglFiles, EightFullSlotsGiveWayToTheOldest)
+{
+    capture(1);
+    const uint32_t seqs[8] = {5, 9, 2, 7, 3, 8, 6, 4};
+    std::vector<uint8_t> bytes = encode_store();
+    ASSERT_FALSE(bytes.empty());
+    for (int s = 0; s < 8; s++) {
+        put_le32(bytes, 12, seqs[s]);
+        restamp(bytes);
+        write_slot(s, bytes);
+    }
+    EXPECT_EQ(zv_hgl_save(live_match()), 2);
+    zv_hgl_header h;
+    ASSERT_EQ(zv_hgl_read_header(2, &h, nullptr, nullptr), 1);
+    EXPECT_EQ(h.sequence, 10u);
+
+    static zv_hgl_listing list[8];
+    ASSERT_EQ(zv_hgl_list_files(list, 8), 8);
+    const uint32_t order[8] = {10, 9, 8, 7, 6, 5, 4, 3};
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(list[i].sequence, order[i]);
+    EXPECT_EQ(list[0].slot, 2);
+    EXPECT_STREQ(list[0].home_code, "KES");
+    EXPECT_EQ(list[0].clips[0].frame_count, 20);
+    EXPECT_EQ(zv_hgl_list_files(list, 3), 3);
+    EXPECT_EQ(zv_hgl_list_files(nullptr, 8), 0);
+}
+
+TEST_F(HglFiles, DeletingTheOpenFileMakesTheNextSaveScanAgain)
+{
+    capture(1);
+    std::vector<uint8_t> other = encode_store();
+    put_le32(other, 12, 40);
+    restamp(other);
+    write_slot(0, other);
+    ASSERT_EQ(zv_hgl_save(live_match()), 1);    // first slot without a valid file
+    zv_hgl_header h;
+    ASSERT_EQ(zv_hgl_read_header(1, &h, nullptr, nullptr), 1);
+    EXPECT_EQ(h.sequence, 41u);
+    EXPECT_EQ(zv_hgl_delete(1), 1);
+    EXPECT_EQ(zv_hgl_current_slot(), -1);
+    EXPECT_EQ(zv_hgl_delete(1), 0);
+    EXPECT_EQ(zv_hgl_delete(8), 0);
+    write_slot(2, other);
+    EXPECT_EQ(zv_hgl_save(live_match()), 1);
+    ASSERT_EQ(zv_hgl_read_header(1, &h, nullptr, nullptr), 1);
+    EXPECT_EQ(h.sequence, 41u);
+}
+
+TEST_F(HglFiles, DamagedFilesAreRefusedWhole)
+{
+    capture(2);
+    const std::vector<uint8_t> good = encode_store();
+    ASSERT_FALSE(good.empty());
+    const size_t clip1 = 952 + 132 + 20 * 752;
+    struct Case {
+        const char* name;
+        size_t at;            // byte offset to overwrite with value, SIZE_MAX for none
+        uint32_t value;
+        size_t keep;          // bytes kept (truncation), 0 for all
+        int restamp;
+        int header_ok;        // the listing's reader still accepts it
+    } cases[] = {
+        {"bad magic", 0, 0x314C4748u ^ 0x20u, 0, 1, 0},
+        {"version 2", 4, 2, 0, 1, 0},
+        {"checksum", 8, 0x12345678u, 0, 0, 1},
+        {"13 clips", 16, 13, 0, 1, 0},
+        {"0 clips", 16, 0, 0, 1, 0},
+        {"0 frames", 952 + 20, 0, 0, 1, 0},
+        {"77 frames", clip1 + 20, 77, 0, 1, 0},
+        {"key frame past the clip", 952 + 24, 20, 0, 1, 0},
+        {"frame byte altered", 952 + 132 + 100, 0xFFFFFFFFu, 0, 0, 1},
+        {"truncated in the header", SIZE_MAX, 0, 900, 0, 0},
+        {"truncated in a descriptor", SIZE_MAX, 0, clip1 + 60, 0, 0},
+        {"truncated in the frames", SIZE_MAX, 0, good.size() - 1, 0, 1},
+    };
+    static zv_hgl_file file;
+    memset(&file, 0, sizeof file);
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b = good;
+        if (c.at != SIZE_MAX)
+            put_le32(b, c.at, c.value);
+        if (c.keep)
+            b.resize(c.keep);
+        if (c.restamp)
+            restamp(b);
+        write_slot(5, b);
+        EXPECT_EQ(zv_hgl_load(5, &file), 0) << c.name;
+        EXPECT_EQ(file.loaded, 0) << c.name;
+        zv_hgl_header h;
+        zv_hgl_clip clips[ZV_HGL_MAX_CLIPS];
+        int valid = 7;
+        EXPECT_EQ(zv_hgl_read_header(5, &h, clips, &valid), c.header_ok) << c.name;
+        EXPECT_EQ(valid, c.header_ok) << c.name;
+    }
+    write_slot(5, good);
+    ASSERT_EQ(zv_hgl_load(5, &file), 1);
+    // A refused file leaves a loaded one as it was.
+    std::vector<uint8_t> bad = good;
+    put_le32(bad, 16, 13);
+    write_slot(6, bad);
+    EXPECT_EQ(zv_hgl_load(6, &file), 0);
+    EXPECT_EQ(file.loaded, 1);
+    EXPECT_EQ(file.slot, 5);
+    EXPECT_NE(file.frames[1], nullptr);
+    EXPECT_EQ(zv_hgl_load(9, &file), 0);
+    zv_hgl_unload(&file);
+}
+
+TEST_F(HglFiles, TextFieldsEndInsideTheirFields)
+{
+    capture(1);
+    std::vector<uint8_t> b = encode_store();
+    memset(b.data() + 80, 'A', 28);          // home name without its NUL
+    memset(b.data() + 952 + 44, 'B', 40);    // clip title without its NUL
+    restamp(b);
+    write_slot(0, b);
+    static zv_hgl_file file;
+    memset(&file, 0, sizeof file);
+    ASSERT_EQ(zv_hgl_load(0, &file), 1);
+    EXPECT_EQ(strlen(file.header.home_name), 27u);
+    EXPECT_EQ(strlen(file.clips[0].title), 39u);
+    zv_hgl_unload(&file);
+}

@@ -1,0 +1,499 @@
+// Playing a match from the menus, driven by scripted keys through the headless host: set-up
+// edits and kick-off, the match screen's control records, the substitutions screen's queue
+// and immediate changes (and the match held still behind it), the full-time report's texts
+// and keys, and the highlights archive's playback and deletion.
+#include "tests/game/shell/shell_fixture.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "game/present/hgl_file.h"
+#include "game/present/highlight.h"
+#include "game/shell/hgl_archive.h"
+#include "game/shell/matchscreen.h"
+#include "game/shell/pickers.h"
+#include "game/shell/report.h"
+#include "game/shell/setup.h"
+#include "game/shell/subs_screen.h"
+#include "game/sim/match.h"
+#include "game/sim/replay.h"
+
+namespace {
+
+enum : uint8_t {
+    K_ESC = 0x01, K_TAB = 0x0F, K_Q = 0x10, K_W = 0x11, K_E = 0x12, K_T = 0x14, K_I = 0x17,
+    K_P = 0x19, K_ENTER = 0x1C, K_LCTRL = 0x1D, K_A = 0x1E, K_S = 0x1F, K_D = 0x20, K_G = 0x22,
+    K_H = 0x23, K_J = 0x24, K_K = 0x25, K_L = 0x26, K_C = 0x2E, K_N = 0x31, K_RSHIFT = 0x36,
+    K_SPACE = 0x39, K_F3 = 0x3D, K_UP = 0x48, K_LEFT = 0x4B, K_RIGHT = 0x4D, K_DOWN = 0x50
+};
+
+struct Flow : ShellTree {
+    int f = 0;   // the next free frame after the boot
+
+    zv_shell* sh() { return zv_shell_get(); }
+    zv_match* match() { return zv_shell_match(); }
+
+    void to_menu()
+    {
+        boot();
+        tap(0, K_ENTER);
+        run(2);
+        f = 2;
+        ASSERT_EQ(sh()->screen, ZV_SCR_MAIN_MENU);
+    }
+    // One key pressed in one frame and released in the next.
+    void press(uint8_t key)
+    {
+        tap((uint32_t)f, key);
+        run_to(f + 1);
+        f += 2;
+    }
+    // Keys held down through one frame; released in the next.
+    void hold(std::initializer_list<uint8_t> keys)
+    {
+        for (uint8_t k : keys)
+            headless_script_key(base + (uint32_t)f, k);
+        run_to(f);
+    }
+    void release(std::initializer_list<uint8_t> keys)
+    {
+        for (uint8_t k : keys)
+            headless_script_key(base + (uint32_t)f + 1, (uint8_t)(k | 0x80));
+        run_to(f + 1);
+        f += 2;
+    }
+    // A friendly under way in open play.
+    void friendly_in_play()
+    {
+        to_menu();
+        press(K_ENTER);
+        ASSERT_EQ(sh()->screen, ZV_SCR_FRIENDLY_SETUP);
+        press(K_ENTER);
+        ASSERT_EQ(sh()->screen, ZV_SCR_MATCH);
+        match()->state = ZV_STATE_PLAY;
+    }
+};
+
+TEST_F(Flow, SetUpKeysEditTheSettingsAndKickOffUsesThem)
+{
+    to_menu();
+    press(K_ENTER);
+    ASSERT_EQ(sh()->screen, ZV_SCR_FRIENDLY_SETUP);
+    zv_setup_state* st = zv_setup_get();
+    EXPECT_EQ(st->squad, -1);
+    EXPECT_EQ(st->row, 3);
+    struct { uint8_t key; int minutes, hour, weather, extra, row, side; } steps[] = {
+        {K_T, 7, 15, 0, 1, 3, 0},   {K_T, 10, 15, 0, 1, 3, 0},  {K_T, 3, 15, 0, 1, 3, 0},
+        {K_T, 5, 15, 0, 1, 3, 0},   {K_K, 5, 18, 0, 1, 3, 0},   {K_K, 5, 20, 0, 1, 3, 0},
+        {K_K, 5, 13, 0, 1, 3, 0},   {K_G, 5, 13, 1, 1, 3, 0},   {K_E, 5, 13, 1, 0, 3, 0},
+        {K_DOWN, 5, 13, 1, 0, 4, 0}, {K_UP, 5, 13, 1, 0, 3, 0}, {K_TAB, 5, 13, 1, 0, 3, 1},
+    };
+    for (const auto& s : steps) {
+        press(s.key);
+        EXPECT_EQ(sh()->setup_minutes, s.minutes) << (int)s.key;
+        EXPECT_EQ(st->hour, s.hour) << (int)s.key;
+        EXPECT_EQ(st->weather, s.weather) << (int)s.key;
+        EXPECT_EQ(sh()->setup_extra_time, s.extra) << (int)s.key;
+        EXPECT_EQ(st->row, s.row) << (int)s.key;
+        EXPECT_EQ(st->active_side, s.side) << (int)s.key;
+    }
+    // The away picker on the team row: right steps its club (a league of two wraps).
+    int away = zv_picker_away()->club;
+    press(K_RIGHT);
+    EXPECT_NE(zv_picker_away()->club, away);
+    press(K_RIGHT);
+    EXPECT_EQ(zv_picker_away()->club, away);
+    // The squad sheet swallows every key but its closers: confirm closes, it does not kick off.
+    press(K_I);
+    EXPECT_EQ(st->squad, zv_picker_away()->club);
+    press(K_TAB);
+    press(K_DOWN);
+    EXPECT_EQ(st->active_side, 1);
+    EXPECT_EQ(st->row, 3);
+    press(K_ENTER);
+    EXPECT_EQ(st->squad, -1);
+    EXPECT_EQ(sh()->screen, ZV_SCR_FRIENDLY_SETUP);
+    // Ten minutes, rain at 20:00, and the match record carries them.
+    press(K_T);
+    press(K_T);
+    press(K_K);
+    press(K_K);
+    press(K_K);
+    ASSERT_EQ(sh()->setup_minutes, 10);
+    ASSERT_EQ(st->hour, 20);
+    press(K_ENTER);
+    ASSERT_EQ(sh()->screen, ZV_SCR_MATCH);
+    EXPECT_EQ(match()->length_minutes, 10);
+    EXPECT_EQ(match()->weather, 1);
+    EXPECT_EQ(match()->kickoff_hour, 20);
+    EXPECT_NE(match()->teams[0].club, match()->teams[1].club);
+    EXPECT_EQ(match()->competition_level, 0);
+    EXPECT_EQ(zv_hgl_clip_count(), 0);
+}
+
+TEST_F(Flow, SetUpRowIsClampedOnTheShorterScreenAndEscGoesBack)
+{
+    to_menu();
+    press(K_ENTER);
+    zv_setup_get()->row = 5;
+    sh()->screen = ZV_SCR_REF_SETUP;
+    run_to(f);
+    f++;
+    EXPECT_EQ(zv_setup_get()->row, 4);
+    press(K_E);   // no extra time on the referee screen
+    EXPECT_EQ(sh()->setup_extra_time, 1);
+    press(K_ESC);
+    EXPECT_EQ(sh()->screen, ZV_SCR_REF_MENU);
+    sh()->screen = ZV_SCR_FRIENDLY_SETUP;
+    press(K_ESC);
+    EXPECT_EQ(sh()->screen, ZV_SCR_MAIN_MENU);
+}
+
+TEST_F(Flow, KeysAndJoysticksFillTheControlRecords)
+{
+    friendly_in_play();
+    struct {
+        std::initializer_list<uint8_t> keys;
+        float x1, y1;
+        int fire1;
+        float x2, y2;
+        int fire2;
+    } rows[] = {
+        {{K_A, K_D}, 0, 0, 0, 0, 0, 0},
+        {{K_LEFT}, -1, 0, 0, 0, 0, 0},
+        {{K_D, K_W}, 1, -1, 0, 0, 0, 0},
+        {{K_DOWN, K_S}, 0, 2, 0, 0, 0, 0},
+        {{K_SPACE}, 0, 0, 1, 0, 0, 0},
+        {{K_LCTRL}, 0, 0, 1, 0, 0, 0},
+        {{K_J, K_I}, 0, 0, 0, -1, -1, 0},
+        {{K_L, K_K, K_RSHIFT}, 0, 0, 0, 1, 1, 1},
+    };
+    for (const auto& r : rows) {
+        hold(r.keys);
+        zv_pad_input p1, p2;
+        zv_match_build_pads(&p1, &p2);
+        EXPECT_EQ(p1.stick_x, r.x1);
+        EXPECT_EQ(p1.stick_y, r.y1);
+        EXPECT_EQ(p1.fire_held, r.fire1);
+        EXPECT_EQ(p1.fire_pressed, r.fire1);
+        EXPECT_EQ(p1.fire_released, 0);
+        EXPECT_EQ(p2.stick_x, r.x2);
+        EXPECT_EQ(p2.stick_y, r.y2);
+        EXPECT_EQ(p2.fire_held, r.fire2);
+        release(r.keys);
+        zv_match_build_pads(&p1, &p2);
+        EXPECT_EQ(p1.fire_held, 0);
+        EXPECT_EQ(p1.fire_released, r.fire1);
+        EXPECT_EQ(p2.fire_released, r.fire2);
+        EXPECT_EQ(p1.stick_x, 0.0f);
+    }
+    // Who the local player manages.
+    zv_match* m = match();
+    EXPECT_EQ(zv_human_side(), 0);
+    m->teams[0].control = 2;
+    m->teams[1].control = 1;
+    EXPECT_EQ(zv_human_side(), 1);
+    m->teams[1].control = 2;
+    EXPECT_EQ(zv_human_side(), -1);
+    m->teams[0].control = 0;
+    m->referee_mode = 1;
+    EXPECT_EQ(zv_human_side(), -1);
+    m->referee_mode = 0;
+}
+
+TEST_F(Flow, PauseMenuLeavesForTheSetUpAndF3OpensTheSubstitutions)
+{
+    friendly_in_play();
+    press(K_F3);
+    EXPECT_EQ(sh()->sub_open, 1);
+    EXPECT_EQ(sh()->paused, 1);
+    press(K_F3);
+    EXPECT_EQ(sh()->sub_open, 0);
+    EXPECT_EQ(sh()->paused, 0);
+    press(K_ESC);
+    EXPECT_EQ(sh()->paused, 1);
+    float clock = match()->clock;
+    run(5);
+    f += 5;
+    EXPECT_EQ(match()->clock, clock);
+    press(K_Q);
+    EXPECT_EQ(sh()->screen, ZV_SCR_FRIENDLY_SETUP);
+    EXPECT_EQ(sh()->paused, 0);
+}
+
+TEST_F(Flow, SubstitutionsQueueInPlayAndHappenAtOnceAtAStoppage)
+{
+    friendly_in_play();
+    zv_match* m = match();
+    zv_team* home = &m->teams[0];
+    ASSERT_GT(home->bench_count, 1);
+    zv_open_subs_screen(0, -1, "");
+    zv_subs_state* st = zv_subs_get();
+    EXPECT_EQ(st->step, 0);
+    EXPECT_EQ(st->pitch_cursor, 1);
+    press(K_ENTER);
+    EXPECT_EQ(st->step, 1);
+    press(K_ENTER);
+    EXPECT_STREQ(st->status, "QUEUED FOR NEXT OUT-OF-PLAY! (ESC:PLAY)");
+    EXPECT_EQ(st->step, 0);
+    EXPECT_EQ(home->sub_queue_count, 1);
+    EXPECT_EQ(sh()->sub_open, 1);
+    // The same bench player cannot be queued twice.
+    press(K_DOWN);
+    press(K_ENTER);
+    press(K_ENTER);
+    EXPECT_STREQ(st->status, "SUB UNAVAILABLE (USED/QUEUED/INJ/BAN)!");
+    EXPECT_EQ(st->step, 1);
+    press(K_C);
+    EXPECT_STREQ(st->status, "ALL QUEUED SUBSTITUTIONS CANCELLED!");
+    EXPECT_EQ(home->sub_queue_count, 0);
+    // At a throw-in the change is made at once and play resumes.
+    m->state = ZV_STATE_THROW_IN;
+    press(K_DOWN);
+    press(K_ENTER);
+    EXPECT_EQ(st->pitch_cursor, 2);
+    EXPECT_EQ(home->subs_used, 1);
+    EXPECT_EQ(sh()->sub_open, 0);
+    EXPECT_EQ(sh()->paused, 0);
+    EXPECT_STREQ(st->status, "SUBSTITUTION CONFIRMED! (1/5)");
+}
+
+TEST_F(Flow, SubstitutionRefusalsAndTheInjuryOpening)
+{
+    friendly_in_play();
+    zv_match* m = match();
+    zv_team* home = &m->teams[0];
+    zv_subs_state* st = zv_subs_get();
+    home->subs_used = 4;
+    home->sub_queue_count = 1;
+    zv_open_subs_screen(0, -1, "");
+    press(K_ENTER);
+    EXPECT_STREQ(st->status, "ALL 5 SUBSTITUTIONS USED/QUEUED!");
+    EXPECT_EQ(st->step, 0);
+    home->subs_used = 0;
+    home->sub_queue_count = 0;
+    home->players[1].off_pitch = 1;
+    home->players[1].injured = 0;
+    press(K_ENTER);
+    EXPECT_STREQ(st->status, "FIFA LAW: CANNOT SUB OFF A RED-CARDED PLAYER!");
+    home->players[1].off_pitch = 0;
+    // The severe-injury opening: his slot chosen, the bench step, the message.
+    zv_open_subs_screen(0, 4, "SEVERE INJURY! PICK A REPLACEMENT SUB!");
+    EXPECT_EQ(st->pitch_cursor, 4);
+    EXPECT_EQ(st->step, 1);
+    EXPECT_STREQ(st->status, "SEVERE INJURY! PICK A REPLACEMENT SUB!");
+    // ESC closes and forgets a pending forced change.
+    m->forced_sub_team = 0;
+    press(K_ESC);
+    EXPECT_EQ(sh()->sub_open, 0);
+    EXPECT_EQ(m->forced_sub_team, -1);
+}
+
+TEST_F(Flow, OpenSubstitutionsHoldTheStoppageAndTheSubstitutionPause)
+{
+    friendly_in_play();
+    zv_match* m = match();
+    for (int state : {ZV_STATE_STOPPAGE, ZV_STATE_SUB_PAUSE, ZV_STATE_REPLAY}) {
+        m->state = state;
+        m->call_length = 2.8f;
+        m->call_timer = 2.0f;
+        m->state_timer = 1.0f;
+        m->sub_notice_timer = 1.0f;
+        zv_open_subs_screen(0, -1, "");
+        run(8);
+        f += 8;
+        EXPECT_EQ(m->state, state);
+        EXPECT_EQ(m->call_timer, 2.0f);
+        EXPECT_EQ(m->state_timer, 1.0f);
+        EXPECT_EQ(m->sub_notice_timer, 1.0f);
+        EXPECT_EQ(sh()->sub_open, 1);
+        press(K_ESC);
+        EXPECT_EQ(sh()->sub_open, 0);
+    }
+}
+
+TEST_F(Flow, FullTimeReportTexts)
+{
+    static zv_match m;
+    memset(&m, 0, sizeof m);
+    snprintf(m.teams[0].code, 4, "KES");
+    snprintf(m.teams[1].code, 4, "PML");
+    snprintf(m.teams[0].name, 28, "KESTREL ROVERS FOOTBALL CL");
+    snprintf(m.teams[1].name, 28, "PORT MALVEN");
+    m.teams[0].goals = 4;
+    m.teams[1].goals = 3;
+    m.teams[0].shots = 12;
+    m.teams[1].shots = 7;
+    m.teams[0].fouls = 3;
+    m.teams[1].corners = 5;
+    m.teams[0].yellows = 2;
+    m.teams[1].sent_off_count = 1;
+    m.teams[1].subs_used = 3;
+    m.teams[0].possession_time = 90.0f;
+    m.teams[1].possession_time = 30.0f;
+    m.goal_count = 7;
+    for (int i = 0; i < 7; i++) {
+        m.goals[i].team = i % 2;
+        m.goals[i].minute = 10 * i + 3;
+        snprintf(m.goals[i].scorer, 20, "SCORER NUMBER %d", i);
+    }
+    const uint8_t kinds[5] = {3, 1, 3, 2, 1};
+    m.event_count = 5;
+    for (int i = 0; i < 5; i++) {
+        m.events[i].team = 1;
+        m.events[i].minute = 20 + i;
+        m.events[i].kind = kinds[i];
+        snprintf(m.events[i].text, 31, "EVENT %d", i);
+    }
+    snprintf(m.motm_name, 20, "A. TORVIN");
+    m.motm_team = 0;
+    m.motm_shirt = 9;
+    m.motm_rating_x10 = 87;
+    zv_report_text r;
+    zv_report_format(&m, 4, &r);
+    EXPECT_STREQ(r.score, "KES  4 - 3  PML");
+    EXPECT_STREQ(r.names, "KESTREL ROVERS F vs PORT MALVEN");
+    EXPECT_STREQ(r.penalties, "");
+    EXPECT_STREQ(r.shots, "SHOTS: 12- 7   POSS: 75%-25%");
+    EXPECT_STREQ(r.fouls, "FOULS:  3- 0   CORNERS:  0- 5");
+    EXPECT_STREQ(r.cards, "CARDS Y/R: 2/0-0/1  SUBS:0-3");
+    EXPECT_STREQ(r.motm, "* MOTM: #9 A. TORVIN (KES)  8.7/10");
+    EXPECT_EQ(r.goal_lines, 6);
+    EXPECT_STREQ(r.goals[0], " 3' SCORER NUMB (KES)");
+    EXPECT_STREQ(r.goals[5], "53' SCORER NUMB (PML)");
+    EXPECT_EQ(r.event_lines, 2);
+    EXPECT_STREQ(r.events[0], "21' EVENT 1 (PML)");
+    EXPECT_STREQ(r.events[1], "23' EVENT 3 (PML)");
+    EXPECT_EQ(r.event_kind[1], 2);
+    EXPECT_STREQ(r.saved, "SAVED 4 HIGHLIGHTS  |  H:WATCH REEL");
+
+    // A goalless draw decided on penalties, no possession recorded, no clips.
+    m.teams[0].goals = m.teams[1].goals = 0;
+    m.goal_count = 0;
+    m.teams[0].shootout_goals = 4;
+    m.teams[1].shootout_goals = 5;
+    m.teams[0].possession_time = m.teams[1].possession_time = 0.0f;
+    m.motm_name[0] = 0;
+    zv_report_format(&m, 0, &r);
+    EXPECT_STREQ(r.penalties, "PENALTIES: 4 - 5");
+    EXPECT_EQ(r.poss_home, 50);
+    EXPECT_EQ(r.poss_away, 50);
+    EXPECT_EQ(r.goal_lines, 0);
+    EXPECT_STREQ(r.motm, "");
+    EXPECT_STREQ(r.saved, "");
+}
+
+TEST_F(Flow, ReportKeysRematchOrGoBackAndHWithoutClipsDoesNothing)
+{
+    friendly_in_play();
+    sh()->screen = ZV_SCR_FULL_TIME;
+    press(K_H);
+    EXPECT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
+    press(K_ENTER);
+    EXPECT_EQ(sh()->screen, ZV_SCR_MATCH);
+    EXPECT_EQ(match()->state, ZV_STATE_WALKOUT);
+    sh()->screen = ZV_SCR_FULL_TIME;
+    press(K_ESC);
+    EXPECT_EQ(sh()->screen, ZV_SCR_FRIENDLY_SETUP);
+}
+
+// A reel of three clips saved the way a match saves it.
+int save_reel(int clips)
+{
+    static zv_match m;
+    memset(&m, 0, sizeof m);
+    snprintf(m.teams[0].code, 4, "KES");
+    snprintf(m.teams[1].code, 4, "PML");
+    for (int k = 0; k < 40; k++) {
+        m.ball_x = (float)k;
+        zv_replay_capture_frame(&m);
+    }
+    zv_hgl_clear();
+    for (int c = 0; c < clips; c++)
+        zv_hgl_capture_clip(&m, c, 10 + c, -1, 0, 0, 0, 0, "CLIP", "");
+    return zv_hgl_save(&m);
+}
+
+TEST_F(Flow, ArchivePlaysAReelInTurnStepsClipsAndDeletesWithD)
+{
+    to_menu();
+    int slot = save_reel(3);
+    ASSERT_EQ(slot, 0);
+    zv_open_highlights(ZV_SCR_FULL_TIME, slot);
+    zv_archive_state* a = zv_archive_get();
+    EXPECT_EQ(sh()->screen, ZV_SCR_HIGHLIGHTS);
+    EXPECT_EQ(a->count, 1);
+    EXPECT_EQ(a->pane, 1);
+    EXPECT_EQ(a->speed, 1);
+    press(K_ENTER);   // the play-all row
+    ASSERT_EQ(a->playing, 1);
+    EXPECT_EQ(a->play_all, 1);
+    EXPECT_EQ(a->clip, 0);
+    // Clips 1, 2 and 3 in turn, then clip 3 loops.
+    int seen[3] = {0, 0, 0};
+    for (int i = 0; i < 400; i++) {
+        zv_archive_input(0.05f);
+        seen[a->clip] = 1;
+    }
+    EXPECT_EQ(seen[0] + seen[1] + seen[2], 3);
+    EXPECT_EQ(a->clip, 2);
+    EXPECT_EQ(a->playing, 1);
+    press(K_N);
+    EXPECT_EQ(a->clip, 0);
+    press(K_P);
+    EXPECT_EQ(a->clip, 2);
+    // Scrubbing freezes, Space resumes.
+    hold({K_LEFT});
+    release({K_LEFT});
+    EXPECT_EQ(a->freeze, 1);
+    press(K_SPACE);
+    EXPECT_EQ(a->freeze, 0);
+    press(K_ESC);
+    EXPECT_EQ(a->playing, 0);
+    EXPECT_EQ(sh()->screen, ZV_SCR_HIGHLIGHTS);
+    // D deletes the reel; it is not taken as a pane key.
+    press(K_D);
+    EXPECT_EQ(a->count, 0);
+    EXPECT_EQ(a->pane, 0);
+    EXPECT_STREQ(a->status, "DELETED HIGHLIGHT REEL!");
+    EXPECT_EQ(zv_highlight_reel()->loaded, 0);
+    int valid = 1;
+    EXPECT_EQ(zv_hgl_read_header(slot, nullptr, nullptr, &valid), 0);
+    press(K_ESC);
+    EXPECT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
+}
+
+TEST_F(Flow, ArchiveFromTheMenuSelectsTheNewestReelAndReportsAFileThatFailsToLoad)
+{
+    to_menu();
+    ASSERT_EQ(save_reel(2), 0);
+    zv_hgl_clear();
+    ASSERT_EQ(save_reel(1), 1);
+    // The older reel's frames are damaged: it lists, but cannot be played.
+    FILE* file = fopen("ASSTS/ZVDB/HGL_0.SAV", "r+b");
+    ASSERT_NE(file, nullptr);
+    fseek(file, 2000, SEEK_SET);
+    fputc(0x77, file);
+    fclose(file);
+    sh()->menu_cursor = 3;
+    press(K_ENTER);
+    zv_archive_state* a = zv_archive_get();
+    ASSERT_EQ(sh()->screen, ZV_SCR_HIGHLIGHTS);
+    ASSERT_EQ(a->count, 2);
+    EXPECT_EQ(a->reel, 0);
+    EXPECT_EQ(a->pane, 0);
+    EXPECT_EQ(zv_archive_listings()[0].slot, 1);
+    press(K_DOWN);
+    EXPECT_EQ(a->reel, 1);
+    press(K_RIGHT);
+    EXPECT_EQ(a->pane, 1);
+    press(K_DOWN);
+    EXPECT_EQ(a->clip_cursor, 1);
+    press(K_ENTER);
+    EXPECT_EQ(a->playing, 0);
+    EXPECT_STREQ(a->status, "FAILED TO LOAD HIGHLIGHT FILE!");
+    press(K_ESC);
+    EXPECT_EQ(sh()->screen, ZV_SCR_MAIN_MENU);
+}
+
+} // namespace
