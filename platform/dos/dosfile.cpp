@@ -220,9 +220,15 @@ static int dos_resolve_existing(const char* dos_path, char* host, size_t cap, in
     return dir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
 }
 
+static int dos_saves_locked;
+
+void dos_set_saves_locked(int locked) { dos_saves_locked = locked != 0; }
+
 int dos_remove(const char* dos_path)
 {
     char host[PATH_MAX];
+    if (dos_saves_locked)
+        return 0;
     return dos_resolve_existing(dos_path, host, sizeof host, 0) && unlink(host) == 0;
 }
 
@@ -254,7 +260,7 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     char host[PATH_MAX];
     char temp[PATH_MAX];
     struct stat st;
-    if ((!data && size > 0) || !dos_resolve(dos_path, host, sizeof host))
+    if (dos_saves_locked || (!data && size > 0) || !dos_resolve(dos_path, host, sizeof host))
         return 0;
     if (stat(host, &st) == 0 && !S_ISREG(st.st_mode))
         return 0;

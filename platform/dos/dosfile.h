@@ -27,6 +27,9 @@ int dos_is_directory(const char* dos_path);
 // Whole-file save: written to a temporary file in the same folder, every write checked,
 // flushed, then renamed over the old file. Returns 1, or 0 with the old file untouched.
 int dos_save_file(const char* dos_path, const void* data, size_t size);
+// While locked, dos_save_file and dos_remove change nothing and return 0 (a showcase run that
+// must leave every save as it found it).
+void dos_set_saves_locked(int locked);
 
 // find-first/next over one folder, entries in sorted order; the pattern's last component may
 // hold DOS wildcards (* and ?).
