@@ -44,6 +44,8 @@ static zv_ref_career shell_referee;
 static zv_presser shell_press;
 static zv_trailer shell_trailer;
 static zv_game_ctx shell_ctx;
+// The screen the last screen change came from: a screen not in this build goes back there.
+static int shell_came_from = ZV_SCR_MAIN_MENU;
 
 static const int SHELL_SCAN_ESC = 0x01;
 static const int SHELL_SCAN_CONSOLE = 0x29;
@@ -160,15 +162,16 @@ void zv_shell_reset()
     shell_state.setup_minutes = 5;
     shell_state.setup_extra_time = 1;
     shell_state.last_hgl_slot = -1;
+    shell_came_from = ZV_SCR_MAIN_MENU;
     zv_setup_reset();
     zv_ref_ui_reset();
 }
 
-// Screens whose own input and drawing are not in this build: ESC goes back to the menu.
+// Screens whose own input and drawing are not in this build: ESC goes back where it came from.
 static void shell_placeholder_input()
 {
     if (kbd_key_pressed(SHELL_SCAN_ESC)) {
-        shell_state.screen = ZV_SCR_MAIN_MENU;
+        shell_state.screen = shell_came_from;
         zv_sfx_play(ZV_SFX_TICK, 0.35f);
     }
 }
@@ -184,11 +187,12 @@ static void shell_placeholder_draw(uint8_t* buffer, int screen)
     while (name[len])
         len++;
     gfx_text8(buffer, 160 - len * 4, 106, name, 255);
-    gfx_text5(buffer, 125, 128, "ESC:MAIN MENU", 247);
+    gfx_text5(buffer, 140, 128, "ESC:BACK", 247);
 }
 
 static void shell_input(float dt)
 {
+    int before = shell_state.screen;
     switch (shell_state.screen) {
     case ZV_SCR_SPLASH: zv_splash_input(dt); break;
     case ZV_SCR_MAIN_MENU: zv_main_menu_input(); break;
@@ -211,6 +215,8 @@ static void shell_input(float dt)
             shell_placeholder_input();
         break;
     }
+    if (shell_state.screen != before)
+        shell_came_from = before;
 }
 
 static void shell_draw(uint8_t* buffer)
