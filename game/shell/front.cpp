@@ -74,6 +74,7 @@ void zv_main_menu_input()
             break;
         case 1: {
             int saves = zv_career_any_save();
+            s->manager_saves_found = saves;
             zv_career_picker_fix();
             zv_career_creation_enter(saves);
             zv_sfx_play(ZV_SFX_WHISTLE, 0.45f);
