@@ -128,8 +128,9 @@ void zv_ui_draw_ref_hub(uint8_t* buffer, const zv_world* world, const zv_ref_car
     gfx_fill_rect(buffer, 0, 29, 319, 29, 117);
     int home = c->home_confed >= 0 && c->home_confed < 6 ? c->home_confed : 0;
     zv_ref_confed_abbr(world, home, "UEFA", abbr, sizeof abbr);
-    snprintf(line, sizeof line, "REF:%.10s | %s (%s) | S%d WK%d/12", c->name[0] ? c->name : "REFEREE",
-             abbr, zv_ref_rank_title(c->confed_points[home]), (int)c->season, (int)c->week);
+    snprintf(line, sizeof line, "REF:%.10s | %s (%s) | S%d WK%d/12",
+             c->name[0] ? c->name : "REFEREE", abbr, zv_ref_rank_title(c->confed_points[home]),
+             (int)c->season, (int)c->week);
     gfx_text5(buffer, 8, 4, line, 121);
     double avg = c->matches > 0 ? c->grade_sum / c->matches : 7.5;
     snprintf(line, sizeof line, "M:%d AVG:%.1f FIT:%d%% TRUST:%d%% %.3s %02d", (int)c->matches,
