@@ -49,7 +49,8 @@ static const char* entry_lighting_detail()
 int zv_shell_boot(int argc, const char* const* argv, engine_camera* camera)
 {
     zv_shell_reset();
-    zv_trailer_parse_args(zv_shell_trailer(), argc, argv);
+    // A trailer run shows fabricated careers: nothing it does may reach a save file.
+    dos_set_saves_locked(zv_trailer_parse_args(zv_shell_trailer(), argc, argv));
     zv_cmdline_parse(argc, argv, &entry_cmdline);
     const zv_cmdline* cmd = &entry_cmdline;
     if (cmd->bench_out_too_long) {

@@ -16,7 +16,7 @@
 #include "game/shell/hgl_archive.h"
 #include "game/shell/options.h"
 #include "game/shell/pickers.h"
-#include "game/shell/referee_hooks.h"
+#include "game/shell/ref_screens.h"
 #include "game/shell/setup.h"
 #include "game/shell/shell.h"
 #include "game/world/world.h"

@@ -150,7 +150,7 @@ void zv_setup_input(int referee)
     }
 }
 
-static void copy_match_options(zv_match* m)
+void zv_setup_copy_options(zv_match* m)
 {
     const zv_options* o = zv_options_get();
     m->opt_replays = o->goal_replays;
@@ -173,7 +173,7 @@ void zv_start_friendly_match()
         m->competition_level = s->setup_extra_time ? 3 : 1;
     else if (s->setup_extra_time)
         m->competition_level = 1;
-    copy_match_options(m);
+    zv_setup_copy_options(m);
     s->paused = 0;
     s->sub_open = 0;
     s->last_hgl_slot = -1;
@@ -191,7 +191,7 @@ void zv_start_quick_referee_match()
     zv_sim_init_referee(m, zv_shell_world(), home->club, away->club, home->confed, 2, 0.85f,
                         s->setup_minutes);
     zv_sim_set_conditions(m, setup_state.weather, setup_state.hour, 0);
-    copy_match_options(m);
+    zv_setup_copy_options(m);
     s->paused = 0;
     s->sub_open = 0;
     s->last_hgl_slot = -1;

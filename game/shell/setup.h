@@ -6,6 +6,7 @@
 
 struct zv_world;
 struct zv_team_picker;
+struct zv_match;
 
 // Set-up values shared by both screens for the whole run (minutes and extra time live in the
 // shell state, where the options apply and the career creation also set them).
@@ -27,6 +28,9 @@ void zv_setup_open_referee();
 
 // One frame of input; referee 1 on screen 14.
 void zv_setup_input(int referee);
+
+// The options' goal-replay, radar and momentum switches copied into a match being started.
+void zv_setup_copy_options(zv_match* m);
 
 void zv_start_friendly_match();
 void zv_start_quick_referee_match();

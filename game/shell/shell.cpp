@@ -28,6 +28,7 @@
 #include "game/shell/matchscreen.h"
 #include "game/shell/options.h"
 #include "game/shell/pickers.h"
+#include "game/shell/ref_screens.h"
 #include "game/shell/report.h"
 #include "game/shell/setup.h"
 #include "game/shell/subs_screen.h"
@@ -44,6 +45,8 @@ static zv_ref_career shell_referee;
 static zv_presser shell_press;
 static zv_trailer shell_trailer;
 static zv_game_ctx shell_ctx;
+// The screen the last screen change came from: a screen not in this build goes back there.
+static int shell_came_from = ZV_SCR_MAIN_MENU;
 
 static const int SHELL_SCAN_ESC = 0x01;
 static const int SHELL_SCAN_CONSOLE = 0x29;
@@ -141,6 +144,15 @@ void zv_shell_build_ctx()
     c->options_from = &s->options_from;
     c->options_status = s->options_status;
     c->options_status_size = (int32_t)sizeof s->options_status;
+    c->ref_hub_cursor = &zv_ref_ui_get()->hub_cursor;
+    c->records_scroll = &s->records_scroll;
+    c->records_return = &s->records_return;
+    c->slot_cursor = &s->slot_cursor;
+    c->slot_save_mode = &s->slot_save_mode;
+    c->slot_return = &s->slot_return;
+    c->slot_message = s->slot_status;
+    c->slot_message_size = (int32_t)sizeof s->slot_status;
+    c->leave_dialog = &s->leave_open;
     c->paused = &s->paused;
     c->sub_open = &s->sub_open;
     c->manager_match = &s->manager_match;
@@ -155,15 +167,17 @@ void zv_shell_reset()
     shell_state.setup_minutes = 5;
     shell_state.setup_extra_time = 1;
     shell_state.last_hgl_slot = -1;
+    shell_came_from = ZV_SCR_MAIN_MENU;
     zv_setup_reset();
     zv_career_ui_reset();
+    zv_ref_ui_reset();
 }
 
-// Screens whose own input and drawing are not in this build: ESC goes back to the menu.
+// Screens whose own input and drawing are not in this build: ESC goes back where it came from.
 static void shell_placeholder_input()
 {
     if (kbd_key_pressed(SHELL_SCAN_ESC)) {
-        shell_state.screen = ZV_SCR_MAIN_MENU;
+        shell_state.screen = shell_came_from;
         zv_sfx_play(ZV_SFX_TICK, 0.35f);
     }
 }
@@ -179,7 +193,7 @@ static void shell_placeholder_draw(uint8_t* buffer, int screen)
     while (name[len])
         len++;
     gfx_text8(buffer, 160 - len * 4, 106, name, 255);
-    gfx_text5(buffer, 125, 128, "ESC:MAIN MENU", 247);
+    gfx_text5(buffer, 140, 128, "ESC:BACK", 247);
 }
 
 // The career screens, each given what it shows.
@@ -235,6 +249,7 @@ static void shell_draw_career(uint8_t* buffer)
 
 static void shell_input(float dt)
 {
+    int before = shell_state.screen;
     switch (shell_state.screen) {
     case ZV_SCR_SPLASH: zv_splash_input(dt); break;
     case ZV_SCR_MAIN_MENU: zv_main_menu_input(); break;
@@ -258,16 +273,26 @@ static void shell_input(float dt)
     case ZV_SCR_CALENDAR: zv_calendar_input(); break;
     case ZV_SCR_HIGHLIGHTS: zv_archive_input(dt); break;
     case ZV_SCR_CREDITS: zv_credits_input(); break;
+    case ZV_SCR_REF_MENU: zv_ref_menu_input(); break;
+    case ZV_SCR_REF_NEW: zv_ref_new_input(); break;
+    case ZV_SCR_REF_HUB: zv_ref_hub_input(); break;
+    case ZV_SCR_REF_ASSIGN: zv_ref_assign_input(); break;
+    case ZV_SCR_REF_STANDINGS: zv_ref_standings_input(); break;
+    case ZV_SCR_ASSESSOR: zv_assessor_input(); break;
+    case ZV_SCR_REF_SLOTS: zv_ref_slots_input(); break;
     default:
         if (shell_state.screen > 0 && shell_state.screen < ZV_SCREEN_COUNT)
             shell_placeholder_input();
         break;
     }
+    if (shell_state.screen != before)
+        shell_came_from = before;
 }
 
 static void shell_draw(uint8_t* buffer)
 {
     zv_shell* s = &shell_state;
+    const zv_ref_ui* ref = zv_ref_ui_get();
     switch (s->screen) {
     case ZV_SCR_SPLASH: zv_ui_draw_splash(buffer, s->splash_timer); break;
     case ZV_SCR_MAIN_MENU:
@@ -313,6 +338,31 @@ static void shell_draw(uint8_t* buffer)
                            s->options_from == ZV_SCR_MATCH);
         break;
     case ZV_SCR_CREDITS: zv_ui_draw_credits(buffer, &shell_world, s->credits_page); break;
+    case ZV_SCR_REF_MENU:
+        zv_ui_draw_ref_intro(buffer, ref->menu_cursor, s->referee_saves_found, s->ui_time);
+        break;
+    case ZV_SCR_REF_NEW:
+        zv_ui_draw_ref_new(buffer, &shell_world, ref->create_confed, s->setup_minutes,
+                           ref->create_row, s->referee_saves_found, ref->name, s->ui_time);
+        break;
+    case ZV_SCR_REF_HUB:
+        zv_ui_draw_ref_hub(buffer, &shell_world, &shell_referee, ref->hub_cursor, s->leave_open,
+                           s->leave_cursor);
+        break;
+    case ZV_SCR_REF_ASSIGN:
+        zv_ui_draw_ref_assignments(buffer, &shell_world, &shell_referee, ref->assign_cursor);
+        break;
+    case ZV_SCR_REF_STANDINGS:
+        zv_ui_draw_ref_standings(buffer, &shell_world, &shell_referee);
+        break;
+    case ZV_SCR_ASSESSOR:
+        zv_ui_draw_assessor_report(buffer, &shell_world, &shell_match, ref->assessor_scroll,
+                                   s->referee_match);
+        break;
+    case ZV_SCR_REF_SLOTS:
+        zv_ui_draw_ref_slots(buffer, s->referee_slots, s->slot_cursor, s->slot_save_mode,
+                             s->slot_status);
+        break;
     default:
         if (s->screen > 0 && s->screen < ZV_SCREEN_COUNT)
             shell_placeholder_draw(buffer, s->screen);

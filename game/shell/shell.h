@@ -53,6 +53,17 @@ struct zv_shell {
     zv_ref_save_header referee_slots[4];
     int32_t manager_saves_found;
     int32_t referee_saves_found;
+    // Save-slot screens (both careers): selected slot, save mode or load-only, where ESC goes,
+    // and the status line.
+    int32_t slot_cursor;
+    int32_t slot_save_mode;
+    int32_t slot_return;
+    char slot_status[64];
+    // The hubs' leave dialog, and the records screens' first row and return screen.
+    int32_t leave_open;
+    int32_t leave_cursor;
+    int32_t records_scroll;
+    int32_t records_return;
 };
 
 zv_shell* zv_shell_get();

@@ -1,5 +1,6 @@
 // trailer.h -- trailer mode: the command words that switch it on, the trailer record, the
-// trailer's view of the shell state, the per-frame step and the cue line.
+// trailer's view of the shell state, staging, the per-frame step, the three timelines and the
+// cue line. The trailer writes no file: what it fabricates lives in memory only.
 #pragma once
 #include <cstdint>
 
@@ -85,6 +86,14 @@ int zv_trailer_parse_args(zv_trailer* t, int argc, const char* const* argv);
 int zv_trailer_strcasecmp(const char* a, const char* b);
 void zv_trailer_start(zv_trailer* t, zv_game_ctx* ctx);
 void zv_trailer_stage_scene(zv_trailer* t, zv_game_ctx* ctx);
+// The refereed match of the first two shorts, with weather 0..3.
+void zv_trailer_stage_ref_match(zv_trailer* t, zv_game_ctx* ctx, int weather);
+// The third short's computer-against-computer showcase match on the match screen.
+void zv_trailer_showcase_match(zv_trailer* t, zv_game_ctx* ctx);
+// Replaces the cue, cut to 47 characters.
+void zv_trailer_set_cue(zv_trailer* t, const char* cue);
+// One frame of the current short's timeline in automatic playback (trailer_timelines.cpp).
+void zv_trailer_timeline(zv_trailer* t, zv_game_ctx* ctx, float dt);
 // Nonzero when the frame loop must skip the screens' input this frame.
 int zv_trailer_update(zv_trailer* t, zv_game_ctx* ctx, float dt);
 void zv_trailer_draw_cue(uint8_t* buffer, const zv_trailer* t);

@@ -241,9 +241,15 @@ int dos_mkdir(const char* dos_path)
     return mkdir(host, 0755) == 0;
 }
 
+static int dos_saves_locked;
+
+void dos_set_saves_locked(int locked) { dos_saves_locked = locked != 0; }
+
 int dos_remove(const char* dos_path)
 {
     char host[PATH_MAX];
+    if (dos_saves_locked)
+        return 0;
     return dos_resolve_existing(dos_path, host, sizeof host, 0) && unlink(host) == 0;
 }
 
@@ -336,6 +342,8 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     char host[PATH_MAX];
     struct stat st;
     dos_save_reason = "";
+    if (dos_saves_locked)
+        return dos_save_failed("SAVES LOCKED");
     if (!data && size > 0)
         return dos_save_failed("NOTHING TO SAVE");
     if (!dos_resolve(dos_path, host, sizeof host))

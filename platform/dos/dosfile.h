@@ -35,6 +35,9 @@ int dos_save_file(const char* dos_path, const void* data, size_t size);
 // Why the last dos_save_file failed, short and upper case ("READ-ONLY FOLDER", "DISK FULL",
 // "BAD FILE NAME", ...); "" after a save that worked.
 const char* dos_save_error();
+// While locked, dos_save_file and dos_remove change nothing and return 0 (a showcase run that
+// must leave every save as it found it).
+void dos_set_saves_locked(int locked);
 
 // find-first/next over one folder, entries in sorted order; the pattern's last component may
 // hold DOS wildcards (* and ?).
