@@ -244,6 +244,8 @@ void engine_shutdown()
     ent_free_all();
     ent_physics_shutdown();
     engine_release_devices();
+    // The mixer has stopped, so no voice still reads a cached sound.
+    snd_cache_free();
     vga_shutdown();
     mat_free_names();
     tex_manager_free();

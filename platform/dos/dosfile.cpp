@@ -18,6 +18,7 @@ struct dos_entry {
     char name[DOS_PATH_MAX];
     long size;
     int is_directory;
+    int is_link;
 };
 
 struct dos_scan {
@@ -220,6 +221,17 @@ static int dos_resolve_existing(const char* dos_path, char* host, size_t cap, in
     return dir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
 }
 
+int dos_mkdir(const char* dos_path)
+{
+    char host[PATH_MAX];
+    if (!dos_resolve(dos_path, host, sizeof host))
+        return 0;
+    struct stat st;
+    if (stat(host, &st) == 0)
+        return S_ISDIR(st.st_mode) ? 1 : 0;
+    return mkdir(host, 0755) == 0;
+}
+
 int dos_remove(const char* dos_path)
 {
     char host[PATH_MAX];
@@ -343,6 +355,7 @@ static void dos_fill(dos_find* find)
     memcpy(find->name, e->name, sizeof find->name);
     find->size = e->size;
     find->is_directory = e->is_directory;
+    find->is_link = e->is_link;
 }
 
 void dos_findclose(dos_find* find)
@@ -410,6 +423,8 @@ int dos_findfirst(const char* dos_pattern, dos_find* find)
         dos_entry* out = &scan->entries[scan->count++];
         memcpy(out->name, e->d_name, strlen(e->d_name) + 1);
         out->is_directory = S_ISDIR(st.st_mode) ? 1 : 0;
+        struct stat lst;
+        out->is_link = lstat(path, &lst) == 0 && S_ISLNK(lst.st_mode) ? 1 : 0;
         out->size = out->is_directory ? 0 : (long)st.st_size;
     }
     closedir(d);

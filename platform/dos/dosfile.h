@@ -23,6 +23,8 @@ long dos_file_size(const char* dos_path);                // -1 when absent
 int dos_remove(const char* dos_path);
 int dos_chdir(const char* dos_path);
 int dos_is_directory(const char* dos_path);
+// Creates one folder (its parent must exist); 1 when it exists afterwards as a folder.
+int dos_mkdir(const char* dos_path);
 
 // Whole-file save: written to a temporary file in the same folder, every write checked,
 // flushed, then renamed over the old file. Returns 1, or 0 with the old file untouched.
@@ -34,6 +36,7 @@ struct dos_find {
     char name[DOS_PATH_MAX]; // the entry's name as stored
     long size;
     int is_directory;
+    int is_link;             // the entry is a symbolic link (inside the tree)
     // private scan state
     void* scan;
     int index;

@@ -198,3 +198,35 @@ TEST_F(DosFiles, FailedSaveLeavesTheOldFileAndNoTemporary)
     dos_find f;
     EXPECT_FALSE(dos_findfirst("*.tmp", &f));
 }
+
+TEST_F(DosFiles, ScansMarkLinksInsideTheTree)
+{
+    dos_find f;
+    int links = 0, folders = 0;
+    for (int more = dos_findfirst("*.*", &f); more; more = dos_findnext(&f)) {
+        if (strcmp(f.name, "inside") == 0) {
+            EXPECT_TRUE(f.is_link);
+            EXPECT_TRUE(f.is_directory);
+            links++;
+        }
+        if (strcmp(f.name, "Pics") == 0) {
+            EXPECT_FALSE(f.is_link);
+            folders++;
+        }
+        EXPECT_STRNE(f.name, "esc");   // leads out of the tree: never listed
+    }
+    EXPECT_EQ(links, 1);
+    EXPECT_EQ(folders, 1);
+}
+
+TEST_F(DosFiles, MkdirMakesOneFolderInsideTheTree)
+{
+    EXPECT_TRUE(dos_mkdir("NEW"));
+    EXPECT_TRUE(dos_is_directory("new"));
+    EXPECT_TRUE(dos_mkdir("new"));          // already there
+    EXPECT_FALSE(dos_mkdir("A\\B"));        // parent missing
+    EXPECT_FALSE(dos_mkdir("Data.TXT"));    // a file of that name
+    EXPECT_FALSE(dos_mkdir("..\\..\\x"));   // outside the tree
+    struct stat st;
+    EXPECT_NE(stat((base + "/x").c_str(), &st), 0);
+}

@@ -1,0 +1,28 @@
+// assetio.h -- small helpers shared by the asset loaders: ASCII-only name comparison,
+// bounded copies, file names that must stay a single name, little-endian fields.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// Equal when both end together and differ only in the case of 'a'..'z'; null is never equal.
+int asset_name_equal(const char* a, const char* b);
+// The same over at most n characters of each (a name field that may lack its terminator).
+int asset_name_equal_n(const char* a, const char* b, size_t n);
+// Copies at most size - 1 characters and always terminates; returns 1 when all of src fit.
+int asset_copy(char* dst, size_t size, const char* src);
+// A heap copy, or null when src is null or memory ran out.
+char* asset_dup(const char* src);
+// 1 when a name read from a file is one plain name: not empty, no separator or drive, not
+// "." or "..", so joining it to a folder of the asset tree stays in that folder.
+int asset_plain_name(const char* name);
+// The length of an open file, the position left at the start; -1 on failure.
+long asset_file_length(FILE* f);
+// Cuts the string at its last '.', when there is one.
+void asset_cut_extension(char* name);
+
+inline uint16_t asset_u16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
+inline uint32_t asset_u32(const uint8_t* p)
+{
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}

@@ -1,0 +1,397 @@
+// texture.cpp -- texture pools: folder scans at start-up, sizes from file lengths, terrain
+// height and blend maps, particle textures, look-ups by name and release at shutdown.
+#include "engine/assets/texture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/assets/assetio.h"
+#include "engine/core/console.h"
+#include "engine/video/raster.h"
+#include "platform/dos/dosfile.h"
+
+static tex_slot tex_pools[TEX_POOL_KINDS][TEX_POOL_SLOTS];
+static tex_normal_entry tex_normals[TEX_POOL_SLOTS];
+
+tex_slot* tex_pool(int kind) { return kind >= 0 && kind < TEX_POOL_KINDS ? tex_pools[kind] : nullptr; }
+
+tex_normal_entry* tex_normalmap_table() { return tex_normals; }
+
+const tex_slot* tex_pool_slot(int kind, int index)
+{
+    if (kind < 0 || kind >= TEX_POOL_KINDS || index < 0 || index >= TEX_POOL_SLOTS)
+        return nullptr;
+    const tex_slot* s = &tex_pools[kind][index];
+    return s->pixels ? s : nullptr;
+}
+
+int tex_side_albedo(long length)
+{
+    switch (length) {
+    case 256: return 16;
+    case 1024: return 32;
+    case 16384: case 32768: return 128;
+    case 65536: case 131072: return 256;
+    case 262144: case 524288: return 512;
+    default: return 64;
+    }
+}
+
+int tex_side_particle(long length)
+{
+    switch (length) {
+    case 1024: case 2048: return 32;
+    case 4096: case 8192: return 64;
+    case 16384: case 32768: return 128;
+    case 65536: case 131072: return 256;
+    case 262144: case 524288: return 512;
+    default: return 16;
+    }
+}
+
+int tex_side_terrain(long length)
+{
+    switch (length) {
+    case 256: case 512: return 16;
+    case 1024: case 2048: return 32;
+    case 4096: case 8192: return 64;
+    case 16384: case 32768: return 128;
+    case 65536: case 131072: return 256;
+    case 262144: case 524288: return 512;
+    case 1048576: case 2097152: return 1024;
+    default: return 0;
+    }
+}
+
+// Reads an unsigned decimal that fits 31 bits right at p; 1 with the value and the end.
+static int tex_read_dimension(const char* p, int64_t* value, const char** end)
+{
+    if (*p < '0' || *p > '9')
+        return 0;
+    int64_t v = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (v <= INT32_MAX)
+            v = v * 10 + (*p - '0');
+        p++;
+    }
+    *value = v;
+    *end = p;
+    return 1;
+}
+
+int tex_terrain_size(const char* tag, long length, int32_t* width, int32_t* height)
+{
+    for (const char* p = tag ? strchr(tag, '_') : nullptr; p; p = strchr(p + 1, '_')) {
+        int64_t w, h;
+        const char* q;
+        if (!tex_read_dimension(p + 1, &w, &q) || (*q != 'x' && *q != 'X') ||
+            !tex_read_dimension(q + 1, &h, &q))
+            continue;
+        // The first "_WxH" decides: it is used when it matches the length, else the square
+        // table applies. Zero and oversized sides never match.
+        if (w > 0 && h > 0 && w <= INT32_MAX && h <= INT32_MAX &&
+            (w * h == (int64_t)length || 2 * w * h == (int64_t)length)) {
+            *width = (int32_t)w;
+            *height = (int32_t)h;
+            return 1;
+        }
+        break;
+    }
+    int side = tex_side_terrain(length);
+    *width = side;
+    *height = side;
+    return side != 0;
+}
+
+int tex_pool_free_slot(const tex_slot* pool)
+{
+    for (int i = 0; pool && i < TEX_POOL_SLOTS; i++)
+        if (!pool[i].pixels)
+            return i;
+    return -1;
+}
+
+// Loads one image into a free slot. The platform loader names the slot with a fixed text;
+// the slot keeps only heap names it owns, so that name is never kept.
+static int tex_slot_load(tex_slot* slot, const char* path, int width, int height, const char* name,
+                         const char* folder)
+{
+    free(slot->name);
+    slot->name = nullptr;
+    free(slot->folder);
+    slot->folder = nullptr;
+    int ok = raw_image_load(slot, path, width, height);
+    slot->name = nullptr;
+    if (!ok)
+        return 0;
+    slot->name = asset_dup(name);
+    slot->folder = folder && *folder ? asset_dup(folder) : nullptr;
+    return 1;
+}
+
+// The last component of a prefix such as "ASSTS\TEXTR\ALBDO\".
+static void tex_prefix_folder(const char* prefix, char* out, size_t size)
+{
+    char copy[128];
+    asset_copy(copy, sizeof copy, prefix);
+    size_t n = strlen(copy);
+    while (n > 0 && (copy[n - 1] == '\\' || copy[n - 1] == '/'))
+        copy[--n] = 0;
+    const char* part = strrchr(copy, '\\');
+    if (!part)
+        part = strrchr(copy, '/');
+    asset_copy(out, size, part ? part + 1 : copy);
+}
+
+static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* pool, int depth)
+{
+    if (!pattern || !prefix || !pool)
+        return;
+    dos_find f;
+    for (int more = dos_findfirst(pattern, &f); more; more = dos_findnext(&f)) {
+        if (f.is_link)
+            continue;
+        int slot = tex_pool_free_slot(pool);
+        if (slot < 0)
+            continue;
+        char path[128];
+        if (snprintf(path, sizeof path, "%s%s", prefix, f.name) >= (int)sizeof path)
+            continue;
+        console_print("Loading texture:%s", path);
+        int side = tex_side_albedo(dos_file_size(path));
+        char folder[128];
+        tex_prefix_folder(prefix, folder, sizeof folder);
+        tex_slot_load(&pool[slot], path, side, side, f.name, folder);
+    }
+
+    char folder_part[128];
+    const char* file_part = "*.*";
+    const char* slash = strrchr(pattern, '\\');
+    if (slash) {
+        size_t n = (size_t)(slash - pattern);
+        if (n >= sizeof folder_part)
+            return;
+        memcpy(folder_part, pattern, n);
+        folder_part[n] = 0;
+        file_part = slash + 1;
+    } else {
+        strcpy(folder_part, ".");
+    }
+    if (tex_pool_free_slot(pool) < 0 || depth >= TEX_SCAN_DEPTH)
+        return;
+    char scan[160];
+    if (snprintf(scan, sizeof scan, "%s\\*.*", folder_part) >= (int)sizeof scan)
+        return;
+    for (int more = dos_findfirst(scan, &f); more; more = dos_findnext(&f)) {
+        if (!f.is_directory || f.is_link || f.name[0] == '.')
+            continue;
+        char sub_pattern[256];
+        char sub_prefix[256];
+        if (snprintf(sub_pattern, sizeof sub_pattern, "%s\\%s\\%s", folder_part, f.name, file_part) >=
+                (int)sizeof sub_pattern ||
+            snprintf(sub_prefix, sizeof sub_prefix, "%s%s\\", prefix, f.name) >= (int)sizeof sub_prefix)
+            continue;
+        tex_load_dir_at(sub_pattern, sub_prefix, pool, depth + 1);
+        if (tex_pool_free_slot(pool) < 0) {
+            dos_findclose(&f);
+            return;
+        }
+    }
+}
+
+void tex_load_dir(const char* pattern, const char* prefix, tex_slot* pool)
+{
+    tex_load_dir_at(pattern, prefix, pool, 0);
+}
+
+static void tex_upper(char* s)
+{
+    for (; *s; s++)
+        if (*s >= 'a' && *s <= 'z')
+            *s = (char)(*s - 32);
+}
+
+// Loads one terrain map; 1 when it loaded. A length without a size skips it.
+static int tex_terrain_map(tex_slot* slot, const char* path, const char* tag, const char* name)
+{
+    long length = dos_file_size(path);
+    if (length < 0)
+        return 0;
+    int32_t w, h;
+    if (!tex_terrain_size(tag, length, &w, &h))
+        return 0;
+    return tex_slot_load(slot, path, w, h, name, tag);
+}
+
+// One HEIGHT*.RAW of a terrain folder with its BLEND partner.
+static void tex_terrain_file(const char* folder, const char* file)
+{
+    if (strlen(file) < 6 || !asset_name_equal_n(file, "HEIGHT", 6))
+        return;
+    const char* dot = strrchr(file, '.');
+    if (!dot || dot < file + 6 || !asset_name_equal(dot, ".RAW"))
+        return;
+    size_t suffix_len = (size_t)(dot - (file + 6));
+    if (suffix_len > 31)
+        return;
+    char suffix[32];
+    memcpy(suffix, file + 6, suffix_len);
+    suffix[suffix_len] = 0;
+
+    char height_path[400];
+    char blend_name[64];
+    char blend_path[160];
+    char tag[128];
+    if (snprintf(height_path, sizeof height_path, "ASSTS\\TEXTR\\TERRN\\%s\\%s", folder, file) >=
+        (int)sizeof height_path)
+        return;
+    // The blend name is cut to 31 characters and the tag to 63, as the names are stored.
+    snprintf(blend_name, sizeof blend_name, "BLEND%s.RAW", suffix);
+    blend_name[31] = 0;
+    snprintf(blend_path, sizeof blend_path, "ASSTS\\TEXTR\\TERRN\\%s\\%s", folder, blend_name);
+    snprintf(tag, sizeof tag, "%s%s", folder, suffix);
+    tag[63] = 0;
+
+    tex_slot* heights = tex_pools[TEX_TERRAIN_HEIGHT];
+    tex_slot* blends = tex_pools[TEX_TERRAIN_BLEND];
+    int hs = tex_pool_free_slot(heights);
+    int bs = tex_pool_free_slot(blends);
+    if (hs < 0 && bs < 0)
+        return;
+    if (hs >= 0)
+        tex_terrain_map(&heights[hs], height_path, tag, "HEIGHT.RAW");
+    if (bs >= 0)
+        tex_terrain_map(&blends[bs], blend_path, tag, "BLEND.RAW");
+}
+
+void tex_load_terrain()
+{
+    dos_find d;
+    for (int more = dos_findfirst("assts\\textr\\terrn\\*.*", &d); more; more = dos_findnext(&d)) {
+        if (!d.is_directory || d.is_link || d.name[0] == '.')
+            continue;
+        char folder[64];
+        asset_copy(folder, sizeof folder, d.name);
+        tex_upper(folder);
+        char scan[160];
+        snprintf(scan, sizeof scan, "assts\\textr\\terrn\\%s\\height*.raw", folder);
+        dos_find f;
+        for (int any = dos_findfirst(scan, &f); any; any = dos_findnext(&f))
+            if (!f.is_directory && !f.is_link)
+                tex_terrain_file(folder, f.name);
+    }
+}
+
+void mat_load_particle_textures()
+{
+    tex_slot* albedo = tex_pools[TEX_ALBEDO];
+    int loaded = 0;
+    dos_find f;
+    for (int more = dos_findfirst("assts\\textr\\prtcl\\*.raw", &f); more; more = dos_findnext(&f)) {
+        if (f.is_directory || f.is_link)
+            continue;
+        char path[128];
+        if (snprintf(path, sizeof path, "ASSTS\\TEXTR\\PRTCL\\%s", f.name) >= (int)sizeof path)
+            continue;
+        int slot = tex_pool_free_slot(albedo);
+        if (slot < 0) {
+            console_print("MAT: texture slots full, can't load %s", f.name);
+            continue;
+        }
+        int side = tex_side_particle(dos_file_size(path));
+        uint8_t* pixels = (uint8_t*)malloc((size_t)side * (size_t)side);
+        if (!pixels)
+            continue;
+        if (!img_read_file(path, pixels, side, side)) {
+            free(pixels);
+            continue;
+        }
+        tex_slot* s = &albedo[slot];
+        free(s->name);
+        free(s->folder);
+        s->width = side;
+        s->height = side;
+        s->pixels = pixels;
+        s->name = asset_dup(f.name);
+        s->folder = asset_dup("PRTCL");
+        loaded++;
+    }
+    if (loaded > 0)
+        console_print("MAT: loaded %d particle textures", loaded);
+}
+
+int tex_manager_init()
+{
+    tex_load_dir("assts\\textr\\albdo\\*.raw", "ASSTS\\TEXTR\\ALBDO\\", tex_pools[TEX_ALBEDO]);
+    tex_load_dir("assts\\textr\\sky\\*.raw", "ASSTS\\TEXTR\\SKY\\", tex_pools[TEX_SKY]);
+    tex_load_terrain();
+    return 1;
+}
+
+int tex_pool_find(const tex_slot* pool, int count, const char* name)
+{
+    if (!pool || !name || !*name || count <= 0)
+        return -1;
+    if (count > TEX_POOL_SLOTS)
+        count = TEX_POOL_SLOTS;
+    for (int i = 0; i < count; i++)
+        if (pool[i].pixels && pool[i].name && pool[i].name[0] && asset_name_equal(pool[i].name, name))
+            return i;
+    return -1;
+}
+
+int tex_find(const char* name)
+{
+    if (!name || !*name)
+        return -1;
+    for (int i = 0; i < TEX_POOL_SLOTS; i++)
+        if (tex_normals[i].pixels && tex_normals[i].name && tex_normals[i].name[0] &&
+            asset_name_equal(tex_normals[i].name, name))
+            return i;
+    return -1;
+}
+
+int tex_compact_albedo()
+{
+    tex_slot* pool = tex_pools[TEX_ALBEDO];
+    int moved = 0;
+    for (int i = 0; i < TEX_POOL_SLOTS; i++) {
+        if (pool[i].pixels)
+            continue;
+        int j = i + 1;
+        while (j < TEX_POOL_SLOTS && !pool[j].pixels)
+            j++;
+        if (j >= TEX_POOL_SLOTS)
+            break;
+        // The free slot's leftover strings go; the moved record's travel with it.
+        free(pool[i].name);
+        free(pool[i].folder);
+        pool[i] = pool[j];
+        memset(&pool[j], 0, sizeof pool[j]);
+        moved++;
+    }
+    return moved;
+}
+
+void tex_manager_free()
+{
+    for (int k = 0; k < TEX_POOL_KINDS; k++) {
+        for (int i = 0; i < TEX_POOL_SLOTS; i++) {
+            tex_slot* s = &tex_pools[k][i];
+            free(s->pixels);
+            s->pixels = nullptr;
+            free(s->folder);
+            s->folder = nullptr;
+            // Names are heap copies owned here (never the platform loader's fixed text).
+            free(s->name);
+            s->name = nullptr;
+        }
+    }
+    for (int i = 0; i < TEX_POOL_SLOTS; i++) {
+        free(tex_normals[i].pixels);
+        tex_normals[i].pixels = nullptr;
+        free(tex_normals[i].name);
+        tex_normals[i].name = nullptr;
+    }
+}

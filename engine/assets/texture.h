@@ -1,0 +1,73 @@
+// texture.h -- the engine's texture pools: fixed tables of 8-bit textures filled from the
+// texture folders at start-up and by mesh material files later; everything else names a
+// texture by its slot index in one pool.
+#pragma once
+#include <cstdint>
+
+constexpr int TEX_POOL_SLOTS = 520;
+constexpr uint16_t TEX_NONE = 0xffff;   // a texture field that names no slot
+constexpr int TEX_SCAN_DEPTH = 8;       // folder levels the texture scan enters below its root
+
+// One texture; a slot is free exactly when pixels is null.
+struct tex_slot {
+    uint32_t id;      // never read by the texture code
+    char* name;       // file name with extension, "HEIGHT.RAW"/"BLEND.RAW" for terrain maps
+    int32_t width;
+    int32_t height;
+    uint8_t* pixels;  // width x height palette indices, row after row
+    char* folder;     // source folder's last component, terrain tag, or a mesh texture's path
+};
+
+// One normal map: three bytes a texel; empty while pixels is null.
+struct tex_normal_entry {
+    uint8_t* pixels;
+    uint16_t width;
+    uint16_t height;
+    char* name;
+};
+
+enum tex_pool_kind {
+    TEX_ALBEDO,
+    TEX_SKY,
+    TEX_TERRAIN_HEIGHT,
+    TEX_TERRAIN_BLEND,
+    TEX_HEIGHTMAP,
+    TEX_ROUGHMAP,
+    TEX_METALMAP,
+    TEX_SPECMAP,
+    TEX_POOL_KINDS
+};
+
+// The 520 slots of a pool, or null for an unknown kind.
+tex_slot* tex_pool(int kind);
+// The 520 entries of the normal-map table.
+tex_normal_entry* tex_normalmap_table();
+// A loaded slot of a pool by index, or null when the index is outside 0..519 or the slot free.
+const tex_slot* tex_pool_slot(int kind, int index);
+
+// Fills the albedo, sky and terrain pools from assts\textr; always 1.
+int tex_manager_init();
+// Loads every file matching the pattern into free slots of the pool, then the subfolders
+// (no links, at most TEX_SCAN_DEPTH levels down).
+void tex_load_dir(const char* pattern, const char* prefix, tex_slot* pool);
+// The HEIGHT and BLEND maps of every folder under assts\textr\terrn.
+void tex_load_terrain();
+// assts\textr\prtcl\*.raw into free albedo slots, with the particle size table.
+void mat_load_particle_textures();
+// First loaded slot 0..count-1 whose non-empty name equals name (ASCII case ignored); -1.
+int tex_pool_find(const tex_slot* pool, int count, const char* name);
+// The same over the normal-map table.
+int tex_find(const char* name);
+// First free slot of a pool, -1 when full.
+int tex_pool_free_slot(const tex_slot* pool);
+// Closes the gaps of the albedo pool; returns the number of slots moved.
+int tex_compact_albedo();
+// Releases every pixel buffer, name and folder string of the pools and the normal-map table.
+void tex_manager_free();
+
+// The side of a square texture from its file length, per loader.
+int tex_side_albedo(long length);                 // 64 for any length outside the table
+int tex_side_particle(long length);               // 16 for any length outside the table
+int tex_side_terrain(long length);                // 0: the map is skipped
+// Width and height of a terrain map from its tag's "_WxH" part or else its length; 0 to skip.
+int tex_terrain_size(const char* tag, long length, int32_t* width, int32_t* height);

@@ -1,0 +1,61 @@
+// texscan.cpp -- fuzzes the texture folder scan: the input becomes an albedo texture, a
+// particle texture and a terrain height map whose "_WxH" name part comes from its first bytes.
+#include "engine/assets/texture.h"
+#include "platform/dos/dosfile.h"
+#include "tests/fuzz/fuzz_file.h"
+
+#include <cstdio>
+#include <cstring>
+
+// Plain writes: the save path's flush to disk would make every run slow.
+static int texscan_write(const char* path, const uint8_t* data, size_t size)
+{
+    FILE* f = fopen(path, "wb");
+    if (!f)
+        return 0;
+    int ok = size == 0 || fwrite(data, 1, size, f) == size;
+    fclose(f);
+    return ok;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // The scan reads assts\textr below the current folder (libFuzzer's corpus paths may be
+    // relative, so the folder is not changed).
+    static const char* dirs[] = {"assts", "assts\\textr", "assts\\textr\\albdo", "assts\\textr\\prtcl",
+                                 "assts\\textr\\terrn", "assts\\textr\\terrn\\T"};
+    for (const char* d : dirs)
+        if (!dos_mkdir(d))
+            return 0;
+    if (size < 4)
+        return 0;
+    unsigned w = (unsigned)(data[0] | data[1] << 8);
+    unsigned h = (unsigned)(data[2] | data[3] << 8);
+    char height[128];
+    snprintf(height, sizeof height, "assts/textr/terrn/T/HEIGHT_%ux%u.RAW", w, h);
+    if (!texscan_write("assts/textr/albdo/A.RAW", data + 4, size - 4) ||
+        !texscan_write("assts/textr/prtcl/P.RAW", data + 4, size - 4) ||
+        !texscan_write(height, data + 4, size - 4))
+        return 0;
+    tex_manager_init();
+    mat_load_particle_textures();
+    for (int kind = 0; kind < TEX_POOL_KINDS; kind++) {
+        const tex_slot* pool = tex_pool(kind);
+        for (int i = 0; i < TEX_POOL_SLOTS; i++) {
+            const tex_slot* s = &pool[i];
+            if (!s->pixels)
+                continue;
+            // A loaded slot is named and its size matches the bytes it came from.
+            if (!s->name || s->width <= 0 || s->height <= 0)
+                __builtin_trap();
+            uint64_t n = (uint64_t)s->width * (uint64_t)s->height;
+            if (n != size - 4 && 2 * n != size - 4)
+                __builtin_trap();
+            volatile uint8_t last = s->pixels[n - 1];
+            (void)last;
+        }
+    }
+    tex_manager_free();
+    remove(height);
+    return 0;
+}

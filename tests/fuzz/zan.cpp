@@ -1,0 +1,52 @@
+// zan.cpp -- fuzzes the ZAN vertex-animation loader.
+#include "engine/assets/zan.h"
+#include "tests/fuzz/fuzz_file.h"
+
+#include <cstring>
+
+static int zan_fuzz_zero(const void* record, size_t size)
+{
+    const uint8_t* b = (const uint8_t*)record;
+    for (size_t i = 0; i < size; i++)
+        if (b[i])
+            return 0;
+    return 1;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const char* name = fuzz_write_file("zan", data, size);
+    if (!name)
+        return 0;
+    zan_anim anim;
+    memset(&anim, 0x5A, sizeof anim);
+    if (!zan_load(name, &anim)) {
+        if (!zan_fuzz_zero(&anim, sizeof anim))
+            __builtin_trap();
+        return 0;
+    }
+    if (anim.clip_count < 1 || anim.clip_count > 8 || anim.frame_count < 1 || anim.frame_count > 512 ||
+        anim.vertex_count < 1 || anim.vertex_count > 4096)
+        __builtin_trap();
+    for (int c = 0; c < anim.clip_count; c++) {
+        const zan_clip* clip = &anim.clips[c];
+        int last = clip->first_frame + clip->frame_count - 1;
+        if (clip->frame_count < 2 || last >= anim.frame_count || clip->end_time != anim.frame_times[last] ||
+            clip->name[7] != 0)
+            __builtin_trap();
+    }
+    for (int t = 0; t < anim.tag_count; t++)
+        if (anim.tags[t].vertex >= anim.vertex_count || anim.tags[t].name[13] != 0)
+            __builtin_trap();
+    for (int e = 0; e < anim.event_count; e++)
+        if (anim.events[e].sound[11] != 0)
+            __builtin_trap();
+    // The last position of the last frame is readable.
+    volatile int32_t last = anim.frames[(size_t)anim.frame_count * anim.vertex_count * 3 - 1];
+    (void)last;
+    zan_find_clip(&anim, "WALK");
+    zan_free(&anim);
+    if (!zan_fuzz_zero(&anim, sizeof anim))
+        __builtin_trap();
+    return 0;
+}

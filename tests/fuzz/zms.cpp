@@ -1,0 +1,50 @@
+// zms.cpp -- fuzzes the ZMS mesh loader.
+#include "engine/assets/mesh.h"
+#include "tests/fuzz/fuzz_file.h"
+
+#include <cstring>
+
+static int zms_fuzz_zero(const void* record, size_t size)
+{
+    const uint8_t* b = (const uint8_t*)record;
+    for (size_t i = 0; i < size; i++)
+        if (b[i])
+            return 0;
+    return 1;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const char* name = fuzz_write_file("zms", data, size);
+    if (!name)
+        return 0;
+    zms_mesh mesh;
+    memset(&mesh, 0x5A, sizeof mesh);   // the loader clears whatever the record held
+    if (!zms_load(name, &mesh)) {
+        // A refused file leaves the record empty.
+        if (!zms_fuzz_zero(&mesh, sizeof mesh))
+            __builtin_trap();
+        return 0;
+    }
+    // Everything a renderer indexes with stays inside the mesh.
+    for (int i = 0; i < mesh.index_count; i++)
+        if (mesh.indices[i] >= mesh.vertex_count)
+            __builtin_trap();
+    for (int i = 0; i < mesh.submesh_count; i++)
+        if (mesh.submeshes[i].first_index + mesh.submeshes[i].index_count > mesh.index_count)
+            __builtin_trap();
+    for (int i = 0; i < mesh.tag_count; i++)
+        if (!mesh.tags || mesh.tags[i].vertex >= mesh.vertex_count || memchr(mesh.tags[i].name, 0, 14) == nullptr)
+            __builtin_trap();
+    for (int i = 0; i < mesh.vertex_count; i++)
+        if (mesh.vertices[i].w != 65536 || (mesh.normals && mesh.normals[i].w != 0))
+            __builtin_trap();
+    if (mesh.scale <= 0 || mesh.transform.m[3][3] != 65536)
+        __builtin_trap();
+    zms_tag tag;
+    mesh_find_tag(&mesh, "HAND", &tag);
+    mesh_free(&mesh);
+    if (!zms_fuzz_zero(&mesh, sizeof mesh))
+        __builtin_trap();
+    return 0;
+}

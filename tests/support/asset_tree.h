@@ -1,0 +1,92 @@
+// asset_tree.h -- a scratch game folder for the asset loaders' tests: a temporary directory
+// made the DOS layer's tree and the current directory, with helpers to lay files in it and
+// to search the engine log.
+#pragma once
+#include <gtest/gtest.h>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/core/console.h"
+#include "platform/dos/dosfile.h"
+
+// 1 when a line of the engine log (the last 24) contains text.
+inline int logged(const char* text)
+{
+    const console_ring* ring = console_get();
+    for (int i = 0; i < CONSOLE_LINES; i++)
+        if (strstr(ring->lines[i], text))
+            return 1;
+    return 0;
+}
+
+class AssetTree : public ::testing::Test {
+protected:
+    std::string root;
+    char saved_cwd[PATH_MAX];
+
+    void SetUp() override
+    {
+        ASSERT_NE(getcwd(saved_cwd, sizeof saved_cwd), nullptr);
+        char tmpl[] = "/tmp/zv_assets_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        char real[PATH_MAX];
+        ASSERT_NE(realpath(tmpl, real), nullptr);
+        root = real;
+        ASSERT_TRUE(dos_set_tree(root.c_str()));
+        ASSERT_EQ(chdir(root.c_str()), 0);
+        console_reset("test");
+    }
+
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir(saved_cwd), 0);
+        std::string cmd = "rm -rf '" + root + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+
+    // Makes every folder of a '/'-separated path below the root.
+    void dir(const std::string& rel)
+    {
+        std::string path = root;
+        size_t start = 0;
+        while (start < rel.size()) {
+            size_t slash = rel.find('/', start);
+            if (slash == std::string::npos)
+                slash = rel.size();
+            path += "/" + rel.substr(start, slash - start);
+            mkdir(path.c_str(), 0755);
+            start = slash + 1;
+        }
+    }
+
+    // Writes a file (its folders made first).
+    void put(const std::string& rel, const std::vector<uint8_t>& bytes)
+    {
+        size_t slash = rel.rfind('/');
+        if (slash != std::string::npos)
+            dir(rel.substr(0, slash));
+        FILE* f = fopen((root + "/" + rel).c_str(), "wb");
+        ASSERT_NE(f, nullptr) << rel;
+        if (!bytes.empty()) {
+            ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        }
+        fclose(f);
+    }
+    void put_text(const std::string& rel, const char* text)
+    {
+        put(rel, std::vector<uint8_t>(text, text + strlen(text)));
+    }    // n bytes, byte i = (seed + i) mod 251, so every image has its own pixels.
+    void put_raw(const std::string& rel, size_t n, int seed = 0)
+    {
+        std::vector<uint8_t> b(n);
+        for (size_t i = 0; i < n; i++)
+            b[i] = (uint8_t)((seed + i) % 251);
+        put(rel, b);
+    }
+};
