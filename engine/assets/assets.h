@@ -1,9 +1,10 @@
 // assets.h -- what the engine's life cycle uses of the 3-D asset layer: the texture,
 // material, mesh, cache and hook modules it starts, updates and releases, the entity and
-// animation operations it calls each frame, and the scene record.
+// animation operations it calls each frame (anim.h, ent.h), and the scene record.
 #pragma once
 #include <cstdint>
 
+#include "engine/assets/entity/anim.h"
 #include "engine/assets/entity/cache.h"
 #include "engine/assets/entity/hooks.h"
 #include "engine/assets/material.h"
@@ -12,8 +13,6 @@
 #include "engine/assets/texture.h"
 #include "engine/math/vecmat.h"
 
-constexpr int MAX_ENTITIES = 32;
-constexpr int ANIM_SLOTS = 512;
 constexpr int SCENE_MAX_MESHES = 512;
 constexpr int SCENE_MAX_SOUNDS = 512;
 
@@ -59,11 +58,3 @@ struct scene_block {
 // The one scene record.
 scene_block* scene_get();
 
-void ent_reset_all();
-void ent_update_all(int32_t dt);
-void ent_free_all();
-void ent_physics_update(int32_t dt, scene_block* scene);
-
-void anim_slots_clear();
-void nodeanim_update(int32_t dt, scene_block* scene);
-void vanim_update(int32_t dt, scene_block* scene);

@@ -33,6 +33,7 @@ struct proj_vertex {
 // The one compiled world.
 struct world_compiled {
     int32_t ready;
+    int32_t node_count;
 };
 
 void sky_reset();
