@@ -270,9 +270,9 @@ void world_unload()
     int sounds = scene->sound_count < SCENE_MAX_SOUNDS ? scene->sound_count : SCENE_MAX_SOUNDS;
     for (int i = 0; i < sounds; i++) {
         scene_sound* s = &scene->sounds[i];
-        if (s->owned && s->data) {
-            free(s->data);
-            s->data = nullptr;
+        if (s->loaded && s->sample.data) {
+            free(s->sample.data);
+            s->sample.data = nullptr;
         }
     }
 }

@@ -5,7 +5,7 @@
 
 #include "engine/math/vecmat.h"
 
-struct world_light;
+struct scene_light;
 
 void fog_set_range(int32_t near, int32_t far);
 int fog_enabled();
@@ -16,9 +16,9 @@ void fog_reset();
 
 // Pitch, yaw and half-angles in whole degrees; outer 0 or below makes a light that shines
 // in all directions.
-void spot_set(world_light* light, int pitch, int yaw, int inner, int outer);
-void spot_update(world_light* light);
+void spot_set(scene_light* light, int pitch, int yaw, int inner, int outer);
+void spot_update(scene_light* light);
 // 16.16 weight 0..1.0 of the cone at a point the caller measured `distance` from the light.
-int32_t spot_factor(world_light* light, const vec4* point, int32_t distance);
+int32_t spot_factor(scene_light* light, const vec4* point, int32_t distance);
 // A light level in 1/64 steps, 0..1984.
 int32_t light_level_falloff_fine(int32_t distance, int32_t range);

@@ -10,7 +10,7 @@
 #include "game/present/light_internal.h"
 
 struct light_spot {
-    world_light light;
+    scene_light light;
     int32_t range;       // spot units of 32 world units
     int32_t param;
 };

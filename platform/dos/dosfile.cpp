@@ -206,6 +206,14 @@ long dos_file_size(const char* dos_path)
     return (long)st.st_size;
 }
 
+long long dos_file_time(const char* dos_path)
+{
+    struct stat st;
+    if (!dos_stat(dos_path, &st) || !S_ISREG(st.st_mode))
+        return -1;
+    return (long long)st.st_mtime;
+}
+
 int dos_is_directory(const char* dos_path)
 {
     struct stat st;

@@ -20,6 +20,7 @@ int dos_resolve(const char* dos_path, char* host_path, int host_size);
 FILE* dos_fopen(const char* dos_path, const char* mode); // null for directories and failures
 int dos_exists(const char* dos_path);                    // a regular file
 long dos_file_size(const char* dos_path);                // -1 when absent
+long long dos_file_time(const char* dos_path);           // modification time in seconds, -1 when absent
 int dos_remove(const char* dos_path);
 int dos_chdir(const char* dos_path);
 int dos_is_directory(const char* dos_path);

@@ -11,7 +11,7 @@ constexpr int ANIM_SLOT_COUNT = 512;
 constexpr uint16_t VANIM_NO_FRAME = 0xFFFF;
 
 struct nodeanim_slot {
-    const nodeanim_clip* clip;
+    const node_anim_clip* clip;
     int32_t state;
     int32_t mode;
     int32_t time;
@@ -34,7 +34,7 @@ struct vanim_slot {
 
 int anim_slots_clear();
 
-void nodeanim_play(uint32_t index, const nodeanim_clip* clip, int32_t mode, int32_t speed);
+void nodeanim_play(uint32_t index, const node_anim_clip* clip, int32_t mode, int32_t speed);
 void nodeanim_stop(uint32_t index, int reset);
 void nodeanim_pause(uint32_t index);
 void nodeanim_resume(uint32_t index);

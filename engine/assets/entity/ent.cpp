@@ -7,13 +7,14 @@
 #include "engine/assets/zan.h"
 #include "engine/math/fixed.h"
 #include "engine/sound/mixer.h"
+#include "engine/render3d/world/scene.h"
 #include "engine/video/particles.h"
 
-static ent_slot ent_slots[ENT_SLOTS];
+static ent_slot ent_slots[MAX_ENTITIES];
 
 ent_slot* ent_slot_at(int index)
 {
-    return (unsigned)index < ENT_SLOTS ? &ent_slots[index] : nullptr;
+    return (unsigned)index < MAX_ENTITIES ? &ent_slots[index] : nullptr;
 }
 
 ent_slot* ent_get(int index)
@@ -30,7 +31,7 @@ void ent_reset_all()
 
 int ent_free_all()
 {
-    for (int i = 0; i < ENT_SLOTS; i++) {
+    for (int i = 0; i < MAX_ENTITIES; i++) {
         ent_slot* s = &ent_slots[i];
         if (!(s->flags & ENT_USED))
             continue;
@@ -46,7 +47,7 @@ int ent_free_all()
 
 int ent_spawn(int32_t kind, const vec4* position, uint16_t flags)
 {
-    for (int i = 0; i < ENT_SLOTS; i++) {
+    for (int i = 0; i < MAX_ENTITIES; i++) {
         ent_slot* s = &ent_slots[i];
         if (s->flags & ENT_USED)
             continue;
@@ -153,7 +154,7 @@ void ent_attach_emitter(int index, const particle_emitter* emitter)
     s->emitter = e;
 }
 
-void ent_play_node_anim(int index, const nodeanim_clip* clip, int32_t mode, int32_t speed)
+void ent_play_node_anim(int index, const node_anim_clip* clip, int32_t mode, int32_t speed)
 {
     ent_slot* s = ent_get(index);
     if (!s || !clip || clip->key_count < 2)
@@ -212,4 +213,19 @@ void ent_play_anim_blend(int index, int clip, int32_t mode, int32_t speed, int32
         return;
     s->blend_duration = duration;
     s->blend_time = 0;
+}
+
+int ent_collect_lights(scene_light* out, int max)
+{
+    int n = 0;
+    for (int i = 0; i < MAX_ENTITIES && n < max; i++) {
+        const ent_slot* s = &ent_slots[i];
+        if ((s->flags & (ENT_USED | ENT_LIGHT)) != (ENT_USED | ENT_LIGHT))
+            continue;
+        memset(&out[n], 0, sizeof out[n]);
+        out[n].position = s->position;
+        out[n].radius = s->light_radius;
+        n++;
+    }
+    return n;
 }

@@ -10,7 +10,7 @@ struct sound_sample;
 struct particle_emitter;
 struct scene_light;
 
-constexpr int ENT_SLOTS = 32;
+constexpr int MAX_ENTITIES = 32;
 
 constexpr uint16_t ENT_USED = 0x001;
 constexpr uint16_t ENT_MESH = 0x002;
@@ -45,7 +45,7 @@ struct node_key {
 static_assert(sizeof(node_key) == 36, "node key is nine words");
 
 // A caller-owned node track; playback runs from 0 to duration whatever the key times are.
-struct nodeanim_clip {
+struct node_anim_clip {
     const node_key* keys;
     uint16_t key_count;
     int32_t duration;
@@ -55,7 +55,7 @@ struct nodeanim_clip {
 struct ent_contact {
     int32_t self;
     int32_t other;        // -1 for the world
-    int32_t nx, ny, nz;   // towards the slot itself
+    vec3 normal;          // unit, towards the slot itself
     int32_t depth;
 };
 
@@ -81,7 +81,7 @@ struct ent_slot {
     int32_t probe_height;
     uint8_t physics_flags;
     uint8_t on_ground;
-    const nodeanim_clip* node_clip;
+    const node_anim_clip* node_clip;
     int32_t node_state, node_mode, node_time, node_speed;
     int8_t node_dir;
     uint16_t node_key;
@@ -94,7 +94,7 @@ struct ent_slot {
     int32_t emitter;
     ent_think_fn think;
     ent_contact_fn on_contact;
-    veh_state veh;
+    veh_state vehicle;
 };
 
 // 16.16 product: the 64-bit product shifted right by 16, low 32 bits kept.
@@ -116,11 +116,13 @@ void ent_set_light(int index, int32_t radius);
 void ent_set_think(int index, ent_think_fn think);
 void ent_set_contact(int index, ent_contact_fn on_contact);
 void ent_attach_emitter(int index, const particle_emitter* emitter);
-void ent_play_node_anim(int index, const nodeanim_clip* clip, int32_t mode, int32_t speed);
+void ent_play_node_anim(int index, const node_anim_clip* clip, int32_t mode, int32_t speed);
 void ent_play_anim(int index, int clip, int32_t mode, int32_t speed);
 void ent_play_anim_blend(int index, int clip, int32_t mode, int32_t speed, int32_t duration);
 
 void ent_update_all(int32_t dt);
+// Point lights of the slots with ENT_LIGHT, in slot order, at most max; returns the count.
+int ent_collect_lights(scene_light* out, int max);
 void ent_draw_all(const engine_camera* camera, const render_target* target, int light_count,
                   const scene_light* lights, const clip_span_buffer* clip);
 void ent_draw_all_ex(int32_t unused, const engine_camera* camera, const render_target* target,

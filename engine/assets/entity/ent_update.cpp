@@ -70,7 +70,7 @@ static void ent_vertex_track(ent_slot* s, int32_t dt)
 
 void ent_update_all(int32_t dt)
 {
-    for (int i = 0; i < ENT_SLOTS; i++) {
+    for (int i = 0; i < MAX_ENTITIES; i++) {
         ent_slot* s = ent_slot_at(i);
         if (!(s->flags & ENT_USED))
             continue;
@@ -105,7 +105,7 @@ void ent_update_all(int32_t dt)
 void ent_draw_all(const engine_camera* camera, const render_target* target, int light_count,
                   const scene_light* lights, const clip_span_buffer* clip)
 {
-    for (int i = 0; i < ENT_SLOTS; i++) {
+    for (int i = 0; i < MAX_ENTITIES; i++) {
         const ent_slot* s = ent_get(i);
         if (!s)
             continue;

@@ -2,7 +2,7 @@
 // a caller-owned track of keys.
 #include <cstring>
 
-#include "engine/assets/assets.h"
+#include "engine/render3d/world/scene.h"
 #include "engine/assets/entity/anim.h"
 #include "engine/math/fixed.h"
 
@@ -15,7 +15,7 @@ int anim_slots_clear()
     return 0;
 }
 
-void nodeanim_play(uint32_t index, const nodeanim_clip* clip, int32_t mode, int32_t speed)
+void nodeanim_play(uint32_t index, const node_anim_clip* clip, int32_t mode, int32_t speed)
 {
     if (index >= ANIM_SLOT_COUNT || !clip || clip->key_count < 2)
         return;
@@ -97,7 +97,7 @@ void anim_advance(int32_t* time, int8_t* dir, int32_t* state, int32_t mode, int3
 
 void nodeanim_step(nodeanim_slot* s, int32_t dt, vec4* position, mat4* rotation, int32_t* scale)
 {
-    const nodeanim_clip* c = s->clip;
+    const node_anim_clip* c = s->clip;
     anim_advance(&s->time, &s->dir, &s->state, s->mode, s->speed, c->duration, dt);
     uint16_t n = (uint16_t)(c->key_count - 2);
     uint16_t k = s->key > n ? n : s->key;

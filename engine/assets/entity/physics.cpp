@@ -1,11 +1,11 @@
 // physics.cpp -- entity physics: gravity, push-out from the compiled world and the tree
 // trunks, ground detection, and pairs of entities pushed apart. Movement by velocity happens
 // earlier in the frame, in the entity update.
-#include "engine/assets/assets.h"
+#include "engine/render3d/world/scene.h"
 #include "engine/assets/entity/ent.h"
 #include "engine/assets/entity/geom.h"
 #include "engine/math/fixed.h"
-#include "engine/render3d/render3d.h"
+#include "engine/render3d/world/compiled.h"
 #include "engine/render3d/world/query.h"
 
 constexpr int32_t PHYS_GRAVITY = -642252;      // -9.8 units per second squared
@@ -79,7 +79,7 @@ static int phys_resolve(const world_compiled* world, vec4* pos, int32_t radius,
         if (b->ny > PHYS_GROUND_NY)
             ground = 1;
         if (slot && slot->on_contact) {
-            ent_contact ec = {index, -1, b->nx, b->ny, b->nz, b->depth};
+            ent_contact ec = {index, -1, {b->nx, b->ny, b->nz}, b->depth};
             slot->on_contact(slot, &ec);
         }
     }
@@ -141,11 +141,11 @@ static int phys_at_rest(const ent_slot* s)
 static void phys_pairs()
 {
     const uint16_t need = ENT_USED | ENT_PHYSICS;
-    for (int i = 0; i < ENT_SLOTS; i++) {
+    for (int i = 0; i < MAX_ENTITIES; i++) {
         ent_slot* a = ent_slot_at(i);
         if ((a->flags & need) != need || !(a->physics_flags & ENT_COLLIDE_ENTITIES))
             continue;
-        for (int j = i + 1; j < ENT_SLOTS; j++) {
+        for (int j = i + 1; j < MAX_ENTITIES; j++) {
             ent_slot* b = ent_slot_at(j);
             if ((b->flags & need) != need || !(b->physics_flags & ENT_COLLIDE_ENTITIES))
                 continue;
@@ -166,11 +166,11 @@ static void phys_pairs()
             b->position.y -= dy;
             b->position.z -= dz;
             if (a->on_contact) {
-                ent_contact ec = {i, j, c.nx, c.ny, c.nz, c.depth};
+                ent_contact ec = {i, j, {c.nx, c.ny, c.nz}, c.depth};
                 a->on_contact(a, &ec);
             }
             if (b->on_contact) {
-                ent_contact ec = {j, i, -c.nx, -c.ny, -c.nz, c.depth};
+                ent_contact ec = {j, i, {-c.nx, -c.ny, -c.nz}, c.depth};
                 b->on_contact(b, &ec);
             }
         }
@@ -184,7 +184,7 @@ void ent_physics_update(int32_t dt, scene_block* scene)
         dt = PHYS_MAX_DT;
     int32_t gravity_step = ent_mul(PHYS_GRAVITY, dt);
     const world_compiled* w = phys_world();
-    for (int i = 0; i < ENT_SLOTS; i++) {
+    for (int i = 0; i < MAX_ENTITIES; i++) {
         ent_slot* s = ent_slot_at(i);
         if ((s->flags & (ENT_USED | ENT_PHYSICS)) != (ENT_USED | ENT_PHYSICS))
             continue;

@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/assets/assets.h"
+#include "engine/render3d/world/scene.h"
 #include "engine/assets/entity/anim.h"
+#include "engine/assets/entity/cache.h"
 #include "engine/assets/zan.h"
 #include "engine/core/console.h"
 #include "engine/math/fixed.h"

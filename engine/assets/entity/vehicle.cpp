@@ -7,7 +7,7 @@
 #include "engine/assets/entity/ent.h"
 #include "engine/math/fixed.h"
 #include "engine/render3d/mesh/trimesh.h"
-#include "engine/render3d/render3d.h"
+#include "engine/render3d/world/compiled.h"
 #include "engine/render3d/world/query.h"
 
 constexpr int32_t VEH_GRAVITY = -642252;      // -9.8
@@ -16,7 +16,7 @@ constexpr int32_t VEH_GRIP_MARGIN = 72089;    // 1.1
 constexpr int32_t VEH_CREEP = 64;             // speeds at or below this do not brake
 constexpr int32_t VEH_LEVEL_RAY = -100;
 constexpr int32_t VEH_SKIN = 64;
-static const int32_t veh_default_inertia[3] = {1200 * FX_ONE, 1600 * FX_ONE, 800 * FX_ONE};
+static const vec3 veh_default_inertia = {1200 * FX_ONE, 1600 * FX_ONE, 800 * FX_ONE};
 
 static int32_t veh_sat(int64_t v)
 {
@@ -52,8 +52,7 @@ void ent_vehicle_params_default(veh_tuning* t)
         return;
     memset(t, 0, sizeof *t);
     t->mass = 1000 * FX_ONE;
-    for (int i = 0; i < 3; i++)
-        t->inertia[i] = veh_default_inertia[i];
+    t->inertia = veh_default_inertia;
     t->body_radius = 26214;
     t->body_length = 117964;
     t->engine_force = 6500 * FX_ONE;
@@ -84,7 +83,7 @@ void ent_vehicle_setup(ent_slot* slot, zms_mesh* body, zms_mesh* wheel, const ve
         return;
     slot->flags |= ENT_MESH | ENT_VEHICLE;
     slot->kind = ENT_KIND_VEHICLE;
-    veh_state* v = &slot->veh;
+    veh_state* v = &slot->vehicle;
     memset(v, 0, sizeof *v);
     if (!body)
         body = mesh_cache_get(mesh_cache_load("ASSTS/MESH/GENCAR/GENCAR.ZMS"));
@@ -108,12 +107,13 @@ void ent_vehicle_setup(ent_slot* slot, zms_mesh* body, zms_mesh* wheel, const ve
     }
     v->mass = tuning->mass > 0 ? tuning->mass : 1000 * FX_ONE;
     v->inv_mass = fx_sdiv(FX_ONE, v->mass);
-    for (int i = 0; i < 3; i++) {
-        v->inertia[i] = tuning->inertia[i];
-        int32_t in = tuning->inertia[i] > 0 ? tuning->inertia[i] : veh_default_inertia[i];
-        v->inv_inertia[i] = fx_sdiv(FX_ONE, in);
-        v->body_offset[i] = tuning->body_offset[i];
-    }
+    v->inertia = tuning->inertia;
+    const int32_t* in = &tuning->inertia.x;
+    const int32_t* stock = &veh_default_inertia.x;
+    int32_t* inv = &v->inv_inertia.x;
+    for (int i = 0; i < 3; i++)
+        inv[i] = fx_sdiv(FX_ONE, in[i] > 0 ? in[i] : stock[i]);
+    v->body_offset = tuning->body_offset;
     v->body_radius = tuning->body_radius;
     v->body_length = tuning->body_length;
     v->engine_force = tuning->engine_force;
@@ -125,11 +125,11 @@ void ent_vehicle_setup(ent_slot* slot, zms_mesh* body, zms_mesh* wheel, const ve
     v->anti_roll = tuning->anti_roll;
     for (int w = 0; w < VEH_WHEELS; w++) {
         veh_wheel* wh = &v->wheels[w];
-        wh->t = tuning->wheels[w];
-        wh->length = wh->t.rest_length;
+        wh->tuning = tuning->wheels[w];
+        wh->length = wh->tuning.rest_length;
         mat4_identity(&wh->transform);
-        wh->centre = {slot->position.x + wh->t.x, slot->position.y + wh->t.y - wh->t.rest_length,
-                      slot->position.z + wh->t.z, slot->position.w};
+        wh->centre = {slot->position.x + wh->tuning.x, slot->position.y + wh->tuning.y - wh->tuning.rest_length,
+                      slot->position.z + wh->tuning.z, slot->position.w};
     }
 }
 
@@ -140,10 +140,10 @@ void ent_vehicle_set_input(ent_slot* slot, int32_t throttle, int32_t steering, i
 {
     if (!slot || !(slot->flags & ENT_VEHICLE))
         return;
-    slot->veh.throttle = veh_clamp(throttle, -FX_ONE, FX_ONE);
-    slot->veh.steering = veh_clamp(steering, -FX_ONE, FX_ONE);
-    slot->veh.brake = veh_clamp(brake, 0, FX_ONE);
-    slot->veh.handbrake = handbrake ? 1 : 0;
+    slot->vehicle.throttle = veh_clamp(throttle, -FX_ONE, FX_ONE);
+    slot->vehicle.steering = veh_clamp(steering, -FX_ONE, FX_ONE);
+    slot->vehicle.brake = veh_clamp(brake, 0, FX_ONE);
+    slot->vehicle.handbrake = handbrake ? 1 : 0;
 }
 
 // Ray straight down the body's up axis from the wheel's mount; the world first, else y = 0.
@@ -166,7 +166,7 @@ static int veh_wheel_ray(const vec3* start, const vec3* dir, int32_t length, int
 
 static void veh_steer(veh_state* v, veh_wheel* wh, int32_t dt)
 {
-    if (!wh->t.steers) {
+    if (!wh->tuning.steers) {
         wh->steer_angle = 0;
         return;
     }
@@ -183,30 +183,30 @@ static void veh_steer(veh_state* v, veh_wheel* wh, int32_t dt)
 
 static void veh_suspension(ent_slot* slot, veh_wheel* wh, const mat4* R, const vec3* up)
 {
-    veh_state* v = &slot->veh;
-    vec3 r = veh_rotate(R, wh->t.x, wh->t.y, wh->t.z);
+    veh_state* v = &slot->vehicle;
+    vec3 r = veh_rotate(R, wh->tuning.x, wh->tuning.y, wh->tuning.z);
     vec3 start = {slot->position.x + r.x, slot->position.y + r.y, slot->position.z + r.z};
     vec3 dir = {-up->x, -up->y, -up->z};
-    int32_t L = wh->t.rest_length + wh->t.radius;
+    int32_t L = wh->tuning.rest_length + wh->tuning.radius;
     int32_t t = 0;
     vec3 n;
     if (!veh_wheel_ray(&start, &dir, L, &t, &n) || t > L) {
         wh->contact = 0;
-        wh->length = wh->t.rest_length;
+        wh->length = wh->tuning.rest_length;
         wh->compression = 0;
         wh->force = 0;
         return;
     }
     wh->contact = 1;
-    wh->length = veh_clamp(t - wh->t.radius, wh->t.rest_length - wh->t.travel, wh->t.rest_length);
-    wh->compression = wh->t.rest_length - wh->length;
+    wh->length = veh_clamp(t - wh->tuning.radius, wh->tuning.rest_length - wh->tuning.travel, wh->tuning.rest_length);
+    wh->compression = wh->tuning.rest_length - wh->length;
     wh->normal = n;
     wh->point = {start.x + ent_mul(dir.x, t), start.y + ent_mul(dir.y, t),
                  start.z + ent_mul(dir.z, t), FX_ONE};
     vec3 vp = veh_add(slot->velocity, veh_cross(&v->angular_velocity, &r));
     // Spring and damper in 64 bits: stiff springs times speeds overflow 32.
-    int64_t force = (((int64_t)wh->t.spring * wh->compression) >> 16) -
-                    (((int64_t)wh->t.damper * vec3_dot(&vp, up)) >> 16);
+    int64_t force = (((int64_t)wh->tuning.spring * wh->compression) >> 16) -
+                    (((int64_t)wh->tuning.damper * vec3_dot(&vp, up)) >> 16);
     wh->force = force < 0 ? 0 : veh_sat(force);
 }
 
@@ -227,9 +227,9 @@ static void veh_anti_roll(veh_state* v)
 static void veh_tyre(ent_slot* slot, int w, int driven, const mat4* R, const vec3* up,
                      const vec3* fwd, const vec3* right, int32_t dt, vec3* F, vec3* T)
 {
-    veh_state* v = &slot->veh;
+    veh_state* v = &slot->vehicle;
     veh_wheel* wh = &v->wheels[w];
-    vec3 r = veh_rotate(R, wh->t.x, wh->t.y, wh->t.z);
+    vec3 r = veh_rotate(R, wh->tuning.x, wh->tuning.y, wh->tuning.z);
     vec3 f = *fwd, s = *right;
     if (wh->steer_angle != 0) {
         int32_t c = fx_cos(wh->steer_angle), sn = fx_sin(wh->steer_angle);
@@ -244,7 +244,7 @@ static void veh_tyre(ent_slot* slot, int w, int driven, const mat4* R, const vec
     if (!wh->contact) {
         wh->spin_rate = ent_mul(wh->spin_rate, VEH_SPIN_DECAY);
     } else {
-        int32_t drive = wh->t.driven ? ent_mul(v->throttle, v->engine_force / driven) : 0;
+        int32_t drive = wh->tuning.driven ? ent_mul(v->throttle, v->engine_force / driven) : 0;
         int32_t sign = vf > 0 ? FX_ONE : -FX_ONE;
         int32_t vf_abs = vf < 0 ? -vf : vf;
         int32_t brake = 0;
@@ -256,12 +256,12 @@ static void veh_tyre(ent_slot* slot, int w, int driven, const mat4* R, const vec
                 brake = -ent_mul(v->brake_force, sign);
             limit >>= 2;
         }
-        int32_t lateral = veh_clamp(-ent_mul(vs, wh->t.grip), -limit, limit);
+        int32_t lateral = veh_clamp(-ent_mul(vs, wh->tuning.grip), -limit, limit);
         vec3 force = veh_add(veh_add(veh_scaled(up, wh->force), veh_scaled(&f, drive + brake)),
                              veh_scaled(&s, lateral));
         *F = veh_add(*F, force);
         *T = veh_add(*T, veh_cross(&r, &force));
-        wh->spin_rate = fx_sdiv(vf, wh->t.radius);
+        wh->spin_rate = fx_sdiv(vf, wh->tuning.radius);
     }
     wh->spin_angle = fx_wrap_b(wh->spin_angle + ent_mul(wh->spin_rate, dt), FX_TWO_PI_Q16);
     wh->centre = {slot->position.x + r.x - ent_mul(up->x, wh->length),
@@ -276,15 +276,15 @@ static void veh_tyre(ent_slot* slot, int w, int driven, const mat4* R, const vec
 
 static void veh_integrate(ent_slot* slot, vec3 F, const vec3* T, int32_t dt)
 {
-    veh_state* v = &slot->veh;
+    veh_state* v = &slot->vehicle;
     F.y += ent_mul(v->mass, VEH_GRAVITY);
     vec3 drag = veh_scaled(&slot->velocity, v->linear_drag);
     vec3 acc = {ent_mul(F.x - drag.x, v->inv_mass), ent_mul(F.y - drag.y, v->inv_mass),
                 ent_mul(F.z - drag.z, v->inv_mass)};
     vec3 adrag = veh_scaled(&v->angular_velocity, v->angular_drag);
-    vec3 aacc = {ent_mul(T->x - adrag.x, v->inv_inertia[0]),
-                 ent_mul(T->y - adrag.y, v->inv_inertia[1]),
-                 ent_mul(T->z - adrag.z, v->inv_inertia[2])};
+    vec3 aacc = {ent_mul(T->x - adrag.x, v->inv_inertia.x),
+                 ent_mul(T->y - adrag.y, v->inv_inertia.y),
+                 ent_mul(T->z - adrag.z, v->inv_inertia.z)};
     slot->velocity = veh_add(slot->velocity, veh_scaled(&acc, dt));
     v->angular_velocity = veh_add(v->angular_velocity, veh_scaled(&aacc, dt));
     slot->position.x += ent_mul(slot->velocity.x, dt);
@@ -297,7 +297,7 @@ static void veh_integrate(ent_slot* slot, vec3 F, const vec3* T, int32_t dt)
 
 void ent_vehicle_body_contacts(ent_slot* slot, const geom_contact* c, int n)
 {
-    veh_state* v = &slot->veh;
+    veh_state* v = &slot->vehicle;
     for (int k = 0; k < n; k++) {
         vec3 nrm = {c[k].nx, c[k].ny, c[k].nz};
         int32_t push = c[k].depth + VEH_SKIN;
@@ -318,10 +318,10 @@ void ent_vehicle_body_contacts(ent_slot* slot, const geom_contact* c, int n)
 
 static void veh_body_collision(ent_slot* slot, const vec3* up, const vec3* fwd)
 {
-    veh_state* v = &slot->veh;
-    vec3 centre = {slot->position.x + ent_mul(up->x, v->body_offset[1]),
-                   slot->position.y + ent_mul(up->y, v->body_offset[1]),
-                   slot->position.z + ent_mul(up->z, v->body_offset[1])};
+    veh_state* v = &slot->vehicle;
+    vec3 centre = {slot->position.x + ent_mul(up->x, v->body_offset.y),
+                   slot->position.y + ent_mul(up->y, v->body_offset.y),
+                   slot->position.z + ent_mul(up->z, v->body_offset.y)};
     vec3 h = veh_scaled(fwd, v->body_length >> 1);
     vec3 a = {centre.x - h.x, centre.y - h.y, centre.z - h.z};
     vec3 b = veh_add(centre, h);
@@ -348,14 +348,14 @@ void ent_vehicle_update(ent_slot* slot, int32_t dt)
 {
     if (!slot || !(slot->flags & ENT_VEHICLE) || dt <= 0)
         return;
-    veh_state* v = &slot->veh;
+    veh_state* v = &slot->vehicle;
     mat4 R;
     mat4_rotate_euler(v->angles[0], v->angles[1], v->angles[2], &R);
     slot->transform = R;
     vec3 right = veh_column(&R, 0), up = veh_column(&R, 1), fwd = veh_column(&R, 2);
     int driven = 0;
     for (int w = 0; w < VEH_WHEELS; w++)
-        driven += v->wheels[w].t.driven ? 1 : 0;
+        driven += v->wheels[w].tuning.driven ? 1 : 0;
     if (driven < 1)
         driven = 1;
     for (int w = 0; w < VEH_WHEELS; w++) {
@@ -386,7 +386,7 @@ void ent_vehicle_draw(const ent_slot* slot, const engine_camera* camera, const r
 {
     if (!slot || !(slot->flags & ENT_VEHICLE))
         return;
-    const veh_state* v = &slot->veh;
+    const veh_state* v = &slot->vehicle;
     if (v->body_mesh)
         veh_draw_mesh(v->body_mesh, &slot->transform, v->body_scale, &slot->position, camera,
                       target, light_count, lights, clip);

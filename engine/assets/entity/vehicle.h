@@ -1,6 +1,7 @@
 // vehicle.h -- vehicles: the tuning record (also stored inside world files), the wheel and
 // body state a vehicle slot carries, and the private damaged body copy.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/assets/damage.h"
@@ -13,6 +14,8 @@ struct render_target;
 struct scene_light;
 struct clip_span_buffer;
 
+constexpr int VEH_TUNING_SIZE = 240;
+constexpr int VEH_WHEEL_TUNING_SIZE = 44;
 constexpr int VEH_WHEELS = 4;
 constexpr int VEH_DAMAGE_MATERIALS = 8;
 constexpr int32_t ENT_KIND_VEHICLE = 6;
@@ -28,14 +31,15 @@ struct veh_wheel_tuning {
     int32_t steers;
     int32_t driven;
 };
-static_assert(sizeof(veh_wheel_tuning) == 44, "wheel tuning is 44 bytes");
+static_assert(sizeof(veh_wheel_tuning) == VEH_WHEEL_TUNING_SIZE, "wheel tuning is 44 bytes");
 
+// All words 16.16 unless noted; stored little-endian word by word in world files.
 struct veh_tuning {
     int32_t mass;
-    int32_t inertia[3];
+    vec3 inertia;
     int32_t body_radius;
     int32_t body_length;
-    int32_t body_offset[3];
+    vec3 body_offset;
     int32_t engine_force;
     int32_t brake_force;
     int32_t max_steer;        // Q16 radians
@@ -45,10 +49,11 @@ struct veh_tuning {
     int32_t anti_roll;
     veh_wheel_tuning wheels[VEH_WHEELS];
 };
-static_assert(sizeof(veh_tuning) == 240, "vehicle tuning is 240 bytes");
+static_assert(sizeof(veh_tuning) == VEH_TUNING_SIZE, "vehicle tuning is 240 bytes");
+static_assert(offsetof(veh_tuning, wheels) == 64, "wheel records start at 64");
 
 struct veh_wheel {
-    veh_wheel_tuning t;
+    veh_wheel_tuning tuning;
     int32_t contact;
     int32_t length;
     int32_t compression;
@@ -88,8 +93,9 @@ struct veh_state {
     zms_mesh* wheel_mesh;
     int32_t body_scale, wheel_scale;
     int32_t mass, inv_mass;
-    int32_t inertia[3], inv_inertia[3];
-    int32_t body_radius, body_length, body_offset[3];
+    vec3 inertia, inv_inertia;
+    int32_t body_radius, body_length;
+    vec3 body_offset;
     vec3 angular_velocity;
     int32_t angles[3];
     veh_wheel wheels[VEH_WHEELS];

@@ -39,7 +39,7 @@ void ent_vehicle_drop_damage(ent_slot* slot)
 {
     if (!slot)
         return;
-    veh_state* v = &slot->veh;
+    veh_state* v = &slot->vehicle;
     free(v->dent_vertices);
     free(v->dent_normals);
     v->dent_vertices = nullptr;
@@ -91,7 +91,7 @@ void ent_vehicle_make_deformable(ent_slot* slot, const veh_damage_tuning* tuning
 {
     if (!slot || !(slot->flags & ENT_VEHICLE))
         return;
-    veh_state* v = &slot->veh;
+    veh_state* v = &slot->vehicle;
     if (v->damage_active)
         ent_vehicle_drop_damage(slot);
     zms_mesh* body = v->body_mesh;
@@ -143,7 +143,7 @@ void ent_vehicle_repair_full(ent_slot* slot)
 {
     if (!slot)
         return;
-    veh_state* v = &slot->veh;
+    veh_state* v = &slot->vehicle;
     if (!v->damage_active || !v->dent_vertices)
         return;
     size_t bytes = (size_t)v->body_copy.vertex_count * sizeof(vec4);
@@ -175,7 +175,7 @@ void ent_vehicle_repair(ent_slot* slot, int32_t amount)
 {
     if (!slot)
         return;
-    veh_state* v = &slot->veh;
+    veh_state* v = &slot->vehicle;
     if (!v->damage_active || !v->dent_vertices || !v->base_body_mesh ||
         !v->base_body_mesh->vertices)
         return;
@@ -224,7 +224,7 @@ void ent_vehicle_impact(ent_slot* slot, const int32_t* impact)
 {
     if (!slot || !(slot->flags & ENT_VEHICLE) || !impact || impact[13] <= 0)
         return;
-    veh_state* v = &slot->veh;
+    veh_state* v = &slot->vehicle;
     if (!v->damage_active)
         ent_vehicle_make_deformable(slot, nullptr);
     if (!v->damage_active)

@@ -317,15 +317,15 @@ TEST_F(Engine, WorldUnloadFreesLoadedMeshesAndOwnedSounds)
     s->meshes[1].mesh.vertex_count = 5;   // not loaded: left alone
     static uint8_t shared[16];
     s->sound_count = 2;
-    s->sounds[0].owned = 1;
-    s->sounds[0].data = (uint8_t*)malloc(64);
-    s->sounds[1].data = shared;
+    s->sounds[0].loaded = 1;
+    s->sounds[0].sample.data = (uint8_t*)malloc(64);
+    s->sounds[1].sample.data = shared;
     world_unload();
     EXPECT_EQ(s->meshes[0].mesh.vertices, nullptr);
     EXPECT_EQ(s->meshes[0].mesh.vertex_count, 0);
     EXPECT_EQ(s->meshes[1].mesh.vertex_count, 5);
-    EXPECT_EQ(s->sounds[0].data, nullptr);
-    EXPECT_EQ(s->sounds[1].data, shared);
+    EXPECT_EQ(s->sounds[0].sample.data, nullptr);
+    EXPECT_EQ(s->sounds[1].sample.data, shared);
     EXPECT_EQ(s->mesh_count, 2);          // counts stay as they were
     s->mesh_count = 100000;               // a count beyond the table is cut to it
     s->sound_count = -3;

@@ -48,7 +48,7 @@ TEST_F(FogSpot, FogLevelsBetweenNearAndFar)
 
 TEST_F(FogSpot, SpotSetLimitsTheCone)
 {
-    world_light l;
+    scene_light l;
     std::memset(&l, 0, sizeof l);
     spot_set(&l, -45, 0, 10, 120);
     EXPECT_EQ(l.cone_outer, 89);
@@ -57,21 +57,21 @@ TEST_F(FogSpot, SpotSetLimitsTheCone)
     spot_set(&l, -45, 0, -3, 20);
     EXPECT_EQ(l.cone_inner, 0);
     spot_set(&l, -120, 0, 10, 20);
-    EXPECT_EQ(l.spot_pitch, -90);
+    EXPECT_EQ(l.pitch, -90);
     // Straight down, as near as 90 degrees in table radians gets.
-    EXPECT_EQ(l.spot_dir.x, 0);
-    EXPECT_EQ(l.spot_dir.y, -65535);
-    EXPECT_LT(l.spot_dir.z, 100);
+    EXPECT_EQ(l.direction.x, 0);
+    EXPECT_EQ(l.direction.y, -65535);
+    EXPECT_LT(l.direction.z, 100);
     spot_set(&l, 10, 20, 5, 0);
     EXPECT_EQ(l.cone_outer, 0);
     EXPECT_EQ(l.cos_outer, -ONE);
-    EXPECT_EQ(l.spot_dir.y, -ONE);
+    EXPECT_EQ(l.direction.y, -ONE);
     spot_set(nullptr, 0, 0, 0, 10);
 }
 
 TEST_F(FogSpot, SpotFactorOnAxisBehindAndAtTheEdge)
 {
-    world_light l;
+    scene_light l;
     std::memset(&l, 0, sizeof l);
     l.position = {0, 10 * ONE, 0, ONE};
     spot_set(&l, -90, 0, 10, 30);
@@ -80,12 +80,12 @@ TEST_F(FogSpot, SpotFactorOnAxisBehindAndAtTheEdge)
     vec4 above = {0, 20 * ONE, 0, ONE};
     EXPECT_EQ(spot_factor(&l, &above, 10 * ONE), 0);
     // A point whose cosine is exactly cos_outer is outside; a little inside it is lit.
-    world_light exact;
+    scene_light exact;
     std::memset(&exact, 0, sizeof exact);
     exact.position = {0, 10 * ONE, 0, ONE};
     exact.cone_inner = 10;
     exact.cone_outer = 60;
-    exact.spot_dir = {0, -ONE, 0};
+    exact.direction = {0, -ONE, 0};
     exact.cos_inner = 60000;
     exact.cos_outer = ONE / 2;
     EXPECT_EQ(spot_factor(&exact, &below, 20 * ONE), 0);
@@ -100,14 +100,14 @@ TEST_F(FogSpot, SpotFactorOnAxisBehindAndAtTheEdge)
     EXPECT_EQ(spot_factor(&l, &below, 0), ONE);
     EXPECT_EQ(spot_factor(nullptr, &below, ONE), ONE);
     // A light never set up derives its direction on first use.
-    world_light fresh;
+    scene_light fresh;
     std::memset(&fresh, 0, sizeof fresh);
     fresh.cone_outer = 30;
     fresh.cone_inner = 10;
-    fresh.spot_pitch = -90;
+    fresh.pitch = -90;
     fresh.position = {0, 10 * ONE, 0, ONE};
     EXPECT_EQ(spot_factor(&fresh, &below, 10 * ONE), ONE);
-    EXPECT_EQ(fresh.spot_dir.y, -65535);
+    EXPECT_EQ(fresh.direction.y, -65535);
 }
 
 TEST_F(FogSpot, FineFalloffLevels)

@@ -2,7 +2,7 @@
 // its factor at the ends of the track, and slots beyond the scene's instances left alone.
 #include <gtest/gtest.h>
 
-#include "engine/assets/assets.h"
+#include "engine/render3d/world/scene.h"
 #include "engine/assets/entity/anim.h"
 #include "engine/math/fixed.h"
 
@@ -42,7 +42,7 @@ TEST(NodeAnim, PosesBetweenKeysAndOnlyInsideTheScene)
         {ONE, 10 * ONE, 0, 0, 0, 0, 0, 0, 2 * ONE},
         {ONE, 20 * ONE, 0, 0, 0, 0, 0, 0, 3 * ONE},   // same time as the key before
     };
-    nodeanim_clip clip = {keys, 3, 2 * ONE};
+    node_anim_clip clip = {keys, 3, 2 * ONE};
     scene_block* scene = scene_get();
     scene->mesh_count = 1;
     nodeanim_play(0, &clip, 0, ONE);

@@ -19,7 +19,7 @@ class Ent : public ::testing::Test {
 TEST_F(Ent, FullTableRefusesAndAFreedSlotIsReusedZeroed)
 {
     vec4 p = {0, 0, 0, ONE};
-    for (int i = 0; i < ENT_SLOTS; i++)
+    for (int i = 0; i < MAX_ENTITIES; i++)
         ASSERT_EQ(ent_spawn(1, &p, 0), i);
     EXPECT_EQ(ent_spawn(1, &p, 0), -1);
     ent_get(5)->light_radius = 9;
@@ -44,7 +44,7 @@ TEST_F(Ent, SetMeshAndNodeAnimIgnoreBadArguments)
     ent_set_mesh(i, &mesh, 0);
     EXPECT_EQ(ent_get(i)->scale, ONE);
     node_key one_key = {};
-    nodeanim_clip clip = {&one_key, 1, ONE};
+    node_anim_clip clip = {&one_key, 1, ONE};
     ent_play_node_anim(i, &clip, ANIM_LOOP, ONE);
     EXPECT_FALSE(ent_get(i)->flags & ENT_NODE_ANIM);
 }

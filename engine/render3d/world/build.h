@@ -1,0 +1,32 @@
+// build.h -- turning the scene into the compiled world: bounds and normals, the compile, the
+// sparse octree, brush chunks and the threaded code with its runner.
+#pragma once
+#include <cstdint>
+
+struct scene_block;
+struct scene_mesh_instance;
+struct world_brush;
+struct world_compiled;
+
+void brush_bounds(const world_brush* b, int32_t mn[3], int32_t mx[3]);
+void brush_bounds_cache_clear();
+int mesh_instance_bounds(const scene_mesh_instance* inst, int32_t mn[3], int32_t mx[3]);
+int scene_bounds(const scene_block* scene, int32_t* mn, int32_t* mx);
+int scene_bounds_checked(const scene_block* scene, int32_t* mn, int32_t* mx);
+void world_compute_normals(world_compiled* world);
+
+uint32_t morton3(uint32_t x, uint32_t y, uint32_t z);
+int world_compile(scene_block* scene, world_compiled* world);
+
+// Root box given as both min and max, or neither (null).
+int octree_build(world_compiled* world, const int32_t* mn, const int32_t* mx);
+void octree_reset_capacity();
+void world_build_brush_chunks(world_compiled* world);
+
+void world_emit_dtc(world_compiled* world);
+// Draws once per frame stamp every brush the code names, in code order, by reading the code's
+// call records; returns how many brushes it drew.
+typedef void (*dtc_draw_fn)(world_compiled* world, int brush, void* context);
+int world_dtc_run(world_compiled* world, int32_t frame, dtc_draw_fn draw, void* context);
+// The octree walk over the same leaves in node order, with the same once-per-frame stamp.
+int world_walk_octree(world_compiled* world, int32_t frame, dtc_draw_fn draw, void* context);

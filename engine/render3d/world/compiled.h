@@ -1,0 +1,138 @@
+// compiled.h -- the compiled world: flat vertex and triangle arrays built from the scene's
+// brushes and static meshes, the brushes with their detail ranges, bounds and chunks, the
+// sparse octree over the brushes and the threaded code that draws it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/math/vecmat.h"
+
+constexpr int WORLD_MAX_BRUSHES = 1024;
+constexpr int WORLD_UV_SETS = 9;
+constexpr int WORLD_LODS = 3;
+constexpr int WORLD_BRUSH_SIZE = 100;
+constexpr int OCTREE_NODE_SIZE = 72;
+constexpr int BRUSH_CHUNK_TRIS = 32;
+
+constexpr int32_t BRUSH_BOX = 0;
+constexpr int32_t BRUSH_TERRAIN = 1;
+constexpr int32_t BRUSH_WEDGE = 2;
+constexpr int32_t BRUSH_CYLINDER = 3;
+
+// One convex building block; stored as is (field by field) in world and cache files.
+struct world_brush {
+    int32_t type;
+    int32_t centre[3];
+    int32_t w;
+    int32_t rotation[3];       // Q16
+    int32_t half[3];           // a cylinder uses half[0] for z too
+    int32_t sides;             // cylinder sides
+    int16_t materials[6];
+    int16_t materials_extra[2];// blend layers 7 and 8 of a terrain
+    int16_t terrain;           // height pool slot, negative for none
+    uint8_t reserved_a[14];
+    int8_t height_scale;       // texel x scale / 512 units
+    uint8_t reserved_b[7];
+    int32_t tex_scale;         // 0 means 1.0
+    int32_t draw_stamp;
+    int32_t runtime;
+};
+static_assert(sizeof(world_brush) == WORLD_BRUSH_SIZE, "brush record is 100 bytes");
+static_assert(offsetof(world_brush, materials) == 48, "brush materials at 48");
+static_assert(offsetof(world_brush, terrain) == 64, "brush terrain index at 64");
+static_assert(offsetof(world_brush, height_scale) == 80, "brush height scale at 80");
+static_assert(offsetof(world_brush, tex_scale) == 88, "brush texture scale at 88");
+static_assert(offsetof(world_brush, draw_stamp) == 92, "brush draw stamp at 92");
+
+struct octree_node {
+    int32_t min[3];
+    int32_t max[3];
+    int32_t centre[3];
+    uint16_t children[8];
+    uint8_t child_count;       // 0 for a leaf
+    uint8_t octant_mask;
+    uint16_t first_ref;
+    uint16_t ref_count;
+    uint16_t reserved;
+    uint32_t skip;             // first node after this subtree
+    uint32_t tri_first;
+    uint32_t tri_count;
+};
+static_assert(sizeof(octree_node) == OCTREE_NODE_SIZE, "octree node is 72 bytes");
+static_assert(offsetof(octree_node, child_count) == 52, "child count at 52");
+static_assert(offsetof(octree_node, skip) == 60, "skip index at 60");
+
+// At most 32 consecutive triangles of one brush range.
+struct brush_chunk {
+    int32_t min[3];
+    int32_t max[3];
+    uint32_t first;
+    uint16_t count;
+};
+
+struct world_triangle {
+    uint32_t v[3];
+};
+
+struct world_compiled {
+    uint32_t vertex_count;
+    vec4* positions;
+    vec2* uv[WORLD_UV_SETS];
+    uint32_t triangle_count;
+    world_triangle* triangles;
+    int16_t* triangle_materials;    // slot, 10000+ blend, or ~(256 x instance + submesh)
+    vec3* vertex_normals;
+    vec3* triangle_normals;
+    uint8_t* normal_set;
+    int32_t* vertex_sun_light;
+    int32_t* light_level;
+    int32_t* light_spec;
+    uint8_t* light_class;
+    int32_t* light_stamp;
+    vec4* view_position;
+    vec2* screen_position;
+    int32_t* inv_depth;
+    uint8_t* clip_code;
+    int32_t* transform_stamp;
+    octree_node* nodes;
+    uint32_t node_count;
+    uint16_t* brush_refs;
+    uint32_t brush_ref_count;
+    uint32_t* node_tris;
+    uint32_t node_tri_count;
+    world_brush brushes[WORLD_MAX_BRUSHES];
+    uint16_t brush_count;
+    uint32_t base_first[WORLD_MAX_BRUSHES];
+    uint32_t base_count[WORLD_MAX_BRUSHES];
+    uint32_t lod_first[WORLD_MAX_BRUSHES][WORLD_LODS];
+    uint32_t lod_count[WORLD_MAX_BRUSHES][WORLD_LODS];
+    int32_t brush_min[WORLD_MAX_BRUSHES][3];
+    int32_t brush_max[WORLD_MAX_BRUSHES][3];
+    brush_chunk* chunks;
+    uint32_t chunk_count;
+    uint32_t base_chunk_first[WORLD_MAX_BRUSHES];
+    uint16_t base_chunk_count[WORLD_MAX_BRUSHES];
+    uint32_t lod_chunk_first[WORLD_MAX_BRUSHES][WORLD_LODS];
+    uint16_t lod_chunk_count[WORLD_MAX_BRUSHES][WORLD_LODS];
+    uint8_t* dtc_code;
+    uint32_t dtc_size;
+    int32_t ready;
+    int32_t lit_angle;
+    int32_t lit;
+    int32_t lit_tod_enabled;
+};
+
+// The one compiled world.
+world_compiled* world_compiled_get();
+
+// 1 when the vertex arrays hold at least need entries (capacity updated), 0 when growing failed.
+int world_grow_vertices(world_compiled* world, uint32_t need, uint32_t* capacity);
+// Index of the new vertex; vertex_count unchanged (not a vertex) when growing failed.
+uint32_t world_add_vertex(world_compiled* world, uint32_t* capacity, const mat4* m,
+                          const vec4* offset, int32_t x, int32_t y, int32_t z, int32_t u, int32_t v);
+void world_add_triangle(world_compiled* world, uint32_t* capacity, uint32_t a, uint32_t b,
+                        uint32_t c, int16_t material);
+void world_free(world_compiled* world);
+void world_release(world_compiled* world);
+void world_rebuild_chunks(world_compiled* world);
+void world_rebuild_dtc(world_compiled* world);

@@ -1,0 +1,65 @@
+// foliage_test.cpp -- the FOLG block: its size, round trip and refusals.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/math/fixed.h"
+#include "engine/render3d/foliage/foliage.h"
+#include "engine/render3d/world/wbuf.h"
+
+namespace {
+
+TEST(FoliageBlock, ThreeTreesTwoTufts)
+{
+    foliage_init();
+    foliage_clear();
+    wbuf_writer w = {};
+    ASSERT_EQ(foliage_write(&w), 1);
+    EXPECT_EQ(w.size, 0u);   // no foliage, no chunk
+    for (int i = 0; i < 3; i++) {
+        foliage_trees()[i].flags = FOLIAGE_USED;
+        foliage_trees()[i].x = i * FX_ONE;
+        foliage_trees()[i].yaw = (int16_t)(i * 100);
+    }
+    for (int i = 0; i < 2; i++)
+        foliage_grass()[i] = {i * FX_ONE, 0, 0, 1, 0, 0, 0, 0, 0, FOLIAGE_USED | FOLIAGE_GRASS, 0, 0, 0, 0, 0};
+    foliage_build_grid();
+    foliage_distance_table()->bush = 30 * FX_ONE;
+    ASSERT_EQ(foliage_write(&w), 1);
+    ASSERT_EQ(w.size, 268u);
+    EXPECT_EQ(memcmp(w.data, "FOLG", 4), 0);
+    EXPECT_EQ(w.data[4] | (w.data[5] << 8), 260);
+    foliage_inst trees[3];
+    memcpy(trees, foliage_trees(), sizeof trees);
+    foliage_clear();
+    foliage_distance_table()->bush = 1;
+    ASSERT_EQ(foliage_read(w.data + 8, 260), 1);
+    EXPECT_EQ(memcmp(trees, foliage_trees(), sizeof trees), 0);
+    EXPECT_EQ(foliage_distance_table()->bush, 30 * FX_ONE);
+    int t = 0, b = 0, g = 0;
+    foliage_counts(&t, &b, &g);
+    EXPECT_EQ(t, 3);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(g, 2);
+
+    // Version 2 and short payloads are refused and change nothing.
+    std::vector<uint8_t> v2(w.data + 8, w.data + 268);
+    v2[0] = 2;
+    EXPECT_EQ(foliage_read(v2.data(), v2.size()), 0);
+    EXPECT_EQ(foliage_read(w.data + 8, 59), 0);
+    foliage_counts(&t, nullptr, nullptr);
+    EXPECT_EQ(t, 3);
+    // A header claiming 10 trees in a payload of 260 bytes reads the 5 records there.
+    std::vector<uint8_t> ten(w.data + 8, w.data + 268);
+    ten[52] = 10;
+    ten[56] = 0;
+    ASSERT_EQ(foliage_read(ten.data(), ten.size()), 1);
+    foliage_counts(&t, &b, &g);
+    EXPECT_EQ(t, 5);
+    EXPECT_EQ(g, 0);
+    wbuf_writer_free(&w);
+    foliage_clear();
+}
+
+} // namespace

@@ -1,0 +1,411 @@
+// world_test.cpp -- brush builder counts, compile and octree, threaded code, world and cache
+// files (round trips and refusals).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/assets/entity/ent.h"
+#include "engine/math/fixed.h"
+#include "engine/render3d/foliage/foliage.h"
+#include "engine/render3d/mesh/brush.h"
+#include "engine/render3d/world/build.h"
+#include "engine/render3d/world/cache.h"
+#include "engine/render3d/world/compiled.h"
+#include "engine/render3d/world/scene.h"
+#include "engine/render3d/world/worldfile.h"
+
+namespace {
+
+class TrigTables : public testing::Environment {
+  public:
+    void SetUp() override { fx_init_trig_tables(); }
+};
+const testing::Environment* trig_env = testing::AddGlobalTestEnvironment(new TrigTables);
+
+world_brush make_brush(int type, int32_t hx, int32_t hy, int32_t hz, int sides = 0)
+{
+    world_brush b = {};
+    b.type = type;
+    b.w = FX_ONE;
+    b.half[0] = hx;
+    b.half[1] = hy;
+    b.half[2] = hz;
+    b.sides = sides;
+    b.terrain = -1;
+    return b;
+}
+
+uint32_t build_count(const world_brush& b, int level)
+{
+    static world_compiled w;
+    world_release(&w);
+    uint32_t vc = 0, tc = 0;
+    terrain_build(&b, &w, &vc, &tc, level);
+    uint32_t n = w.triangle_count;
+    world_release(&w);
+    return n;
+}
+
+TEST(BrushBuilder, TenUnitBoxGivesItsThreeLevels)
+{
+    world_brush b = make_brush(BRUSH_BOX, 5 * FX_ONE, 5 * FX_ONE, 5 * FX_ONE);
+    EXPECT_EQ(build_count(b, 0), 108u);
+    EXPECT_EQ(build_count(b, 1), 48u);
+    EXPECT_EQ(build_count(b, 2), 12u);
+}
+
+TEST(BrushBuilder, CylinderSidesAndCaps)
+{
+    // Six sides: 12 side and 8 cap triangles; three sides are built as five (10 + 6).
+    EXPECT_EQ(build_count(make_brush(BRUSH_CYLINDER, FX_ONE, FX_ONE, 0, 6), 2), 20u);
+    EXPECT_EQ(build_count(make_brush(BRUSH_CYLINDER, FX_ONE, FX_ONE, 0, 3), 2), 16u);
+    EXPECT_EQ(build_count(make_brush(7, FX_ONE, FX_ONE, FX_ONE), 0), 0u);
+}
+
+TEST(BrushBuilder, FlatTerrainCellsPerLevel)
+{
+    world_brush b = make_brush(BRUSH_TERRAIN, 20 * FX_ONE, 0, 20 * FX_ONE);
+    EXPECT_EQ(build_count(b, 0), 32u);
+    EXPECT_EQ(build_count(b, 1), 8u);
+    EXPECT_EQ(build_count(b, 2), 2u);
+}
+
+TEST(Bounds, BoxAndCylinder)
+{
+    world_brush b = make_brush(BRUSH_BOX, FX_ONE, FX_ONE, FX_ONE);
+    b.centre[0] = FX_ONE;
+    b.centre[1] = 2 * FX_ONE;
+    b.centre[2] = 3 * FX_ONE;
+    int32_t mn[3], mx[3];
+    brush_bounds(&b, mn, mx);
+    EXPECT_EQ(mn[0], 0);
+    EXPECT_EQ(mx[2], 4 * FX_ONE);
+    world_brush c = make_brush(BRUSH_CYLINDER, 2 * FX_ONE, FX_ONE, 5 * FX_ONE);
+    brush_bounds(&c, mn, mx);
+    EXPECT_EQ(mx[2], 2 * FX_ONE);
+}
+
+// A world whose three leaves reference 2, 0 and 1 brushes.
+void make_leaf_world(world_compiled* w)
+{
+    world_release(w);
+    w->brush_count = 3;
+    w->node_count = 4;
+    w->nodes = (octree_node*)calloc(4, sizeof(octree_node));
+    w->brush_refs = (uint16_t*)calloc(3, 2);
+    w->brush_ref_count = 3;
+    w->brush_refs[0] = 2;
+    w->brush_refs[1] = 0;
+    w->brush_refs[2] = 1;
+    w->nodes[0].child_count = 3;
+    w->nodes[0].children[0] = 1;
+    w->nodes[0].children[1] = 2;
+    w->nodes[0].children[2] = 3;
+    w->nodes[1].first_ref = 0;
+    w->nodes[1].ref_count = 2;
+    w->nodes[2].first_ref = 2;
+    w->nodes[2].ref_count = 0;
+    w->nodes[3].first_ref = 2;
+    w->nodes[3].ref_count = 1;
+    w->ready = 1;
+}
+
+void record_brush(world_compiled*, int brush, void* context)
+{
+    ((std::vector<int>*)context)->push_back(brush);
+}
+
+TEST(ThreadedCode, BytesOfThreeLeaves)
+{
+    static world_compiled w;
+    make_leaf_world(&w);
+    world_emit_dtc(&w);
+    ASSERT_EQ(w.dtc_size, 30u);
+    const uint8_t pro[4] = {0x53, 0x56, 0x57, 0x55}, epi[5] = {0x5D, 0x5F, 0x5E, 0x5B, 0xC3};
+    EXPECT_EQ(memcmp(w.dtc_code, pro, 4), 0);
+    EXPECT_EQ(memcmp(w.dtc_code + 25, epi, 5), 0);
+    const int brushes[3] = {2, 0, 1};
+    for (int i = 0; i < 3; i++) {
+        const uint8_t* r = w.dtc_code + 4 + 7 * i;
+        EXPECT_EQ(r[0], 0xE8);
+        EXPECT_EQ(r[5] | (r[6] << 8), brushes[i]);
+        // Every call reaches the same operation.
+        int32_t rel = (int32_t)(r[1] | (r[2] << 8) | (r[3] << 16) | ((uint32_t)r[4] << 24));
+        EXPECT_EQ((uint32_t)(4 + 7 * i + 5) + (uint32_t)rel, 0x00401000u);
+    }
+    std::vector<int> run, walk;
+    EXPECT_EQ(world_dtc_run(&w, 1, record_brush, &run), 3);
+    EXPECT_EQ(world_dtc_run(&w, 1, record_brush, &run), 0);   // once per frame
+    EXPECT_EQ(world_walk_octree(&w, 2, record_brush, &walk), 3);
+    EXPECT_EQ(run, walk);
+    EXPECT_EQ(run, (std::vector<int>{2, 0, 1}));
+    world_release(&w);
+    EXPECT_EQ(world_dtc_run(&w, 3, record_brush, &run), 0);
+}
+
+TEST(Compile, OneBoxBrush)
+{
+    static scene_block s;
+    memset(&s, 0, sizeof s);
+    s.brush_count = 1;
+    s.brushes[0] = make_brush(BRUSH_BOX, FX_ONE, FX_ONE, FX_ONE);
+    world_compiled* w = world_compiled_get();
+    ASSERT_EQ(world_compile(&s, w), 1);
+    EXPECT_EQ(w->triangle_count, 12u);
+    EXPECT_EQ(w->vertex_count, 24u);
+    EXPECT_EQ(w->node_count, 1u);
+    EXPECT_EQ(w->nodes[0].skip, 1u);
+    EXPECT_EQ(w->dtc_size, 16u);
+    EXPECT_EQ(w->lod_first[0][2], w->lod_first[0][0]);
+    world_release(w);
+    memset(&s, 0, sizeof s);
+    EXPECT_EQ(world_compile(&s, w), 0);
+    EXPECT_EQ(w->ready, 0);
+}
+
+// A mesh of small triangles of their own vertices laid in a 2 x 2 square.
+void make_spread_mesh(scene_mesh_instance* inst, int tris)
+{
+    zms_mesh* m = &inst->mesh;
+    memset(inst, 0, sizeof *inst);
+    m->vertex_count = (uint16_t)(tris * 3);
+    m->index_count = (uint16_t)(tris * 3);
+    m->submesh_count = 1;
+    m->vertices = (vec4*)calloc(m->vertex_count, sizeof(vec4));
+    m->indices = (uint16_t*)calloc(m->index_count, 2);
+    m->submeshes = (zms_submesh*)calloc(1, sizeof(zms_submesh));
+    m->submeshes[0].index_count = m->index_count;
+    for (int i = 0; i < tris * 3; i++) {
+        int t = i / 3;
+        m->vertices[i] = {(t % 20) * FX_ONE / 10 + (i % 3 == 1 ? FX_ONE / 16 : 0), i % 3 == 2 ? FX_ONE / 16 : 0,
+                          (t / 20) * FX_ONE / 12, FX_ONE};
+        m->indices[i] = (uint16_t)i;
+    }
+    inst->loaded = 1;
+}
+
+TEST(Compile, MeshClustersWithThreeFreeSlots)
+{
+    static scene_block s;
+    memset(&s, 0, sizeof s);
+    s.brush_count = 1021;
+    for (int i = 0; i < 1021; i++) {
+        s.brushes[i] = make_brush(BRUSH_BOX, FX_ONE / 4, FX_ONE / 4, FX_ONE / 4);
+        s.brushes[i].centre[2] = 100 * FX_ONE + i * FX_ONE;
+    }
+    s.mesh_count = 1;
+    make_spread_mesh(&s.meshes[0], 480);
+    world_compiled* w = world_compiled_get();
+    ASSERT_EQ(world_compile(&s, w), 1);
+    ASSERT_EQ(w->brush_count, 1024);
+    // Brushes are reordered by the octree; find the three mesh clusters by their sizes.
+    std::vector<uint32_t> sizes;
+    for (int b = 0; b < w->brush_count; b++)
+        if (w->base_count[b] != 12)
+            sizes.push_back(w->base_count[b]);
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<uint32_t>{96, 192, 192}));
+    world_release(w);
+    mesh_free(&s.meshes[0].mesh);
+}
+
+TEST(WorldFile, EntityRecordSizes)
+{
+    const uint8_t zwrd[4] = {'Z', 'W', 'R', 'D'}, zwrc[4] = {'Z', 'W', 'R', 'C'}, bad[4] = {'Z', 'W', 'R', 'E'};
+    EXPECT_EQ(world_entity_size((uint16_t)world_version_switches(zwrd)), 666);
+    EXPECT_EQ(world_entity_size((uint16_t)world_version_switches(zwrc)), 518);
+    EXPECT_EQ(world_version_switches(bad), -1);
+}
+
+void fill_scene(scene_block* s)
+{
+    memset(s, 0, sizeof *s);
+    s->light_count = 2;
+    s->lights[0] = {{FX_ONE, 2 * FX_ONE, 3 * FX_ONE, FX_ONE}, 10, 2, 200, 100, 50, 10, 30, 1, -20, 45, {}, 0, 0};
+    s->lights[1].radius = 4;
+    s->mesh_count = 1;
+    strcpy(s->meshes[0].name, "HUT\\HUT.ZMS");
+    s->meshes[0].clip = -1;
+    s->meshes[0].rotation[1] = 1234;
+    s->sound_count = 1;
+    strcpy(s->sounds[0].name, "WIND.WAV");
+    s->sounds[0].volume = FX_ONE;
+    s->sounds[0].loop = 1;
+    s->entity_count = 2;
+    s->entities[0].kind = 5;
+    s->entities[0].scale = FX_ONE;
+    s->entities[0].clip = 2;
+    strcpy(s->entities[0].mesh_name, "WALKER\\WALKER.ZMS");
+    s->entities[0].probe_height = 777;
+    s->entities[1].kind = 6;
+    s->entities[1].flags = ENT_VEHICLE | ENT_MESH;
+    s->entities[1].scale = 2 * FX_ONE;
+    strcpy(s->entities[1].wheel_mesh_name, "GENWHL\\GENWHL.ZMS");
+    s->entities[1].wheel_scale = FX_ONE / 2;
+    ent_vehicle_params_default(&s->entities[1].vehicle);
+    s->sky_material = 3;
+    s->sprite_count = 1;
+    s->sprites[0].width = FX_ONE;
+    s->sprites[0].material = 5;
+    s->emitter_count = 1;
+    s->emitters[0].rate = 10 * FX_ONE;
+    s->emitters[0].active = 1;
+    s->emitters[0].sprite = -1;
+    s->marker_count = 1;
+    s->markers[0].value = 9;
+    s->brush_count = 2;
+    s->brushes[0] = make_brush(BRUSH_BOX, FX_ONE, FX_ONE, FX_ONE);
+    s->brushes[1] = make_brush(BRUSH_WEDGE, FX_ONE, 2 * FX_ONE, FX_ONE);
+    s->brushes[1].reserved_a[3] = 7;
+    s->fog_volume_count = 1;
+    s->fog_volumes[0].density = FX_ONE;
+    s->fog_volumes[0].enabled = 1;
+    s->liquid_volume_count = 1;
+    s->liquid_volumes[0].red = 9;
+    s->liquid_volumes[0].enabled = 1;
+}
+
+TEST(WorldFile, SaveParseRoundTrip)
+{
+    static scene_block a, b;
+    static world_extra x;
+    fill_scene(&a);
+    foliage_clear();
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(world_serialise(&a, &data, &size), 1);
+    ASSERT_EQ(world_parse(data, size, &b, &x), 1);
+    EXPECT_EQ(b.light_count, 2);
+    EXPECT_EQ(b.lights[0].red, 200);
+    EXPECT_EQ(b.lights[0].pitch, -20);
+    EXPECT_EQ(b.lights[0].colour_class, 2u);
+    EXPECT_STREQ(b.meshes[0].name, "HUT\\HUT.ZMS");
+    EXPECT_EQ(b.meshes[0].rotation[1], 1234);
+    EXPECT_EQ(b.entities[0].probe_height, 777);
+    EXPECT_EQ(b.entities[0].clip, 2);
+    EXPECT_EQ(memcmp(&b.entities[1].vehicle, &a.entities[1].vehicle, sizeof(veh_tuning)), 0);
+    EXPECT_EQ(b.entities[1].wheel_scale, FX_ONE / 2);
+    EXPECT_EQ(b.sky_material, 3);
+    EXPECT_EQ(b.sprites[0].material, 5);
+    EXPECT_EQ(b.emitters[0].rate, 10 * FX_ONE);
+    EXPECT_EQ(b.markers[0].value, 9);
+    EXPECT_EQ(b.brush_count, 2);
+    EXPECT_EQ(memcmp(&b.brushes[1], &a.brushes[1], sizeof(world_brush)), 0);
+    EXPECT_EQ(b.fog_volumes[0].density, FX_ONE);
+    EXPECT_EQ(b.liquid_volumes[0].red, 9);
+    // Saving what was read gives the same bytes.
+    uint8_t* again = nullptr;
+    size_t again_size = 0;
+    ASSERT_EQ(world_serialise(&b, &again, &again_size), 1);
+    ASSERT_EQ(again_size, size);
+    EXPECT_EQ(memcmp(again, data, size), 0);
+    free(again);
+    free(data);
+}
+
+std::vector<uint8_t> saved_world()
+{
+    static scene_block a;
+    fill_scene(&a);
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    world_serialise(&a, &data, &size);
+    std::vector<uint8_t> v(data, data + size);
+    free(data);
+    return v;
+}
+
+TEST(WorldFile, RefusalsAndFormatRules)
+{
+    static scene_block s;
+    static world_extra x;
+    std::vector<uint8_t> good = saved_world();
+    struct { const char* what; std::vector<uint8_t> bytes; int ok; } cases[] = {
+        {"empty", {}, 0},
+        {"unknown magic", {'Z', 'W', 'R', 'X', 0, 0, 0, 0}, 0},
+        {"magic only", {'Z', 'W', 'R', 'C'}, 0},
+        {"cut in the sections", std::vector<uint8_t>(good.begin(), good.begin() + 100), 0},
+        {"cut in the brushes", std::vector<uint8_t>(good.begin(), good.end() - 300), 0},
+        {"whole", good, 1},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(world_parse(c.bytes.data(), c.bytes.size(), &s, &x), c.ok) << c.what;
+
+    // A ZWR3 file: no rotations, legacy sky and sprite textures, the pad, the clock at noon.
+    std::vector<uint8_t> old = {'Z', 'W', 'R', '3'};
+    auto put = [&](uint32_t v) { for (int i = 0; i < 4; i++) old.push_back((uint8_t)(v >> (8 * i))); };
+    put(600);                        // 600 claimed: 512 read, the rest is taken as what follows
+    for (int i = 0; i < 512 * 20; i++)
+        old.push_back(0);
+    put(0); put(0); put((uint32_t)-1);   // meshes, sounds, entity count -1
+    for (int i = 0; i < 8; i++)
+        old.push_back(0);            // pad
+    put(4);                          // sky texture
+    put(0);                          // sprites
+    put(0);                          // emitters
+    old.insert(old.end(), {'B', 'R', 'S', '2', 4, 0, 0, 0});
+    put(2000);                       // a count above 1024 sets no brushes
+    old.insert(old.end(), {'J', 'U', 'N', 'K', 2, 0, 0, 0, 1, 2});
+    ASSERT_EQ(world_parse(old.data(), old.size(), &s, &x), 1);
+    EXPECT_EQ(s.light_count, 512);
+    EXPECT_EQ(s.entity_count, -1);
+    EXPECT_EQ(s.brush_count, 0);
+    EXPECT_EQ(x.sky_texture, 4);
+    EXPECT_EQ(x.tod_read, 0);
+}
+
+TEST(Cache, WriteReadRoundTripAndRefusals)
+{
+    static scene_block s;
+    fill_scene(&s);
+    s.brush_count = 3;
+    s.brushes[2] = make_brush(BRUSH_CYLINDER, FX_ONE, FX_ONE, 0, 6);
+    s.brushes[2].centre[0] = 10 * FX_ONE;
+    world_compiled* w = world_compiled_get();
+    ASSERT_EQ(world_compile(&s, w), 1);
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(zoca_serialise(w, &data, &size), 1);
+    uint32_t v = w->vertex_count, t = w->triangle_count, n = w->node_count;
+    std::vector<uint8_t> dtc(w->dtc_code, w->dtc_code + w->dtc_size);
+    std::vector<world_triangle> tris(w->triangles, w->triangles + t);
+    ASSERT_EQ(zoca_parse(w, data, size), 1);
+    EXPECT_EQ(w->vertex_count, v);
+    EXPECT_EQ(w->triangle_count, t);
+    EXPECT_EQ(w->node_count, n);
+    EXPECT_EQ(memcmp(w->triangles, tris.data(), t * sizeof(world_triangle)), 0);
+    EXPECT_EQ(std::vector<uint8_t>(w->dtc_code, w->dtc_code + w->dtc_size), dtc);
+    EXPECT_GT(w->chunk_count, 0u);
+
+    struct { const char* what; size_t offset; uint32_t value; } bad[] = {
+        {"version 10", 4, 10},
+        {"vertex count beyond the bytes", 12, 0x40000000},
+        {"brush count above 1024", 32, 1025},
+        {"first triangle names a missing vertex", 36 + 88 * v, v},
+        {"root skip index beyond the nodes", 36 + 88 * v + 14 * t + 60, n + 5},
+    };
+    for (auto& c : bad) {
+        std::vector<uint8_t> copy(data, data + size);
+        for (int i = 0; i < 4; i++)
+            copy[c.offset + i] = (uint8_t)(c.value >> (8 * i));
+        EXPECT_EQ(zoca_parse(w, copy.data(), copy.size()), 0) << c.what;
+    }
+    EXPECT_EQ(zoca_parse(w, data, size / 2), 0);
+    world_release(w);
+    free(data);
+}
+
+TEST(Cache, PathOfAWorld)
+{
+    char out[300];
+    ASSERT_EQ(zoca_path("A\\CITY.EXT", out, sizeof out), 1);
+    EXPECT_STREQ(out, "A\\CITY.ZOC");
+    ASSERT_EQ(zoca_path("A.1\\MAP", out, sizeof out), 1);
+    EXPECT_STREQ(out, "A.1\\MAP.ZOC");
+    std::string longer(256, 'a');
+    EXPECT_EQ(zoca_path(longer.c_str(), out, sizeof out), 0);
+}
+
+} // namespace
