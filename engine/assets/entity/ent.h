@@ -124,9 +124,9 @@ void ent_update_all(int32_t dt);
 // Point lights of the slots with ENT_LIGHT, in slot order, at most max; returns the count.
 int ent_collect_lights(scene_light* out, int max);
 void ent_draw_all(const engine_camera* camera, const render_target* target, int light_count,
-                  const scene_light* lights, const clip_span_buffer* clip);
+                  scene_light* lights, const clip_span_buffer* clip);
 void ent_draw_all_ex(int32_t unused, const engine_camera* camera, const render_target* target,
-                     int light_count, const scene_light* lights, const clip_span_buffer* clip);
+                     int light_count, scene_light* lights, const clip_span_buffer* clip);
 
 // Physics.
 void ent_set_physics(int index, int32_t radius, int32_t probe_height, uint8_t physics_flags);

@@ -103,7 +103,7 @@ void ent_update_all(int32_t dt)
 }
 
 void ent_draw_all(const engine_camera* camera, const render_target* target, int light_count,
-                  const scene_light* lights, const clip_span_buffer* clip)
+                  scene_light* lights, const clip_span_buffer* clip)
 {
     for (int i = 0; i < MAX_ENTITIES; i++) {
         const ent_slot* s = ent_get(i);
@@ -118,12 +118,13 @@ void ent_draw_all(const engine_camera* camera, const render_target* target, int 
         zms_mesh copy = *s->mesh;
         copy.transform = s->transform;
         copy.scale = s->scale > 0 ? s->scale : FX_ONE;
-        trimesh_draw(&copy, camera, target, &s->position, light_count, lights, nullptr, clip);
+        vec3 at = {s->position.x, s->position.y, s->position.z};
+        trimesh_draw(&copy, camera, target, &at, light_count, lights, nullptr, clip);
     }
 }
 
 void ent_draw_all_ex(int32_t unused, const engine_camera* camera, const render_target* target,
-                     int light_count, const scene_light* lights, const clip_span_buffer* clip)
+                     int light_count, scene_light* lights, const clip_span_buffer* clip)
 {
     (void)unused;
     ent_draw_all(camera, target, light_count, lights, clip);

@@ -372,17 +372,18 @@ void ent_vehicle_update(ent_slot* slot, int32_t dt)
 
 static void veh_draw_mesh(const zms_mesh* mesh, const mat4* transform, int32_t scale,
                           const vec4* position, const engine_camera* camera,
-                          const render_target* target, int light_count, const scene_light* lights,
+                          const render_target* target, int light_count, scene_light* lights,
                           const clip_span_buffer* clip)
 {
     zms_mesh copy = *mesh;
     copy.transform = *transform;
     copy.scale = scale;
-    trimesh_draw(&copy, camera, target, position, light_count, lights, nullptr, clip);
+    vec3 at = {position->x, position->y, position->z};
+    trimesh_draw(&copy, camera, target, &at, light_count, lights, nullptr, clip);
 }
 
 void ent_vehicle_draw(const ent_slot* slot, const engine_camera* camera, const render_target* target,
-                      int light_count, const scene_light* lights, const clip_span_buffer* clip)
+                      int light_count, scene_light* lights, const clip_span_buffer* clip)
 {
     if (!slot || !(slot->flags & ENT_VEHICLE))
         return;

@@ -125,7 +125,7 @@ void ent_vehicle_update(ent_slot* slot, int32_t dt);
 struct geom_contact;
 void ent_vehicle_body_contacts(ent_slot* slot, const geom_contact* contacts, int count);
 void ent_vehicle_draw(const ent_slot* slot, const engine_camera* camera, const render_target* target,
-                      int light_count, const scene_light* lights, const clip_span_buffer* clip);
+                      int light_count, scene_light* lights, const clip_span_buffer* clip);
 
 // Body damage. The impact record is read as 32-bit words: 0..2 the point, 4..6 a first
 // vector, 7..9 a second vector, 13 the magnitude.

@@ -1,17 +1,32 @@
-// trimesh.h -- the triangle-mesh renderer: one mesh instance seen from a camera, and the
-// normals of an animated or dented pose.
+// trimesh.h -- the triangle-mesh renderer: transforms, lights and culls a mesh instance and
+// hands its triangles to the rasteriser; also the mesh's tags, rotation, scale and normals.
 #pragma once
 #include <cstdint>
 
+#include "engine/assets/mesh.h"
 #include "engine/math/vecmat.h"
 
-struct zms_mesh;
 struct engine_camera;
 struct render_target;
 struct scene_light;
 struct clip_span_buffer;
 
-void trimesh_draw(const zms_mesh* mesh, const engine_camera* camera, const render_target* target,
-                  const vec4* position, int light_count, const scene_light* lights,
+constexpr int TRIMESH_FIXED_VERTICES = 512;   // larger meshes take heap scratch for the call
+
+// Draws the mesh; position (may be null) is added after transform and scale; the default
+// texture (64 x 64, may be null) stands in for a missing one.
+void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_target* target,
+                  const vec3* position, int light_count, scene_light* lights,
                   const uint8_t* default_texture, const clip_span_buffer* clip);
+// Per vertex: screen position (x, y 16.16; -1000.0 behind the near plane), camera-space and
+// world position (may be null). Always 1.
+int trimesh_transform(const zms_mesh* mesh, const engine_camera* camera, const vec3* position,
+                      vec2* screen, vec3* view, vec4* world);
+// 0 no culling, 1 cull faces whose (e1 x e2) . (p0 - eye) >= 0, 2 those <= 0.
+void trimesh_set_cull_mode(uint32_t mode);
+uint32_t trimesh_get_cull_mode();
+void trimesh_rotate(zms_mesh* mesh, int32_t a0, int32_t a1, int32_t a2);
+void trimesh_scale_by(zms_mesh* mesh, int32_t factor);
+int trimesh_tag_position(const zms_mesh* mesh, const char* name, const vec3* position,
+                         vec4* out);
 void trimesh_recompute_normals(zms_mesh* mesh);

@@ -1,9 +1,9 @@
-// trimesh_hooks.cpp -- the mesh renderer's entry points until the renderer itself lands:
-// drawing draws nothing and the pose normals stay as they are.
+// trimesh_hooks.cpp -- the mesh renderer's entry points used by the entity layer until the
+// renderer itself lands: drawing draws nothing and the pose normals stay as they are.
 #include "engine/render3d/mesh/trimesh.h"
 
-void trimesh_draw(const zms_mesh* mesh, const engine_camera* camera, const render_target* target,
-                  const vec4* position, int light_count, const scene_light* lights,
+void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_target* target,
+                  const vec3* position, int light_count, scene_light* lights,
                   const uint8_t* default_texture, const clip_span_buffer* clip)
 {
     (void)mesh, (void)camera, (void)target, (void)position, (void)light_count, (void)lights,
