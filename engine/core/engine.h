@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/timer.h"
-#include "engine/render3d/tod.h"
+#include "engine/render3d/sky/tod.h"
 #include "engine/sound/sb.h"
 
 struct engine_camera;

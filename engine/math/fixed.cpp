@@ -213,20 +213,13 @@ fixed fx_recip(fixed x)
 
 uint64_t fx_isqrt(uint64_t value)
 {
-    // Digit by digit, two bits of the radicand per step: exact, no floating point.
-    uint64_t result = 0;
-    uint64_t bit = (uint64_t)1 << 62;
-    while (bit > value)
-        bit >>= 2;
-    while (bit != 0) {
-        if (value >= result + bit) {
-            value -= result + bit;
-            result = (result >> 1) + bit;
-        } else {
-            result >>= 1;
-        }
-        bit >>= 2;
-    }
+    // A floating estimate corrected by whole-number tests: the result is the exact floor of
+    // the root whatever the estimate's rounding, so it is the same on every machine.
+    uint64_t result = (uint64_t)sqrtl((long double)value);
+    while ((unsigned __int128)result * result > value)
+        result--;
+    while ((unsigned __int128)(result + 1) * (result + 1) <= value)
+        result++;
     return result;
 }
 

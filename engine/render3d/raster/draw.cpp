@@ -23,7 +23,10 @@ void tri_draw_nm(uint8_t* dest, const tri_vertex* a, const tri_vertex* b, const 
     if (!tri_setup(&g, a, b, c, tex_size, tex_shift, (int32_t)((uint32_t)clip->top << 16),
                    (int32_t)((uint32_t)clip->bottom << 16)))
         return;
-    if (alpha > 254 && colour_key == 0xFFFF && !specmap && !unlit && !filter && !surface)
+    // The fast path keeps v shifted by the row stride in 32 bits, which holds textures up to
+    // 256 texels a side; larger ones take the span driver so that no row is lost.
+    if (alpha > 254 && colour_key == 0xFFFF && !specmap && !unlit && !filter && !surface &&
+        (uint32_t)tex_shift <= TRI_FAST_MAX_SHIFT)
         tri_fill_fast(&g, dest, texels, clip);
     else
         tri_fill_spans(&g, dest, texels, specmap, surface, clip, colour_key, alpha, unlit, filter);

@@ -10,6 +10,7 @@ struct engine_camera;
 struct span_surface;
 
 constexpr int TRI_LAYERS = 8;
+constexpr uint32_t TRI_FAST_MAX_SHIFT = 8;   // largest texture side of the fast path: 256
 
 struct tri_vertex {
     int32_t x, y;                       // screen column and row, 16.16

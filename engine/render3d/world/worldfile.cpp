@@ -13,7 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/math/fixed.h"
 #include "engine/render3d/foliage/foliage.h"
-#include "engine/render3d/tod.h"
+#include "engine/render3d/sky/tod.h"
 #include "engine/render3d/world/build.h"
 #include "engine/render3d/world/cache.h"
 #include "engine/render3d/world/scene.h"

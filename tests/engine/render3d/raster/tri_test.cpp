@@ -169,6 +169,30 @@ TEST_F(TriDraw, PatchedAndArgumentLoopsDrawTheSamePixels)
     }
 }
 
+TEST_F(TriDraw, TexturesLargerThanTheFastPathKeepEveryRow)
+{
+    // 1024 x 1024: texel row r holds colour 1 + r / 16; v runs 4 texels a screen row.
+    std::vector<uint8_t> big(1024 * 1024);
+    for (int r = 0; r < 1024; r++)
+        std::fill(big.begin() + r * 1024, big.begin() + (r + 1) * 1024, (uint8_t)(1 + (r >> 4)));
+    tri_vertex a = {}, b = {}, c = {};
+    b.x = 640 << 16;
+    b.u = b.uw = 1280 << 16;
+    c.y = 480 << 16;
+    c.v = c.vw = 1920 << 16;
+    for (tri_vertex* v : {&a, &b, &c})
+        v->w = 1 << 16;
+    const pal_tables* pal = pal_get();
+    for (int nojit = 0; nojit < 2; nojit++) {
+        engine_set_nojit(nojit);
+        std::fill(frame.begin(), frame.end(), 0);
+        vga_clear_depth();
+        tri_draw(frame.data(), &a, &b, &c, big.data(), nullptr, 1024, 10, clip, -1, 255, 0, 0);
+        for (int y : {5, 101, 202, 238})
+            EXPECT_EQ(frame[y * 320 + 10], pal->shade_tables[0][0][1 + (y >> 2)]) << y;
+    }
+}
+
 TEST_F(TriDraw, NothingIsWrittenOutsideTheScreen)
 {
     for (int path = 0; path < 2; path++) {

@@ -3,7 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/math/fixed.h"
-#include "engine/render3d/tod.h"
+#include "engine/render3d/sky/tod.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // tod.cpp -- the day clock: the sun angle (0 = noon, 205887 = midnight) and the lighting
 // values the 3-D renderers derive from it.
-#include "engine/render3d/tod.h"
+#include "engine/render3d/sky/tod.h"
 
 #include "engine/math/fixed.h"
 

@@ -1,0 +1,323 @@
+// light.cpp -- world point lighting: ambient level, sun or moon by the time of day, then the
+// lights within range into five colour buckets, with highlights from the falloff curves.
+#include "engine/render3d/effects/light.h"
+
+#include "engine/math/fixed.h"
+#include "engine/render3d/sky/tod.h"
+#include "engine/render3d/world/scene.h"
+#include "engine/video/camera.h"
+#include "engine/video/fog.h"
+#include "engine/video/palette.h"
+
+constexpr int32_t LIGHT_TWILIGHT = 0x3332;   // cosine 0.2: full sun above, fading below
+
+// Sun and moon of the last time-of-day angle seen.
+static int32_t light_sun_angle = 0x7FFFFFFF;
+static vec3 light_sun_dir;        // towards the sun
+static vec3 light_moon_dir;
+static vec3 light_sun_coarse;     // the same shifted right by 8
+static vec3 light_moon_coarse;
+static int32_t light_sun_strength;    // 16.16, 0..31.0
+static int32_t light_moon_strength;   // 16.16, 0..5.0
+
+static const float light_class_colours[5][3] = {
+    {1.0f, 0.92f, 0.78f}, {1.0f, 0.25f, 0.2f}, {0.22f, 1.0f, 0.28f},
+    {0.25f, 0.52f, 1.0f}, {1.0f, 0.9f, 0.25f},
+};
+
+static void light_sun_refresh()
+{
+    int32_t angle = tod_get_angle();
+    if (angle == light_sun_angle)
+        return;
+    light_sun_angle = angle;
+    int32_t c = fx_cos(angle);
+    int32_t s = fx_sin(angle);
+    light_sun_dir = vec3{-s, c, 0};
+    light_moon_dir = vec3{s, -c, 0};
+    light_sun_coarse = vec3{-s >> 8, c >> 8, 0};
+    light_moon_coarse = vec3{s >> 8, -c >> 8, 0};
+    light_sun_strength = 0;
+    light_moon_strength = 0;
+    if (c > LIGHT_TWILIGHT)
+        light_sun_strength = 31 * FX_ONE;
+    else if (c > 10)
+        light_sun_strength = fx_max_b(FX_ONE, fx_sdiv(c, 0x3333) * 31);
+    if (c < -LIGHT_TWILIGHT)
+        light_moon_strength = 5 * FX_ONE;
+    else if (c < -10)
+        light_moon_strength = fx_max_b(FX_ONE, fx_sdiv(-c, 0x3333) * 5);
+}
+
+// x and y terms of two coarse vectors.
+static int32_t light_dot_xy(const vec3* a, const vec3* b) { return a->x * b->x + a->y * b->y; }
+
+static int32_t light_dot_coarse(const vec3* a, const vec3* b)
+{
+    return a->x * b->x + a->y * b->y + a->z * b->z;
+}
+
+// Normalised a + b, 0 when their sum has no length worth dividing.
+static int light_half_way(const vec3* a, const vec3* b, vec3* out)
+{
+    vec3 h = {a->x + b->x, a->y + b->y, a->z + b->z};
+    int64_t sq = (int64_t)(h.x >> 8) * (h.x >> 8) + (int64_t)(h.y >> 8) * (h.y >> 8) +
+                 (int64_t)(h.z >> 8) * (h.z >> 8);
+    if (sq <= 0)
+        return 0;
+    vec3_normalize(&h, out);
+    return 1;
+}
+
+// A falloff curve entry for the cosine c (16.16, above 0).
+static int32_t light_curve(const uint8_t* curve, int32_t c)
+{
+    int32_t i = (int32_t)(((int64_t)c * 127) >> 16);
+    return curve[i > 127 ? 127 : i];
+}
+
+int light_point_ex(const vec3* point, const vec3* normal, int light_count, scene_light* lights,
+                   const engine_camera* camera, int32_t* highlight, int* colour_class,
+                   int sun_light, int roughness, int metalness)
+{
+    int32_t level = tod_ambient_level();
+    int32_t k = 255 - (metalness & 0xFF);
+    int32_t bucket[5] = {0, 0, 0, 0, 0};
+    if (highlight)
+        *highlight = 0;
+    if (colour_class)
+        *colour_class = 0;
+    const uint8_t* curve = pal_get()->falloff_curves[(roughness & 0xFF) >> 5];
+
+    int have_view = 0;
+    vec3 view = {0, 0, 0};
+    if (normal && camera) {
+        vec3 d = {camera->position.x - point->x, camera->position.y - point->y,
+                  camera->position.z - point->z};
+        int64_t q = (int64_t)(d.x >> 8) * (d.x >> 8) + (int64_t)(d.y >> 8) * (d.y >> 8) +
+                    (int64_t)(d.z >> 8) * (d.z >> 8);
+        if (q >= 1 && q <= 0x0FFFFFFF) {
+            int32_t root = fx_sqrt((int32_t)q);
+            if (root > 0) {
+                int32_t inv = fx_sdiv(FX_ONE, root);
+                vec3_scale(&d, inv, &view);
+                have_view = 1;
+            }
+        }
+    }
+    vec3 n_coarse = {0, 0, 0};
+    if (normal)
+        n_coarse = vec3{normal->x >> 8, normal->y >> 8, normal->z >> 8};
+
+    int tod_on = tod_is_enabled();
+    if (tod_on)
+        light_sun_refresh();
+
+    // Sun and moon: only the strongest body of the two shines.
+    const vec3* body = nullptr;
+    const vec3* body_coarse = nullptr;
+    int32_t strength = 0;
+    if (tod_on) {
+        if (light_sun_strength > 0) {
+            body = &light_sun_dir;
+            body_coarse = &light_sun_coarse;
+            strength = light_sun_strength;
+        } else if (light_moon_strength > 0) {
+            body = &light_moon_dir;
+            body_coarse = &light_moon_coarse;
+            strength = light_moon_strength;
+        }
+    }
+    if (sun_light >= 0) {
+        level -= (k * sun_light) >> 8;
+    } else if (normal && body) {
+        int32_t d = light_dot_xy(&n_coarse, body_coarse);
+        if (d > 0)
+            level -= (int32_t)(((((int64_t)(strength >> 16) * d) >> 16) * k) >> 8);
+    }
+
+    int64_t w = 0;
+    if (have_view) {
+        vec3 h;
+        if (body && light_dot_coarse(&n_coarse, body_coarse) > 0 &&
+            light_half_way(&view, body, &h)) {
+            int32_t c = vec3_dot(normal, &h);
+            if (c > 0)
+                w = (int64_t)light_curve(curve, c) * 65536 * (strength >> 16) / 31;
+        }
+        if (metalness & 0xFF) {
+            int32_t c = vec3_dot(normal, &view);
+            if (c > 0) {
+                int32_t r = 2 * (int32_t)(((int64_t)normal->y * c) >> 16) - view.y;
+                if (r > 0)
+                    w += (int64_t)(255 - (roughness & 0xFF)) * (8 * (int64_t)r) *
+                         (metalness & 0xFF) / 65025;
+            }
+        }
+    }
+
+    level = fx_clamp_b(level, 0, 31);
+    bucket[0] = 31 - level;
+    if (light_count <= 0 || !lights) {
+        if (highlight)
+            *highlight = (int32_t)(w < 31 * FX_ONE ? w : 31 * FX_ONE);
+        return level;
+    }
+
+    for (int i = 0; i < light_count; i++) {
+        scene_light* light = &lights[i];
+        int32_t radius = light->radius;
+        if (radius <= 0)
+            continue;
+        int64_t reach = (int64_t)radius << 16;
+        int64_t dx = (int64_t)light->position.x - point->x;
+        int64_t dy = (int64_t)light->position.y - point->y;
+        int64_t dz = (int64_t)light->position.z - point->z;
+        if (dx < -reach || dx > reach || dy < -reach || dy > reach || dz < -reach || dz > reach)
+            continue;
+        vec3 d = {(int32_t)dx, (int32_t)dy, (int32_t)dz};
+        vec3 d_coarse = {d.x >> 8, d.y >> 8, d.z >> 8};
+        int64_t q = (int64_t)d_coarse.x * d_coarse.x + (int64_t)d_coarse.y * d_coarse.y +
+                    (int64_t)d_coarse.z * d_coarse.z;
+        if (q >= (int64_t)radius * radius * 65536)
+            continue;
+        int32_t dn = 0;
+        if (normal) {
+            dn = light_dot_coarse(&n_coarse, &d_coarse);
+            if (dn <= 0)
+                continue;   // the light is behind the surface
+        }
+        int32_t dist = fx_sqrt((int32_t)q);
+        if (dist < 1)
+            dist = 1;
+        vec4 p4 = {point->x, point->y, point->z, FX_ONE};
+        int32_t f = spot_factor(light, &p4, dist);
+        if (f <= 0)
+            continue;
+        int32_t ratio = dist / radius;
+        if (ratio > 0xFFFF)
+            continue;
+        int32_t weight = 31 - light_level_falloff(dist, radius);
+        if (weight <= 0)
+            continue;
+        int64_t e = weight;
+        if (normal && dn < dist)
+            e = (int64_t)dn * weight / dist;
+        e = (e * k) >> 8;
+        if (f <= 0xFFFF)
+            e = (e * f + 0x8000) >> 16;
+        if (normal && have_view) {
+            vec3 to_light;
+            vec3_scale(&d, fx_sdiv(FX_ONE, dist), &to_light);
+            vec3 h;
+            if (light_half_way(&to_light, &view, &h)) {
+                int32_t c = vec3_dot(normal, &h);
+                if (c > 0) {
+                    int64_t hl = (int64_t)light_curve(curve, c) * 65536 * weight / 31;
+                    if (f <= 0xFFFF)
+                        hl = (hl * f) >> 16;
+                    w += hl;
+                }
+            }
+        }
+        if (e != 0)
+            bucket[light->colour_class > 4 ? 0 : light->colour_class] += (int32_t)e;
+    }
+
+    int best = 0;
+    for (int b = 1; b < 5; b++)
+        if (bucket[b] > bucket[best])
+            best = b;
+    if (colour_class)
+        *colour_class = best;
+    int32_t sum = bucket[0] + bucket[1] + bucket[2] + bucket[3] + bucket[4];
+    if (highlight)
+        *highlight = (int32_t)(w < 31 * FX_ONE ? w : 31 * FX_ONE);
+    return fx_clamp_b(31 - sum, 0, 31);
+}
+
+int light_point(const vec3* point, const vec3* normal, int light_count, scene_light* lights,
+                const engine_camera* camera, int32_t* highlight, int* colour_class,
+                int sun_light)
+{
+    return light_point_ex(point, normal, light_count, lights, camera, highlight, colour_class,
+                          sun_light, 64, 0);
+}
+
+void light_set_colour(scene_light* light, int red, int green, int blue)
+{
+    if (!light)
+        return;
+    uint8_t r = (uint8_t)red, g = (uint8_t)green, b = (uint8_t)blue;
+    light->red = r;
+    light->green = g;
+    light->blue = b;
+    if (r == 0 && g == 0 && b == 0)
+        return;
+    int high = r > g ? (r > b ? r : b) : (g > b ? g : b);
+    int low = r < g ? (r < b ? r : b) : (g < b ? g : b);
+    if (high - low <= 44)
+        light->colour_class = 0;
+    else if (b > r && b > g)
+        light->colour_class = 3;
+    else if (g > r)
+        light->colour_class = (r > (3 * g) >> 2 && (g >> 1) > b) ? 4 : 2;
+    else
+        light->colour_class = (g > (3 * r) >> 2 && (r >> 1) > b) ? 4 : 1;
+}
+
+void light_get_colour(const scene_light* light, float* red, float* green, float* blue)
+{
+    float rgb[3];
+    if (light && (light->red || light->green || light->blue)) {
+        rgb[0] = light->red * 0.003921569f;
+        rgb[1] = light->green * 0.003921569f;
+        rgb[2] = light->blue * 0.003921569f;
+    } else {
+        uint32_t c = light ? light->colour_class : 0;
+        const float* pick = light_class_colours[c >= 1 && c <= 4 ? c : 0];
+        rgb[0] = pick[0];
+        rgb[1] = pick[1];
+        rgb[2] = pick[2];
+    }
+    if (red)
+        *red = rgb[0];
+    if (green)
+        *green = rgb[1];
+    if (blue)
+        *blue = rgb[2];
+}
+
+int light_sky_base_level()
+{
+    int32_t b = tod_ambient_level();
+    if (tod_is_enabled()) {
+        int32_t c = fx_cos(tod_get_angle());
+        if (c > 13106)
+            b -= 31;
+        else if (c > 10)
+            b -= fx_max_b(1, (int32_t)(((int64_t)fx_sdiv(c, 13107) * (31 * FX_ONE)) >> 32));
+        else if (c < -13106)
+            b -= 5;
+        else if (c < -10)
+            b -= fx_max_b(1, (int32_t)(((int64_t)fx_sdiv(-c, 13107) * (5 * FX_ONE)) >> 32));
+    }
+    return fx_clamp_b(b, 0, 31);
+}
+
+int light_list_level(int base, const vec4* point, int light_count, scene_light* lights)
+{
+    int level = base;
+    for (int i = 0; lights && i < light_count; i++) {
+        scene_light* light = &lights[i];
+        int32_t d = vec4_dist(point, &light->position);
+        int l = light_level_falloff(d, light->radius);
+        if (light->cone_outer != 0 && l <= 30) {
+            int64_t f = spot_factor(light, point, d);
+            l = 31 - (int)(((31 - l) * f + 0x8000) >> 16);
+        }
+        if (l < level)
+            level = l;
+    }
+    return level;
+}

@@ -1,0 +1,197 @@
+// The triangle-mesh renderer: cull modes, near-plane drops counted in the diagnostic line,
+// the default texture and its absence, large meshes, recomputed normals and tags.
+#include <cstring>
+#include <vector>
+
+#include "engine/assets/mesh.h"
+#include "engine/core/console.h"
+#include "engine/math/fixed.h"
+#include "engine/render3d/effects/clipspan.h"
+#include "engine/render3d/mesh/trimesh.h"
+#include "engine/render3d/sky/tod.h"
+#include "engine/render3d/target.h"
+#include "engine/video/camera.h"
+#include "engine/video/fog.h"
+#include "tests/engine/render3d/raster/raster_fixture.h"
+#include "tests/support/asset_tree.h"
+
+namespace {
+
+struct TriMesh : RasterFixture {
+    std::vector<vec4> vertices;
+    std::vector<uint16_t> indices;
+    zms_submesh sub{};
+    zms_mesh mesh{};
+    engine_camera camera;
+    render_target target{};
+    clip_span_buffer clip;
+    uint8_t plain[64 * 64];
+
+    void SetUp() override
+    {
+        RasterFixture::SetUp();
+        fx_init_trig_tables();
+        fog_reset();
+        tod_set_enabled(1);
+        tod_set_angle(0);
+        vec3 eye = {0, 0, 0}, angles = {0, 0, 0};
+        camera_init(&camera, &eye, &angles, 0);
+        target = render_target{320, 240, vga_back_buffer()};
+        clip_rect full = {0, 0, 320 << 16, 240 << 16};
+        clipspan_fill_rect(&full, &clip);
+        memset(plain, 7, sizeof plain);
+        memset(target.pixels, 0xEE, 320 * 240);
+        trimesh_set_cull_mode(1);
+    }
+    // One triangle per entry at depth z; flip reverses the winding.
+    void add_triangle(int32_t cx, int32_t cy, int32_t z, int flip)
+    {
+        uint16_t base = (uint16_t)vertices.size();
+        vertices.push_back(vec4{cx - FX_ONE, cy - FX_ONE, z, FX_ONE});
+        vertices.push_back(vec4{cx + FX_ONE, cy - FX_ONE, z, FX_ONE});
+        vertices.push_back(vec4{cx, cy + FX_ONE, z, FX_ONE});
+        uint16_t a = base, b = (uint16_t)(base + 1), c = (uint16_t)(base + 2);
+        if (flip)
+            std::swap(b, c);
+        indices.insert(indices.end(), {a, b, c});
+    }
+    void build(uint16_t material = 800)
+    {
+        memset(&mesh, 0, sizeof mesh);
+        mesh.vertex_count = (uint16_t)vertices.size();
+        mesh.index_count = (uint16_t)indices.size();
+        mesh.submesh_count = 1;
+        mesh.vertices = vertices.data();
+        mesh.indices = indices.data();
+        sub = zms_submesh{0, (uint16_t)indices.size(), material, 0};
+        mesh.submeshes = &sub;
+        mat4_identity(&mesh.transform);
+        mesh.scale = FX_ONE;
+    }
+    int centre_drawn() { return target.pixels[120 * 320 + 160] != 0xEE; }
+    void draw(const uint8_t* texture)
+    {
+        trimesh_draw(&mesh, &camera, &target, nullptr, 0, nullptr, texture, &clip);
+    }
+};
+
+TEST_F(TriMesh, CullModesChooseTheFacesDrawn)
+{
+    add_triangle(0, 0, 5 * FX_ONE, 0);   // (e1 x e2) . (p0 - eye) > 0
+    build();
+    struct {
+        uint32_t mode;
+        int flip, drawn;
+    } cases[] = {{1, 0, 0}, {1, 1, 1}, {2, 0, 1}, {2, 1, 0}, {0, 0, 1}, {0, 1, 1}};
+    for (auto& c : cases) {
+        vertices.clear();
+        indices.clear();
+        add_triangle(0, 0, 5 * FX_ONE, c.flip);
+        build();
+        memset(target.pixels, 0xEE, 320 * 240);
+        vga_clear_depth();
+        trimesh_set_cull_mode(c.mode);
+        draw(plain);
+        EXPECT_EQ(centre_drawn(), c.drawn) << c.mode << " " << c.flip;
+    }
+    trimesh_set_cull_mode(2);
+    trimesh_set_cull_mode(3);
+    EXPECT_EQ(trimesh_get_cull_mode(), 2u);
+}
+
+TEST_F(TriMesh, AnimatedMeshReportsCulledAndBehindTriangles)
+{
+    // 12 triangles: 5 facing away, 2 reaching the near plane (one corner exactly on it), 5 drawn.
+    for (int i = 0; i < 5; i++)
+        add_triangle((i - 2) * 3 * FX_ONE, 0, 10 * FX_ONE, 0);
+    for (int i = 0; i < 5; i++)
+        add_triangle((i - 2) * 3 * FX_ONE, 3 * FX_ONE, 10 * FX_ONE, 1);
+    add_triangle(0, 0, 10 * FX_ONE, 1);
+    vertices.back().z = camera.near;   // on the near plane: dropped
+    add_triangle(0, 0, -2 * FX_ONE, 0);   // faces the eye from behind it
+    build();
+    std::vector<vec4> pose = vertices;
+    mesh.pose = pose.data();
+    testing::internal::CaptureStdout();
+    draw(plain);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[TRIMES ANIM DIAG] total=12, bface_culled=5, behind_culled=2, drawn=5\n"),
+              std::string::npos)
+        << out;
+}
+
+TEST_F(TriMesh, DefaultTextureStandsInAndItsAbsenceIsLogged)
+{
+    add_triangle(0, 0, 5 * FX_ONE, 1);
+    build(800);   // no material, no mesh texture 800
+    draw(plain);
+    EXPECT_TRUE(centre_drawn());
+    memset(target.pixels, 0xEE, 320 * 240);
+    vga_clear_depth();
+    console_reset("test");
+    draw(nullptr);
+    EXPECT_FALSE(centre_drawn());
+    EXPECT_TRUE(logged("Error finding texture for mesh!!!"));
+}
+
+TEST_F(TriMesh, LargeMeshesDrawFromScratchOfTheirOwn)
+{
+    for (int i = 0; i < 171; i++)   // 513 vertices
+        add_triangle(((i % 19) - 9) * FX_ONE / 2, ((i / 19) - 4) * FX_ONE / 2, 8 * FX_ONE, 1);
+    build();
+    ASSERT_EQ(mesh.vertex_count, 513);
+    draw(plain);
+    EXPECT_TRUE(centre_drawn());
+}
+
+TEST(TriMeshNormals, FlatSquareGetsUpOrDownNormals)
+{
+    vec4 pose[4] = {{0, 0, 0, FX_ONE}, {FX_ONE, 0, 0, FX_ONE}, {0, 0, FX_ONE, FX_ONE},
+                    {FX_ONE, 0, FX_ONE, FX_ONE}};
+    uint16_t idx[6] = {0, 2, 1, 1, 2, 3};
+    vec4 normals[4];
+    zms_mesh m{};
+    m.vertex_count = 4;
+    m.index_count = 6;
+    m.pose = pose;
+    m.pose_normals = normals;
+    m.indices = idx;
+    trimesh_recompute_normals(&m);
+    for (const vec4& n : normals) {
+        EXPECT_EQ(n.x, 0);
+        EXPECT_EQ(n.y, FX_ONE);
+        EXPECT_EQ(n.z, 0);
+    }
+    std::swap(idx[1], idx[2]);
+    std::swap(idx[4], idx[5]);
+    trimesh_recompute_normals(&m);
+    for (const vec4& n : normals)
+        EXPECT_EQ(n.y, -FX_ONE);
+}
+
+TEST(TriMeshTags, TagPointFollowsTransformScaleAndPosition)
+{
+    vec4 verts[2] = {{0, 0, 0, FX_ONE}, {FX_ONE, 2 * FX_ONE, 0, FX_ONE}};
+    zms_tag tag{};
+    strcpy(tag.name, "hand");
+    tag.vertex = 1;
+    zms_mesh m{};
+    m.vertex_count = 2;
+    m.vertices = verts;
+    m.tags = &tag;
+    m.tag_count = 1;
+    mat4_identity(&m.transform);
+    m.scale = 2 * FX_ONE;
+    vec3 at = {FX_ONE, 0, 0};
+    vec4 out;
+    ASSERT_EQ(trimesh_tag_position(&m, "HAND", &at, &out), 1);
+    EXPECT_EQ(out.x, 3 * FX_ONE);
+    EXPECT_EQ(out.y, 4 * FX_ONE);
+    EXPECT_EQ(trimesh_tag_position(&m, "foot", &at, &out), 0);
+    tag.vertex = 2;
+    EXPECT_EQ(trimesh_tag_position(&m, "hand", &at, &out), 0);
+    trimesh_scale_by(&m, FX_ONE / 2);
+    EXPECT_EQ(m.scale, FX_ONE);
+}
+
+} // namespace
