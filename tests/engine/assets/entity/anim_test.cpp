@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/render3d/world/scene.h"
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/assets/entity/anim.h"
+#include "engine/assets/zan.h"
 #include "engine/math/fixed.h"
 
 static const int32_t ONE = FX_ONE;
@@ -59,6 +63,42 @@ TEST(NodeAnim, PosesBetweenKeysAndOnlyInsideTheScene)
     EXPECT_EQ(nodeanim_is_done(0), 1);
     EXPECT_EQ(nodeanim_get(1)->time, 0);   // beyond mesh_count: not advanced
     EXPECT_EQ(nodeanim_is_done(600), 1);
+    scene->mesh_count = 0;
+    anim_slots_clear();
+}
+
+TEST(VertexAnim, TransitionBlendsFromTheSnapshotThenLetsTheNewPoseStand)
+{
+    anim_slots_clear();
+    static int32_t times[2] = {0, ONE};
+    static int32_t frames[6] = {0, 0, 0, 0, 0, 0};
+    static zan_anim anim;
+    anim.clips[0] = {"WALK", 0, 2, ONE, 0};
+    anim.frame_times = times;
+    anim.frames = frames;
+    anim.clip_count = 1;
+    anim.frame_count = 2;
+    anim.vertex_count = 1;
+    vec4 vertex = {0, 0, 0, ONE}, pose = {4 * ONE, 0, 0, ONE};
+    scene_block* scene = scene_get();
+    scene->mesh_count = 1;
+    zms_mesh* mesh = &scene->meshes[0].mesh;
+    memset(mesh, 0, sizeof *mesh);
+    mesh->vertex_count = 1;
+    mesh->vertices = &vertex;
+    mesh->pose = &pose;
+    mesh->zan[0] = &anim;
+    mesh->zan_count = 1;
+    vanim_play_trans(0, 0, ANIM_LOOP, 0, ONE / 2, scene);
+    ASSERT_NE(mesh->trans_snapshot, nullptr);
+    const int32_t want[5] = {3 * ONE, 2 * ONE, ONE, 0, 0};
+    for (int k = 0; k < 5; k++) {
+        vanim_update(ONE / 8, scene);
+        EXPECT_EQ(pose.x, want[k]) << k;
+    }
+    EXPECT_EQ(vanim_get(0)->blend_duration, 0);
+    free(mesh->trans_snapshot);
+    memset(mesh, 0, sizeof *mesh);
     scene->mesh_count = 0;
     anim_slots_clear();
 }
