@@ -28,7 +28,11 @@ static vec3 veh_scaled(const vec3* v, int32_t s)
     return {ent_mul(v->x, s), ent_mul(v->y, s), ent_mul(v->z, s)};
 }
 
-static vec3 veh_add(vec3 a, vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+// Forces near the 16.16 limit saturate instead of wrapping.
+static vec3 veh_add(vec3 a, vec3 b)
+{
+    return {veh_sat((int64_t)a.x + b.x), veh_sat((int64_t)a.y + b.y), veh_sat((int64_t)a.z + b.z)};
+}
 
 static vec3 veh_cross(const vec3* a, const vec3* b)
 {
@@ -277,14 +281,14 @@ static void veh_tyre(ent_slot* slot, int w, int driven, const mat4* R, const vec
 static void veh_integrate(ent_slot* slot, vec3 F, const vec3* T, int32_t dt)
 {
     veh_state* v = &slot->vehicle;
-    F.y += ent_mul(v->mass, VEH_GRAVITY);
+    F.y = veh_sat((int64_t)F.y + ent_mul(v->mass, VEH_GRAVITY));
     vec3 drag = veh_scaled(&slot->velocity, v->linear_drag);
-    vec3 acc = {ent_mul(F.x - drag.x, v->inv_mass), ent_mul(F.y - drag.y, v->inv_mass),
-                ent_mul(F.z - drag.z, v->inv_mass)};
+    vec3 net = veh_add(F, {-drag.x, -drag.y, -drag.z});
+    vec3 acc = veh_scaled(&net, v->inv_mass);
     vec3 adrag = veh_scaled(&v->angular_velocity, v->angular_drag);
-    vec3 aacc = {ent_mul(T->x - adrag.x, v->inv_inertia.x),
-                 ent_mul(T->y - adrag.y, v->inv_inertia.y),
-                 ent_mul(T->z - adrag.z, v->inv_inertia.z)};
+    vec3 torque = veh_add(*T, {-adrag.x, -adrag.y, -adrag.z});
+    vec3 aacc = {ent_mul(torque.x, v->inv_inertia.x), ent_mul(torque.y, v->inv_inertia.y),
+                 ent_mul(torque.z, v->inv_inertia.z)};
     slot->velocity = veh_add(slot->velocity, veh_scaled(&acc, dt));
     v->angular_velocity = veh_add(v->angular_velocity, veh_scaled(&aacc, dt));
     slot->position.x += ent_mul(slot->velocity.x, dt);
