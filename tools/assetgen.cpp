@@ -33,9 +33,12 @@
 //       torso, head, left/right leg, left/right arm; tags HEAD, HAND_L, HAND_R) + WALKER.ZML
 //       [SKIN] [CLOTH]; ANIMS\WALK.ZAN (version 3: clip WALK, 9 frames at 1/8 s, clip byte 1,
 //       sound events STEP at frames 2 and 6, an ignored type-2 event MARK at frame 0, tags
-//       HAND_L and HAND_R) and ANIMS\IDLE.ZAN (version 2: clips IDLE 0..3 and WAVE 2..3, tag HEAD)
+//       HAND_L and HAND_R) and ANIMS\IDLE.ZAN (version 2: clips IDLE 0..3 and WAVE 2..3, tag HEAD).
+//       The folder loads in name order, so the walker's global clips are 0 IDLE, 1 WAVE, 2 WALK.
 //   ASSTS\SOUND\STEP.WAV 8-bit mono 22,050 Hz, the walk's footstep
 //
+// Run from the repository root: ./build/assetgen rewrites samples\ and checks it; the test
+// assetgen_samples regenerates the set into the build folder and compares it with samples/.
 // Units are 16.16 fixed point, one unit a metre, y up; models stand on y = 0 facing +z.
 // Colours use the shipped palette's ramps of 32: browns 0, greens 32, blues 64, golds 96,
 // reds 128, violets 160, skin 192, greys 224 (dark to light).

@@ -6,6 +6,7 @@
 #include "engine/assets/entity/geom.h"
 #include "engine/math/fixed.h"
 #include "engine/render3d/world/compiled.h"
+#include "engine/render3d/foliage/foliage.h"
 #include "engine/render3d/world/query.h"
 
 constexpr int32_t PHYS_GRAVITY = -642252;      // -9.8 units per second squared
@@ -100,7 +101,7 @@ int ent_push_out_point(vec4* position)
         return 0;
     if (phys_world())
         ent_probe_ground(position, PHYS_POINT_RADIUS, nullptr, nullptr, -1);
-    return foliage_collide(position, PHYS_POINT_RADIUS);
+    return foliage_collide(&position->x, &position->y, &position->z, PHYS_POINT_RADIUS);
 }
 
 int ent_world_raycast(const vec3* origin, const vec3* dir, int32_t limit, int32_t* t, vec3* normal)
@@ -201,7 +202,7 @@ void ent_physics_update(int32_t dt, scene_block* scene)
         else
             s->on_ground = (uint8_t)phys_resolve(w, &s->position, s->collision_radius,
                                                  s->probe_height, &s->velocity, s, i);
-        foliage_collide(&s->position, s->collision_radius);
+        foliage_collide(&s->position.x, &s->position.y, &s->position.z, s->collision_radius);
     }
     phys_pairs();
 }

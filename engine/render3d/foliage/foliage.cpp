@@ -6,7 +6,28 @@
 
 #include "engine/core/console.h"
 #include "engine/math/fixed.h"
+#include "engine/render3d/world/build.h"
+#include "engine/render3d/world/compiled.h"
+#include "engine/render3d/world/scene.h"
 #include "engine/render3d/world/wbuf.h"
+
+#include <cmath>
+
+struct foliage_cell {
+    int32_t box[6];       // min x, y, z, max x, y, z
+    uint16_t first_tree, tree_count;
+    uint16_t first_bush, bush_count;
+    uint16_t first_grass, grass_count;
+    uint8_t box_valid;
+};
+
+struct foliage_grid_rec {
+    int32_t min_x, min_z, max_x, max_z;
+    int32_t cell_w, cell_d;
+    int32_t scale_x, scale_z;
+    foliage_cell cells[FOLIAGE_GRID_CELLS];
+};
+static foliage_grid_rec foliage_grid;
 
 static foliage_inst foliage_tree_table[FOLIAGE_MAX_TREES];
 static foliage_inst foliage_bush_table[FOLIAGE_MAX_BUSHES];
@@ -47,6 +68,7 @@ void foliage_clear()
     memset(foliage_tree_table, 0, sizeof foliage_tree_table);
     memset(foliage_bush_table, 0, sizeof foliage_bush_table);
     memset(foliage_grass_table, 0, sizeof foliage_grass_table);
+    memset(&foliage_grid, 0, sizeof foliage_grid);
     foliage_built = 0;
 }
 
@@ -99,25 +121,182 @@ void foliage_refresh(foliage_inst* f)
     f->sector = (uint8_t)((yaw * 16 / 360) & 15);
 }
 
-static void foliage_compact(foliage_inst* t, int n)
+static int foliage_axis_cell(int32_t v, int32_t mn, int32_t scale)
+{
+    int64_t p = (((int64_t)v - mn) * scale) >> 16;
+    if (p > 0x1FFFFF)
+        return 31;
+    return p < 0 ? 0 : (int)(p >> 16);
+}
+
+int foliage_cell_of(int32_t x, int32_t z)
+{
+    return foliage_axis_cell(z, foliage_grid.min_z, foliage_grid.scale_z) * 32 +
+           foliage_axis_cell(x, foliage_grid.min_x, foliage_grid.scale_x);
+}
+
+static uint32_t foliage_key(const foliage_inst* f) { return (uint32_t)f->cell * 65536u + (uint16_t)f->kind; }
+
+// Used records moved down in order, refreshed and given their cells, then sorted stably by
+// cell and kind.
+static int foliage_compact(foliage_inst* t, int n)
 {
     int k = 0;
     for (int i = 0; i < n; i++) {
         if (!(t[i].flags & FOLIAGE_USED))
             continue;
         foliage_refresh(&t[i]);
+        t[i].cell = (uint16_t)foliage_cell_of(t[i].x, t[i].z);
         t[k++] = t[i];
     }
     if (k < n)
         memset(&t[k], 0, (size_t)(n - k) * sizeof *t);
+    for (int i = 1; i < k; i++) {
+        foliage_inst f = t[i];
+        int j = i;
+        while (j > 0 && foliage_key(&f) < foliage_key(&t[j - 1])) {
+            t[j] = t[j - 1];
+            j--;
+        }
+        t[j] = f;
+    }
+    return k;
+}
+
+static int32_t foliage_sat(int64_t v) { return (int32_t)(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v)); }
+
+void foliage_cell_extend(foliage_cell* c, const foliage_inst* f)
+{
+    int32_t r = f->radius > 0 ? f->radius : 2 * FX_ONE;
+    int32_t h = f->height > 0 ? f->height : r;
+    // Positions come from files; the box saturates rather than wrapping.
+    int32_t b[6] = {foliage_sat((int64_t)f->x - r), foliage_sat((int64_t)f->y - FX_ONE / 2),
+                    foliage_sat((int64_t)f->z - r), foliage_sat((int64_t)f->x + r),
+                    foliage_sat((int64_t)f->y + h + FX_ONE / 2), foliage_sat((int64_t)f->z + r)};
+    if (!c->box_valid) {
+        memcpy(c->box, b, sizeof b);
+        c->box_valid = 1;
+        return;
+    }
+    for (int k = 0; k < 3; k++) {
+        c->box[k] = b[k] < c->box[k] ? b[k] : c->box[k];
+        c->box[k + 3] = b[k + 3] > c->box[k + 3] ? b[k + 3] : c->box[k + 3];
+    }
+}
+
+// The ground the foliage stands on: the scene's terrain brushes, else -64..64.
+static void foliage_ground_bounds(int32_t* mnx, int32_t* mnz, int32_t* mxx, int32_t* mxz)
+{
+    const scene_block* s = scene_get();
+    int any = 0;
+    for (int i = 0; i < scene_used(s->brush_count, SCENE_MAX_BRUSHES); i++) {
+        if (s->brushes[i].type != BRUSH_TERRAIN)
+            continue;
+        int32_t mn[3], mx[3];
+        brush_bounds(&s->brushes[i], mn, mx);
+        *mnx = any && *mnx < mn[0] ? *mnx : mn[0];
+        *mnz = any && *mnz < mn[2] ? *mnz : mn[2];
+        *mxx = any && *mxx > mx[0] ? *mxx : mx[0];
+        *mxz = any && *mxz > mx[2] ? *mxz : mx[2];
+        any = 1;
+    }
+    if (!any) {
+        *mnx = *mnz = -64 * FX_ONE;
+        *mxx = *mxz = 64 * FX_ONE;
+    }
 }
 
 void foliage_build_grid()
 {
-    foliage_compact(foliage_tree_table, FOLIAGE_MAX_TREES);
-    foliage_compact(foliage_bush_table, FOLIAGE_MAX_BUSHES);
-    foliage_compact(foliage_grass_table, FOLIAGE_MAX_GRASS);
+    memset(&foliage_grid, 0, sizeof foliage_grid);
+    foliage_built = 0;
+    int32_t mnx, mnz, mxx, mxz;
+    foliage_ground_bounds(&mnx, &mnz, &mxx, &mxz);
+    foliage_inst* tables[3] = {foliage_tree_table, foliage_bush_table, foliage_grass_table};
+    const int caps[3] = {FOLIAGE_MAX_TREES, FOLIAGE_MAX_BUSHES, FOLIAGE_MAX_GRASS};
+    for (int k = 0; k < 3; k++)
+        for (int i = 0; i < caps[k]; i++) {
+            const foliage_inst* f = &tables[k][i];
+            if (!(f->flags & FOLIAGE_USED))
+                continue;
+            mnx = f->x < mnx ? f->x : mnx;
+            mxx = f->x > mxx ? f->x : mxx;
+            mnz = f->z < mnz ? f->z : mnz;
+            mxz = f->z > mxz ? f->z : mxz;
+        }
+    int64_t lo[2] = {(int64_t)mnx - 2 * FX_ONE, (int64_t)mnz - 2 * FX_ONE};
+    int64_t hi[2] = {(int64_t)mxx + 2 * FX_ONE, (int64_t)mxz + 2 * FX_ONE};
+    const int32_t base_lo[2] = {mnx, mnz}, base_hi[2] = {mxx, mxz};
+    for (int a = 0; a < 2; a++)
+        if (hi[a] - lo[a] <= 0xFFFFF) {
+            lo[a] = (int64_t)base_lo[a] - 10 * FX_ONE;
+            hi[a] = (int64_t)base_hi[a] + 10 * FX_ONE;
+        }
+    auto clamp32 = [](int64_t v) { return (int32_t)(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v)); };
+    foliage_grid.min_x = clamp32(lo[0]);
+    foliage_grid.min_z = clamp32(lo[1]);
+    foliage_grid.max_x = clamp32(hi[0]);
+    foliage_grid.max_z = clamp32(hi[1]);
+    int32_t span_x = clamp32((int64_t)foliage_grid.max_x - foliage_grid.min_x);
+    int32_t span_z = clamp32((int64_t)foliage_grid.max_z - foliage_grid.min_z);
+    foliage_grid.cell_w = span_x >> 5;
+    foliage_grid.cell_d = span_z >> 5;
+    foliage_grid.scale_x = fx_sdiv(32 * FX_ONE, span_x);
+    foliage_grid.scale_z = fx_sdiv(32 * FX_ONE, span_z);
+    for (int k = 0; k < 3; k++) {
+        int n = foliage_compact(tables[k], caps[k]);
+        for (int i = 0; i < n; i++) {
+            foliage_cell* c = &foliage_grid.cells[tables[k][i].cell & (FOLIAGE_GRID_CELLS - 1)];
+            uint16_t* first = k == 0 ? &c->first_tree : (k == 1 ? &c->first_bush : &c->first_grass);
+            uint16_t* count = k == 0 ? &c->tree_count : (k == 1 ? &c->bush_count : &c->grass_count);
+            if (*count == 0)
+                *first = (uint16_t)i;
+            (*count)++;
+            foliage_cell_extend(c, &tables[k][i]);
+        }
+    }
     foliage_built = 1;
+}
+
+int foliage_collide(int32_t* x, int32_t* y, int32_t* z, int32_t radius)
+{
+    if (!x || !y || !z || !foliage_built)
+        return 0;
+    int c0 = foliage_axis_cell(foliage_sat((int64_t)*x - 2 * FX_ONE), foliage_grid.min_x, foliage_grid.scale_x);
+    int c1 = foliage_axis_cell(foliage_sat((int64_t)*x + 2 * FX_ONE), foliage_grid.min_x, foliage_grid.scale_x);
+    int r0 = foliage_axis_cell(foliage_sat((int64_t)*z - 2 * FX_ONE), foliage_grid.min_z, foliage_grid.scale_z);
+    int r1 = foliage_axis_cell(foliage_sat((int64_t)*z + 2 * FX_ONE), foliage_grid.min_z, foliage_grid.scale_z);
+    int pushed = 0;
+    for (int r = r0; r <= r1; r++)
+        for (int c = c0; c <= c1; c++) {
+            const foliage_cell* cell = &foliage_grid.cells[r * 32 + c];
+            if (!cell->box_valid || !cell->tree_count)
+                continue;
+            for (int i = cell->first_tree; i < cell->first_tree + cell->tree_count && i < FOLIAGE_MAX_TREES; i++) {
+                const foliage_inst* t = &foliage_tree_table[i];
+                if ((t->flags & (FOLIAGE_USED | FOLIAGE_SOLID)) != (FOLIAGE_USED | FOLIAGE_SOLID))
+                    continue;
+                if ((int64_t)*y > (int64_t)t->y + 294912 || (int64_t)t->y > (int64_t)*y + 117964)
+                    continue;
+                int64_t j = (int64_t)radius + (int64_t)t->trunk * 256;
+                int64_t dx = (int64_t)*x - t->x, dz = (int64_t)*z - t->z;
+                if (!(dx < j && -dx < j && dz < j && -dz < j))
+                    continue;
+                double fj = j / 65536.0, fx = dx / 65536.0, fz = dz / 65536.0;
+                double d2 = fx * fx + fz * fz;
+                if (!(fj * fj > d2))
+                    continue;
+                if (d2 > 0.000001) {
+                    double d = sqrt(d2), k = (fj - d) / d;
+                    *x += (int32_t)(k * fx * 65536.0);
+                    *z += (int32_t)(k * fz * 65536.0);
+                } else {
+                    *x += (int32_t)j;
+                }
+                pushed = 1;
+            }
+        }
+    return pushed;
 }
 
 static void foliage_put_inst(wbuf_writer* w, const foliage_inst* f)

@@ -11,6 +11,7 @@ constexpr int FOLIAGE_MAX_BUSHES = 512;
 constexpr int FOLIAGE_MAX_GRASS = 2560;
 constexpr int FOLIAGE_INST_SIZE = 40;
 constexpr int FOLIAGE_HEADER_SIZE = 60;
+constexpr int FOLIAGE_GRID_CELLS = 1024;   // 32 x 32
 
 constexpr uint8_t FOLIAGE_USED = 0x1;
 constexpr uint8_t FOLIAGE_BUSH = 0x2;
@@ -70,8 +71,11 @@ foliage_inst* foliage_bushes();
 foliage_inst* foliage_grass();
 // Derived sizes of one instance from its family defaults.
 void foliage_refresh(foliage_inst* inst);
-// Compacts the three tables (used records first, in order) and refreshes every record.
+// Compacts the three tables, sorts each by cell and kind and fills the 32 x 32 grid.
 void foliage_build_grid();
+int foliage_cell_of(int32_t x, int32_t z);
+// Pushes a body out of solid trunks near it; 1 when it moved. Its y never changes.
+int foliage_collide(int32_t* x, int32_t* y, int32_t* z, int32_t radius);
 int foliage_grid_built();
 
 // Appends the FOLG chunk (tag, size, payload); nothing when there is no used instance.

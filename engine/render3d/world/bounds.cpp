@@ -204,6 +204,9 @@ static vec3 bounds_normalise(int64_t x, int64_t y, int64_t z)
     return {fx_sdiv(s[0], len), fx_sdiv(s[1], len), fx_sdiv(s[2], len)};
 }
 
+// An edge component in 1/256 units, with 32-bit wrap like the rest of the arithmetic.
+static int32_t bounds_edge(int32_t p, int32_t q) { return (int32_t)((uint32_t)p - (uint32_t)q) >> 8; }
+
 void world_compute_normals(world_compiled* w)
 {
     if (!w->vertex_count || !w->vertex_normals)
@@ -214,8 +217,8 @@ void world_compute_normals(world_compiled* w)
     for (uint32_t t = 0; t < w->triangle_count; t++) {
         const uint32_t* v = w->triangles[t].v;
         const vec4 *a = &w->positions[v[0]], *b = &w->positions[v[1]], *c = &w->positions[v[2]];
-        int32_t e1[3] = {(b->x - a->x) >> 8, (b->y - a->y) >> 8, (b->z - a->z) >> 8};
-        int32_t e2[3] = {(c->x - a->x) >> 8, (c->y - a->y) >> 8, (c->z - a->z) >> 8};
+        int32_t e1[3] = {bounds_edge(b->x, a->x), bounds_edge(b->y, a->y), bounds_edge(b->z, a->z)};
+        int32_t e2[3] = {bounds_edge(c->x, a->x), bounds_edge(c->y, a->y), bounds_edge(c->z, a->z)};
         int32_t n[3] = {(int32_t)((uint32_t)e1[1] * (uint32_t)e2[2] - (uint32_t)e1[2] * (uint32_t)e2[1]),
                         (int32_t)((uint32_t)e1[2] * (uint32_t)e2[0] - (uint32_t)e1[0] * (uint32_t)e2[2]),
                         (int32_t)((uint32_t)e1[0] * (uint32_t)e2[1] - (uint32_t)e1[1] * (uint32_t)e2[0])};

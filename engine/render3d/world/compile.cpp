@@ -11,6 +11,7 @@
 #include "engine/math/fixed.h"
 #include "engine/render3d/foliage/foliage.h"
 #include "engine/render3d/mesh/brush.h"
+#include "engine/render3d/mesh/lod.h"
 #include "engine/render3d/world/build.h"
 #include "engine/render3d/world/compiled.h"
 #include "engine/render3d/world/scene.h"
@@ -231,14 +232,13 @@ static void compile_mesh(world_compiled* w, uint32_t* vcap, uint32_t* tcap, cons
     for (int a = 0; a < 3; a++)
         ext = mx[a] - mn[a] > ext ? mx[a] - mn[a] : ext;
     // Mesh-scoped materials name instance and submesh in 15 bits; a later instance would wrap
-    // into another one's id, so it keeps its submeshes' materials unresolved (slot 0).
-    int scoped = k < 128;
+    // into another one's id, so it takes its submeshes' own materials.
     if ((n <= 24 && ext <= 163840) || w->brush_count > 1022) {
         int b = w->brush_count++;
         uint32_t first = w->triangle_count;
         for (int s = 0; s < m->submesh_count; s++) {
             const zms_submesh* sm = &m->submeshes[s];
-            int16_t mat = scoped ? (int16_t)~(256 * k + s) : 0;
+            int16_t mat = world_mesh_material(k, s, (int16_t)sm->material);
             for (uint32_t i = 0; i + 2 < sm->index_count; i += 3) {
                 uint32_t at = sm->first_index + i;
                 if (at + 2 >= m->index_count)
@@ -256,7 +256,7 @@ static void compile_mesh(world_compiled* w, uint32_t* vcap, uint32_t* tcap, cons
     uint32_t c = 0;
     for (int s = 0; s < m->submesh_count && c < n; s++) {
         const zms_submesh* sm = &m->submeshes[s];
-        int16_t mat = scoped ? (int16_t)~(256 * k + s) : 0;
+        int16_t mat = world_mesh_material(k, s, (int16_t)sm->material);
         for (uint32_t i = 0; i + 2 < sm->index_count && c < n; i += 3) {
             uint32_t at = sm->first_index + i;
             if (at + 2 >= m->index_count)

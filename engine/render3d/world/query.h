@@ -1,5 +1,4 @@
-// query.h -- sphere, swept-sphere and ray queries against the compiled world's triangles,
-// and the push out of the foliage's tree trunks.
+// query.h -- sphere, swept-sphere and ray queries against the compiled world's triangles.
 #pragma once
 #include <cstdint>
 
@@ -15,5 +14,3 @@ int world_collide_swept(const world_compiled* world, const vec3* start, const ve
 // 1 when the ray hits a triangle before limit; t and normal may be null.
 int world_raycast(const world_compiled* world, const vec3* origin, const vec3* dir, int32_t limit,
                   int32_t* t, vec3* normal);
-// Pushes position (x, y, z) out of solid trunks; 1 when it moved.
-int foliage_collide(vec4* position, int32_t radius);

@@ -1,5 +1,4 @@
-// query_hooks.cpp -- the world queries and the trunk push-out while no world geometry or
-// foliage can be compiled: every query finds nothing.
+// query_hooks.cpp -- the world queries until they are built: every query finds nothing.
 #include "engine/render3d/world/query.h"
 
 int world_collide_sphere(const world_compiled* world, const vec3* centre, int32_t radius,
@@ -20,11 +19,5 @@ int world_raycast(const world_compiled* world, const vec3* origin, const vec3* d
                   int32_t* t, vec3* normal)
 {
     (void)world, (void)origin, (void)dir, (void)limit, (void)t, (void)normal;
-    return 0;
-}
-
-int foliage_collide(vec4* position, int32_t radius)
-{
-    (void)position, (void)radius;
     return 0;
 }

@@ -53,7 +53,7 @@ uint16_t wbuf_u16(wbuf_reader* r)
     return asset_u16(b);
 }
 
-uint32_t wbuf_u32(wbuf_reader* r)
+uint32_t wbuf_u32_slow(wbuf_reader* r)
 {
     uint8_t b[4] = {0, 0, 0, 0};
     wbuf_bytes(r, b, 4);
@@ -88,11 +88,6 @@ void wbuf_put_u16(wbuf_writer* w, uint16_t v)
     wbuf_put(w, b, 2);
 }
 
-void wbuf_put_u32(wbuf_writer* w, uint32_t v)
-{
-    uint8_t b[4] = {(uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)};
-    wbuf_put(w, b, 4);
-}
 
 void wbuf_patch_u32(wbuf_writer* w, size_t offset, uint32_t v)
 {

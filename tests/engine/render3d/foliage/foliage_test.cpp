@@ -6,6 +6,7 @@
 
 #include "engine/math/fixed.h"
 #include "engine/render3d/foliage/foliage.h"
+#include "engine/render3d/world/scene.h"
 #include "engine/render3d/world/wbuf.h"
 
 namespace {
@@ -59,6 +60,39 @@ TEST(FoliageBlock, ThreeTreesTwoTufts)
     EXPECT_EQ(t, 5);
     EXPECT_EQ(g, 0);
     wbuf_writer_free(&w);
+    foliage_clear();
+}
+
+TEST(FoliageGrid, CellsCompactionAndTrunkPush)
+{
+    memset(scene_get(), 0, sizeof(scene_block));
+    foliage_init();
+    foliage_clear();
+    foliage_trees()[5] = {5 * FX_ONE, 0, 5 * FX_ONE, 3, 0, FX_ONE, 0, 0, 0, FOLIAGE_USED | FOLIAGE_SOLID, 0, 56, 0, 0, 0};
+    foliage_trees()[9] = {-30 * FX_ONE, 0, 0, 1, 0, FX_ONE, 0, 0, 0, FOLIAGE_USED, 0, 56, 0, 0, 0};
+    foliage_trees()[0] = {5 * FX_ONE, 0, 5 * FX_ONE, 1, 0, FX_ONE, 0, 0, 0, FOLIAGE_USED, 0, 0, 0, 0, 0};
+    foliage_build_grid();
+    int t = 0;
+    foliage_counts(&t, nullptr, nullptr);
+    EXPECT_EQ(t, 3);
+    EXPECT_EQ(foliage_trees()[3].flags, 0);
+    EXPECT_EQ(foliage_cell_of(5 * FX_ONE, 5 * FX_ONE), 17 * 32 + 17);
+    // Sorted by cell, then kind: the far tree first, then kinds 1 and 3 of the shared cell.
+    EXPECT_EQ(foliage_trees()[0].x, -30 * FX_ONE);
+    EXPECT_EQ(foliage_trees()[1].kind, 1);
+    EXPECT_EQ(foliage_trees()[2].kind, 3);
+
+    // A body of radius 0.5 at 0.3 from the solid trunk (0.21875) goes to 0.71875.
+    int32_t x = 5 * FX_ONE + 19661, y = 0, z = 5 * FX_ONE;
+    ASSERT_EQ(foliage_collide(&x, &y, &z, FX_ONE / 2), 1);
+    EXPECT_NEAR(x - 5 * FX_ONE, 47104, 2);
+    EXPECT_EQ(z, 5 * FX_ONE);
+    x = 5 * FX_ONE;
+    ASSERT_EQ(foliage_collide(&x, &y, &z, FX_ONE / 2), 1);
+    EXPECT_EQ(x, 5 * FX_ONE + 47104);
+    y = 5 * FX_ONE;   // more than 4.5 above the tree
+    x = 5 * FX_ONE;
+    EXPECT_EQ(foliage_collide(&x, &y, &z, FX_ONE / 2), 0);
     foliage_clear();
 }
 

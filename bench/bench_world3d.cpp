@@ -1,0 +1,80 @@
+// bench_world3d.cpp -- compile time, cache write and cache load of the large sample world
+// (median of several runs). Run from the repository root after writing the world:
+//   ./build/worldgen3d --large samples/WORLDS/LARGE.ZWR && ./build/bench_world3d
+// Exits 1 when a cache load is not at least 10 times faster than a compile.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <unistd.h>
+
+#include "bench/bench_quiet.h"
+#include "engine/assets/assets.h"
+#include "engine/core/console.h"
+#include "engine/math/fixed.h"
+#include "engine/render3d/foliage/foliage.h"
+#include "engine/render3d/world/build.h"
+#include "engine/render3d/world/cache.h"
+#include "engine/render3d/world/compiled.h"
+#include "engine/render3d/world/scene.h"
+#include "engine/render3d/world/worldfile.h"
+#include "platform/dos/dosfile.h"
+
+static const int BENCH_RUNS = 5;
+static const char* BENCH_WORLD = "WORLDS\\LARGE.ZWR";
+static const char* BENCH_CACHE = "WORLDS\\LARGE.ZOC";
+
+static double bench_ms(std::chrono::steady_clock::time_point a)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count();
+}
+
+static double bench_median(double* v, int n)
+{
+    std::sort(v, v + n);
+    return v[n / 2];
+}
+
+int main()
+{
+    char root[4096];
+    if (!getcwd(root, sizeof root) || !dos_set_tree(root) || chdir("samples") != 0) {
+        fprintf(stderr, "bench_world3d: run from the repository root\n");
+        return 1;
+    }
+    fx_init_trig_tables();
+    int quiet = bench_quiet_begin();
+    tex_manager_init();
+    mat_manager_init();
+    foliage_init();
+    dos_remove(BENCH_CACHE);
+    if (!world_load(BENCH_WORLD)) {
+        bench_quiet_end(quiet);
+        fprintf(stderr, "bench_world3d: %s did not load (write it with worldgen3d --large)\n", BENCH_WORLD);
+        return 1;
+    }
+    world_compiled* w = world_compiled_get();
+    double compile[BENCH_RUNS], write[BENCH_RUNS], load[BENCH_RUNS];
+    for (int i = 0; i < BENCH_RUNS; i++) {
+        auto a = std::chrono::steady_clock::now();
+        world_compile(scene_get(), w);
+        compile[i] = bench_ms(a);
+        a = std::chrono::steady_clock::now();
+        int ok = zoca_write(w, BENCH_CACHE);
+        write[i] = bench_ms(a);
+        a = std::chrono::steady_clock::now();
+        ok &= zoca_read(w, BENCH_CACHE);
+        load[i] = bench_ms(a);
+        if (!ok) {
+            bench_quiet_end(quiet);
+            fprintf(stderr, "bench_world3d: the cache did not round-trip\n");
+            return 1;
+        }
+    }
+    bench_quiet_end(quiet);
+    double c = bench_median(compile, BENCH_RUNS), wr = bench_median(write, BENCH_RUNS), l = bench_median(load, BENCH_RUNS);
+    printf("world: %u vertices, %u triangles, %u brushes, %u nodes, %u chunks, %u code bytes\n", w->vertex_count,
+           w->triangle_count, (unsigned)w->brush_count, w->node_count, w->chunk_count, w->dtc_size);
+    printf("compile %.1f ms, cache write %.1f ms, cache load %.1f ms (compile / load %.1fx, target 10x)\n", c, wr, l,
+           c / l);
+    return c >= 10.0 * l ? 0 : 1;
+}
