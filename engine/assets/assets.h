@@ -1,9 +1,10 @@
 // assets.h -- what the engine's life cycle uses of the 3-D asset layer: the texture,
 // material, mesh, cache and hook modules it starts, updates and releases, the entity and
-// animation operations it calls each frame, and the scene record.
+// animation operations it calls each frame (ent.h, anim.h), and the scene record.
 #pragma once
 #include <cstdint>
 
+#include "engine/assets/entity/anim.h"
 #include "engine/assets/entity/cache.h"
 #include "engine/assets/entity/ent.h"
 #include "engine/assets/entity/hooks.h"
@@ -14,12 +15,3 @@
 #include "engine/math/vecmat.h"
 #include "engine/render3d/world/scene.h"
 
-constexpr int ANIM_SLOTS = 512;
-
-void ent_physics_update(int32_t dt, scene_block* scene);
-
-void anim_slots_clear();
-void nodeanim_update(int32_t dt, scene_block* scene);
-void vanim_update(int32_t dt, scene_block* scene);
-// Starts global clip on vertex-animation slot (the scene mesh instance of that index).
-void vanim_play(int slot, int clip, int32_t mode, int32_t speed);

@@ -1,12 +1,11 @@
-// ent.h -- the 32 entity slots: the slot record, its feature bits and the operations that
-// create, configure and release slots.
+// ent.h -- the 32 entity slots: things in the 3-D world that move, animate, sound, light
+// their surroundings, carry a particle emitter or drive as vehicles; node-animation clips.
 #pragma once
 #include <cstdint>
 
 #include "engine/assets/entity/vehicle.h"
 #include "engine/math/vecmat.h"
 
-struct zms_mesh;
 struct sound_sample;
 struct particle_emitter;
 struct scene_light;
@@ -29,14 +28,34 @@ constexpr uint16_t ENT_VEHICLE = 0x800;
 constexpr uint8_t ENT_COLLIDE_WORLD = 0x1;
 constexpr uint8_t ENT_COLLIDE_ENTITIES = 0x2;
 
-struct ent_slot;
-struct node_anim_clip;
+constexpr int32_t ANIM_STOPPED = 0;
+constexpr int32_t ANIM_PLAYING = 1;
+constexpr int32_t ANIM_PAUSED = 2;
+constexpr int32_t ANIM_LOOP = 1;
+constexpr int32_t ANIM_PINGPONG = 2;
 
-// What the contact callback receives; valid only during the call.
+// One key of a node track: time, position, a spare word, three angles, scale.
+struct node_key {
+    int32_t time;
+    int32_t x, y, z;
+    int32_t spare;
+    int32_t angle0, angle1, angle2;
+    int32_t scale;
+};
+static_assert(sizeof(node_key) == 36, "node key is nine words");
+
+// A caller-owned node track; playback runs from 0 to duration whatever the key times are.
+struct node_anim_clip {
+    const node_key* keys;
+    uint16_t key_count;
+    int32_t duration;
+};
+
+// What a contact callback receives; valid only during the call.
 struct ent_contact {
     int32_t self;
-    int32_t other;          // -1 for the world
-    vec3 normal;            // unit, toward the slot itself
+    int32_t other;        // -1 for the world
+    vec3 normal;          // unit, towards the slot itself
     int32_t depth;
 };
 
@@ -55,27 +74,19 @@ struct ent_slot {
     int32_t scale;
     int8_t voice;
     const sound_sample* sound;
-    int32_t sound_volume;
-    int32_t sound_min_distance;
-    int32_t sound_max_distance;
+    int32_t sound_volume, sound_min_distance, sound_max_distance;
     int32_t sound_loop;
-    int32_t light_radius;   // whole world units
+    int32_t light_radius;        // whole world units
     int32_t collision_radius;
     int32_t probe_height;
     uint8_t physics_flags;
     uint8_t on_ground;
     const node_anim_clip* node_clip;
-    int32_t node_state;
-    int32_t node_mode;
-    int32_t node_time;
-    int32_t node_speed;
+    int32_t node_state, node_mode, node_time, node_speed;
     int8_t node_dir;
     uint16_t node_key;
     int8_t anim_clip;
-    int32_t anim_state;
-    int32_t anim_mode;
-    int32_t anim_time;
-    int32_t anim_speed;
+    int32_t anim_state, anim_mode, anim_time, anim_speed;
     int8_t anim_dir;
     uint16_t anim_frame;
     int32_t blend_duration;
@@ -86,12 +97,17 @@ struct ent_slot {
     veh_state vehicle;
 };
 
+// 16.16 product: the 64-bit product shifted right by 16, low 32 bits kept.
+inline int32_t ent_mul(int32_t a, int32_t b) { return (int32_t)(((int64_t)a * b) >> 16); }
+
 void ent_reset_all();
 int ent_free_all();
-void ent_update_all(int32_t dt);
 int ent_spawn(int32_t kind, const vec4* position, uint16_t flags);
-int ent_spawn_vehicle(const vec4* position, zms_mesh* body, zms_mesh* wheel, const veh_tuning* tuning);
+int ent_spawn_vehicle(const vec4* position, zms_mesh* body, zms_mesh* wheel,
+                      const veh_tuning* tuning);
 ent_slot* ent_get(int index);
+// The slot whatever its state; null outside 0..31.
+ent_slot* ent_slot_at(int index);
 void ent_remove(int index);
 void ent_set_mesh(int index, zms_mesh* mesh, int32_t scale);
 void ent_play_sound(int index, const sound_sample* sound, int32_t volume, int32_t min_distance,
@@ -103,5 +119,21 @@ void ent_attach_emitter(int index, const particle_emitter* emitter);
 void ent_play_node_anim(int index, const node_anim_clip* clip, int32_t mode, int32_t speed);
 void ent_play_anim(int index, int clip, int32_t mode, int32_t speed);
 void ent_play_anim_blend(int index, int clip, int32_t mode, int32_t speed, int32_t duration);
-void ent_set_physics(int index, int32_t radius, int32_t probe_height, uint8_t physics_flags);
+
+void ent_update_all(int32_t dt);
+// Point lights of the slots with ENT_LIGHT, in slot order, at most max; returns the count.
 int ent_collect_lights(scene_light* out, int max);
+void ent_draw_all(const engine_camera* camera, const render_target* target, int light_count,
+                  scene_light* lights, const clip_span_buffer* clip);
+void ent_draw_all_ex(int32_t unused, const engine_camera* camera, const render_target* target,
+                     int light_count, scene_light* lights, const clip_span_buffer* clip);
+
+// Physics.
+void ent_set_physics(int index, int32_t radius, int32_t probe_height, uint8_t physics_flags);
+struct scene_block;
+void ent_physics_update(int32_t dt, scene_block* scene);
+int ent_probe_ground(vec4* position, int32_t radius, vec3* velocity, ent_slot* slot, int index);
+int ent_push_out_point(vec4* position);
+int ent_world_raycast(const vec3* origin, const vec3* dir, int32_t limit, int32_t* t, vec3* normal);
+int32_t ent_physics_mode();
+int ent_physics_set_mode(int32_t mode);

@@ -370,9 +370,17 @@ int geom_ray_box(const vec3* origin, const vec3* dir, const vec3* box_min, const
                 return 0;
             continue;
         }
-        int32_t inv = fx_sdiv(FX_ONE, d[axis]);
-        int64_t t1 = geom_mul((int64_t)lo[axis] - o[axis], inv);
-        int64_t t2 = geom_mul((int64_t)hi[axis] - o[axis], inv);
+        // A component of one raw unit has a reciprocal beyond 32 bits: divide exactly
+        // instead of scaling by a saturated reciprocal, which would halve t.
+        int64_t t1, t2;
+        if (d[axis] == 1 || d[axis] == -1) {
+            t1 = (((int64_t)lo[axis] - o[axis]) << 16) * d[axis];
+            t2 = (((int64_t)hi[axis] - o[axis]) << 16) * d[axis];
+        } else {
+            int32_t inv = fx_sdiv(FX_ONE, d[axis]);
+            t1 = geom_mul((int64_t)lo[axis] - o[axis], inv);
+            t2 = geom_mul((int64_t)hi[axis] - o[axis], inv);
+        }
         if (t1 > t2) {
             int64_t swap = t1;
             t1 = t2;

@@ -174,3 +174,14 @@ TEST(Geom, RayTriangle)
     vec3 slanted = {ONE, 16, 0};
     EXPECT_FALSE(geom_ray_tri(&above, &slanted, 100 * ONE, &c0, &c1, &c2, nullptr, nullptr));
 }
+
+TEST(Geom, RayBoxWithAOneUnitDirectionComponentKeepsItsEntry)
+{
+    // Direction (1/65536, 0, 0): reaching x = 0.5 takes t = 32768.0, beyond any 32-bit limit.
+    vec3 o = v3(0, 0, 0), d = {1, 0, 0}, lo = v3(0.5, -1, -1), hi = v3(2, 1, 1);
+    int32_t t = -1;
+    EXPECT_EQ(geom_ray_box(&o, &d, &lo, &hi, INT32_MAX, &t), 0);
+    vec3 near_lo = {1, -ONE, -ONE};   // one raw unit away: t = 1.0
+    EXPECT_EQ(geom_ray_box(&o, &d, &near_lo, &hi, INT32_MAX, &t), 1);
+    EXPECT_EQ(t, ONE);
+}
