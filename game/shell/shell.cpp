@@ -145,8 +145,8 @@ void zv_shell_build_ctx()
     c->options_status = s->options_status;
     c->options_status_size = (int32_t)sizeof s->options_status;
     c->ref_hub_cursor = &zv_ref_ui_get()->hub_cursor;
-    c->records_scroll = &s->records_scroll;
-    c->records_return = &s->records_return;
+    c->records_scroll = &zv_career_ui_get()->records_scroll;
+    c->records_return = &zv_career_ui_get()->records_return;
     c->slot_cursor = &s->slot_cursor;
     c->slot_save_mode = &s->slot_save_mode;
     c->slot_return = &s->slot_return;

@@ -59,11 +59,9 @@ struct zv_shell {
     int32_t slot_save_mode;
     int32_t slot_return;
     char slot_status[64];
-    // The hubs' leave dialog, and the records screens' first row and return screen.
+    // The hubs' leave dialog.
     int32_t leave_open;
     int32_t leave_cursor;
-    int32_t records_scroll;
-    int32_t records_return;
 };
 
 zv_shell* zv_shell_get();

@@ -8,6 +8,7 @@
 
 #include "game/career/ref_save.h"
 #include "game/career/referee.h"
+#include "game/shell/career_screens.h"
 #include "game/shell/ref_screens.h"
 #include "game/sim/match.h"
 #include "game/world/world.h"
@@ -174,8 +175,8 @@ TEST_F(RefScreens, FinishedCareerFirstEntryOpensTheRecords)
     career()->history_count = 11;
     press(K_ENTER);
     EXPECT_EQ(sh()->screen, ZV_SCR_REF_RECORDS);
-    EXPECT_EQ(sh()->records_return, ZV_SCR_REF_HUB);
-    EXPECT_EQ(sh()->records_scroll, 3);
+    EXPECT_EQ(zv_career_ui_get()->records_return, ZV_SCR_REF_HUB);
+    EXPECT_EQ(zv_career_ui_get()->records_scroll, 3);
 }
 
 TEST_F(RefScreens, BoardWrapsAndConfirmStartsTheCareerMatch)
