@@ -54,6 +54,18 @@ static void advance_without_controls(zv_match* m, float dt)
     zv_crowd_update(m, dt);
 }
 
+// A scripted state: a confirm or ESC (once skipping is allowed) ends it at once, otherwise the
+// match runs on without controls.
+static void skip_or_advance(zv_match* m, float dt, int may_skip, void (*skip)(zv_match*))
+{
+    if (may_skip && skip_pressed()) {
+        skip(m);
+        tick();
+    } else {
+        advance_without_controls(m, dt);
+    }
+}
+
 int zv_human_side()
 {
     const zv_shell* s = zv_shell_get();
@@ -378,44 +390,19 @@ static int scripted_state(zv_match* m, float dt)
 {
     switch (m->state) {
     case ZV_STATE_WALKOUT:
-        if (m->walkout_timer < m->walkout_length - SKIP_GRACE && skip_pressed()) {
-            zv_sim_kickoff(m);
-            tick();
-        } else {
-            advance_without_controls(m, dt);
-        }
+        skip_or_advance(m, dt, m->walkout_timer < m->walkout_length - SKIP_GRACE, zv_sim_kickoff);
         return 1;
     case ZV_STATE_STOPPAGE:
-        if (m->call_timer < m->call_length - SKIP_GRACE && skip_pressed()) {
-            zv_sim_incident_replay(m);
-            tick();
-        } else {
-            advance_without_controls(m, dt);
-        }
+        skip_or_advance(m, dt, m->call_timer < m->call_length - SKIP_GRACE, zv_sim_incident_replay);
         return 1;
     case ZV_STATE_REPLAY:
-        if (skip_pressed()) {
-            zv_sim_replay_finished(m);
-            tick();
-        } else {
-            advance_without_controls(m, dt);
-        }
+        skip_or_advance(m, dt, 1, zv_sim_replay_finished);
         return 1;
     case ZV_STATE_SUB_PAUSE:
-        if (skip_pressed()) {
-            zv_sim_end_sub_pause(m);
-            tick();
-        } else {
-            advance_without_controls(m, dt);
-        }
+        skip_or_advance(m, dt, 1, zv_sim_end_sub_pause);
         return 1;
     case ZV_STATE_CELEBRATION:
-        if (skip_pressed()) {
-            zv_sim_skip_celebration(m);
-            tick();
-        } else {
-            advance_without_controls(m, dt);
-        }
+        skip_or_advance(m, dt, 1, zv_sim_skip_celebration);
         if (m->state == ZV_STATE_OVER) {
             zv_shell* s = zv_shell_get();
             s->sub_open = 0;
