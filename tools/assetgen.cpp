@@ -35,7 +35,7 @@
 //       sound events STEP at frames 2 and 6, an ignored type-2 event MARK at frame 0, tags
 //       HAND_L and HAND_R) and ANIMS\IDLE.ZAN (version 2: clips IDLE 0..3 and WAVE 2..3, tag HEAD).
 //       The folder loads in name order, so the walker's global clips are 0 IDLE, 1 WAVE, 2 WALK.
-//   ASSTS\MESH\FOLIAGE\  foliage kinds, each folder <KIND>\<KIND>.ZMS + <KIND>.ZML + 32x32
+//   ASSTS\MESH\FOLIAGE\  foliage kinds, each folder <KIND>\<KIND>.ZMS + <KIND>.ZML + 64x64
 //       TEXTURES: TREE_PINE (trunk and three cones), TREE1 (trunk and crossed crown quads),
 //       BUSH1..BUSH8 (three crossed quads; odd kinds green, even ones with berries),
 //       GRASS_MEADOW and GRASS_FLOWERS (three crossed quads of blades)
@@ -469,11 +469,11 @@ static void gen_cone(fmt_mesh& m, int sides, int32_t r, int32_t y0, int32_t y1)
 
 // One foliage kind folder: the mesh, a material file naming each section's texture, the textures.
 static void gen_foliage_kind(const std::string& kind, const fmt_mesh& m, const std::vector<std::string>& sections,
-                             const std::vector<std::pair<std::string, gen_painter>>& textures, int side)
+                             const std::vector<std::pair<std::string, gen_painter>>& textures)
 {
     std::string folder = "ASSTS\\MESH\\FOLIAGE\\" + kind + "\\";
     static std::deque<std::string> names;   // the section names outlive the mesh list
-    gen_mesh_file f = {folder + kind + ".ZMS", m, {}, (int)sections.size(), 0, {}};
+    gen_mesh_file f = {folder + kind + ".ZMS", m, {}, (int)sections.size(), 1, {}};
     std::string zml = "; " + kind + ": leaves are cut out and two-sided by the foliage loader.\n";
     for (size_t i = 0; i < sections.size(); i++) {
         names.push_back(sections[i]);
@@ -484,7 +484,7 @@ static void gen_foliage_kind(const std::string& kind, const fmt_mesh& m, const s
     gen_meshes.push_back(f);
     gen_write_text(folder + kind + ".ZML", zml.c_str());
     for (const auto& t : textures)
-        gen_write(folder + "TEXTURES\\" + t.first, gen_square(side, t.second));
+        gen_write(folder + "TEXTURES\\" + t.first, gen_square(64, t.second));
 }
 
 static void gen_make_foliage()
@@ -498,15 +498,14 @@ static void gen_make_foliage()
     gen_cone(pine, 8, ONE, 2 * ONE, 4 * ONE);
     gen_cone(pine, 8, 7 * ONE / 10, 3 * ONE, 26 * ONE / 5);
     gen_foliage_kind("TREE_PINE", pine, {"PINE_BARK", "PINE_NEEDLES"},
-                     {{"PINEBARK.RAW", paint_bark}, {"NEEDLES.RAW", paint_needles}}, 32);
+                     {{"PINEBARK.RAW", paint_bark}, {"NEEDLES.RAW", paint_needles}});
     fmt_mesh broad;
     gen_submesh(broad, 0);
     gen_box(broad, 0, 3 * ONE / 4, 0, ONE / 7, 3 * ONE / 4, ONE / 7, 1, 0);
     broad.vertex_bytes.clear();
     gen_submesh(broad, 1);
     gen_cross(broad, 3, 8 * ONE / 5, 6 * ONE / 5, 21 * ONE / 5);
-    gen_foliage_kind("TREE1", broad, {"OAK_BARK", "OAK_LEAVES"}, {{"OAKBARK.RAW", paint_bark}, {"CROWN.RAW", paint_crown}},
-                     32);
+    gen_foliage_kind("TREE1", broad, {"OAK_BARK", "OAK_LEAVES"}, {{"OAKBARK.RAW", paint_bark}, {"CROWN.RAW", paint_crown}});
     for (int k = 1; k <= 8; k++) {
         fmt_mesh bush;
         gen_submesh(bush, 0);
@@ -514,8 +513,7 @@ static void gen_make_foliage()
         std::string kind = "BUSH" + std::to_string(k);
         gen_foliage_kind(kind, bush, {kind + "_LEAVES"},
                          {k % 2 ? std::make_pair(std::string("BUSHLEAF.RAW"), paint_bush)
-                                : std::make_pair(std::string("BUSHBERY.RAW"), paint_berry_bush)},
-                         32);
+                                : std::make_pair(std::string("BUSHBERY.RAW"), paint_berry_bush)});
     }
     const char* grass[2] = {"GRASS_MEADOW", "GRASS_FLOWERS"};
     for (int k = 0; k < 2; k++) {
@@ -523,7 +521,7 @@ static void gen_make_foliage()
         gen_submesh(tuft, 0);
         gen_cross(tuft, 3, 2 * ONE / 5, 0, ONE / 2);
         gen_foliage_kind(grass[k], tuft, {std::string(grass[k]) + "_BLADES"},
-                         {{k ? "FLOWERS.RAW" : "BLADES.RAW", k ? paint_flowers : paint_blades}}, 32);
+                         {{k ? "FLOWERS.RAW" : "BLADES.RAW", k ? paint_flowers : paint_blades}});
     }
 }
 
