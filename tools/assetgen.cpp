@@ -411,7 +411,7 @@ static uint8_t paint_bush(int x, int y, int w, int h)
     int dx = 2 * x - w + 1, dy = 2 * y + 2 - 2 * h;   // a dome standing on the bottom edge
     if (dx * dx + dy * dy > w * w || gen_hash(x, y, 25) % 5 == 0)
         return 0;
-    return gen_ramp(32, 6 + (int)(gen_hash(x / 2, y / 2, 26) % 10));
+    return gen_ramp(32, 14 + (int)(gen_hash(x / 2, y / 2, 26) % 12));
 }
 static uint8_t paint_berry_bush(int x, int y, int w, int h)
 {
@@ -424,7 +424,7 @@ static uint8_t paint_blades(int x, int y, int w, int h)
     int top = (int)(gen_hash(x / 2, 0, 28) % (uint32_t)(h / 2));
     if (y < top || x % 2 != 0)
         return 0;
-    return gen_ramp(32, 10 + (y - top) * 12 / h + (int)(gen_hash(x, y, 29) % 4));
+    return gen_ramp(32, 16 + (y - top) * 10 / h + (int)(gen_hash(x, y, 29) % 4));
 }
 static uint8_t paint_flowers(int x, int y, int w, int h)
 {
@@ -441,8 +441,9 @@ static void gen_cross(fmt_mesh& m, int count, int32_t r, int32_t y0, int32_t y1)
         int32_t dx = (int32_t)(r * cos(a)), dz = (int32_t)(r * sin(a));
         uint16_t b = (uint16_t)(m.positions.size() / 3);
         m.positions.insert(m.positions.end(), {-dx, y0, -dz, dx, y0, dz, dx, y1, dz, -dx, y1, -dz});
+        // Normals point up, so the leaves take the light as the ground around them does.
         for (int k = 0; k < 4; k++)
-            m.normals.insert(m.normals.end(), {-(int32_t)(ONE * sin(a)), 0, (int32_t)(ONE * cos(a))});
+            m.normals.insert(m.normals.end(), {0, ONE, 0});
         m.uvs.insert(m.uvs.end(), {0, ONE, ONE, ONE, ONE, 0, 0, 0});
         m.indices.insert(m.indices.end(), {b, (uint16_t)(b + 1), (uint16_t)(b + 2), b, (uint16_t)(b + 2), (uint16_t)(b + 3)});
     }
