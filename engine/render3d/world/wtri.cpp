@@ -432,7 +432,7 @@ static int wtri_near_light(const world_clip_vertex* cv, int light_count, const s
 }
 
 static void wtri_light(world_compiled* w, uint32_t i, const wtri_material* m, int32_t frame,
-                       int light_count, scene_light* lights, const engine_camera* camera,
+                       int light_count, const scene_light* lights, const engine_camera* camera,
                        world_clip_vertex* cv)
 {
     cv->roughness = m->roughness;
@@ -457,8 +457,9 @@ static void wtri_light(world_compiled* w, uint32_t i, const wtri_material* m, in
     int cls = 0;
     int level;
     if (light_count > 0 && wtri_near_light(cv, light_count, lights))
-        level = light_point_ex(&pos, normal, light_count, lights, camera, &spec, &cls, sun,
-                               m->roughness, m->metalness);
+        // The scene's own lights: only a spot's direction is derived on first use.
+        level = light_point_ex(&pos, normal, light_count, const_cast<scene_light*>(lights),
+                               camera, &spec, &cls, sun, m->roughness, m->metalness);
     else if (!w->vertex_sun_light)
         level = light_point_ex(&pos, normal, 0, nullptr, camera, &spec, &cls, -1, m->roughness,
                                m->metalness);
@@ -607,7 +608,7 @@ static void wtri_refractive(span_surface* s, const material* mat, const vec3* n,
 }
 
 void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camera,
-                     uint8_t** frame, int light_count, scene_light* lights,
+                     uint8_t** frame, int light_count, const scene_light* lights,
                      const clip_span_buffer* clip)
 {
     if (!w || !camera || !frame || !*frame || !clip || !w->positions || !w->triangles ||

@@ -52,7 +52,7 @@ struct world_tri_stats {
 };
 
 void world_draw_tris(world_compiled* world, uint32_t tri, const engine_camera* camera,
-                     uint8_t** frame, int light_count, scene_light* lights,
+                     uint8_t** frame, int light_count, const scene_light* lights,
                      const clip_span_buffer* clip);
 
 // Clip code of a camera-space point for the camera's near distance and view slopes.
