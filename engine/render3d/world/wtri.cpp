@@ -756,7 +756,8 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
         // Only the first layer is drawn; the blend map steers the grass.
         const terrain_blend* b = m.blend_rec;
         const material* layer = b && b->layers[0] >= 0 ? mat_get(b->layers[0]) : nullptr;
-        const tex_slot* t = layer ? trimesh_pool_texture(TEX_ALBEDO, layer->texture) : nullptr;
+        const tex_slot* t =
+            layer && layer->name ? trimesh_pool_texture(TEX_ALBEDO, layer->texture) : nullptr;
         if (!t)
             return;
         wtri_paint p = {t->pixels, nullptr, nullptr, t->width, trimesh_shift(t->width), -1, 255,
