@@ -141,6 +141,10 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
             }
             vec4 p = {grass_mix(b0, b1, b2, c[0].x, c[1].x, c[2].x),
                       grass_mix(b0, b1, b2, c[0].y, c[1].y, c[2].y), z, FX_ONE};
+            // Far outside the view a blade cannot reach into it (and would not project).
+            if ((int64_t)p.x > 2 * (int64_t)z || (int64_t)p.x < -2 * (int64_t)z ||
+                (int64_t)p.y > 2 * (int64_t)z || (int64_t)p.y < -2 * (int64_t)z)
+                continue;
             vec2 screen;
             camera_project(camera, &p, &screen);
             int32_t w = fx_sdiv(FX_ONE, z);

@@ -505,6 +505,9 @@ static void wtri_coords(const world_compiled* w, uint32_t i, int32_t su, int32_t
     }
 }
 
+// Texture coordinates wrap like the texture itself.
+static int32_t wtri_sub(int32_t a, int32_t b) { return (int32_t)((uint32_t)a - (uint32_t)b); }
+
 static int wtri_degenerate(const tri_vertex* a, const tri_vertex* b, const tri_vertex* c)
 {
     return ((int64_t)b->x - a->x) * ((int64_t)c->y - a->y) ==
@@ -714,13 +717,13 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
     vmin &= ~0xFFFF;
     if (umin || vmin) {
         for (world_clip_vertex& cv : wtri_corner) {
-            cv.u -= umin;
-            cv.v -= vmin;
+            cv.u = wtri_sub(cv.u, umin);
+            cv.v = wtri_sub(cv.v, vmin);
             if (!wtri_terrain)
                 continue;
             for (int k = 0; k < 7; k++) {
-                cv.layer[k][0] -= umin;
-                cv.layer[k][1] -= vmin;
+                cv.layer[k][0] = wtri_sub(cv.layer[k][0], umin);
+                cv.layer[k][1] = wtri_sub(cv.layer[k][1], vmin);
             }
         }
     }
