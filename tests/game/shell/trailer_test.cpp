@@ -158,6 +158,20 @@ TEST_F(Trailer, ShortOneEndsOnTheCallItsTruthAsks)
     }
 }
 
+// Short 2 reviews the staged tackle from live play, opens the card menu and hands out a
+// straight red: the judgement has to land on the foul, not on a goal check.
+TEST_F(Trailer, ShortTwoEndsOnAStraightRedCard)
+{
+    boot_trailer({"-trailer", "2"});
+    run_to_end_card(9, 1800);
+    ASSERT_EQ(tr()->step, 9);
+    EXPECT_STREQ(tr()->cue, "S2 0:12 STRAIGHT RED CARD!");
+    const zv_match* m = zv_shell_match();
+    ASSERT_GE(m->decision_count, 1);
+    EXPECT_NE(m->decisions[m->decision_count - 1].kind, ZV_INC_GOAL);
+    EXPECT_EQ(m->card_banner_kind, 2);
+}
+
 TEST_F(Trailer, FullReelGoesOnToTheNextShort)
 {
     boot_trailer({"-trailer", "all"});
