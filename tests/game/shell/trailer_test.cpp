@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/video/font.h"
 #include "game/career/ref_save.h"
 #include "game/career/referee.h"
 #include "game/shell/ref_screens.h"
@@ -170,6 +171,28 @@ TEST_F(Trailer, ShortTwoEndsOnAStraightRedCard)
     ASSERT_GE(m->decision_count, 1);
     EXPECT_NE(m->decisions[m->decision_count - 1].kind, ZV_INC_GOAL);
     EXPECT_EQ(m->card_banner_kind, 2);
+}
+
+// The cue line carries the whole cue, the end card's restart key included.
+TEST(TrailerCue, LineShowsTheWholeCue)
+{
+    for (const char* cue : {"S1 0:16 END CARD (F8:RESTART)",
+                            "S3 0:03 TESSARON: PLAIN C++, OWN 2.5D ENGINE"}) {
+        zv_trailer t;
+        memset(&t, 0, sizeof t);
+        t.on = 1;
+        t.cue_line = 1;
+        t.total_time = 15.4f;
+        zv_trailer_set_cue(&t, cue);
+        std::vector<uint8_t> frame(320 * 240, 7), want(320 * 240, 7);
+        zv_trailer_draw_cue(frame.data(), &t);
+        memset(want.data(), 0, 320 * 12);
+        memset(want.data() + 320 * 12, 121, 320);
+        char line[80];
+        snprintf(line, sizeof line, "T15.4S AUT | %s | F8 F12", cue);
+        text_draw(want.data(), 320, 240, 4, 3, 319, line, 1, 121, -1);
+        EXPECT_TRUE(frame == want) << cue;
+    }
 }
 
 TEST_F(Trailer, FullReelGoesOnToTheNextShort)
