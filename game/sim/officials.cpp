@@ -260,6 +260,9 @@ static void off_whistle(zv_match* m)
             m->review_call = 0;
     }
     zv_officials_advise(m);
+    // A split call redraws which team the assistant names; the cursor follows his signal.
+    if (m->review_kind == 1)
+        m->review_call = m->incident.signalled_team;
     m->ref_whistle_timer = 0.75f;
     zv_sfx_play(0, 0.85f);
 }

@@ -859,8 +859,10 @@ static void preselect_call(zv_match* m)
     m->review_menu = 0;
     m->review_call = 0;
     const zv_incident* inc = &m->incident;
+    // Only a dead ball or a goal changes the menu; every other incident keeps the whistle
+    // menu (kind 0) with its call under the cursor.
     if (!inc->active) {
-        m->review_kind = m->time_up > 1 ? 4 : 0;
+        m->review_call = m->time_up > 1 ? 4 : 0;
         return;
     }
     switch (inc->kind) {
@@ -878,13 +880,13 @@ static void preselect_call(zv_match* m)
         break;
     case ZV_INC_OFFSIDE:
     case ZV_INC_TIGHT_ONSIDE:
-        m->review_kind = 3;
+        m->review_call = 3;
         break;
     case ZV_INC_CARELESS:
     case ZV_INC_RECKLESS:
     case ZV_INC_SERIOUS:
     case ZV_INC_DIVE:
-        m->review_kind = inc->team == 0 ? 1 : 2;
+        m->review_call = inc->team == 0 ? 1 : 2;
         break;
     default:
         break;
@@ -902,6 +904,8 @@ int zv_ref_open_review(zv_match* m)
     if (m->state == ZV_STATE_PLAY) {
         preselect_call(m);
         zv_officials_advise(m);
+        if (m->review_kind == 1)
+            m->review_call = m->incident.signalled_team;
     }
 
     int n = m->replay_count > ZV_REPLAY_FRAMES ? ZV_REPLAY_FRAMES : m->replay_count;

@@ -2,6 +2,7 @@
 // is left out, and what the frame does with a null buffer and in the replay states.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -135,6 +136,35 @@ TEST_F(FrameList, WalkOutLeavesOutPlayersStillInTheTunnel)
     EXPECT_EQ(l[1].second, 1);   // after the ball, parked far up the pitch
     m->state = ZV_STATE_PLAY;
     EXPECT_EQ(list().size(), 3u);
+}
+
+// A booking, a general banner or an injury running into the stoppage after a call leave its
+// call banner (title, card, caption, progress bar) whole.
+TEST_F(FrameList, StoppageCallBannerIsNotCoveredByEventBanners)
+{
+    m->state = ZV_STATE_STOPPAGE;
+    m->call_kind = 2;
+    m->call_card = 1;
+    m->call_team = 0;
+    m->call_length = 3.0f;
+    m->call_timer = 2.0f;
+    snprintf(m->call_caption, sizeof m->call_caption, "B.PELLACOURT");
+    for (int referee : {0, 1}) {
+        m->referee_mode = referee;
+        std::vector<uint8_t> plain(320 * 240, 0);
+        zv_rndr_match(plain.data(), m, 0, 1.0f);
+        m->card_banner_kind = 1;
+        m->card_banner_timer = 2.5f;
+        snprintf(m->card_banner_name, sizeof m->card_banner_name, "B.PELLACOURT");
+        m->banner_timer = 2.0f;
+        snprintf(m->banner, sizeof m->banner, "YELLOW CARD!");
+        m->injury_banner_timer = 2.0f;
+        snprintf(m->injury_banner_name, sizeof m->injury_banner_name, "S.LISOWN");
+        std::vector<uint8_t> busy(320 * 240, 0);
+        zv_rndr_match(busy.data(), m, 0, 1.0f);
+        EXPECT_TRUE(plain == busy) << "referee mode " << referee;
+        m->card_banner_timer = m->banner_timer = m->injury_banner_timer = 0.0f;
+    }
 }
 
 TEST_F(FrameList, NullBufferDrawsNothingAndReplayStatesAddNoProfile)

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/video/font.h"
 #include "game/career/ref_save.h"
 #include "game/career/referee.h"
 #include "game/shell/ref_screens.h"
@@ -155,6 +156,42 @@ TEST_F(Trailer, ShortOneEndsOnTheCallItsTruthAsks)
         booted = 0;
         TearDown();
         SetUp();
+    }
+}
+
+// Short 2 reviews the staged tackle from live play, opens the card menu and hands out a
+// straight red: the judgement has to land on the foul, not on a goal check.
+TEST_F(Trailer, ShortTwoEndsOnAStraightRedCard)
+{
+    boot_trailer({"-trailer", "2"});
+    run_to_end_card(9, 1800);
+    ASSERT_EQ(tr()->step, 9);
+    EXPECT_STREQ(tr()->cue, "S2 0:12 STRAIGHT RED CARD!");
+    const zv_match* m = zv_shell_match();
+    ASSERT_GE(m->decision_count, 1);
+    EXPECT_NE(m->decisions[m->decision_count - 1].kind, ZV_INC_GOAL);
+    EXPECT_EQ(m->card_banner_kind, 2);
+}
+
+// The cue line carries the whole cue, the end card's restart key included.
+TEST(TrailerCue, LineShowsTheWholeCue)
+{
+    for (const char* cue : {"S1 0:16 END CARD (F8:RESTART)",
+                            "S3 0:03 TESSARON: PLAIN C++, OWN 2.5D ENGINE"}) {
+        zv_trailer t;
+        memset(&t, 0, sizeof t);
+        t.on = 1;
+        t.cue_line = 1;
+        t.total_time = 15.4f;
+        zv_trailer_set_cue(&t, cue);
+        std::vector<uint8_t> frame(320 * 240, 7), want(320 * 240, 7);
+        zv_trailer_draw_cue(frame.data(), &t);
+        memset(want.data(), 0, 320 * 12);
+        memset(want.data() + 320 * 12, 121, 320);
+        char line[80];
+        snprintf(line, sizeof line, "T15.4S AUT | %s | F8 F12", cue);
+        text_draw(want.data(), 320, 240, 4, 3, 319, line, 1, 121, -1);
+        EXPECT_TRUE(frame == want) << cue;
     }
 }
 

@@ -125,6 +125,37 @@ TEST(Officials, WhistleInPlayPreselectsOffsideWhileAFlagIsUp)
     EXPECT_EQ(m->review_call, 3);
 }
 
+// The whistle redraws the officials' lines; when they split, the assistant may now name the
+// other team, and the ball-out menu's cursor has to sit on the team his signal line shows.
+TEST(Officials, BallOutWhistleCursorFollowsTheAssistantAfterASplit)
+{
+    int splits = 0, renamed = 0;
+    for (int kind : {ZV_INC_THROW_IN, ZV_INC_END_LINE}) {
+        for (int minute = 0; minute < 90; minute++) {
+            for (int before = 0; before < 2; before++) {
+                zv_match* m = &g_match;
+                laws_fixture_init(m);
+                m->referee_mode = 1;
+                m->clock = (float)minute + 0.5f;
+                m->incident.active = 1;
+                m->incident.kind = kind;
+                m->incident.other_team = 0;
+                m->incident.signalled_team = before;
+                zv_pad_input pad = {0, 0, 1, 1, 0, 0};
+                zv_officials_update(m, &pad, 0.01f);
+                ASSERT_EQ(m->state, ZV_STATE_WHISTLE);
+                ASSERT_EQ(m->review_kind, 1);
+                EXPECT_EQ(m->review_call, m->incident.signalled_team)
+                    << "kind " << kind << " minute " << minute;
+                splits += m->split_now;
+                renamed += m->incident.signalled_team != before;
+            }
+        }
+    }
+    EXPECT_GT(splits, 0);
+    EXPECT_GT(renamed, 0);
+}
+
 TEST(Officials, UsersRefereeMayNotMoveDuringRestartsThatNeedNoWhistle)
 {
     for (int state : {ZV_STATE_THROW_IN, ZV_STATE_CORNER, ZV_STATE_GOAL_KICK,

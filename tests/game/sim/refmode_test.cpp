@@ -257,6 +257,42 @@ TEST(VarReview, WindowsFromTheRing)
     }
 }
 
+// Opening the monitor from live play preselects the call the way the whistle does: a foul
+// or an offside keeps the whistle menu with the call under the cursor, only a dead ball or a
+// goal changes the menu.
+TEST(VarReview, OpenedFromPlayPreselectsLikeTheWhistle)
+{
+    struct row {
+        int kind, team, time_up;
+        int review_kind, review_call;
+    } rows[] = {
+        {0, 0, 0, 0, 0},                       // no incident
+        {0, 0, 2, 0, 4},                       // time up: end of the period
+        {ZV_INC_FAIR, 1, 0, 0, 0},
+        {ZV_INC_CARELESS, 0, 0, 0, 1},         // home fouled
+        {ZV_INC_RECKLESS, 1, 0, 0, 2},         // away fouled
+        {ZV_INC_SERIOUS, 1, 0, 0, 2},
+        {ZV_INC_DIVE, 0, 0, 0, 1},
+        {ZV_INC_OFFSIDE, 1, 0, 0, 3},
+        {ZV_INC_TIGHT_ONSIDE, 0, 0, 0, 3},
+    };
+    for (const row& r : rows) {
+        zv_match* m = ref_match();
+        m->replay_count = 40;
+        m->time_up = r.time_up;
+        if (r.kind) {
+            m->incident = open_incident(r.kind, 2, 0);
+            m->incident.team = r.team;
+        }
+        ASSERT_TRUE(zv_ref_open_review(m));
+        zv_ref_close_review(m);
+        EXPECT_EQ(m->state, ZV_STATE_WHISTLE);
+        EXPECT_EQ(m->review_kind, r.review_kind) << "kind " << r.kind;
+        EXPECT_EQ(m->review_call, r.review_call) << "kind " << r.kind;
+        EXPECT_EQ(m->review_menu, 0);
+    }
+}
+
 TEST(VarReview, HeatOnceScrubClampAndSpeedCycle)
 {
     zv_match* m = ref_match();
