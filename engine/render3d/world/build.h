@@ -8,6 +8,12 @@ struct scene_mesh_instance;
 struct world_brush;
 struct world_compiled;
 
+// Most edges from the octree's root to a leaf that octree_build can make: at most 1024 leaves
+// (one per brush), and every upper level at least halves its nodes (each group but the last
+// has two or more members), so ten levels join them under one root. Deeper trees do not come
+// from this builder; a cache naming one is not ours.
+constexpr int OCTREE_MAX_DEPTH = 10;
+
 void brush_bounds(const world_brush* b, int32_t mn[3], int32_t mx[3]);
 void brush_bounds_cache_clear();
 int mesh_instance_bounds(const scene_mesh_instance* inst, int32_t mn[3], int32_t mx[3]);
@@ -24,9 +30,3 @@ void octree_reset_capacity();
 void world_build_brush_chunks(world_compiled* world);
 
 void world_emit_dtc(world_compiled* world);
-// Draws once per frame stamp every brush the code names, in code order, by reading the code's
-// call records; returns how many brushes it drew.
-typedef void (*dtc_draw_fn)(world_compiled* world, int brush, void* context);
-int world_dtc_run(world_compiled* world, int32_t frame, dtc_draw_fn draw, void* context);
-// The octree walk over the same leaves in node order, with the same once-per-frame stamp.
-int world_walk_octree(world_compiled* world, int32_t frame, dtc_draw_fn draw, void* context);

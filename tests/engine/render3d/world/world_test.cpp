@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "engine/assets/entity/ent.h"
+#include "engine/core/engine.h"
+#include "engine/core/timer.h"
 #include "engine/math/fixed.h"
 #include "engine/render3d/foliage/foliage.h"
 #include "engine/render3d/mesh/brush.h"
 #include "engine/render3d/world/build.h"
 #include "engine/render3d/world/cache.h"
 #include "engine/render3d/world/compiled.h"
+#include "engine/render3d/world/render.h"
 #include "engine/render3d/world/scene.h"
 #include "engine/render3d/world/worldfile.h"
 
@@ -112,11 +115,6 @@ void make_leaf_world(world_compiled* w)
     w->ready = 1;
 }
 
-void record_brush(world_compiled*, int brush, void* context)
-{
-    ((std::vector<int>*)context)->push_back(brush);
-}
-
 TEST(ThreadedCode, BytesOfThreeLeaves)
 {
     static world_compiled w;
@@ -135,14 +133,14 @@ TEST(ThreadedCode, BytesOfThreeLeaves)
         int32_t rel = (int32_t)(r[1] | (r[2] << 8) | (r[3] << 16) | ((uint32_t)r[4] << 24));
         EXPECT_EQ((uint32_t)(4 + 7 * i + 5) + (uint32_t)rel, 0x00401000u);
     }
-    std::vector<int> run, walk;
-    EXPECT_EQ(world_dtc_run(&w, 1, record_brush, &run), 3);
-    EXPECT_EQ(world_dtc_run(&w, 1, record_brush, &run), 0);   // once per frame
-    EXPECT_EQ(world_walk_octree(&w, 2, record_brush, &walk), 3);
-    EXPECT_EQ(run, walk);
-    EXPECT_EQ(run, (std::vector<int>{2, 0, 1}));
+    // Every brush the records name gets this frame's stamp, so the octree walk in the same
+    // frame leaves them alone.
+    engine_timer()->frames = 41;
+    world_dtc_run(&w, nullptr, nullptr, 0, nullptr, nullptr);
+    for (int b = 0; b < 3; b++)
+        EXPECT_EQ(w.brushes[b].draw_stamp, 41);
     world_release(&w);
-    EXPECT_EQ(world_dtc_run(&w, 3, record_brush, &run), 0);
+    world_dtc_run(&w, nullptr, nullptr, 0, nullptr, nullptr);
 }
 
 TEST(Compile, OneBoxBrush)
