@@ -8,11 +8,12 @@ struct scene_mesh_instance;
 struct world_brush;
 struct world_compiled;
 
-// Most edges from the octree's root to a leaf that octree_build can make: at most 1024 leaves
-// (one per brush), and every upper level at least halves its nodes (each group but the last
-// has two or more members), so ten levels join them under one root. Deeper trees do not come
-// from this builder; a cache naming one is not ours.
-constexpr int OCTREE_MAX_DEPTH = 10;
+// Most edges from the octree's root to a leaf that octree_build can make. It makes at most
+// 1024 leaves (one per brush); while a level has more than four nodes every group but the last
+// has two or more members, so the level at least halves (1024, 512, ... 8, 4), and a level of
+// two to four nodes is joined under the root: nine levels above the leaves. A cache naming a
+// deeper tree was not written by this builder.
+constexpr int OCTREE_MAX_DEPTH = 9;
 
 void brush_bounds(const world_brush* b, int32_t mn[3], int32_t mx[3]);
 void brush_bounds_cache_clear();

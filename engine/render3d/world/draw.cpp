@@ -28,6 +28,12 @@ int world_frame_lights(const scene_block* scene, scene_light* out)
     return n + ent_collect_lights(out + n, WORLD_FRAME_LIGHTS - n);
 }
 
+// The first whole pixel after an inclusive bound.
+static int32_t draw_past(int32_t bound)
+{
+    return bound > INT32_MAX - FX_ONE ? INT32_MAX : bound + FX_ONE;
+}
+
 void world_draw(const engine_camera* camera, render_target* target, const clip_rect* viewport)
 {
     if (!camera || !target || !target->pixels)
@@ -41,10 +47,10 @@ void world_draw(const engine_camera* camera, render_target* target, const clip_r
     clip_span_buffer* clip = clipspan_push();
     if (!clip)
         return;
-    // The viewport's bottom row is inclusive; the buffer's bottom is the first row left out.
-    clip_rect rows = {view->left, view->top, view->right,
-                      view->bottom > INT32_MAX - FX_ONE ? INT32_MAX : view->bottom + FX_ONE};
-    clipspan_fill_rect(&rows, clip);
+    // The viewport's right column and bottom row are drawn; the span buffer and the particles
+    // take the first column and row left out.
+    clip_rect edge = {view->left, view->top, draw_past(view->right), draw_past(view->bottom)};
+    clipspan_fill_rect(&edge, clip);
 
     uint8_t* dest = target->pixels;
     sky_draw_gradient(dest, camera, clip);
@@ -68,7 +74,7 @@ void world_draw(const engine_camera* camera, render_target* target, const clip_r
     if (scene->sprite_count > 0)
         sprite3d_draw_batch(dest, camera, scene_used(scene->sprite_count, SCENE_MAX_SPRITES),
                             scene->sprites, light_count, lights, clip);
-    particles_draw(dest, camera, light_count, lights, view);
+    particles_draw(dest, camera, light_count, lights, &edge);
     if (scene->liquid_volume_count > 0)
         transvol_render(scene, camera, target, view);
     if (scene->fog_volume_count > 0)
