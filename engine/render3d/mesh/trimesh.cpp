@@ -86,7 +86,7 @@ static int trimesh_scratch_get(trimesh_scratch* s, int count)
 }
 
 // All-255 highlight map of at least size x size bytes; null when it cannot grow.
-static const uint8_t* trimesh_white(int32_t size)
+const uint8_t* trimesh_white(int32_t size)
 {
     size_t need = (size_t)size * (size_t)size;
     if (need < 4096)
@@ -102,7 +102,7 @@ static const uint8_t* trimesh_white(int32_t size)
     return trimesh_white_map;
 }
 
-static int32_t trimesh_shift(int32_t size)
+int32_t trimesh_shift(int32_t size)
 {
     int32_t shift = 0;
     while (size > 1) {
@@ -114,8 +114,7 @@ static int32_t trimesh_shift(int32_t size)
 
 static int32_t trimesh_mul(int32_t a, int32_t b) { return (int32_t)(((int64_t)a * b) >> 16); }
 
-// A pool texture usable at its own width: square enough to hold width rows.
-static const tex_slot* trimesh_pool_texture(int kind, uint32_t index)
+const tex_slot* trimesh_pool_texture(int kind, uint32_t index)
 {
     const tex_slot* t = tex_pool_slot(kind, (int)index);
     if (!t || t->width <= 0 || t->height < t->width)
@@ -123,8 +122,7 @@ static const tex_slot* trimesh_pool_texture(int kind, uint32_t index)
     return t;
 }
 
-// A map that serves a texture of this size: exactly as large, else none.
-static const uint8_t* trimesh_map_for(const tex_slot* map, int32_t size)
+const uint8_t* trimesh_map_for(const tex_slot* map, int32_t size)
 {
     return map && map->width == size && map->height == size ? map->pixels : nullptr;
 }
