@@ -2,20 +2,26 @@
 // the format (terrain, a brick building, placed meshes, spot lights, sounds, a walking
 // character and a car, sprites, emitters, fog and water boxes, markers and foliage), and on
 // request a large one (hundreds of height-mapped terrain tiles and buildings) for benchmarks.
-//   worldgen3d <samples folder>            writes <samples>/WORLDS/TOWN.ZWR
-//   worldgen3d --large <file>              writes the large world to <file>
+//   worldgen3d <samples folder> [assets]   writes <samples>/WORLDS/TOWN.ZWR
+//   worldgen3d --large <file> [assets]     writes the large world to <file>
+// The foliage is placed on the ground the terrain heightmaps of <assets>/ASSTS give (the
+// samples folder itself, or samples/ for the large world).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/assets/entity/ent.h"
+#include "engine/assets/material.h"
+#include "engine/assets/texture.h"
 #include "engine/math/fixed.h"
 #include "engine/render3d/foliage/foliage.h"
 #include "engine/render3d/sky/tod.h"
 #include "engine/render3d/world/scene.h"
 #include "engine/render3d/world/worldfile.h"
+#include "platform/dos/dosfile.h"
 
 static scene_block gen_scene;
 static uint32_t gen_state = 0x5EED1234u;
@@ -77,21 +83,24 @@ static void gen_mesh(const char* name, double x, double y, double z, int clip)
     m->rotation[1] = gen_range(0, 411773);
 }
 
-static void gen_foliage(int trees, int bushes, int grass, double span)
+// The placement reads the ground and the foliage kinds from the sample assets, as a world
+// load would: the terrain heightmaps and the kind meshes under <assets>/ASSTS.
+static int gen_assets(const char* folder)
 {
-    foliage_clear();
+    if (!dos_set_tree(folder) || chdir(folder) != 0)
+        return 0;
+    tex_manager_init();
+    mat_manager_init();
     foliage_init();
-    int32_t s = (int32_t)(span * FX_ONE);
-    for (int i = 0; i < trees; i++)
-        foliage_trees()[i] = {gen_range(-s, s), 0, gen_range(-s, s), (int16_t)gen_range(0, 54),
-                              (int16_t)gen_range(0, 359), FX_ONE, 0, 0, 0, FOLIAGE_USED | FOLIAGE_SOLID, 0, 96, 0, 0, 0};
-    for (int i = 0; i < bushes; i++)
-        foliage_bushes()[i] = {gen_range(-s, s), 0, gen_range(-s, s), (int16_t)gen_range(0, 15),
-                               (int16_t)gen_range(0, 359), FX_ONE, 0, 0, 0, FOLIAGE_USED | FOLIAGE_BUSH, 0, 0, 0, 0, 0};
-    for (int i = 0; i < grass; i++)
-        foliage_grass()[i] = {gen_range(-s, s), 0, gen_range(-s, s), (int16_t)gen_range(0, 7),
-                              (int16_t)gen_range(0, 359), FX_ONE, 0, 0, 0, FOLIAGE_USED | FOLIAGE_GRASS, 0, 0, 0, 0, 0};
-    foliage_build_grid();
+    return 1;
+}
+
+// The scene's brushes are the ground and obstacles the placement sees.
+static void gen_ground()
+{
+    scene_block* s = scene_get();
+    s->brush_count = gen_scene.brush_count;
+    memcpy(s->brushes, gen_scene.brushes, sizeof s->brushes);
 }
 
 static void gen_common()
@@ -176,6 +185,9 @@ static void gen_common()
 
 static int gen_write(const std::string& path)
 {
+    int trees = 0, bushes = 0, grass = 0;
+    foliage_counts(&trees, &bushes, &grass);
+    printf("%s: %d trees, %d bushes, %d grass tufts\n", path.c_str(), trees, bushes, grass);
     uint8_t* data = nullptr;
     size_t size = 0;
     if (!world_serialise(&gen_scene, &data, &size))
@@ -188,18 +200,30 @@ static int gen_write(const std::string& path)
     return ok;
 }
 
+// A host path made absolute, so it survives the change into the asset folder.
+static std::string gen_absolute(const char* path)
+{
+    char cwd[4096];
+    if (path[0] == '/' || !getcwd(cwd, sizeof cwd))
+        return path;
+    return std::string(cwd) + "/" + path;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        fprintf(stderr, "usage: worldgen3d <samples folder> | --large <file>\n");
+    int large = argc >= 3 && strcmp(argv[1], "--large") == 0;
+    if (argc < 2 || (strcmp(argv[1], "--large") == 0 && !large)) {
+        fprintf(stderr, "usage: worldgen3d <samples folder> [assets folder] | --large <file> [assets folder]\n");
         return 1;
     }
+    std::string out = gen_absolute(large ? argv[2] : argv[1]);
+    std::string assets = gen_absolute(argc > 2 + large ? argv[2 + large] : (large ? "samples" : argv[1]));
     fx_init_trig_tables();
     tod_set_angle(0);
     tod_set_enabled(1);
     memset(&gen_scene, 0, sizeof gen_scene);
     gen_common();
-    if (strcmp(argv[1], "--large") == 0 && argc >= 3) {
+    if (large) {
         // 24 x 24 height-mapped tiles of 4 units, 40 houses, 80 meshes and full foliage.
         for (int j = 0; j < 24; j++)
             for (int i = 0; i < 24; i++)
@@ -209,8 +233,16 @@ int main(int argc, char** argv)
         const char* meshes[4] = {"CRATE\\CRATE.ZMS", "BOX\\BOX.ZMS", "TREE\\TREE.ZMS", "CRATE\\CRATE.ZMS"};
         for (int m = 0; m < 80; m++)
             gen_mesh(meshes[m % 4], gen_range(-45, 45), 0.5, gen_range(-45, 45), -1);
-        gen_foliage(256, 512, 2560, 48);
-        return gen_write(argv[2]) ? 0 : 1;
+        if (!gen_assets(assets.c_str()))
+            return 1;
+        gen_ground();
+        foliage_scatter_params p;
+        foliage_scatter_defaults(&p);
+        p.trees = 256;
+        p.bushes = 512;
+        p.grass = 2560;
+        foliage_scatter(&p);
+        return gen_write(out) ? 0 : 1;
     }
     gen_terrain(0, 0, 0);
     gen_terrain(4, 0, 0);
@@ -219,8 +251,17 @@ int main(int argc, char** argv)
     gen_mesh("CRATE\\CRATE.ZMS", 3, 0.5, 3, -1);
     gen_mesh("BOX\\BOX.ZMS", -3, 0.5, 2, -1);
     gen_mesh("TREE\\TREE.ZMS", -9, 0, 9, -1);
-    gen_foliage(3, 4, 12, 16);
-    std::string dir = std::string(argv[1]) + "/WORLDS";
-    mkdir(dir.c_str(), 0755);
-    return gen_write(dir + "/TOWN.ZWR") ? 0 : 1;
+    if (!gen_assets(assets.c_str()))
+        return 1;
+    // The flat field has no heightmap, so it counts as an obstacle everywhere: the foliage is
+    // painted onto the two height-mapped tiles instead, and a compile keeps it where it stands.
+    gen_ground();
+    foliage_clear();
+    foliage_params()->flags = 2;
+    uint32_t seed = 0x70A11u;
+    foliage_paint(-FX_ONE, 0, FX_ONE, 1, 4, 24, &seed);
+    foliage_paint(5 * FX_ONE, 0, FX_ONE, 1, 4, 24, &seed);
+    foliage_paint(2 * FX_ONE, 0, 2 * FX_ONE, 1, 2, 30, &seed);
+    mkdir((out + "/WORLDS").c_str(), 0755);
+    return gen_write(out + "/WORLDS/TOWN.ZWR") ? 0 : 1;
 }
