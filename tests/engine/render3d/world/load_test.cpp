@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "engine/assets/assets.h"
+#include "engine/assets/blend.h"
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
 #include "engine/math/fixed.h"
@@ -73,6 +74,23 @@ TEST_F(TownLoad, LoadsCompilesCachesAndSpawns)
     EXPECT_EQ(log.find("Sparse Octree baked"), std::string::npos);
     EXPECT_EQ(world_compiled_get()->ready, 1);
     EXPECT_EQ(world_compiled_get()->triangle_count, tris);
+}
+
+TEST_F(TownLoad, TerrainTrianglesNameTheirRegisteredBlend)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(world_load("WORLDS\\TOWN.ZWR"), 1);
+    testing::internal::GetCapturedStdout();
+    const world_compiled* w = world_compiled_get();
+    int blended = 0;
+    for (uint32_t t = 0; t < w->triangle_count; t++) {
+        int id = w->triangle_materials[t];
+        if (id < TERRAIN_BLEND_BASE)
+            continue;
+        blended++;
+        ASSERT_NE(terrain_blend_get(id - TERRAIN_BLEND_BASE), nullptr) << id;
+    }
+    EXPECT_GT(blended, 0);   // the two height-mapped tiles have a blend map
 }
 
 TEST_F(TownLoad, RefusedFilesChangeNothing)
