@@ -31,13 +31,13 @@ struct view_shot {
 };
 
 static const view_shot view_path[] = {
-    {"WORLDS\\TOWN.ZWR", "world_terrain.png", 3.0, 2.2, -9.0, 1.0, 0.0, 2.0, 11, 0},
+    {"WORLDS\\TOWN.ZWR", "world_terrain.png", 2.0, 2.6, -7.5, 2.0, 0.0, 1.5, 11, 0},
     {"WORLDS\\TOWN.ZWR", "world_building.png", 8.0, 3.0, 0.5, 0.0, 1.5, 8.0, 15, 30},
-    {"WORLDS\\TOWN.ZWR", "world_water.png", 6.0, 2.5, -7.0, 12.0, -0.5, 0.0, 13, 0},
-    {"WORLDS\\TOWN.ZWR", "world_fog.png", -3.0, 2.5, -8.0, -12.0, 1.0, 0.0, 10, 0},
-    {"WORLDS\\TOWN.ZWR", "world_night.png", 2.0, 4.0, -13.0, 0.0, 1.0, 2.0, 0, 0},
-    {"WORLDS\\LARGE.ZWR", nullptr, -20.0, 8.0, -60.0, 0.0, 0.0, 0.0, 16, 0},
-    {"WORLDS\\LARGE.ZWR", "world_large.png", -30.0, 9.0, -58.0, 0.0, 0.0, -20.0, 16, 0},
+    {"WORLDS\\TOWN.ZWR", "world_water.png", 7.0, 2.0, -8.0, 12.0, -1.2, 0.0, 13, 0},
+    {"WORLDS\\TOWN.ZWR", "world_fog.png", -15.0, 2.0, -10.0, -10.0, 1.0, 6.0, 10, 0},
+    {"WORLDS\\TOWN.ZWR", "world_night.png", -4.0, 3.0, -6.0, 2.0, 0.0, 1.0, 0, 0},
+    {"WORLDS\\LARGE.ZWR", nullptr, -20.0, 8.0, -30.0, 0.0, 0.0, 0.0, 16, 0},
+    {"WORLDS\\LARGE.ZWR", "world_large.png", -22.0, 7.0, -28.0, 0.0, 0.0, 0.0, 16, 0},
 };
 
 // Yaw and pitch (Q16) that look from the eye at the target.
