@@ -27,7 +27,7 @@
 constexpr int32_t WTRI_NO_MATERIAL = MAX_MATERIALS;   // an id that names nothing
 constexpr int32_t WTRI_BLEND_SCALE = 64 * FX_ONE;
 constexpr int32_t WTRI_HALF_LESS_ONE = FX_HALF - 1;
-constexpr int32_t WTRI_SNAP = FX_ONE / 64;             // a sixty-fourth of a pixel
+constexpr int32_t WTRI_SNAP = FX_ONE / 4;   // far away 1/z has few bits: corners stray this much
 
 // How a triangle's texture is drawn.
 struct wtri_state {
@@ -525,22 +525,28 @@ static void wtri_raster(uint8_t* dest, const tri_vertex* a, const tri_vertex* b,
                  p->alpha, p->unlit, p->filter);
 }
 
-// A corner that the side planes put on the view's edge can land a rounding error inside it,
-// which would leave the edge's first row or column undrawn: such corners go onto the edge.
-static void wtri_snap(int32_t* c, int32_t edge)
+// A corner on the view's edge (put there by the side planes, or lying there) can land a
+// rounding error inside it, which would leave the edge's first row or column undrawn: such
+// corners go onto the edge.
+static void wtri_snap1(int32_t* c, int32_t edge)
 {
     if (*c > edge - WTRI_SNAP && *c < edge + WTRI_SNAP)
         *c = edge;
+}
+
+static void wtri_snap(tri_vertex* t, const engine_camera* camera)
+{
+    wtri_snap1(&t->x, 0);
+    wtri_snap1(&t->x, 2 * camera->centre_x);
+    wtri_snap1(&t->y, 0);
+    wtri_snap1(&t->y, 2 * camera->centre_y);
 }
 
 static void wtri_project(const world_clip_vertex* cv, const engine_camera* camera, int32_t scale,
                          tri_vertex* out)
 {
     world_project_vertex(cv, camera, scale, out);
-    wtri_snap(&out->x, 0);
-    wtri_snap(&out->x, 2 * camera->centre_x);
-    wtri_snap(&out->y, 0);
-    wtri_snap(&out->y, 2 * camera->centre_y);
+    wtri_snap(out, camera);
 }
 
 // The polygon as one triangle from the screen caches when it was wholly inside, else as a fan.
@@ -566,6 +572,7 @@ static void wtri_draw_polygon(const world_compiled* w, const uint32_t* idx, int 
             t->colour_class = poly[c].colour_class;
             t->roughness = poly[c].roughness;
             t->metalness = poly[c].metalness;
+            wtri_snap(t, camera);
         }
         wtri_raster(dest, &v[0], &v[1], &v[2], p, clip);
         return;
@@ -756,7 +763,8 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
         // Only the first layer is drawn; the blend map steers the grass.
         const terrain_blend* b = m.blend_rec;
         const material* layer = b && b->layers[0] >= 0 ? mat_get(b->layers[0]) : nullptr;
-        const tex_slot* t = layer ? trimesh_pool_texture(TEX_ALBEDO, layer->texture) : nullptr;
+        const tex_slot* t =
+            layer && layer->name ? trimesh_pool_texture(TEX_ALBEDO, layer->texture) : nullptr;
         if (!t)
             return;
         wtri_paint p = {t->pixels, nullptr, nullptr, t->width, trimesh_shift(t->width), -1, 255,

@@ -188,6 +188,31 @@ TEST_F(WorldTris, ScreenEdgesClipWithoutWritingOutside)
     EXPECT_EQ(at(100, 200), WTRI_CANARY);
 }
 
+TEST_F(WorldTris, CornersLyingOnTheViewEdgeLeaveNoColumnUndrawn)
+{
+    add_material(5, 2);
+    // A floor grid with corners exactly on the left and right planes (x = -z, x = z).
+    for (int z = 2; z < 20; z += 2)
+        for (int x = -20; x < 20; x += 2) {
+            uint32_t a = vertex(x, -1, z), b = vertex(x + 2, -1, z);
+            uint32_t c = vertex(x, -1, z + 2), d = vertex(x + 2, -1, z + 2);
+            triangle(a, b, c, 5);
+            triangle(b, d, c, 5);
+        }
+    build();
+    draw_all();
+    EXPECT_TRUE(guards_intact());
+    int rows = 0;
+    for (int y = 0; y < 240; y++) {
+        if (at(160, y) == WTRI_CANARY)
+            continue;
+        rows++;
+        EXPECT_NE(at(0, y), WTRI_CANARY) << y;
+        EXPECT_NE(at(319, y), WTRI_CANARY) << y;
+    }
+    EXPECT_EQ(rows, 72);   // depth 2 to 20
+}
+
 TEST_F(WorldTris, OnlyThePartOffTheRightEdgeIsDropped)
 {
     add_material(5, 2);
@@ -344,11 +369,18 @@ TEST_F(WorldTris, PicturesOfTheFixture)
     add_material(5, 1);
     add_material(6, 2, MAT_TWOSIDED);
     add_material(7, 3);
-    // A floor reaching behind the eye, a wall cut by the right edge, a big slab cut by the top.
-    triangle(vertex(0, -1, -4, 0, -2), vertex(-40, -1, 30, -20, 15), vertex(40, -1, 30, 20, 15), 5);
+    // Floor tiles reaching behind the eye and past both sides, a wall cut by the right edge and
+    // a sign cut by the top.
+    for (int z = -2; z < 20; z += 2)
+        for (int x = -20; x < 20; x += 2) {
+            uint32_t a = vertex(x, -1, z, 0, 0), b = vertex(x + 2, -1, z, 1, 0);
+            uint32_t c = vertex(x, -1, z + 2, 0, 1), d = vertex(x + 2, -1, z + 2, 1, 1);
+            triangle(a, b, c, 5);
+            triangle(b, d, c, 5);
+        }
     triangle(vertex(1, -1, 3, 0, 1), vertex(4, -1, 3, 3, 1), vertex(1, 1.5, 3, 0, -1.5), 6);
     triangle(vertex(4, -1, 3, 3, 1), vertex(4, 1.5, 3, 3, -1.5), vertex(1, 1.5, 3, 0, -1.5), 6);
-    triangle(vertex(-3, 0, 6, 0, 0), vertex(-0.5, 4, 4, 2, 0), vertex(-2, 8, 9, 0, 3), 7);
+    triangle(vertex(-4, 1, 5, 0, 2), vertex(0, 1, 5, 2, 2), vertex(-2, 6, 5, 1, 0), 7);
     build();
     memset(frame, 0, 320 * 240);
     draw_all();
