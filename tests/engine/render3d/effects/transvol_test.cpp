@@ -176,6 +176,20 @@ TEST_F(Liquids, RipplesShiftPixelsSidewaysInsideTheBoxOnly)
     EXPECT_GT(shifted, 1000);
 }
 
+TEST_F(Liquids, RipplesSampleTheRowAsItWasNotTwiceTinted)
+{
+    // 100 units out to the left the ripple's sine is near -1: every pixel reads the one eight
+    // to its left, which the box has already tinted when the pass walks the row.
+    vec3 eye = {-100 * ONE, 0, 0}, angles = {0, 0, 0};
+    camera_init(&camera, &eye, &angles, 0);
+    liquid_volume* l = box(-140 * ONE, -20 * ONE, 2 * ONE, -60 * ONE, 20 * ONE, 12 * ONE, ONE);
+    l->distortion = 255;
+    ASSERT_NE(tint(28, 4, tint(28)), tint(28));
+    render();
+    for (int i = 0; i < 320 * 240; i++)
+        ASSERT_EQ(fb[i], tint(28)) << i % 320 << "," << i / 320;
+}
+
 TEST_F(Liquids, GlintsBrightenOnlySurfacesInsideTheBox)
 {
     // The glint pattern is long too: near its crest 33 units out along x.
