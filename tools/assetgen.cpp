@@ -35,7 +35,7 @@
 //       sound events STEP at frames 2 and 6, an ignored type-2 event MARK at frame 0, tags
 //       HAND_L and HAND_R) and ANIMS\IDLE.ZAN (version 2: clips IDLE 0..3 and WAVE 2..3, tag HEAD).
 //       The folder loads in name order, so the walker's global clips are 0 IDLE, 1 WAVE, 2 WALK.
-//   ASSTS\MESH\FOLIAGE\  foliage kinds, each folder <KIND>\<KIND>.ZMS + <KIND>.ZML + 32x32
+//   ASSTS\MESH\FOLIAGE\  foliage kinds, each folder <KIND>\<KIND>.ZMS + <KIND>.ZML + 64x64
 //       TEXTURES: TREE_PINE (trunk and three cones), TREE1 (trunk and crossed crown quads),
 //       BUSH1..BUSH8 (three crossed quads; odd kinds green, even ones with berries),
 //       GRASS_MEADOW and GRASS_FLOWERS (three crossed quads of blades)
@@ -411,7 +411,7 @@ static uint8_t paint_bush(int x, int y, int w, int h)
     int dx = 2 * x - w + 1, dy = 2 * y + 2 - 2 * h;   // a dome standing on the bottom edge
     if (dx * dx + dy * dy > w * w || gen_hash(x, y, 25) % 5 == 0)
         return 0;
-    return gen_ramp(32, 6 + (int)(gen_hash(x / 2, y / 2, 26) % 10));
+    return gen_ramp(32, 14 + (int)(gen_hash(x / 2, y / 2, 26) % 12));
 }
 static uint8_t paint_berry_bush(int x, int y, int w, int h)
 {
@@ -424,7 +424,7 @@ static uint8_t paint_blades(int x, int y, int w, int h)
     int top = (int)(gen_hash(x / 2, 0, 28) % (uint32_t)(h / 2));
     if (y < top || x % 2 != 0)
         return 0;
-    return gen_ramp(32, 10 + (y - top) * 12 / h + (int)(gen_hash(x, y, 29) % 4));
+    return gen_ramp(32, 16 + (y - top) * 10 / h + (int)(gen_hash(x, y, 29) % 4));
 }
 static uint8_t paint_flowers(int x, int y, int w, int h)
 {
@@ -441,8 +441,9 @@ static void gen_cross(fmt_mesh& m, int count, int32_t r, int32_t y0, int32_t y1)
         int32_t dx = (int32_t)(r * cos(a)), dz = (int32_t)(r * sin(a));
         uint16_t b = (uint16_t)(m.positions.size() / 3);
         m.positions.insert(m.positions.end(), {-dx, y0, -dz, dx, y0, dz, dx, y1, dz, -dx, y1, -dz});
+        // Normals point up, so the leaves take the light as the ground around them does.
         for (int k = 0; k < 4; k++)
-            m.normals.insert(m.normals.end(), {-(int32_t)(ONE * sin(a)), 0, (int32_t)(ONE * cos(a))});
+            m.normals.insert(m.normals.end(), {0, ONE, 0});
         m.uvs.insert(m.uvs.end(), {0, ONE, ONE, ONE, ONE, 0, 0, 0});
         m.indices.insert(m.indices.end(), {b, (uint16_t)(b + 1), (uint16_t)(b + 2), b, (uint16_t)(b + 2), (uint16_t)(b + 3)});
     }
@@ -469,11 +470,11 @@ static void gen_cone(fmt_mesh& m, int sides, int32_t r, int32_t y0, int32_t y1)
 
 // One foliage kind folder: the mesh, a material file naming each section's texture, the textures.
 static void gen_foliage_kind(const std::string& kind, const fmt_mesh& m, const std::vector<std::string>& sections,
-                             const std::vector<std::pair<std::string, gen_painter>>& textures, int side)
+                             const std::vector<std::pair<std::string, gen_painter>>& textures)
 {
     std::string folder = "ASSTS\\MESH\\FOLIAGE\\" + kind + "\\";
     static std::deque<std::string> names;   // the section names outlive the mesh list
-    gen_mesh_file f = {folder + kind + ".ZMS", m, {}, (int)sections.size(), 0, {}};
+    gen_mesh_file f = {folder + kind + ".ZMS", m, {}, (int)sections.size(), 1, {}};
     std::string zml = "; " + kind + ": leaves are cut out and two-sided by the foliage loader.\n";
     for (size_t i = 0; i < sections.size(); i++) {
         names.push_back(sections[i]);
@@ -484,7 +485,7 @@ static void gen_foliage_kind(const std::string& kind, const fmt_mesh& m, const s
     gen_meshes.push_back(f);
     gen_write_text(folder + kind + ".ZML", zml.c_str());
     for (const auto& t : textures)
-        gen_write(folder + "TEXTURES\\" + t.first, gen_square(side, t.second));
+        gen_write(folder + "TEXTURES\\" + t.first, gen_square(64, t.second));
 }
 
 static void gen_make_foliage()
@@ -498,15 +499,14 @@ static void gen_make_foliage()
     gen_cone(pine, 8, ONE, 2 * ONE, 4 * ONE);
     gen_cone(pine, 8, 7 * ONE / 10, 3 * ONE, 26 * ONE / 5);
     gen_foliage_kind("TREE_PINE", pine, {"PINE_BARK", "PINE_NEEDLES"},
-                     {{"PINEBARK.RAW", paint_bark}, {"NEEDLES.RAW", paint_needles}}, 32);
+                     {{"PINEBARK.RAW", paint_bark}, {"NEEDLES.RAW", paint_needles}});
     fmt_mesh broad;
     gen_submesh(broad, 0);
     gen_box(broad, 0, 3 * ONE / 4, 0, ONE / 7, 3 * ONE / 4, ONE / 7, 1, 0);
     broad.vertex_bytes.clear();
     gen_submesh(broad, 1);
     gen_cross(broad, 3, 8 * ONE / 5, 6 * ONE / 5, 21 * ONE / 5);
-    gen_foliage_kind("TREE1", broad, {"OAK_BARK", "OAK_LEAVES"}, {{"OAKBARK.RAW", paint_bark}, {"CROWN.RAW", paint_crown}},
-                     32);
+    gen_foliage_kind("TREE1", broad, {"OAK_BARK", "OAK_LEAVES"}, {{"OAKBARK.RAW", paint_bark}, {"CROWN.RAW", paint_crown}});
     for (int k = 1; k <= 8; k++) {
         fmt_mesh bush;
         gen_submesh(bush, 0);
@@ -514,8 +514,7 @@ static void gen_make_foliage()
         std::string kind = "BUSH" + std::to_string(k);
         gen_foliage_kind(kind, bush, {kind + "_LEAVES"},
                          {k % 2 ? std::make_pair(std::string("BUSHLEAF.RAW"), paint_bush)
-                                : std::make_pair(std::string("BUSHBERY.RAW"), paint_berry_bush)},
-                         32);
+                                : std::make_pair(std::string("BUSHBERY.RAW"), paint_berry_bush)});
     }
     const char* grass[2] = {"GRASS_MEADOW", "GRASS_FLOWERS"};
     for (int k = 0; k < 2; k++) {
@@ -523,7 +522,7 @@ static void gen_make_foliage()
         gen_submesh(tuft, 0);
         gen_cross(tuft, 3, 2 * ONE / 5, 0, ONE / 2);
         gen_foliage_kind(grass[k], tuft, {std::string(grass[k]) + "_BLADES"},
-                         {{k ? "FLOWERS.RAW" : "BLADES.RAW", k ? paint_flowers : paint_blades}}, 32);
+                         {{k ? "FLOWERS.RAW" : "BLADES.RAW", k ? paint_flowers : paint_blades}});
     }
 }
 

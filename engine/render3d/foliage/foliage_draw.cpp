@@ -28,6 +28,8 @@ struct foliage_draw_cell {
 static foliage_draw_cell foliage_cells[FOLIAGE_DRAW_CELLS];
 static scene_sprite foliage_billboards[FOLIAGE_DRAW_BILLBOARDS];
 static uint8_t foliage_impostor_state[FOLIAGE_MAX_TREES];
+static int foliage_meshes_drawn;
+static int foliage_impostors_queued;
 
 struct foliage_frame {
     const engine_camera* camera;
@@ -122,6 +124,7 @@ static void foliage_draw_mesh(const foliage_frame* fr, foliage_kind* kd, const f
     kd->mesh.scale = scale;
     vec3 base = {f->x, f->y, f->z};
     trimesh_draw(&kd->mesh, fr->camera, fr->target, &base, fr->light_count, fr->lights, nullptr, fr->clip);
+    foliage_meshes_drawn++;
 }
 
 static float foliage_dist2(const foliage_frame* fr, const foliage_inst* f)
@@ -267,6 +270,8 @@ static int foliage_gather(const foliage_frame* fr, float far, float dmax, float 
 void foliage_draw(const engine_camera* camera, const render_target* target, int light_count, scene_light* lights,
                   const clip_span_buffer* clip)
 {
+    foliage_meshes_drawn = 0;
+    foliage_impostors_queued = 0;
     if (!camera || !target)
         return;
     if (!foliage_grid_built())
@@ -296,7 +301,17 @@ void foliage_draw(const engine_camera* camera, const render_target* target, int 
             foliage_draw_small(&fr, foliage_grass(), FOLIAGE_MAX_GRASS, c->first_grass, c->grass_count,
                                FOLIAGE_GRASS_FAMILY, dg, 0.72f * dg);
     }
+    foliage_impostors_queued = fr.billboards;
     if (fr.billboards > 0)
         sprite3d_draw_batch(target->pixels, camera, fr.billboards, foliage_billboards, light_count, lights, clip);
     trimesh_set_cull_mode(cull);
+}
+
+int foliage_draw_meshes() { return foliage_meshes_drawn; }
+
+const scene_sprite* foliage_draw_impostors(int* count)
+{
+    if (count)
+        *count = foliage_impostors_queued;
+    return foliage_billboards;
 }
