@@ -1,18 +1,52 @@
-// octree_cache.cpp -- fuzzes the octree cache reader: an accepted cache names only what
-// exists and writes back to bytes that read again.
+// octree_cache.cpp -- fuzzes the octree cache reader: the file and the memory readers agree,
+// an accepted cache names only what exists and writes back to bytes that read again, and a
+// refused one leaves the world that was loaded before it.
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/render3d/world/build.h"
 #include "engine/render3d/world/cache.h"
 #include "engine/render3d/world/compiled.h"
-#include "engine/render3d/world/build.h"
+#include "tests/fuzz/fuzz_file.h"
+
+// A small accepted cache: one leaf naming one box brush.
+static void fuzz_load_base(world_compiled* w)
+{
+    static uint8_t* base;
+    static size_t base_size;
+    if (!base) {
+        world_compiled* b = world_compiled_get();
+        world_release(b);
+        b->brush_count = 1;
+        b->brushes[0].half[0] = b->brushes[0].half[1] = b->brushes[0].half[2] = 65536;
+        b->node_count = 1;
+        b->nodes = (octree_node*)calloc(1, sizeof(octree_node));
+        b->nodes[0].skip = 1;
+        b->nodes[0].ref_count = 1;
+        b->brush_refs = (uint16_t*)calloc(1, 2);
+        b->brush_ref_count = 1;
+        b->ready = 1;
+        if (!zoca_serialise(b, &base, &base_size))
+            __builtin_trap();
+        world_release(b);
+    }
+    if (!zoca_parse(w, base, base_size))
+        __builtin_trap();
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     world_compiled* w = world_compiled_get();
-    if (!zoca_parse(w, data, size)) {
-        if (w->ready || w->vertex_count || w->positions)
-            __builtin_trap();
+    fuzz_load_base(w);
+    const octree_node* nodes = w->nodes;
+    int ok = zoca_parse(w, data, size);
+    if (!ok && (w->ready != 1 || w->nodes != nodes || w->node_count != 1 || w->vertex_count))
+        __builtin_trap();
+    const char* name = fuzz_write_file("octree_cache", data, size);
+    if (name && zoca_read(w, name) != ok)
+        __builtin_trap();
+    if (!ok) {
+        world_release(w);
         return 0;
     }
     for (uint32_t t = 0; t < w->triangle_count; t++)

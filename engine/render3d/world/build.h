@@ -18,6 +18,10 @@ void world_compute_normals(world_compiled* world);
 uint32_t morton3(uint32_t x, uint32_t y, uint32_t z);
 int world_compile(scene_block* scene, world_compiled* world);
 
+// The octree build groups at most 1024 leaves bottom-up into parents of two or more, so its
+// deepest node lies 9 levels below the root; a stored tree deeper than that is refused.
+constexpr int OCTREE_MAX_DEPTH = 9;
+
 // Root box given as both min and max, or neither (null).
 int octree_build(world_compiled* world, const int32_t* mn, const int32_t* mx);
 void octree_reset_capacity();
