@@ -1,34 +1,34 @@
 // octree_cache.cpp -- fuzzes the octree cache reader: the file and the memory readers agree,
-// an accepted cache names only what exists and writes back to bytes that read again, and a
-// refused one leaves the world that was loaded before it.
+// a refused cache leaves the world loaded before it, and an accepted cache names only what
+// exists and writes back to bytes that read again.
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/render3d/world/build.h"
 #include "engine/render3d/world/cache.h"
 #include "engine/render3d/world/compiled.h"
+#include "engine/render3d/world/build.h"
+
 #include "tests/fuzz/fuzz_file.h"
 
-// A small accepted cache: one leaf naming one box brush.
+// A small accepted cache, loaded before each input: one leaf naming one box brush.
 static void fuzz_load_base(world_compiled* w)
 {
     static uint8_t* base;
     static size_t base_size;
     if (!base) {
-        world_compiled* b = world_compiled_get();
-        world_release(b);
-        b->brush_count = 1;
-        b->brushes[0].half[0] = b->brushes[0].half[1] = b->brushes[0].half[2] = 65536;
-        b->node_count = 1;
-        b->nodes = (octree_node*)calloc(1, sizeof(octree_node));
-        b->nodes[0].skip = 1;
-        b->nodes[0].ref_count = 1;
-        b->brush_refs = (uint16_t*)calloc(1, 2);
-        b->brush_ref_count = 1;
-        b->ready = 1;
-        if (!zoca_serialise(b, &base, &base_size))
+        world_release(w);
+        w->brush_count = 1;
+        w->brushes[0].half[0] = w->brushes[0].half[1] = w->brushes[0].half[2] = 65536;
+        w->node_count = 1;
+        w->nodes = (octree_node*)calloc(1, sizeof(octree_node));
+        w->nodes[0].skip = 1;
+        w->nodes[0].ref_count = 1;
+        w->brush_refs = (uint16_t*)calloc(1, 2);
+        w->brush_ref_count = 1;
+        w->ready = 1;
+        if (!zoca_serialise(w, &base, &base_size))
             __builtin_trap();
-        world_release(b);
+        world_release(w);
     }
     if (!zoca_parse(w, base, base_size))
         __builtin_trap();
@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     world_compiled* w = world_compiled_get();
     fuzz_load_base(w);
-    const octree_node* nodes = w->nodes;
+    const octree_node* base_nodes = w->nodes;
     int ok = zoca_parse(w, data, size);
-    if (!ok && (w->ready != 1 || w->nodes != nodes || w->node_count != 1 || w->vertex_count))
+    if (!ok && (w->ready != 1 || w->nodes != base_nodes || w->node_count != 1 || w->vertex_count))
         __builtin_trap();
     const char* name = fuzz_write_file("octree_cache", data, size);
     if (name && zoca_read(w, name) != ok)

@@ -523,7 +523,8 @@ TEST(Cache, TreeDeeperThanTheBuilderMakesIsRefused)
     static world_compiled w;
     std::vector<uint8_t> deepest = chain_cache(OCTREE_MAX_DEPTH + 1);
     ASSERT_EQ(zoca_parse(&w, deepest.data(), deepest.size()), 1);
-    EXPECT_EQ(world_walk_octree(&w, 1, nullptr, nullptr), 1);
+    EXPECT_EQ(w.ready, 1);
+    EXPECT_EQ(w.dtc_size, 7u + 9u);   // the one leaf's one reference
     std::vector<uint8_t> deeper = chain_cache(OCTREE_MAX_DEPTH + 2);
     EXPECT_EQ(zoca_parse(&w, deeper.data(), deeper.size()), 0);
     EXPECT_EQ(w.node_count, (uint32_t)OCTREE_MAX_DEPTH + 1);
