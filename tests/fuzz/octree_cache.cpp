@@ -1,4 +1,5 @@
-// octree_cache.cpp -- fuzzes the octree cache reader: an accepted cache names only what
+// octree_cache.cpp -- fuzzes the octree cache reader: the file and the memory readers agree,
+// a refused cache leaves the world loaded before it, and an accepted cache names only what
 // exists and writes back to bytes that read again.
 #include <cstdlib>
 #include <cstring>
@@ -13,12 +14,45 @@
 #include "engine/render3d/world/render.h"
 #include "engine/video/camera.h"
 
+#include "tests/fuzz/fuzz_file.h"
+
+// A small accepted cache, loaded before each input: one leaf naming one box brush.
+static void fuzz_load_base(world_compiled* w)
+{
+    static uint8_t* base;
+    static size_t base_size;
+    if (!base) {
+        world_release(w);
+        w->brush_count = 1;
+        w->brushes[0].half[0] = w->brushes[0].half[1] = w->brushes[0].half[2] = 65536;
+        w->node_count = 1;
+        w->nodes = (octree_node*)calloc(1, sizeof(octree_node));
+        w->nodes[0].skip = 1;
+        w->nodes[0].ref_count = 1;
+        w->brush_refs = (uint16_t*)calloc(1, 2);
+        w->brush_ref_count = 1;
+        w->ready = 1;
+        if (!zoca_serialise(w, &base, &base_size))
+            __builtin_trap();
+        world_release(w);
+    }
+    if (!zoca_parse(w, base, base_size))
+        __builtin_trap();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     world_compiled* w = world_compiled_get();
-    if (!zoca_parse(w, data, size)) {
-        if (w->ready || w->vertex_count || w->positions)
-            __builtin_trap();
+    fuzz_load_base(w);
+    const octree_node* base_nodes = w->nodes;
+    int ok = zoca_parse(w, data, size);
+    if (!ok && (w->ready != 1 || w->nodes != base_nodes || w->node_count != 1 || w->vertex_count))
+        __builtin_trap();
+    const char* name = fuzz_write_file("octree_cache", data, size);
+    if (name && zoca_read(w, name) != ok)
+        __builtin_trap();
+    if (!ok) {
+        world_release(w);
         return 0;
     }
     for (uint32_t t = 0; t < w->triangle_count; t++)
