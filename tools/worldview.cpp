@@ -32,7 +32,7 @@ struct view_shot {
 
 static const view_shot view_path[] = {
     {"WORLDS\\TOWN.ZWR", "world_terrain.png", 2.0, 2.6, -7.5, 2.0, 0.0, 1.5, 11, 0},
-    {"WORLDS\\TOWN.ZWR", "world_building.png", 8.0, 3.0, 0.5, 0.0, 1.5, 8.0, 15, 30},
+    {"WORLDS\\TOWN.ZWR", "world_building.png", -7.0, 3.0, 2.0, 0.0, 1.5, 8.0, 15, 30},
     {"WORLDS\\TOWN.ZWR", "world_water.png", 7.0, 2.0, -8.0, 12.0, -1.2, 0.0, 13, 0},
     {"WORLDS\\TOWN.ZWR", "world_fog.png", -15.0, 2.0, -10.0, -10.0, 1.0, 6.0, 10, 0},
     {"WORLDS\\TOWN.ZWR", "world_night.png", -4.0, 3.0, -6.0, 2.0, 0.0, 1.0, 0, 0},

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/timer.h"
 #include "engine/math/fixed.h"
+#include "engine/render3d/effects/clipspan.h"
 #include "engine/render3d/target.h"
 #include "engine/render3d/world/cache.h"
 #include "engine/render3d/world/compiled.h"
@@ -72,12 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     camera.far = 64 * FX_ONE;
     camera.zoom = FX_ONE;
     camera.aspect = 49152;
+    static clip_span_buffer clip;
+    clip_rect full = {0, 0, 320 * FX_ONE, 240 * FX_ONE};
+    clipspan_fill_rect(&full, &clip);
     world_frustum frustum;
     frustum_build(&camera, &frustum);
     engine_timer()->frames++;
-    world_draw_octree_checked(w, &camera, &target, 0, nullptr, nullptr, &frustum);
+    world_draw_octree_checked(w, &camera, &target, 0, nullptr, &clip, &frustum);
     engine_timer()->frames++;
-    world_dtc_run(w, &camera, &target, 0, nullptr, nullptr);
+    world_dtc_run(w, &camera, &target, 0, nullptr, &clip);
     uint8_t* out = nullptr;
     size_t out_size = 0;
     if (zoca_serialise(w, &out, &out_size)) {
