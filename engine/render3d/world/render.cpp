@@ -24,8 +24,8 @@ constexpr int32_t RELIGHT_STEP = 256;            // sun angle change that religh
 constexpr int32_t SUN_FULL = 13106;              // cosine just above 0.2: full strength
 constexpr int32_t SUN_FIFTH = 13107;             // 0.2
 constexpr int32_t SUN_HORIZON = 10;
-constexpr int64_t LOD2_DIST_SQ = 36LL * FX_ONE;  // beyond 6.0
-constexpr int64_t LOD1_DIST_SQ = 16LL * FX_ONE;  // beyond 4.0
+constexpr uint64_t LOD2_DIST_SQ = 36ULL * FX_ONE;  // beyond 6.0
+constexpr uint64_t LOD1_DIST_SQ = 16ULL * FX_ONE;  // beyond 4.0
 constexpr int32_t FRUSTUM_NEAR_MIN = 8192;       // corners at 0.125 when near is not above 0
 constexpr int32_t FRUSTUM_FAR_MAX = 64 * FX_ONE;
 
@@ -38,6 +38,23 @@ world_render_stats world_render_stats_get() { return render_stats; }
 static vec3 render_add_scaled(const vec3& p, const vec3& v, int32_t s)
 {
     return vec3{p.x + tri_mul(v.x, s), p.y + tri_mul(v.y, s), p.z + tri_mul(v.z, s)};
+}
+
+// Squared distance (16.16, shifted back by 16) from the point to a box, 0 on axes where the
+// point lies within it; a point as the box gives the distance between two points. The sum
+// wraps in 64 bits for points the coordinates cannot hold apart.
+static uint64_t render_dist_sq(const int32_t p[3], const int32_t mn[3], const int32_t mx[3])
+{
+    uint64_t sum = 0;
+    for (int k = 0; k < 3; k++) {
+        uint64_t d = 0;
+        if (p[k] < mn[k])
+            d = (uint64_t)((int64_t)mn[k] - p[k]);
+        else if (p[k] > mx[k])
+            d = (uint64_t)((int64_t)p[k] - mx[k]);
+        sum += d * d;
+    }
+    return sum >> 16;
 }
 
 static void render_plane(int32_t plane[4], const vec3& n, int32_t d)
@@ -273,16 +290,7 @@ void world_draw_brush(world_compiled* w, int32_t brush, const engine_camera* cam
     int32_t use_count = render_local_lights(light_count, lights, mn, mx, local, &use);
 
     const int32_t eye[3] = {camera->position.x, camera->position.y, camera->position.z};
-    int64_t dist = 0;
-    for (int k = 0; k < 3; k++) {
-        int64_t d = 0;
-        if (eye[k] < mn[k])
-            d = (int64_t)mn[k] - eye[k];
-        else if (eye[k] > mx[k])
-            d = (int64_t)eye[k] - mx[k];
-        dist += d * d;
-    }
-    dist >>= 16;
+    uint64_t dist = render_dist_sq(eye, mn, mx);
     int level = dist > LOD2_DIST_SQ ? 2 : (dist > LOD1_DIST_SQ ? 1 : 0);
 
     if (frustum && w->chunks &&
@@ -304,19 +312,14 @@ static int render_push_children(const world_compiled* w, uint32_t index, const i
 {
     const octree_node* n = &w->nodes[index];
     uint32_t child[8];
-    int64_t dist[8];
+    uint64_t dist[8];
     int count = 0;
     for (int c = 0; c < n->child_count && c < 8; c++) {
         uint32_t ci = n->children[c];
         if (ci <= index || ci >= w->node_count)
             continue;
-        const octree_node* cn = &w->nodes[ci];
-        int64_t d = 0;
-        for (int k = 0; k < 3; k++) {
-            int64_t e = (int64_t)eye[k] - cn->centre[k];
-            d += e * e;
-        }
-        d >>= 16;
+        const int32_t* centre = w->nodes[ci].centre;
+        uint64_t d = render_dist_sq(eye, centre, centre);
         // Insertion by descending distance; a child moves ahead only past a strictly smaller one.
         int at = count;
         while (at > 0 && dist[at - 1] < d) {
