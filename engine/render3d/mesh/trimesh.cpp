@@ -20,6 +20,7 @@
 #include "engine/render3d/raster/span.h"
 #include "engine/render3d/raster/tri.h"
 #include "engine/render3d/target.h"
+#include "engine/render3d/world/scene.h"
 #include "engine/video/camera.h"
 
 constexpr int TRIMESH_DEFAULT_SIZE = 64;
@@ -39,6 +40,7 @@ static int32_t trimesh_fixed_w[TRIMESH_FIXED_VERTICES];
 static uint8_t trimesh_fixed_class[TRIMESH_FIXED_VERTICES];
 static int32_t trimesh_fixed_light[TRIMESH_FIXED_VERTICES];
 static int32_t trimesh_fixed_spec[TRIMESH_FIXED_VERTICES];
+static uint8_t trimesh_fixed_ready[TRIMESH_FIXED_VERTICES];
 
 struct trimesh_scratch {
     vec2* screen;
@@ -48,6 +50,7 @@ struct trimesh_scratch {
     uint8_t* colour_class;
     int32_t* light;
     int32_t* spec;
+    uint8_t* ready;   // projected and lit
     int heap;
 };
 
@@ -62,13 +65,15 @@ static void trimesh_scratch_free(trimesh_scratch* s)
     free(s->colour_class);
     free(s->light);
     free(s->spec);
+    free(s->ready);
 }
 
 static int trimesh_scratch_get(trimesh_scratch* s, int count)
 {
     if (count <= TRIMESH_FIXED_VERTICES) {
-        *s = {trimesh_fixed_screen, trimesh_fixed_view, trimesh_fixed_world, trimesh_fixed_w,
-              trimesh_fixed_class,  trimesh_fixed_light, trimesh_fixed_spec, 0};
+        *s = {trimesh_fixed_screen, trimesh_fixed_view,  trimesh_fixed_world,
+              trimesh_fixed_w,      trimesh_fixed_class, trimesh_fixed_light,
+              trimesh_fixed_spec,   trimesh_fixed_ready, 0};
         return 1;
     }
     s->heap = 1;
@@ -79,7 +84,9 @@ static int trimesh_scratch_get(trimesh_scratch* s, int count)
     s->colour_class = (uint8_t*)malloc(count);
     s->light = (int32_t*)malloc(sizeof(int32_t) * count);
     s->spec = (int32_t*)malloc(sizeof(int32_t) * count);
-    if (s->screen && s->view && s->world && s->w && s->colour_class && s->light && s->spec)
+    s->ready = (uint8_t*)malloc(count);
+    if (s->screen && s->view && s->world && s->w && s->colour_class && s->light && s->spec &&
+        s->ready)
         return 1;
     trimesh_scratch_free(s);
     return 0;
@@ -141,18 +148,30 @@ static __int128 trimesh_facing(const vec4* p0, const vec4* p1, const vec4* p2, c
            nz * ((int64_t)p0->z - eye->z);
 }
 
-int trimesh_transform(const zms_mesh* mesh, const engine_camera* camera, const vec3* position,
-                      vec2* screen, vec3* view, vec4* world)
+// One row of a matrix times a vector, as mat4_mul_vec4 sums it (wrapping, then >> 16).
+static inline int32_t trimesh_row(const int32_t* row, const vec4* v)
+{
+    uint64_t sum = (uint64_t)((int64_t)row[0] * v->x) + (uint64_t)((int64_t)row[1] * v->y) +
+                   (uint64_t)((int64_t)row[2] * v->z) + (uint64_t)((int64_t)row[3] * v->w);
+    return (int32_t)((int64_t)sum >> 16);
+}
+
+// x, y and z of m times v: the renderer never reads the fourth row's result.
+static inline vec3 trimesh_mul_xyz(const mat4* m, const vec4* v)
+{
+    return vec3{trimesh_row(m->m[0], v), trimesh_row(m->m[1], v), trimesh_row(m->m[2], v)};
+}
+
+// World and camera-space positions of every vertex; world may be null.
+static void trimesh_place(const zms_mesh* mesh, const engine_camera* camera,
+                          const vec3* position, vec3* view, vec4* world)
 {
     int32_t scale = mesh->scale <= 0 ? FX_ONE : mesh->scale;
+    const vec4* src = mesh->pose ? mesh->pose : mesh->vertices;
     for (int i = 0; i < mesh->vertex_count; i++) {
-        const vec4* src = mesh->pose ? &mesh->pose[i] : &mesh->vertices[i];
-        vec4 p;
-        mat4_mul_vec4(&mesh->transform, src, &p);
-        p.x = trimesh_mul(p.x, scale);
-        p.y = trimesh_mul(p.y, scale);
-        p.z = trimesh_mul(p.z, scale);
-        p.w = FX_ONE;
+        vec3 t = trimesh_mul_xyz(&mesh->transform, &src[i]);
+        vec4 p = {trimesh_mul(t.x, scale), trimesh_mul(t.y, scale), trimesh_mul(t.z, scale),
+                  FX_ONE};
         if (position) {
             p.x += position->x;
             p.y += position->y;
@@ -160,15 +179,26 @@ int trimesh_transform(const zms_mesh* mesh, const engine_camera* camera, const v
         }
         if (world)
             world[i] = p;
-        vec4 v;
-        camera_to_view(camera, &p, &v);
-        view[i] = vec3{v.x, v.y, v.z};
-        if (v.z > camera->near) {
-            camera_project(camera, &v, &screen[i]);
-        } else {
-            screen[i] = vec2{-1000 * FX_ONE, -1000 * FX_ONE};
-        }
+        view[i] = trimesh_mul_xyz(&camera->view, &p);
     }
+}
+
+static void trimesh_project(const engine_camera* camera, const vec3* view, vec2* screen)
+{
+    if (view->z > camera->near) {
+        vec4 v = {view->x, view->y, view->z, 0};
+        camera_project(camera, &v, screen);
+    } else {
+        *screen = vec2{-1000 * FX_ONE, -1000 * FX_ONE};
+    }
+}
+
+int trimesh_transform(const zms_mesh* mesh, const engine_camera* camera, const vec3* position,
+                      vec2* screen, vec3* view, vec4* world)
+{
+    trimesh_place(mesh, camera, position, view, world);
+    for (int i = 0; i < mesh->vertex_count; i++)
+        trimesh_project(camera, &view[i], &screen[i]);
     return 1;
 }
 
@@ -223,6 +253,45 @@ static void trimesh_skin_of(const zms_mesh* mesh, uint32_t m, const uint8_t* fal
     }
 }
 
+// What lighting a vertex needs besides the vertex itself.
+struct trimesh_shading {
+    const zms_mesh* mesh;
+    const engine_camera* camera;
+    int light_count;
+    scene_light* lights;
+    int has_normals, roughness, metalness;
+};
+
+// Projects and lights vertex i once, when the first triangle drawn with it needs it: a
+// vertex only back faces use costs nothing more than its position.
+static void trimesh_prepare(const trimesh_shading* sh, const trimesh_scratch* s, int i)
+{
+    if (s->ready[i])
+        return;
+    s->ready[i] = 1;
+    const zms_mesh* mesh = sh->mesh;
+    trimesh_project(sh->camera, &s->view[i], &s->screen[i]);
+    s->w[i] = fx_sdiv(FX_ONE, s->view[i].z);
+    vec3 p = {s->world[i].x, s->world[i].y, s->world[i].z};
+    vec3 n = {0, FX_ONE, 0};
+    if (sh->has_normals) {
+        const vec4* src = nullptr;
+        if (mesh->pose && mesh->pose_normals)
+            src = &mesh->pose_normals[i];
+        else if (mesh->normals)
+            src = &mesh->normals[i];
+        if (src)
+            n = trimesh_mul_xyz(&mesh->transform, src);
+    }
+    int32_t spec = 0;
+    int cls = 0;
+    int level = light_point_ex(&p, sh->has_normals ? &n : nullptr, sh->light_count, sh->lights,
+                               sh->camera, &spec, &cls, -1, sh->roughness, sh->metalness);
+    s->light[i] = level * FX_ONE;
+    s->colour_class[i] = (uint8_t)cls;
+    s->spec[i] = spec;
+}
+
 void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_target* target,
                   const vec3* position, int light_count, scene_light* lights,
                   const uint8_t* default_texture, const clip_span_buffer* clip)
@@ -234,43 +303,35 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
     trimesh_scratch s;
     if (!trimesh_scratch_get(&s, mesh->vertex_count))
         return;
-    trimesh_transform(mesh, camera, position, s.screen, s.view, s.world);
+    trimesh_place(mesh, camera, position, s.view, s.world);
 
-    int has_normals = mesh->normals || mesh->pose_normals;
-    int roughness = 64, metalness = 0;
+    trimesh_shading sh;
+    sh.mesh = mesh;
+    sh.camera = camera;
+    sh.light_count = light_count;
+    sh.lights = lights;
+    sh.has_normals = mesh->normals || mesh->pose_normals;
+    sh.roughness = 64;
+    sh.metalness = 0;
     if (mesh->submesh_count > 0 && mesh->submeshes) {
         const material* first = mesh->submeshes[0].material < TRIMESH_MATERIALS
                                     ? mat_get(mesh->submeshes[0].material)
                                     : nullptr;
         if (first) {
-            roughness = first->roughness;
-            metalness = first->metalness;
+            sh.roughness = first->roughness;
+            sh.metalness = first->metalness;
         }
     }
-    for (int i = 0; i < mesh->vertex_count; i++) {
-        s.w[i] = fx_sdiv(FX_ONE, s.view[i].z);
-        vec3 p = {s.world[i].x, s.world[i].y, s.world[i].z};
-        vec3 n = {0, FX_ONE, 0};
-        if (has_normals) {
-            const vec4* src = nullptr;
-            if (mesh->pose && mesh->pose_normals)
-                src = &mesh->pose_normals[i];
-            else if (mesh->normals)
-                src = &mesh->normals[i];
-            if (src) {
-                vec4 out;
-                mat4_mul_vec4(&mesh->transform, src, &out);
-                n = vec3{out.x, out.y, out.z};
-            }
-        }
-        int32_t spec = 0;
-        int cls = 0;
-        int level = light_point_ex(&p, has_normals ? &n : nullptr, light_count, lights, camera,
-                                   &spec, &cls, -1, roughness, metalness);
-        s.light[i] = level * FX_ONE;
-        s.colour_class[i] = (uint8_t)cls;
-        s.spec[i] = spec;
-    }
+    // A spot light met for the first time derives its direction while a vertex is lit, and
+    // later triangles read it: then every vertex is lit up front, in order, as it always was.
+    int eager = 0;
+    for (int i = 0; lights && i < light_count; i++)
+        eager |= lights[i].cone_outer != 0 && lights[i].direction.x == 0 &&
+                 lights[i].direction.y == 0 && lights[i].direction.z == 0;
+    memset(s.ready, 0, mesh->vertex_count);
+    if (eager)
+        for (int i = 0; i < mesh->vertex_count; i++)
+            trimesh_prepare(&sh, &s, i);
 
     uint8_t* dest = target->pixels;
     int nojit = engine_nojit();
@@ -346,6 +407,7 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
             tri_vertex v[3];
             for (int c = 0; c < 3; c++) {
                 int i = idx[c];
+                trimesh_prepare(&sh, &s, i);
                 tri_vertex* t = &v[c];
                 memset(t, 0, sizeof *t);
                 t->x = s.screen[i].x;
