@@ -335,6 +335,9 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
 
     uint8_t* dest = target->pixels;
     int nojit = engine_nojit();
+    // The terrain fields stay zero; every triangle writes all the others.
+    tri_vertex v[3];
+    memset(v, 0, sizeof v);
     int total = 0, back_culled = 0, behind = 0, drawn = 0;
     for (int sm = 0; sm < mesh->submesh_count && mesh->submeshes; sm++) {
         const zms_submesh* sub = &mesh->submeshes[sm];
@@ -404,12 +407,10 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
                 continue;
             }
             drawn++;
-            tri_vertex v[3];
             for (int c = 0; c < 3; c++) {
                 int i = idx[c];
                 trimesh_prepare(&sh, &s, i);
                 tri_vertex* t = &v[c];
-                memset(t, 0, sizeof *t);
                 t->x = s.screen[i].x;
                 t->y = s.screen[i].y;
                 t->u = uv[c].x;

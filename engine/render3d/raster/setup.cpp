@@ -7,19 +7,6 @@
 static const int32_t TRI_SCREEN_W = 320;
 static const int32_t TRI_SCREEN_H = 240;
 
-static int32_t tri_attr_of(const tri_vertex* p, int i)
-{
-    switch (i) {
-    case TRI_U: return p->u;
-    case TRI_V: return p->v;
-    case TRI_UW: return p->uw;
-    case TRI_VW: return p->vw;
-    case TRI_W: return p->w;
-    case TRI_LIGHT: return p->light;
-    default: return p->spec;
-    }
-}
-
 static int32_t tri_ceil(int32_t v)
 {
     return (int32_t)(((int64_t)v + 0xFFFF) >> 16);
@@ -52,29 +39,38 @@ int tri_setup(tri_gradients* g, const tri_vertex* a, const tri_vertex* b, const 
     g->top = v[0];
     g->mid = v[1];
     g->bot = v[2];
-    for (int i = 0; i < TRI_ATTRS; i++)
-        for (int k = 0; k < 3; k++)
-            g->attr[i][k] = tri_attr_of(v[k], i);
+    for (int k = 0; k < 3; k++) {
+        g->attr[TRI_U][k] = v[k]->u;
+        g->attr[TRI_V][k] = v[k]->v;
+        g->attr[TRI_UW][k] = v[k]->uw;
+        g->attr[TRI_VW][k] = v[k]->vw;
+        g->attr[TRI_W][k] = v[k]->w;
+        g->attr[TRI_LIGHT][k] = v[k]->light;
+        g->attr[TRI_SPEC][k] = v[k]->spec;
+    }
 
     if (g->bot->y < clip_top || g->top->y > clip_bottom)
         return 0;
 
-    const tri_vertex* from[3] = {g->top, g->top, g->mid};
-    const tri_vertex* to[3] = {g->mid, g->bot, g->bot};
+    static const int edge_from[3] = {0, 0, 1};
+    static const int edge_to[3] = {1, 2, 2};
     for (int e = 0; e < 3; e++) {
-        int64_t dy = (int64_t)to[e]->y - from[e]->y;
+        const tri_vertex* from = v[edge_from[e]];
+        const tri_vertex* to = v[edge_to[e]];
+        int64_t dy = (int64_t)to->y - from->y;
         int64_t r = 0;
         if (dy > 0) {
             uint64_t q = (uint64_t)1 << 32;
             q /= (uint64_t)dy;
             r = q > 0x7FFFFFFF ? 0x7FFFFFFF : (int64_t)q;
         }
-        g->edge_x[e] = tri_mul((int64_t)to[e]->x - from[e]->x, r);
-        g->edge_uv[e][0] = tri_mul((int64_t)to[e]->u - from[e]->u, r);
-        g->edge_uv[e][1] = tri_mul((int64_t)to[e]->v - from[e]->v, r);
+        g->edge_x[e] = tri_mul((int64_t)to->x - from->x, r);
+        g->edge_uv[e][0] = tri_mul((int64_t)to->u - from->u, r);
+        g->edge_uv[e][1] = tri_mul((int64_t)to->v - from->v, r);
         for (int i = 0; i < 5; i++)
-            g->edge_attr[e][i] =
-                tri_mul((int64_t)tri_attr_of(to[e], TRI_UW + i) - tri_attr_of(from[e], TRI_UW + i), r);
+            g->edge_attr[e][i] = tri_mul((int64_t)g->attr[TRI_UW + i][edge_to[e]] -
+                                             g->attr[TRI_UW + i][edge_from[e]],
+                                         r);
     }
 
     int64_t dx1 = (int64_t)g->mid->x - g->top->x;
@@ -88,7 +84,12 @@ int tri_setup(tri_gradients* g, const tri_vertex* a, const tri_vertex* b, const 
     for (int i = 0; i < TRI_ATTRS; i++) {
         __int128 num = (__int128)((int64_t)g->attr[i][1] - g->attr[i][0]) * dy2 -
                        (__int128)((int64_t)g->attr[i][2] - g->attr[i][0]) * dy1;
-        g->ddx[i] = tri_sat(num / d);
+        // Nearly always within 63 bits, where the machine's own division gives the same
+        // truncated quotient far sooner.
+        if (num > -(__int128)INT64_MAX && num <= INT64_MAX)
+            g->ddx[i] = tri_sat((int64_t)num / d);
+        else
+            g->ddx[i] = tri_sat(num / d);
     }
     int32_t shift = tex_shift & 31;
     g->ddx[TRI_U] = tri_clamp(g->ddx[TRI_U], 0x7FFFFFFF >> shift);
