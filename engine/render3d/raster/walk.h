@@ -13,6 +13,7 @@ constexpr unsigned TRI_ATTR_FAST = 1u << TRI_U | 1u << TRI_V | 1u << TRI_W | 1u 
 constexpr unsigned TRI_ATTR_SPANS =
     1u << TRI_UW | 1u << TRI_VW | 1u << TRI_W | 1u << TRI_LIGHT | 1u << TRI_SPEC;
 
+// The loops over the interpolants are unrolled so that each instance keeps only its own.
 constexpr int32_t TRI_SCREEN_W = 320;
 constexpr int32_t TRI_SCREEN_H = 240;
 
@@ -88,6 +89,7 @@ static inline int tri_setup_of(tri_gradients* g, const tri_vertex* a, const tri_
             r = q > 0x7FFFFFFF ? 0x7FFFFFFF : (int64_t)q;
         }
         g->edge_x[e] = tri_mul((int64_t)to->x - from->x, r);
+        #pragma GCC unroll 7
         for (int i = 0; i < TRI_ATTRS; i++) {
             int32_t step = 0;
             if (ATTRS >> i & 1)
@@ -108,6 +110,7 @@ static inline int tri_setup_of(tri_gradients* g, const tri_vertex* a, const tri_
         return 0;
 
     int32_t shift = tex_shift & 31;
+    #pragma GCC unroll 7
     for (int i = 0; i < TRI_ATTRS; i++) {
         g->ddx[i] = 0;
         if (!(ATTRS >> i & 1))
@@ -155,6 +158,7 @@ static inline void tri_edge_start_of(const tri_gradients* g, int e, int corner, 
     const tri_vertex* p = corner == 0 ? g->top : g->mid;
     int32_t pre = (int32_t)((uint32_t)y << 16) - p->y;
     *x = tri_add(p->x, tri_mul(pre, g->edge_x[e]));
+    #pragma GCC unroll 7
     for (int i = 0; i < TRI_ATTRS; i++)
         if (ATTRS >> i & 1)
             attr[i] = tri_add(g->attr[i][corner], tri_mul(pre, tri_edge_delta(g, e, i)));
@@ -164,6 +168,7 @@ template <unsigned ATTRS>
 static inline void tri_edge_step_of(const tri_gradients* g, int e, int32_t* x, int32_t* attr)
 {
     *x = tri_add(*x, g->edge_x[e]);
+    #pragma GCC unroll 7
     for (int i = 0; i < TRI_ATTRS; i++)
         if (ATTRS >> i & 1)
             attr[i] = tri_add(attr[i], tri_edge_delta(g, e, i));
@@ -231,6 +236,7 @@ static inline int tri_walk_row_of(const tri_walk* walk, const clip_span_buffer* 
     if (x_start > x_end)
         return 0;
     int32_t pre = (int32_t)(((int64_t)x_start << 16) - xl);
+    #pragma GCC unroll 7
     for (int i = 0; i < TRI_ATTRS; i++)
         if (ATTRS >> i & 1) {
             int32_t value = src[i];
