@@ -19,6 +19,7 @@
 #include "engine/render3d/raster/shade.h"
 #include "engine/render3d/raster/span.h"
 #include "engine/render3d/raster/tri.h"
+#include "engine/render3d/raster/walk.h"
 #include "engine/render3d/target.h"
 #include "engine/render3d/world/scene.h"
 #include "engine/video/camera.h"
@@ -262,16 +263,27 @@ struct trimesh_shading {
     int has_normals, roughness, metalness;
 };
 
-// Projects and lights vertex i once, when the first triangle drawn with it needs it: a
-// vertex only back faces use costs nothing more than its position.
-static void trimesh_prepare(const trimesh_shading* sh, const trimesh_scratch* s, int i)
+enum { TRIMESH_PROJECTED = 1, TRIMESH_LIT = 2 };
+
+// Screen position and inverse depth of vertex i, once, when the first triangle drawn with it
+// needs them.
+static void trimesh_project_vertex(const trimesh_shading* sh, const trimesh_scratch* s, int i)
 {
-    if (s->ready[i])
+    if (s->ready[i] & TRIMESH_PROJECTED)
         return;
-    s->ready[i] = 1;
-    const zms_mesh* mesh = sh->mesh;
+    s->ready[i] |= TRIMESH_PROJECTED;
     trimesh_project(sh->camera, &s->view[i], &s->screen[i]);
     s->w[i] = fx_sdiv(FX_ONE, s->view[i].z);
+}
+
+// Light level, highlight and colour class of vertex i, once, when the first triangle that
+// covers a row needs them: a vertex only back faces and empty triangles use is never lit.
+static void trimesh_light_vertex(const trimesh_shading* sh, const trimesh_scratch* s, int i)
+{
+    if (s->ready[i] & TRIMESH_LIT)
+        return;
+    s->ready[i] |= TRIMESH_LIT;
+    const zms_mesh* mesh = sh->mesh;
     vec3 p = {s->world[i].x, s->world[i].y, s->world[i].z};
     vec3 n = {0, FX_ONE, 0};
     if (sh->has_normals) {
@@ -330,8 +342,10 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
                  lights[i].direction.y == 0 && lights[i].direction.z == 0;
     memset(s.ready, 0, mesh->vertex_count);
     if (eager)
-        for (int i = 0; i < mesh->vertex_count; i++)
-            trimesh_prepare(&sh, &s, i);
+        for (int i = 0; i < mesh->vertex_count; i++) {
+            trimesh_project_vertex(&sh, &s, i);
+            trimesh_light_vertex(&sh, &s, i);
+        }
 
     uint8_t* dest = target->pixels;
     int nojit = engine_nojit();
@@ -407,9 +421,17 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
                 continue;
             }
             drawn++;
+            // A level-of-detail texture larger than the highlight map would read past it.
+            const uint8_t* specmap = skin.specmap;
+            if (specmap && size > skin.size)
+                specmap = trimesh_white(size);
+            for (int c = 0; c < 3; c++)
+                trimesh_project_vertex(&sh, &s, idx[c]);
+            if (!tri_any_row(s.screen[i0].y, s.screen[i1].y, s.screen[i2].y, clip))
+                continue;
             for (int c = 0; c < 3; c++) {
                 int i = idx[c];
-                trimesh_prepare(&sh, &s, i);
+                trimesh_light_vertex(&sh, &s, i);
                 tri_vertex* t = &v[c];
                 t->x = s.screen[i].x;
                 t->y = s.screen[i].y;
@@ -424,10 +446,6 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
                 t->roughness = skin.roughness;
                 t->metalness = skin.metalness;
             }
-            // A level-of-detail texture larger than the highlight map would read past it.
-            const uint8_t* specmap = skin.specmap;
-            if (specmap && size > skin.size)
-                specmap = trimesh_white(size);
             if (nojit) {
                 tri_draw(dest, &v[0], &v[1], &v[2], texels, specmap, size, tri_shift, clip,
                          skin.colour_key, skin.alpha, skin.unlit, skin.filter);

@@ -20,6 +20,8 @@ void tri_draw_nm(uint8_t* dest, const tri_vertex* a, const tri_vertex* b, const 
         colour_key = 0xFFFF;
     if (engine_nojit())
         surface = nullptr;
+    if (!tri_any_row(a->y, b->y, c->y, clip))
+        return;
     // The fast path keeps v shifted by the row stride in 32 bits, which holds textures up to
     // 256 texels a side; larger ones take the span driver so that no row is lost.
     int fast = alpha > 254 && colour_key == 0xFFFF && !specmap && !unlit && !filter && !surface &&

@@ -43,6 +43,38 @@ static inline int32_t tri_edge_delta(const tri_gradients* g, int e, int i)
     return i < TRI_UW ? g->edge_uv[e][i] : g->edge_attr[e][i - TRI_UW];
 }
 
+// The rows [first, end) a triangle spanning top_y..bot_y may draw; 0 when there are none.
+static inline int tri_rows(int32_t top_y, int32_t bot_y, int32_t clip_top, int32_t clip_bottom,
+                           int32_t* first, int32_t* end)
+{
+    int32_t f = tri_ceil(top_y);
+    if (f < (clip_top >> 16))
+        f = clip_top >> 16;
+    int32_t e = tri_ceil(bot_y);
+    if (e > tri_ceil(clip_bottom))
+        e = tri_ceil(clip_bottom);
+    // The screen bounds the rows whatever the clip buffer says.
+    if (f < 0)
+        f = 0;
+    if (e > TRI_SCREEN_H)
+        e = TRI_SCREEN_H;
+    *first = f;
+    *end = e;
+    return f < e;
+}
+
+// 1 when a triangle with corners on rows y0, y1, y2 (16.16) reaches a row the clip buffer
+// lets it draw: one that does not draws nothing on any path.
+static inline int tri_any_row(int32_t y0, int32_t y1, int32_t y2, const clip_span_buffer* clip)
+{
+    int32_t lo = y0 < y1 ? y0 : y1, hi = y0 < y1 ? y1 : y0;
+    lo = y2 < lo ? y2 : lo;
+    hi = y2 > hi ? y2 : hi;
+    int32_t first, end;
+    return tri_rows(lo, hi, (int32_t)((uint32_t)clip->top << 16),
+                    (int32_t)((uint32_t)clip->bottom << 16), &first, &end);
+}
+
 // tri_setup for the interpolants in ATTRS; the steps of the others are left 0.
 template <unsigned ATTRS>
 static inline int tri_setup_of(tri_gradients* g, const tri_vertex* a, const tri_vertex* b,
@@ -134,18 +166,8 @@ static inline int tri_setup_of(tri_gradients* g, const tri_vertex* a, const tri_
     g->tex_mask = tex_size - 1;
     g->tex_shift = tex_shift;
 
-    g->row_first = tri_ceil(g->top->y);
-    if (g->row_first < (clip_top >> 16))
-        g->row_first = clip_top >> 16;
-    g->row_end = tri_ceil(g->bot->y);
-    if (g->row_end > tri_ceil(clip_bottom))
-        g->row_end = tri_ceil(clip_bottom);
+    tri_rows(g->top->y, g->bot->y, clip_top, clip_bottom, &g->row_first, &g->row_end);
     g->row_mid = tri_ceil(g->mid->y);
-    // The screen bounds the rows whatever the clip buffer says.
-    if (g->row_first < 0)
-        g->row_first = 0;
-    if (g->row_end > TRI_SCREEN_H)
-        g->row_end = TRI_SCREEN_H;
     return 1;
 }
 
