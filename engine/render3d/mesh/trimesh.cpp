@@ -138,7 +138,8 @@ static const uint8_t* trimesh_map_for(const tex_slot* map, int32_t size)
 }
 
 // (e1 x e2) . (p0 - eye) of a triangle, exact: the sign decides which side faces the eye.
-static __int128 trimesh_facing(const vec4* p0, const vec4* p1, const vec4* p2, const vec4* eye)
+static __int128 trimesh_facing_exact(const vec4* p0, const vec4* p1, const vec4* p2,
+                                     const vec4* eye)
 {
     int64_t ax = (int64_t)p1->x - p0->x, ay = (int64_t)p1->y - p0->y, az = (int64_t)p1->z - p0->z;
     int64_t bx = (int64_t)p2->x - p0->x, by = (int64_t)p2->y - p0->y, bz = (int64_t)p2->z - p0->z;
@@ -147,6 +148,32 @@ static __int128 trimesh_facing(const vec4* p0, const vec4* p1, const vec4* p2, c
     __int128 nz = (__int128)ax * by - (__int128)ay * bx;
     return nx * ((int64_t)p0->x - eye->x) + ny * ((int64_t)p0->y - eye->y) +
            nz * ((int64_t)p0->z - eye->z);
+}
+
+// The sign (-1, 0, 1) of the exact facing product. Every difference is exact in a double;
+// the sum of the rounded products strays from the true one by less than 6 x 2^-53 times the
+// sum of the products' magnitudes, so a sum beyond 1e-15 times that has the true sign and
+// only the rest is worked out in whole numbers.
+static int trimesh_facing(const vec4* p0, const vec4* p1, const vec4* p2, const vec4* eye)
+{
+    double ax = (double)((int64_t)p1->x - p0->x), ay = (double)((int64_t)p1->y - p0->y),
+           az = (double)((int64_t)p1->z - p0->z);
+    double bx = (double)((int64_t)p2->x - p0->x), by = (double)((int64_t)p2->y - p0->y),
+           bz = (double)((int64_t)p2->z - p0->z);
+    double ex = (double)((int64_t)p0->x - eye->x), ey = (double)((int64_t)p0->y - eye->y),
+           ez = (double)((int64_t)p0->z - eye->z);
+    double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+    double sum = nx * ex + ny * ey + nz * ez;
+    double size = (fabs(ay * bz) + fabs(az * by)) * fabs(ex) +
+                  (fabs(az * bx) + fabs(ax * bz)) * fabs(ey) +
+                  (fabs(ax * by) + fabs(ay * bx)) * fabs(ez);
+    double bound = size * 1e-15;
+    if (sum > bound)
+        return 1;
+    if (sum < -bound)
+        return -1;
+    __int128 exact = trimesh_facing_exact(p0, p1, p2, eye);
+    return exact > 0 ? 1 : exact < 0 ? -1 : 0;
 }
 
 // One row of a matrix times a vector, as mat4_mul_vec4 sums it (wrapping, then >> 16).
@@ -387,7 +414,7 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
                 continue;
             const vec4 *p0 = &s.world[i0], *p1 = &s.world[i1], *p2 = &s.world[i2];
             if (!skin.two_sided && trimesh_cull_mode != 0) {
-                __int128 side = trimesh_facing(p0, p1, p2, &camera->position);
+                int side = trimesh_facing(p0, p1, p2, &camera->position);
                 if ((trimesh_cull_mode == 1 && side >= 0) ||
                     (trimesh_cull_mode == 2 && side <= 0)) {
                     back_culled++;
