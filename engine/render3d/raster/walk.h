@@ -116,9 +116,10 @@ static inline int tri_setup_of(tri_gradients* g, const tri_vertex* a, const tri_
         int64_t dy = (int64_t)to->y - from->y;
         int64_t r = 0;
         if (dy > 0) {
-            uint64_t q = (uint64_t)1 << 32;
-            q /= (uint64_t)dy;
-            r = q > 0x7FFFFFFF ? 0x7FFFFFFF : (int64_t)q;
+            // 2^32 / dy, truncated. The double quotient is off by under 2^-21 / dy while a
+            // fraction stands at least 1 / dy from a whole number, so it truncates alike.
+            double q = 4294967296.0 / (double)dy;
+            r = q > 2147483647.0 ? 0x7FFFFFFF : (int64_t)q;
         }
         g->edge_x[e] = tri_mul((int64_t)to->x - from->x, r);
         #pragma GCC unroll 7
@@ -149,11 +150,13 @@ static inline int tri_setup_of(tri_gradients* g, const tri_vertex* a, const tri_
             continue;
         __int128 num = (__int128)((int64_t)g->attr[i][1] - g->attr[i][0]) * dy2 -
                        (__int128)((int64_t)g->attr[i][2] - g->attr[i][0]) * dy1;
-        // Nearly always within 63 bits, where the machine's own division gives the same
-        // truncated quotient far sooner.
+        // |d| < 2^50. Below 2^53 both are exact doubles and the rounded quotient is off by
+        // under |num| 2^-53 / |d| < 1 / |d|, nearer than any fraction num / d has to a whole
+        // number: it truncates to the same quotient. Beyond, whole-number division.
         int32_t q;
-        if (num > -(__int128)INT64_MAX && num <= INT64_MAX)
-            q = tri_sat((int64_t)num / d);
+        const __int128 exact = (__int128)1 << 53;
+        if (num > -exact && num < exact)
+            q = tri_sat((int64_t)((double)(int64_t)num / (double)d));
         else
             q = tri_sat(num / d);
         if (i <= TRI_V)
