@@ -35,6 +35,10 @@
 //       sound events STEP at frames 2 and 6, an ignored type-2 event MARK at frame 0, tags
 //       HAND_L and HAND_R) and ANIMS\IDLE.ZAN (version 2: clips IDLE 0..3 and WAVE 2..3, tag HEAD).
 //       The folder loads in name order, so the walker's global clips are 0 IDLE, 1 WAVE, 2 WALK.
+//   ASSTS\MESH\FOLIAGE\  foliage kinds, each folder <KIND>\<KIND>.ZMS + <KIND>.ZML + 64x64
+//       TEXTURES: TREE_PINE (trunk and three cones), TREE1 (trunk and crossed crown quads),
+//       BUSH1..BUSH8 (three crossed quads; odd kinds green, even ones with berries),
+//       GRASS_MEADOW and GRASS_FLOWERS (three crossed quads of blades)
 //   ASSTS\SOUND\STEP.WAV 8-bit mono 22,050 Hz, the walk's footstep
 //
 // Run from the repository root: ./build/assetgen rewrites samples\ and checks it; the test
@@ -42,9 +46,11 @@
 // Units are 16.16 fixed point, one unit a metre, y up; models stand on y = 0 facing +z.
 // Colours use the shipped palette's ramps of 32: browns 0, greens 32, blues 64, golds 96,
 // reds 128, violets 160, skin 192, greys 224 (dark to light).
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -389,6 +395,135 @@ static void gen_make_tree()
                    "flags = twosided, transparent\n");
     gen_write("ASSTS\\MESH\\TREE\\TEXTURES\\BARK.RAW", gen_square(64, paint_bark));
     gen_write("ASSTS\\MESH\\TREE\\TEXTURES\\LEAVES.RAW", gen_square(64, paint_leaves));
+}
+
+// Foliage kinds under ASSTS\MESH\FOLIAGE\<kind>\: textures with index 0 where nothing grows.
+static uint8_t paint_needles(int x, int y, int, int) { return gen_hash(x, y / 2, 21) % 7 == 0 ? 0 : gen_ramp(32, 3 + (int)(gen_hash(x / 2, y, 22) % 8)); }
+static uint8_t paint_crown(int x, int y, int w, int h)
+{
+    int dx = 2 * x - w + 1, dy = 2 * y - h + 1;
+    if (dx * dx + dy * dy > w * h || gen_hash(x / 2, y / 2, 23) % 6 == 0)
+        return 0;
+    return gen_ramp(32, 9 + (h - y) / 4 + (int)(gen_hash(x, y, 24) % 6));
+}
+static uint8_t paint_bush(int x, int y, int w, int h)
+{
+    int dx = 2 * x - w + 1, dy = 2 * y + 2 - 2 * h;   // a dome standing on the bottom edge
+    if (dx * dx + dy * dy > w * w || gen_hash(x, y, 25) % 5 == 0)
+        return 0;
+    return gen_ramp(32, 14 + (int)(gen_hash(x / 2, y / 2, 26) % 12));
+}
+static uint8_t paint_berry_bush(int x, int y, int w, int h)
+{
+    uint8_t leaf = paint_bush(x, y, w, h);
+    return leaf && gen_hash(x / 2, y / 2, 27) % 9 == 0 ? gen_ramp(128, 20) : leaf;
+}
+static uint8_t paint_blades(int x, int y, int w, int h)
+{
+    // Blades of uneven height, thinning towards their tips.
+    int top = (int)(gen_hash(x / 2, 0, 28) % (uint32_t)(h / 2));
+    if (y < top || x % 2 != 0)
+        return 0;
+    return gen_ramp(32, 16 + (y - top) * 10 / h + (int)(gen_hash(x, y, 29) % 4));
+}
+static uint8_t paint_flowers(int x, int y, int w, int h)
+{
+    if (y < h / 3 && gen_hash(x / 3, y / 3, 30) % 5 == 0)
+        return gen_hash(x / 3, y / 3, 31) % 2 ? gen_ramp(96, 26) : gen_ramp(160, 22);
+    return paint_blades(x, y, w, h);
+}
+
+// count vertical quads crossing at the axis, radius r, from y0 to y1, into the last submesh.
+static void gen_cross(fmt_mesh& m, int count, int32_t r, int32_t y0, int32_t y1)
+{
+    for (int q = 0; q < count; q++) {
+        double a = 3.14159265358979 * q / count;
+        int32_t dx = (int32_t)(r * cos(a)), dz = (int32_t)(r * sin(a));
+        uint16_t b = (uint16_t)(m.positions.size() / 3);
+        m.positions.insert(m.positions.end(), {-dx, y0, -dz, dx, y0, dz, dx, y1, dz, -dx, y1, -dz});
+        // Normals point up, so the leaves take the light as the ground around them does.
+        for (int k = 0; k < 4; k++)
+            m.normals.insert(m.normals.end(), {0, ONE, 0});
+        m.uvs.insert(m.uvs.end(), {0, ONE, ONE, ONE, ONE, 0, 0, 0});
+        m.indices.insert(m.indices.end(), {b, (uint16_t)(b + 1), (uint16_t)(b + 2), b, (uint16_t)(b + 2), (uint16_t)(b + 3)});
+    }
+    m.submeshes.back().index_count = (uint16_t)(m.indices.size() - m.submeshes.back().first_index);
+}
+
+// An open cone of sides faces from radius r at y0 to its tip at y1.
+static void gen_cone(fmt_mesh& m, int sides, int32_t r, int32_t y0, int32_t y1)
+{
+    uint16_t tip = (uint16_t)(m.positions.size() / 3);
+    m.positions.insert(m.positions.end(), {0, y1, 0});
+    m.normals.insert(m.normals.end(), {0, ONE, 0});
+    m.uvs.insert(m.uvs.end(), {ONE / 2, 0});
+    for (int k = 0; k <= sides; k++) {
+        double a = 2 * 3.14159265358979 * k / sides;
+        m.positions.insert(m.positions.end(), {(int32_t)(r * cos(a)), y0, (int32_t)(r * sin(a))});
+        m.normals.insert(m.normals.end(), {(int32_t)(ONE * 0.8 * cos(a)), (int32_t)(ONE * 0.6), (int32_t)(ONE * 0.8 * sin(a))});
+        m.uvs.insert(m.uvs.end(), {k * ONE / sides, ONE});
+    }
+    for (int k = 0; k < sides; k++)
+        m.indices.insert(m.indices.end(), {tip, (uint16_t)(tip + 2 + k), (uint16_t)(tip + 1 + k)});
+    m.submeshes.back().index_count = (uint16_t)(m.indices.size() - m.submeshes.back().first_index);
+}
+
+// One foliage kind folder: the mesh, a material file naming each section's texture, the textures.
+static void gen_foliage_kind(const std::string& kind, const fmt_mesh& m, const std::vector<std::string>& sections,
+                             const std::vector<std::pair<std::string, gen_painter>>& textures)
+{
+    std::string folder = "ASSTS\\MESH\\FOLIAGE\\" + kind + "\\";
+    static std::deque<std::string> names;   // the section names outlive the mesh list
+    gen_mesh_file f = {folder + kind + ".ZMS", m, {}, (int)sections.size(), 1, {}};
+    std::string zml = "; " + kind + ": leaves are cut out and two-sided by the foliage loader.\n";
+    for (size_t i = 0; i < sections.size(); i++) {
+        names.push_back(sections[i]);
+        zml += "[" + sections[i] + "]\ntexture = " + textures[i].first + "\n";
+    }
+    for (size_t i = 0; i < sections.size(); i++)
+        f.sections.push_back(names[names.size() - sections.size() + i].c_str());
+    gen_meshes.push_back(f);
+    gen_write_text(folder + kind + ".ZML", zml.c_str());
+    for (const auto& t : textures)
+        gen_write(folder + "TEXTURES\\" + t.first, gen_square(64, t.second));
+}
+
+static void gen_make_foliage()
+{
+    fmt_mesh pine;
+    gen_submesh(pine, 0);
+    gen_box(pine, 0, 3 * ONE / 5, 0, ONE / 8, 3 * ONE / 5, ONE / 8, 1, 0);
+    pine.vertex_bytes.clear();
+    gen_submesh(pine, 1);
+    gen_cone(pine, 8, 13 * ONE / 10, ONE, 3 * ONE);
+    gen_cone(pine, 8, ONE, 2 * ONE, 4 * ONE);
+    gen_cone(pine, 8, 7 * ONE / 10, 3 * ONE, 26 * ONE / 5);
+    gen_foliage_kind("TREE_PINE", pine, {"PINE_BARK", "PINE_NEEDLES"},
+                     {{"PINEBARK.RAW", paint_bark}, {"NEEDLES.RAW", paint_needles}});
+    fmt_mesh broad;
+    gen_submesh(broad, 0);
+    gen_box(broad, 0, 3 * ONE / 4, 0, ONE / 7, 3 * ONE / 4, ONE / 7, 1, 0);
+    broad.vertex_bytes.clear();
+    gen_submesh(broad, 1);
+    gen_cross(broad, 3, 8 * ONE / 5, 6 * ONE / 5, 21 * ONE / 5);
+    gen_foliage_kind("TREE1", broad, {"OAK_BARK", "OAK_LEAVES"}, {{"OAKBARK.RAW", paint_bark}, {"CROWN.RAW", paint_crown}});
+    for (int k = 1; k <= 8; k++) {
+        fmt_mesh bush;
+        gen_submesh(bush, 0);
+        gen_cross(bush, 3, 7 * ONE / 10, 0, 11 * ONE / 10);
+        std::string kind = "BUSH" + std::to_string(k);
+        gen_foliage_kind(kind, bush, {kind + "_LEAVES"},
+                         {k % 2 ? std::make_pair(std::string("BUSHLEAF.RAW"), paint_bush)
+                                : std::make_pair(std::string("BUSHBERY.RAW"), paint_berry_bush)});
+    }
+    const char* grass[2] = {"GRASS_MEADOW", "GRASS_FLOWERS"};
+    for (int k = 0; k < 2; k++) {
+        fmt_mesh tuft;
+        gen_submesh(tuft, 0);
+        gen_cross(tuft, 3, 2 * ONE / 5, 0, ONE / 2);
+        gen_foliage_kind(grass[k], tuft, {std::string(grass[k]) + "_BLADES"},
+                         {{k ? "FLOWERS.RAW" : "BLADES.RAW", k ? paint_flowers : paint_blades}});
+    }
 }
 
 static void gen_make_car()
@@ -737,6 +872,12 @@ static void gen_check_meshes()
     for (const gen_mesh_file& f : gen_meshes) {
         int index = mesh_cache_load(f.path.c_str());
         const zms_mesh* m = mesh_cache_get(index);
+        // The cache holds 16 meshes; the others load on their own, as foliage kinds do.
+        zms_mesh own = {};
+        if (!m && f.anims.empty() && zms_load(f.path.c_str(), &own)) {
+            zms_load_textures(f.path.c_str(), &own);
+            m = &own;
+        }
         if (!m) {
             gen_fail("mesh not loaded", f.path);
             continue;
@@ -776,6 +917,7 @@ static void gen_check_meshes()
         check(m->zan_count == f.anims.size(), "animation count differs", f.path);
         for (size_t k = 0; k < f.anims.size() && k < m->zan_count; k++)
             check(gen_same_anim(m->zan[k], f.anims[k].second), "animation differs", f.anims[k].first);
+        mesh_free(&own);
     }
     // The crate's maps came from its TEXTURES folder into the pools.
     if (const material* planks = gen_material("PLANKS")) {
@@ -813,6 +955,7 @@ int main(int argc, char** argv)
     gen_make_tree();
     gen_make_car();
     gen_make_walker();
+    gen_make_foliage();
     for (const gen_mesh_file& f : gen_meshes) {
         gen_write(f.path, fmt_zms_bytes(f.mesh));
         std::string folder = f.path.substr(0, f.path.rfind('\\') + 1);

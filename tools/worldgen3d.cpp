@@ -2,20 +2,26 @@
 // the format (terrain, a brick building, placed meshes, spot lights, sounds, a walking
 // character and a car, sprites, emitters, fog and water boxes, markers and foliage), and on
 // request a large one (hundreds of height-mapped terrain tiles and buildings) for benchmarks.
-//   worldgen3d <samples folder>            writes <samples>/WORLDS/TOWN.ZWR
-//   worldgen3d --large <file>              writes the large world to <file>
+//   worldgen3d <samples folder> [assets]   writes <samples>/WORLDS/TOWN.ZWR
+//   worldgen3d --large <file> [assets]     writes the large world to <file>
+// The foliage is placed on the ground the terrain heightmaps of <assets>/ASSTS give (the
+// samples folder itself, or samples/ for the large world).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/assets/entity/ent.h"
+#include "engine/assets/material.h"
+#include "engine/assets/texture.h"
 #include "engine/math/fixed.h"
 #include "engine/render3d/foliage/foliage.h"
 #include "engine/render3d/sky/tod.h"
 #include "engine/render3d/world/scene.h"
 #include "engine/render3d/world/worldfile.h"
+#include "platform/dos/dosfile.h"
 
 static scene_block gen_scene;
 static uint32_t gen_state = 0x5EED1234u;
@@ -27,6 +33,13 @@ static uint32_t gen_next()
 }
 
 static int32_t gen_range(int32_t lo, int32_t hi) { return lo + (int32_t)(gen_next() % (uint32_t)(hi - lo + 1)); }
+
+// The sample material table's slot of a material, which the world file stores as it is.
+static int16_t gen_mat(const char* name)
+{
+    int slot = mat_find_by_name(name);
+    return (int16_t)(slot < 0 ? 0 : slot);
+}
 
 static world_brush* gen_brush(int type, double cx, double cy, double cz, double hx, double hy, double hz)
 {
@@ -42,20 +55,27 @@ static world_brush* gen_brush(int type, double cx, double cy, double cz, double 
     b->half[2] = (int32_t)(hz * FX_ONE);
     b->terrain = -1;
     for (int16_t& m : b->materials)
-        m = 1;
+        m = gen_mat("GRASS");
     return b;
 }
 
-// A house: four walls, a floor, a wedge roof and a round chimney.
+static void gen_paint(world_brush* b, const char* material)
+{
+    for (int16_t& m : b->materials)
+        m = gen_mat(material);
+}
+
+// A house: four brick walls, a wooden floor, a stone wedge roof and a round brick chimney.
 static void gen_house(double x, double z)
 {
-    gen_brush(0, x, 0.1, z, 4, 0.1, 3);
-    gen_brush(0, x - 3.9, 1.6, z, 0.1, 1.5, 3);
-    gen_brush(0, x + 3.9, 1.6, z, 0.1, 1.5, 3);
-    gen_brush(0, x, 1.6, z - 2.9, 4, 1.5, 0.1);
-    gen_brush(0, x, 1.6, z + 2.9, 4, 1.5, 0.1);
-    gen_brush(2, x, 3.8, z, 4, 0.7, 3);
+    gen_paint(gen_brush(0, x, 0.1, z, 4, 0.1, 3), "WOOD");
+    gen_paint(gen_brush(0, x - 3.9, 1.6, z, 0.1, 1.5, 3), "BRICK");
+    gen_paint(gen_brush(0, x + 3.9, 1.6, z, 0.1, 1.5, 3), "BRICK");
+    gen_paint(gen_brush(0, x, 1.6, z - 2.9, 4, 1.5, 0.1), "BRICK");
+    gen_paint(gen_brush(0, x, 1.6, z + 2.9, 4, 1.5, 0.1), "BRICK");
+    gen_paint(gen_brush(2, x, 3.8, z, 4, 0.7, 3), "STONE.WALL");
     world_brush* c = gen_brush(3, x + 2, 4.2, z + 1, 0.4, 0.8, 0);
+    gen_paint(c, "BRICK");
     c->sides = 6;
 }
 
@@ -64,8 +84,26 @@ static void gen_terrain(double x, double z, int index)
     world_brush* t = gen_brush(1, x, -0.5, z, 2, 0, 2);
     t->terrain = (int16_t)index;
     t->height_scale = 4;
-    t->materials_extra[0] = 2;
-    t->materials_extra[1] = 3;
+    t->materials_extra[0] = gen_mat("PEBBLE");
+    t->materials_extra[1] = gen_mat("STONE.WALL");
+}
+
+// A flat grass field under the tiles (x and z -20..20 at y -0.6) around a pond: a basin one
+// unit deep at x 8..16, z -4..4 with a pebble floor and stone sides, the water box filling it.
+static void gen_field()
+{
+    gen_brush(1, -6, -0.6, 0, 14, 0, 20);
+    gen_brush(1, 18, -0.6, 0, 2, 0, 20);
+    gen_brush(1, 12, -0.6, -12, 4, 0, 8);
+    gen_brush(1, 12, -0.6, 12, 4, 0, 8);
+    gen_paint(gen_brush(0, 12, -1.7, 0, 4, 0.1, 4), "PEBBLE");
+    gen_paint(gen_brush(0, 8.05, -1.1, 0, 0.05, 0.5, 4), "STONE.WALL");
+    gen_paint(gen_brush(0, 15.95, -1.1, 0, 0.05, 0.5, 4), "STONE.WALL");
+    gen_paint(gen_brush(0, 12, -1.1, -3.95, 4, 0.5, 0.05), "STONE.WALL");
+    gen_paint(gen_brush(0, 12, -1.1, 3.95, 4, 0.5, 0.05), "STONE.WALL");
+    liquid_volume* l = &gen_scene.liquid_volumes[0];
+    l->centre[1] = (int32_t)(-1.15 * FX_ONE);
+    l->half[1] = (int32_t)(0.45 * FX_ONE);
 }
 
 static void gen_mesh(const char* name, double x, double y, double z, int clip)
@@ -77,21 +115,24 @@ static void gen_mesh(const char* name, double x, double y, double z, int clip)
     m->rotation[1] = gen_range(0, 411773);
 }
 
-static void gen_foliage(int trees, int bushes, int grass, double span)
+// The placement reads the ground and the foliage kinds from the sample assets, as a world
+// load would: the terrain heightmaps and the kind meshes under <assets>/ASSTS.
+static int gen_assets(const char* folder)
 {
-    foliage_clear();
+    if (!dos_set_tree(folder) || chdir(folder) != 0)
+        return 0;
+    tex_manager_init();
+    mat_manager_init();
     foliage_init();
-    int32_t s = (int32_t)(span * FX_ONE);
-    for (int i = 0; i < trees; i++)
-        foliage_trees()[i] = {gen_range(-s, s), 0, gen_range(-s, s), (int16_t)gen_range(0, 54),
-                              (int16_t)gen_range(0, 359), FX_ONE, 0, 0, 0, FOLIAGE_USED | FOLIAGE_SOLID, 0, 96, 0, 0, 0};
-    for (int i = 0; i < bushes; i++)
-        foliage_bushes()[i] = {gen_range(-s, s), 0, gen_range(-s, s), (int16_t)gen_range(0, 15),
-                               (int16_t)gen_range(0, 359), FX_ONE, 0, 0, 0, FOLIAGE_USED | FOLIAGE_BUSH, 0, 0, 0, 0, 0};
-    for (int i = 0; i < grass; i++)
-        foliage_grass()[i] = {gen_range(-s, s), 0, gen_range(-s, s), (int16_t)gen_range(0, 7),
-                              (int16_t)gen_range(0, 359), FX_ONE, 0, 0, 0, FOLIAGE_USED | FOLIAGE_GRASS, 0, 0, 0, 0, 0};
-    foliage_build_grid();
+    return 1;
+}
+
+// The scene's brushes are the ground and obstacles the placement sees.
+static void gen_ground()
+{
+    scene_block* s = scene_get();
+    s->brush_count = gen_scene.brush_count;
+    memcpy(s->brushes, gen_scene.brushes, sizeof s->brushes);
 }
 
 static void gen_common()
@@ -157,7 +198,7 @@ static void gen_common()
     s->marker_count = 1;
     s->markers[0] = {{0, 0, 0, FX_ONE}, {1, 2, 3}, 4};
     s->fog_volume_count = 1;
-    s->fog_volumes[0] = {{-12 * FX_ONE, FX_ONE, 0}, 0, {4 * FX_ONE, 2 * FX_ONE, 4 * FX_ONE}, FX_ONE / 2, 0, 1, 0};
+    s->fog_volumes[0] = {{-12 * FX_ONE, FX_ONE, 0}, 0, {4 * FX_ONE, 2 * FX_ONE, 4 * FX_ONE}, FX_ONE / 16, 0, 1, 0};
     s->liquid_volume_count = 1;
     liquid_volume* l = &s->liquid_volumes[0];
     *l = {};
@@ -176,6 +217,9 @@ static void gen_common()
 
 static int gen_write(const std::string& path)
 {
+    int trees = 0, bushes = 0, grass = 0;
+    foliage_counts(&trees, &bushes, &grass);
+    printf("%s: %d trees, %d bushes, %d grass tufts\n", path.c_str(), trees, bushes, grass);
     uint8_t* data = nullptr;
     size_t size = 0;
     if (!world_serialise(&gen_scene, &data, &size))
@@ -188,18 +232,33 @@ static int gen_write(const std::string& path)
     return ok;
 }
 
+// A host path made absolute, so it survives the change into the asset folder.
+static std::string gen_absolute(const char* path)
+{
+    char cwd[4096];
+    if (path[0] == '/' || !getcwd(cwd, sizeof cwd))
+        return path;
+    return std::string(cwd) + "/" + path;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        fprintf(stderr, "usage: worldgen3d <samples folder> | --large <file>\n");
+    int large = argc >= 3 && strcmp(argv[1], "--large") == 0;
+    if (argc < 2 || (strcmp(argv[1], "--large") == 0 && !large)) {
+        fprintf(stderr, "usage: worldgen3d <samples folder> [assets folder] | --large <file> [assets folder]\n");
         return 1;
     }
+    std::string out = gen_absolute(large ? argv[2] : argv[1]);
+    std::string assets = gen_absolute(argc > 2 + large ? argv[2 + large] : (large ? "samples" : argv[1]));
     fx_init_trig_tables();
     tod_set_angle(0);
     tod_set_enabled(1);
+    // The material slots and the ground the foliage is placed on come from the sample assets.
+    if (!gen_assets(assets.c_str()))
+        return 1;
     memset(&gen_scene, 0, sizeof gen_scene);
     gen_common();
-    if (strcmp(argv[1], "--large") == 0 && argc >= 3) {
+    if (large) {
         // 24 x 24 height-mapped tiles of 4 units, 40 houses, 80 meshes and full foliage.
         for (int j = 0; j < 24; j++)
             for (int i = 0; i < 24; i++)
@@ -209,18 +268,37 @@ int main(int argc, char** argv)
         const char* meshes[4] = {"CRATE\\CRATE.ZMS", "BOX\\BOX.ZMS", "TREE\\TREE.ZMS", "CRATE\\CRATE.ZMS"};
         for (int m = 0; m < 80; m++)
             gen_mesh(meshes[m % 4], gen_range(-45, 45), 0.5, gen_range(-45, 45), -1);
-        gen_foliage(256, 512, 2560, 48);
-        return gen_write(argv[2]) ? 0 : 1;
+        gen_ground();
+        foliage_scatter_params p;
+        foliage_scatter_defaults(&p);
+        p.trees = 256;
+        p.bushes = 512;
+        p.grass = 2560;
+        foliage_scatter(&p);
+        return gen_write(out) ? 0 : 1;
     }
     gen_terrain(0, 0, 0);
     gen_terrain(4, 0, 0);
-    gen_brush(1, 0, -0.6, 0, 20, 0, 20)->materials[0] = 2;   // a flat field under the tiles
+    gen_field();
+    // The red and blue point lights stand over the height-mapped tiles, whose fine grid of
+    // vertices shows their round pools of light at night.
+    gen_scene.lights[1].position = {(int32_t)(5.5 * FX_ONE), 3 * FX_ONE, FX_ONE / 2, FX_ONE};
+    gen_scene.lights[1].radius = 5;
+    gen_scene.lights[2].position = {-FX_ONE, 3 * FX_ONE, -FX_ONE / 2, FX_ONE};
+    gen_scene.lights[2].radius = 5;
     gen_house(0, 8);
     gen_mesh("CRATE\\CRATE.ZMS", 3, 0.5, 3, -1);
     gen_mesh("BOX\\BOX.ZMS", -3, 0.5, 2, -1);
     gen_mesh("TREE\\TREE.ZMS", -9, 0, 9, -1);
-    gen_foliage(3, 4, 12, 16);
-    std::string dir = std::string(argv[1]) + "/WORLDS";
-    mkdir(dir.c_str(), 0755);
-    return gen_write(dir + "/TOWN.ZWR") ? 0 : 1;
+    // The flat field has no heightmap, so it counts as an obstacle everywhere: the foliage is
+    // painted onto the two height-mapped tiles instead, and a compile keeps it where it stands.
+    gen_ground();
+    foliage_clear();
+    foliage_params()->flags = 2;
+    uint32_t seed = 0x70A11u;
+    foliage_paint(-FX_ONE, 0, FX_ONE, 1, 4, 24, &seed);
+    foliage_paint(5 * FX_ONE, 0, FX_ONE, 1, 4, 24, &seed);
+    foliage_paint(2 * FX_ONE, 0, 2 * FX_ONE, 1, 2, 30, &seed);
+    mkdir((out + "/WORLDS").c_str(), 0755);
+    return gen_write(out + "/WORLDS/TOWN.ZWR") ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "engine/render3d/foliage/foliage_kind.h"
+
 #include "engine/core/console.h"
 #include "engine/math/fixed.h"
 #include "engine/render3d/world/build.h"
@@ -12,14 +14,6 @@
 #include "engine/render3d/world/wbuf.h"
 
 #include <cmath>
-
-struct foliage_cell {
-    int32_t box[6];       // min x, y, z, max x, y, z
-    uint16_t first_tree, tree_count;
-    uint16_t first_bush, bush_count;
-    uint16_t first_grass, grass_count;
-    uint8_t box_valid;
-};
 
 struct foliage_grid_rec {
     int32_t min_x, min_z, max_x, max_z;
@@ -57,10 +51,13 @@ foliage_scatter_params* foliage_scatter_defaults(foliage_scatter_params* p)
 
 void foliage_init()
 {
+    foliage_clear();
     if (!foliage_params_set) {
         foliage_scatter_defaults(&foliage_current);
         foliage_params_set = 1;
     }
+    foliage_kinds_reset();
+    foliage_yaw_build();
 }
 
 void foliage_clear()
@@ -72,7 +69,9 @@ void foliage_clear()
     foliage_built = 0;
 }
 
-void foliage_free() { foliage_clear(); }
+// Instances, parameters and distances stay; impostor textures and materials stay registered
+// under their names, so a kind loaded again finds its impostor.
+void foliage_free() { foliage_kinds_free(); }
 
 foliage_scatter_params* foliage_params() { return &foliage_current; }
 foliage_distances* foliage_distance_table() { return &foliage_dist; }
@@ -101,25 +100,36 @@ void foliage_counts(int* trees, int* bushes, int* grass)
 
 static int32_t foliage_mul(int32_t a, int32_t b) { return (int32_t)(((int64_t)a * b) >> 16); }
 
-void foliage_refresh(foliage_inst* f)
+// Sector, scale, kind and the derived sizes; loads the kind when it was never tried.
+static void foliage_refresh_family(foliage_inst* f, int family)
 {
-    int32_t radius = 183500, height = 340787, kinds = 55;   // trees 2.8, 5.2
-    if (f->flags & FOLIAGE_GRASS) {
-        radius = height = 52428;                             // 0.8
-        kinds = 8;
-    } else if (f->flags & FOLIAGE_BUSH) {
-        radius = height = 91750;                             // 1.4
-        kinds = 16;
-    }
-    if (f->kind < 0 || f->kind >= kinds)
+    static const int32_t margin[3] = {32768, 19660, 13107};     // 0.5, 0.3, 0.2
+    static const int32_t fallback_r[3] = {170393, 91750, 52428}; // 2.6, 1.4, 0.8
+    static const int32_t fallback_h[3] = {229376, 91750, 52428}; // 3.5, 1.4, 0.8
+    int yaw = f->yaw % 360;
+    yaw += yaw < 0 ? 360 : 0;
+    f->sector = (uint8_t)(((16 * yaw + 180) / 360) & 15);
+    if (f->scale <= 0)
+        f->scale = FX_ONE;
+    if ((uint32_t)(int32_t)f->kind >= (uint32_t)foliage_family_kinds(family))
         f->kind = 0;
-    int32_t scale = f->scale > 0 ? f->scale : FX_ONE;
-    f->draw_scale = scale;
-    f->radius = foliage_mul(radius, scale);
-    f->height = foliage_mul(height, scale);
-    int yaw = ((f->yaw % 360) + 360) % 360;
-    f->sector = (uint8_t)((yaw * 16 / 360) & 15);
+    if (foliage_kind_ready(family, f->kind)) {
+        const foliage_kind* kd = foliage_kind_get(family, f->kind);
+        f->draw_scale = foliage_mul(kd->kind_scale, f->scale);
+        f->radius = foliage_mul(kd->radius, f->draw_scale) + margin[family];
+        f->height = foliage_mul(kd->height, f->draw_scale);
+        return;
+    }
+    if (f->draw_scale > 0)
+        return;
+    f->draw_scale = foliage_mul(13107, f->scale);   // 0.2
+    f->radius = foliage_mul(fallback_r[family], f->scale);
+    f->height = foliage_mul(fallback_h[family], f->scale);
 }
+
+void foliage_tree_refresh(foliage_inst* f) { foliage_refresh_family(f, FOLIAGE_TREE_FAMILY); }
+void foliage_bush_refresh(foliage_inst* f) { foliage_refresh_family(f, FOLIAGE_BUSH_FAMILY); }
+void foliage_grass_refresh(foliage_inst* f) { foliage_refresh_family(f, FOLIAGE_GRASS_FAMILY); }
 
 static int foliage_axis_cell(int32_t v, int32_t mn, int32_t scale)
 {
@@ -127,6 +137,23 @@ static int foliage_axis_cell(int32_t v, int32_t mn, int32_t scale)
     if (p > 0x1FFFFF)
         return 31;
     return p < 0 ? 0 : (int)(p >> 16);
+}
+
+int foliage_grid_column(int32_t x) { return foliage_axis_cell(x, foliage_grid.min_x, foliage_grid.scale_x); }
+int foliage_grid_row(int32_t z) { return foliage_axis_cell(z, foliage_grid.min_z, foliage_grid.scale_z); }
+
+const foliage_cell* foliage_grid_cell(int cell)
+{
+    return cell >= 0 && cell < FOLIAGE_GRID_CELLS ? &foliage_grid.cells[cell] : nullptr;
+}
+
+void foliage_grid_rect(int cell, int32_t* min_x, int32_t* min_z, int32_t* max_x, int32_t* max_z)
+{
+    int col = cell & 31, row = (cell >> 5) & 31;
+    *min_x = foliage_grid.min_x + col * foliage_grid.cell_w;
+    *min_z = foliage_grid.min_z + row * foliage_grid.cell_d;
+    *max_x = *min_x + foliage_grid.cell_w;
+    *max_z = *min_z + foliage_grid.cell_d;
 }
 
 int foliage_cell_of(int32_t x, int32_t z)
@@ -139,13 +166,13 @@ static uint32_t foliage_key(const foliage_inst* f) { return (uint32_t)f->cell * 
 
 // Used records moved down in order, refreshed and given their cells, then sorted stably by
 // cell and kind.
-static int foliage_compact(foliage_inst* t, int n)
+static int foliage_compact(foliage_inst* t, int n, int family)
 {
     int k = 0;
     for (int i = 0; i < n; i++) {
         if (!(t[i].flags & FOLIAGE_USED))
             continue;
-        foliage_refresh(&t[i]);
+        foliage_refresh_family(&t[i], family);
         t[i].cell = (uint16_t)foliage_cell_of(t[i].x, t[i].z);
         t[k++] = t[i];
     }
@@ -184,34 +211,12 @@ void foliage_cell_extend(foliage_cell* c, const foliage_inst* f)
     }
 }
 
-// The ground the foliage stands on: the scene's terrain brushes, else -64..64.
-static void foliage_ground_bounds(int32_t* mnx, int32_t* mnz, int32_t* mxx, int32_t* mxz)
-{
-    const scene_block* s = scene_get();
-    int any = 0;
-    for (int i = 0; i < scene_used(s->brush_count, SCENE_MAX_BRUSHES); i++) {
-        if (s->brushes[i].type != BRUSH_TERRAIN)
-            continue;
-        int32_t mn[3], mx[3];
-        brush_bounds(&s->brushes[i], mn, mx);
-        *mnx = any && *mnx < mn[0] ? *mnx : mn[0];
-        *mnz = any && *mnz < mn[2] ? *mnz : mn[2];
-        *mxx = any && *mxx > mx[0] ? *mxx : mx[0];
-        *mxz = any && *mxz > mx[2] ? *mxz : mx[2];
-        any = 1;
-    }
-    if (!any) {
-        *mnx = *mnz = -64 * FX_ONE;
-        *mxx = *mxz = 64 * FX_ONE;
-    }
-}
-
 void foliage_build_grid()
 {
     memset(&foliage_grid, 0, sizeof foliage_grid);
     foliage_built = 0;
     int32_t mnx, mnz, mxx, mxz;
-    foliage_ground_bounds(&mnx, &mnz, &mxx, &mxz);
+    foliage_ground_bounds(-1, &mnx, &mnz, &mxx, &mxz);
     foliage_inst* tables[3] = {foliage_tree_table, foliage_bush_table, foliage_grass_table};
     const int caps[3] = {FOLIAGE_MAX_TREES, FOLIAGE_MAX_BUSHES, FOLIAGE_MAX_GRASS};
     for (int k = 0; k < 3; k++)
@@ -244,7 +249,7 @@ void foliage_build_grid()
     foliage_grid.scale_x = fx_sdiv(32 * FX_ONE, span_x);
     foliage_grid.scale_z = fx_sdiv(32 * FX_ONE, span_z);
     for (int k = 0; k < 3; k++) {
-        int n = foliage_compact(tables[k], caps[k]);
+        int n = foliage_compact(tables[k], caps[k], k);
         for (int i = 0; i < n; i++) {
             foliage_cell* c = &foliage_grid.cells[tables[k][i].cell & (FOLIAGE_GRID_CELLS - 1)];
             uint16_t* first = k == 0 ? &c->first_tree : (k == 1 ? &c->first_bush : &c->first_grass);

@@ -52,6 +52,15 @@ struct foliage_scatter_params {
 };
 static_assert(sizeof(foliage_scatter_params) == 32, "scatter parameters are 32 bytes");
 
+// One cell of the 32 x 32 grid: its plants' box and its ranges of the three sorted tables.
+struct foliage_cell {
+    int32_t box[6];       // min x, y, z, max x, y, z
+    uint16_t first_tree, tree_count;
+    uint16_t first_bush, bush_count;
+    uint16_t first_grass, grass_count;
+    uint8_t box_valid;
+};
+
 struct foliage_distances {
     int32_t tree_mesh;
     int32_t impostor;
@@ -69,14 +78,39 @@ void foliage_counts(int* trees, int* bushes, int* grass);
 foliage_inst* foliage_trees();
 foliage_inst* foliage_bushes();
 foliage_inst* foliage_grass();
-// Derived sizes of one instance from its family defaults.
-void foliage_refresh(foliage_inst* inst);
+// Sector, scale and kind made valid and the sizes derived from the kind (loaded when never
+// tried), or from the family's defaults when the kind has no mesh.
+void foliage_tree_refresh(foliage_inst* inst);
+void foliage_bush_refresh(foliage_inst* inst);
+void foliage_grass_refresh(foliage_inst* inst);
 // Compacts the three tables, sorts each by cell and kind and fills the 32 x 32 grid.
 void foliage_build_grid();
 int foliage_cell_of(int32_t x, int32_t z);
 // Pushes a body out of solid trunks near it; 1 when it moved. Its y never changes.
 int foliage_collide(int32_t* x, int32_t* y, int32_t* z, int32_t radius);
 int foliage_grid_built();
+// Cell 0..1023, or null.
+const foliage_cell* foliage_grid_cell(int cell);
+// Column of x and row of z, each clamped to 0..31.
+int foliage_grid_column(int32_t x);
+int foliage_grid_row(int32_t z);
+// The cell's rectangle on the grid, 16.16.
+void foliage_grid_rect(int cell, int32_t* min_x, int32_t* min_z, int32_t* max_x, int32_t* max_z);
+
+// Placement over the ground brushes: heightmapped terrain brushes of the scene or of the
+// compiled world. A negative brush filter admits every ground brush.
+// Highest ground under (x, z); 1 with height and normal (three values), 0 leaving them.
+int foliage_ground_probe(int32_t x, int32_t z, int brush, int32_t* height, int32_t* normal);
+int foliage_ground_probe_all(int32_t x, int32_t z, int32_t* height, int32_t* normal);
+// Horizontal extent of the ground; 0 with -64..64 on both axes when there is none.
+int foliage_ground_bounds(int brush, int32_t* min_x, int32_t* min_z, int32_t* max_x, int32_t* max_z);
+// Fills the tables from the parameters (copied in unless null); returns the number placed.
+int foliage_scatter(const foliage_scatter_params* params);
+// Adds a tree (when asked), bushes and tufts around (x, z); seed may be null.
+int foliage_paint(int32_t x, int32_t z, int32_t radius, int tree, int bushes, int grass, uint32_t* seed);
+int foliage_erase(int32_t x, int32_t z, int32_t radius);
+// Re-seats every plant on the ground, dropping those on steep ground or inside obstacles.
+void foliage_resettle();
 
 // Appends the FOLG chunk (tag, size, payload); nothing when there is no used instance.
 // 0 when the writer ran out of memory.

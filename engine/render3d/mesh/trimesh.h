@@ -10,6 +10,7 @@ struct engine_camera;
 struct render_target;
 struct scene_light;
 struct clip_span_buffer;
+struct tex_slot;
 
 constexpr int TRIMESH_FIXED_VERTICES = 512;   // larger meshes take heap scratch for the call
 
@@ -30,3 +31,12 @@ void trimesh_scale_by(zms_mesh* mesh, int32_t factor);
 int trimesh_tag_position(const zms_mesh* mesh, const char* name, const vec3* position,
                          vec4* out);
 void trimesh_recompute_normals(zms_mesh* mesh);
+
+// Texture helpers the world triangle drawer shares. The all-255 highlight map stands in for a
+// missing one and is at least size x size bytes (null when it cannot grow); a pool texture is
+// usable at its own width when it holds at least width rows; a map serves a texture only when
+// exactly as large, since the span fillers address both alike.
+const uint8_t* trimesh_white(int32_t size);
+int32_t trimesh_shift(int32_t size);   // log2 of a texture side, 0 for 1 or less
+const tex_slot* trimesh_pool_texture(int kind, uint32_t index);
+const uint8_t* trimesh_map_for(const tex_slot* map, int32_t size);

@@ -347,7 +347,11 @@ int world_compile(scene_block* scene, world_compiled* w)
     if (w->node_count && w->brush_count)
         world_emit_dtc(w);
     w->ready = 1;
-    foliage_build_grid();
+    // Plants placed on the old ground are moved onto the new one unless the world asks not to.
+    if (foliage_params()->flags & 1)
+        foliage_resettle();
+    else
+        foliage_build_grid();
     console_print("Sparse Octree baked: %lu verts, %lu tris, %lu nodes, %lu brush refs", (unsigned long)w->vertex_count,
                   (unsigned long)w->triangle_count, (unsigned long)w->node_count, (unsigned long)w->brush_ref_count);
     return 1;

@@ -7,6 +7,7 @@
 
 #include "engine/math/fixed.h"
 #include "engine/render3d/world/build.h"
+#include "engine/render3d/world/wtri.h"
 
 static world_compiled compiled_world;
 
@@ -134,6 +135,7 @@ void world_free(world_compiled* w)
 
 void world_release(world_compiled* w)
 {
+    world_tris_forget_material();
     if (w)
         world_free(w);
 }

@@ -1,0 +1,193 @@
+// fogvol.cpp -- the fog-box pass: every pixel that looks through an enabled fog box is
+// darkened or tinted by the length of its view ray inside the box, cut short at the surface
+// the depth buffer holds there.
+#include "engine/render3d/effects/fogvol.h"
+
+#include "engine/math/fixed.h"
+#include "engine/render3d/target.h"
+#include "engine/render3d/effects/clipspan.h"
+#include "engine/render3d/world/scene.h"
+#include "engine/video/camera.h"
+#include "engine/video/palette.h"
+#include "engine/video/raster.h"
+#include "engine/video/vga.h"
+
+static int32_t fogvol_sat(int64_t v)
+{
+    return v > 0x7FFFFFFF ? 0x7FFFFFFF : v < -0x7FFFFFFF ? -0x7FFFFFFF : (int32_t)v;
+}
+
+static int32_t fogvol_mul(int32_t a, int32_t b) { return fogvol_sat(((int64_t)a * b) >> 16); }
+
+int fogvol_area(const clip_rect* viewport, int* x0, int* y0, int* x1, int* y1)
+{
+    int w = vga_width(), h = vga_height();
+    *x0 = 0;
+    *y0 = 0;
+    *x1 = w - 1;
+    *y1 = h - 1;
+    if (viewport) {
+        *x0 = fx_max_b(viewport->left >> 16, 0);
+        *y0 = fx_max_b(viewport->top >> 16, 0);
+        *x1 = fx_min_b(viewport->right >> 16, w - 1);
+        *y1 = fx_min_b(viewport->bottom >> 16, h - 1);
+    }
+    return *x0 <= *x1 && *y0 <= *y1;
+}
+
+void fogvol_ray(const engine_camera* camera, int x, int y, vec3* ray, vec3* step)
+{
+    const mat4* v = &camera->view;
+    int32_t inv = fx_sdiv(FX_ONE, camera->focal);
+    int32_t ax = fx_sdiv(fogvol_sat(((int64_t)x << 16) - camera->centre_x), camera->focal);
+    int32_t ay = fx_sdiv(fogvol_sat(camera->centre_y - ((int64_t)y << 16)), camera->focal);
+    int32_t* out[3] = {&ray->x, &ray->y, &ray->z};
+    int32_t* out_step[3] = {&step->x, &step->y, &step->z};
+    for (int i = 0; i < 3; i++) {
+        *out[i] = fogvol_sat((int64_t)v->m[2][i] + fogvol_mul(v->m[0][i], ax) +
+                             fogvol_mul(v->m[1][i], ay));
+        *out_step[i] = fogvol_mul(v->m[0][i], inv);
+    }
+}
+
+void fogvol_ray_advance(vec3* ray, const vec3* step, int n)
+{
+    ray->x = (int32_t)((uint32_t)ray->x + (uint32_t)step->x * (uint32_t)n);
+    ray->y = (int32_t)((uint32_t)ray->y + (uint32_t)step->y * (uint32_t)n);
+    ray->z = (int32_t)((uint32_t)ray->z + (uint32_t)step->z * (uint32_t)n);
+}
+
+int fogvol_box(const int32_t* centre, const int32_t* half, vec3* min, vec3* max)
+{
+    if (half[0] < 0 || half[1] < 0 || half[2] < 0)
+        return 0;
+    *min = vec3{fogvol_sat((int64_t)centre[0] - half[0]), fogvol_sat((int64_t)centre[1] - half[1]),
+                fogvol_sat((int64_t)centre[2] - half[2])};
+    *max = vec3{fogvol_sat((int64_t)centre[0] + half[0]), fogvol_sat((int64_t)centre[1] + half[1]),
+                fogvol_sat((int64_t)centre[2] + half[2])};
+    return 1;
+}
+
+static int fogvol_holds(const vec3* min, const vec3* max, const vec4* p)
+{
+    return min->x <= p->x && p->x <= max->x && min->y <= p->y && p->y <= max->y &&
+           min->z <= p->z && p->z <= max->z;
+}
+
+// The screen rectangle of a box seen from outside, inside the area; 0 when it is off screen.
+static int fogvol_rect(const engine_camera* camera, const vec3* min, const vec3* max, int* x0,
+                       int* y0, int* x1, int* y1)
+{
+    int32_t sx = fx_sdiv(camera->centre_x, camera->focal);
+    int32_t sy = fx_sdiv(camera->centre_y, camera->focal);
+    int all = 0xFF, near = 0;
+    int lx = 0x7FFFFFFF, ly = 0x7FFFFFFF, hx = -0x7FFFFFFF, hy = -0x7FFFFFFF;
+    for (int i = 0; i < 8; i++) {
+        vec4 corner = {i & 1 ? max->x : min->x, i & 2 ? max->y : min->y, i & 4 ? max->z : min->z,
+                       FX_ONE};
+        vec4 v;
+        camera_to_view(camera, &corner, &v);
+        int code;
+        if (v.z < camera->near) {
+            near = 1;
+            code = 1 | (v.z > camera->far ? 2 : 0);
+        } else {
+            int64_t ex = ((int64_t)v.z * sx) >> 16, ey = ((int64_t)v.z * sy) >> 16;
+            code = (v.z > camera->far ? 2 : 0) | (v.x < -ex ? 4 : 0) | (v.x > ex ? 8 : 0) |
+                   (v.y < -ey ? 16 : 0) | (v.y > ey ? 32 : 0);
+            vec2 s;
+            camera_project(camera, &v, &s);
+            lx = fx_min_b(lx, s.x >> 16);
+            hx = fx_max_b(hx, s.x >> 16);
+            ly = fx_min_b(ly, s.y >> 16);
+            hy = fx_max_b(hy, s.y >> 16);
+        }
+        all &= code;
+    }
+    if (all)
+        return 0;
+    if (near)
+        return 1;
+    *x0 = fx_max_b(*x0, lx - 1);
+    *y0 = fx_max_b(*y0, ly - 1);
+    *x1 = fx_min_b(*x1, hx + 1);
+    *y1 = fx_min_b(*y1, hy + 1);
+    return *x0 <= *x1 && *y0 <= *y1;
+}
+
+// Narrows [tn, tf] to one axis' slab (relative to the camera); 0 when the ray misses it.
+static int fogvol_slab(int32_t lo, int32_t hi, int32_t d, int32_t* tn, int32_t* tf)
+{
+    if (d >= -8 && d <= 8)
+        return lo <= 0 && 0 <= hi;
+    int32_t t1 = fx_div(lo, d), t2 = fx_div(hi, d);
+    if (t1 > t2) {
+        int32_t t = t1;
+        t1 = t2;
+        t2 = t;
+    }
+    *tn = fx_max_b(*tn, fx_max_b(t1, -0x7FFFFFFF));
+    *tf = fx_min_b(*tf, t2);
+    return *tf >= *tn;
+}
+
+static void fogvol_box_draw(const fog_volume* fog, const engine_camera* camera, uint8_t* fb,
+                            const uint16_t* zbuf, int ax0, int ay0, int ax1, int ay1)
+{
+    vec3 min, max;
+    if (!fogvol_box(fog->centre, fog->half, &min, &max))
+        return;
+    int x0 = ax0, y0 = ay0, x1 = ax1, y1 = ay1;
+    if (!fogvol_holds(&min, &max, &camera->position) &&
+        !fogvol_rect(camera, &min, &max, &x0, &y0, &x1, &y1))
+        return;
+    const vec4* p = &camera->position;
+    int32_t lo[3] = {fogvol_sat((int64_t)min.x - p->x), fogvol_sat((int64_t)min.y - p->y),
+                     fogvol_sat((int64_t)min.z - p->z)};
+    int32_t hi[3] = {fogvol_sat((int64_t)max.x - p->x), fogvol_sat((int64_t)max.y - p->y),
+                     fogvol_sat((int64_t)max.z - p->z)};
+    const uint8_t(*ramp)[PAL_COLOURS] = pal_get()->pal_tint_ramps[fog->tint];
+    const uint8_t(*dither)[RASTER_DITHER_COLUMNS] = raster_dither_bytes();
+    int64_t density = fog->density;
+    for (int y = y0; y <= y1; y++) {
+        vec3 d, step;
+        fogvol_ray(camera, x0, y, &d, &step);
+        uint8_t* row = fb + y * VGA_WIDTH;
+        const uint16_t* zrow = zbuf + y * VGA_WIDTH;
+        for (int x = x0; x <= x1; x++, fogvol_ray_advance(&d, &step, 1)) {
+            int32_t s = zrow[x];
+            int32_t z = s ? fx_recip(s << 5) : 0x7FFFFFFF;
+            int32_t tn = -0x7FFFFFFF, tf = 0x7FFFFFFF;
+            if (!fogvol_slab(lo[0], hi[0], d.x, &tn, &tf) ||
+                !fogvol_slab(lo[1], hi[1], d.y, &tn, &tf) ||
+                !fogvol_slab(lo[2], hi[2], d.z, &tn, &tf) || tf < 0)
+                continue;
+            int64_t len = (int64_t)fx_min_b(tf, z) - fx_max_b(tn, 0);
+            if (len < 1)
+                continue;
+            // Held in 64 bits: a long ray through a dense box must not wrap to a light level.
+            int64_t level = (dither[y & 3][x & 3] * 1024 + 31 * ((len * density) >> 16)) >> 16;
+            if (level < 1)
+                continue;
+            row[x] = ramp[level > 31 ? 31 : level][row[x]];
+        }
+    }
+}
+
+void fogvol_render(const scene_block* scene, const engine_camera* camera,
+                   const render_target* target, const clip_rect* viewport)
+{
+    if (!scene || !camera || camera->focal < 1)
+        return;
+    int count = scene_used(scene->fog_volume_count, SCENE_MAX_FOG_VOLUMES);
+    uint16_t* zbuf = vga_depth_buffer();
+    uint8_t* fb = target && target->pixels ? target->pixels : vga_back_buffer();
+    int x0, y0, x1, y1;
+    if (count == 0 || !zbuf || !fb || !fogvol_area(viewport, &x0, &y0, &x1, &y1))
+        return;
+    for (int i = 0; i < count; i++) {
+        const fog_volume* fog = &scene->fog_volumes[i];
+        if (fog->enabled && fog->density > 0 && fog->tint >= 0 && fog->tint < PAL_TINTS)
+            fogvol_box_draw(fog, camera, fb, zbuf, x0, y0, x1, y1);
+    }
+}

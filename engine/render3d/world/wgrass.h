@@ -1,0 +1,20 @@
+// wgrass.h -- grass blades over near terrain triangles of the world, drawn right after the
+// triangle itself.
+#pragma once
+#include <cstdint>
+
+struct world_clip_vertex;
+struct engine_camera;
+struct clip_span_buffer;
+struct terrain_blend;
+
+constexpr int32_t WORLD_GRASS_NEAR = 1638400;   // 25.0: no grass on triangles farther away
+
+// Blades over the unclipped triangle (camera space, texture coordinates after scroll and
+// rebase, light); blend is the terrain blend of a blend triangle, else null. Returns the
+// number of blades drawn. Work is bounded per frame by WORLD_GRASS_BUDGET grid points.
+int world_grass_draw(const world_clip_vertex* corners, int32_t tex_width, int32_t id,
+                     const terrain_blend* blend, uint16_t flags, const engine_camera* camera,
+                     uint8_t* frame, const clip_span_buffer* clip);
+// Grid points looked at so far in the current frame.
+int32_t world_grass_used();

@@ -1,0 +1,809 @@
+// wtri.cpp -- world triangles: back-face culling, the per-frame transform and light caches
+// with their clip codes, clipping at the near and side planes, material resolution with a
+// one-entry cache, and the hand-off of the clipped polygon to the rasteriser as a fan.
+#include "engine/render3d/world/wtri.h"
+
+#include <cstring>
+
+#include "engine/assets/blend.h"
+#include "engine/assets/material.h"
+#include "engine/assets/mesh.h"
+#include "engine/assets/texture.h"
+#include "engine/core/engine.h"
+#include "engine/math/fixed.h"
+#include "engine/render3d/effects/clipspan.h"
+#include "engine/render3d/effects/light.h"
+#include "engine/render3d/mesh/trimesh.h"
+#include "engine/render3d/raster/shade.h"
+#include "engine/render3d/raster/span.h"
+#include "engine/render3d/raster/tri.h"
+#include "engine/render3d/sky/tod.h"
+#include "engine/render3d/world/compiled.h"
+#include "engine/render3d/world/scene.h"
+#include "engine/render3d/world/wgrass.h"
+#include "engine/video/camera.h"
+#include "engine/video/palette.h"
+
+constexpr int32_t WTRI_NO_MATERIAL = MAX_MATERIALS;   // an id that names nothing
+constexpr int32_t WTRI_BLEND_SCALE = 64 * FX_ONE;
+constexpr int32_t WTRI_HALF_LESS_ONE = FX_HALF - 1;
+constexpr int32_t WTRI_SNAP = FX_ONE / 4;   // far away 1/z has few bits: corners stray this much
+
+// How a triangle's texture is drawn.
+struct wtri_state {
+    const uint8_t* texels;
+    int32_t size;
+    int32_t shift;
+    const uint8_t* specmap;
+    const uint8_t* normalmap;
+    const uint8_t* heightmap;
+    int8_t amp;
+    int32_t colour_key;
+    int32_t alpha;
+    uint16_t flags;
+};
+
+// What a triangle's material id names.
+struct wtri_material {
+    int32_t id;
+    int slot;                       // 0..767, or -1
+    const material* mat;            // the slot's record when it is in use
+    const zms_mesh* mesh;           // mesh-scoped ids: the instance's mesh
+    int mesh_texture;               // mesh-scoped ids: the mesh's own texture, or -1
+    int blend;                      // a terrain blend id
+    const terrain_blend* blend_rec; // its registry entry, or null
+    int unlit, terrain;
+    uint8_t roughness, metalness;
+};
+
+// The rasteriser call for one polygon.
+struct wtri_paint {
+    const uint8_t* texels;
+    const uint8_t* specmap;
+    const span_surface* surface;
+    int32_t size, shift;
+    int32_t colour_key, alpha, unlit, filter;
+    int nm;   // tri_draw_nm rather than tri_draw
+};
+
+static world_clip_vertex wtri_poly[2][WORLD_CLIP_MAX + 1];
+static world_clip_vertex wtri_corner[3];
+static int wtri_terrain;
+static int32_t wtri_cache_id = WORLD_MATERIAL_NONE;
+static wtri_state wtri_cache;
+static world_tri_stats wtri_stats;
+
+void world_clip_set_terrain(int on) { wtri_terrain = on != 0; }
+
+void world_tris_forget_material()
+{
+    wtri_cache_id = WORLD_MATERIAL_NONE;
+    wtri_cache = wtri_state{};
+}
+
+world_tri_stats world_tris_stats() { return wtri_stats; }
+
+void world_tris_reset_stats() { wtri_stats = world_tri_stats{}; }
+
+// 2^32 / z, saturated; 0 at or behind the eye.
+static int32_t wtri_inverse(int32_t z)
+{
+    if (z <= 0)
+        return 0;
+    uint64_t q = (uint64_t)1 << 32;
+    q /= (uint32_t)z;
+    return q > 0x7FFFFFFF ? 0x7FFFFFFF : (int32_t)q;
+}
+
+// Side-plane bits only, whatever the depth.
+static uint8_t wtri_side_bits(const engine_camera* camera, int32_t x, int32_t y, int32_t z)
+{
+    int64_t kz = tri_mul(FX_ONE, z);
+    int64_t az = tri_mul(camera->aspect, z);
+    uint8_t code = 0;
+    if (x < -kz)
+        code |= WORLD_CLIP_LEFT;
+    else if (x > kz)
+        code |= WORLD_CLIP_RIGHT;
+    if (y < -az)
+        code |= WORLD_CLIP_BOTTOM;
+    else if (y > az)
+        code |= WORLD_CLIP_TOP;
+    return code;
+}
+
+uint8_t world_clip_code(const engine_camera* camera, int32_t x, int32_t y, int32_t z)
+{
+    if (z <= camera->near)
+        return WORLD_CLIP_NEAR;
+    if (z > WORLD_CLIP_FAR)
+        return WORLD_CLIP_BEYOND;
+    return wtri_side_bits(camera, x, y, z);
+}
+
+static int32_t wtri_lerp1(int32_t a, int32_t b, int32_t t)
+{
+    return (int32_t)((int64_t)a + tri_mul((int64_t)b - a, t));
+}
+
+void world_clip_lerp(const world_clip_vertex* a, const world_clip_vertex* b, int32_t t,
+                     world_clip_vertex* out)
+{
+    world_clip_vertex r;
+    r.x = wtri_lerp1(a->x, b->x, t);
+    r.y = wtri_lerp1(a->y, b->y, t);
+    r.z = wtri_lerp1(a->z, b->z, t);
+    r.w = FX_ONE;
+    r.wx = wtri_lerp1(a->wx, b->wx, t);
+    r.wy = wtri_lerp1(a->wy, b->wy, t);
+    r.wz = wtri_lerp1(a->wz, b->wz, t);
+    r.ww = FX_ONE;
+    r.u = wtri_lerp1(a->u, b->u, t);
+    r.v = wtri_lerp1(a->v, b->v, t);
+    if (wtri_terrain) {
+        r.bu = wtri_lerp1(a->bu, b->bu, t);
+        r.bv = wtri_lerp1(a->bv, b->bv, t);
+        for (int k = 0; k < 7; k++) {
+            r.layer[k][0] = wtri_lerp1(a->layer[k][0], b->layer[k][0], t);
+            r.layer[k][1] = wtri_lerp1(a->layer[k][1], b->layer[k][1], t);
+        }
+    } else {
+        r.bu = a->bu;
+        r.bv = a->bv;
+        memcpy(r.layer, a->layer, sizeof r.layer);
+    }
+    r.light = wtri_lerp1(a->light, b->light, t);
+    r.spec = wtri_lerp1(a->spec, b->spec, t);
+    const world_clip_vertex* bytes = t <= WTRI_HALF_LESS_ONE ? a : b;
+    r.colour_class = bytes->colour_class;
+    r.roughness = bytes->roughness;
+    r.metalness = bytes->metalness;
+    *out = r;
+}
+
+int world_clip_side(const world_clip_vertex* in, int count, int axis, int32_t a, int32_t b,
+                    world_clip_vertex* out)
+{
+    int n = 0;
+    for (int i = 0; i < count; i++) {
+        const world_clip_vertex* p = &in[i];
+        const world_clip_vertex* q = &in[i + 1 < count ? i + 1 : 0];
+        int64_t d = (int64_t)tri_mul(a, axis ? p->y : p->x) + tri_mul(b, p->z);
+        int64_t e = (int64_t)tri_mul(a, axis ? q->y : q->x) + tri_mul(b, q->z);
+        if (d >= 0 && n < WORLD_CLIP_MAX)
+            out[n++] = *p;
+        if (((d > 0 && e < 0) || (d < 0 && e > 0)) && n < WORLD_CLIP_MAX) {
+            int64_t t = d == e ? 0 : (d * FX_ONE) / (d - e);
+            t = t < 0 ? 0 : t > FX_ONE ? FX_ONE : t;
+            world_clip_lerp(p, q, (int32_t)t, &out[n++]);
+        }
+    }
+    return n;
+}
+
+void world_project_vertex(const world_clip_vertex* cv, const engine_camera* camera,
+                          int32_t tex_scale, tri_vertex* out)
+{
+    int32_t w = wtri_inverse(cv->z);
+    int32_t s = tri_mul(camera->focal, w);
+    out->x = tri_mul(s, cv->x) + camera->centre_x;
+    out->y = camera->centre_y - tri_mul(s, cv->y);
+    out->u = tri_mul(cv->u, tex_scale);
+    out->v = tri_mul(cv->v, tex_scale);
+    out->uw = tri_mul(out->u, w);
+    out->vw = tri_mul(out->v, w);
+    out->w = w;
+    if (wtri_terrain) {
+        out->blend_uw = tri_mul(cv->bu, w);
+        out->blend_vw = tri_mul(cv->bv, w);
+        for (int k = 0; k < TRI_LAYERS - 1; k++) {
+            out->layer_uw[k] = tri_mul(tri_mul(cv->layer[k][0], tex_scale), w);
+            out->layer_vw[k] = tri_mul(tri_mul(cv->layer[k][1], tex_scale), w);
+        }
+    } else {
+        out->blend_uw = out->blend_vw = 0;
+        memset(out->layer_uw, 0, sizeof out->layer_uw);
+        memset(out->layer_vw, 0, sizeof out->layer_vw);
+    }
+    out->light = cv->light;
+    out->spec = cv->spec;
+    out->colour_class = cv->colour_class;
+    out->roughness = cv->roughness;
+    out->metalness = cv->metalness;
+}
+
+// The slot, mesh texture or blend a material id names, and the shading class it gives.
+static void wtri_material_of(int32_t id, wtri_material* m)
+{
+    *m = wtri_material{};
+    m->id = id;
+    m->slot = -1;
+    m->mesh_texture = -1;
+    m->roughness = 255;
+    if (id >= TERRAIN_BLEND_BASE) {
+        m->blend = 1;
+        m->blend_rec = terrain_blend_get(id - TERRAIN_BLEND_BASE);
+        m->terrain = 1;
+        return;
+    }
+    int32_t slot = id;
+    if (id < 0) {
+        // ~id is 256 x instance + submesh; the compiler gives instances past 127 their
+        // submeshes' own slots, so the 15 bits never wrap into another instance.
+        int32_t n = ~id;
+        int32_t instance = n >> 8, sub = n & 255;
+        scene_block* scene = scene_get();
+        if (instance >= scene_used(scene->mesh_count, SCENE_MAX_MESHES))
+            return;
+        const zms_mesh* mesh = &scene->meshes[instance].mesh;
+        if (!mesh->submeshes || sub >= mesh->submesh_count)
+            return;
+        slot = mesh->submeshes[sub].material;
+        m->mesh = mesh;
+        if (slot < mesh->tex_count && slot < ZMS_MAX_TEXTURES && mesh->tex_pixels[slot] &&
+            mesh->tex_side[slot] > 0)
+            m->mesh_texture = slot;
+    }
+    if (slot >= MAX_MATERIALS)
+        return;
+    m->slot = slot;
+    const material* mat = mat_get(slot);
+    if (!mat || !mat->name)
+        return;
+    m->mat = mat;
+    m->unlit = (mat->flags & MAT_EMISSIVE) || mat->emissive_intensity;
+    m->terrain = id >= 0 && (mat->flags & MAT_TERRAIN);
+    m->roughness = mat->roughness;
+    m->metalness = mat->metalness;
+}
+
+static int wtri_two_sided(const wtri_material* m)
+{
+    if (!m->mat || m->blend)
+        return 0;
+    uint16_t f = m->mat->flags;
+    return (f & MAT_TWOSIDED) || ((f & MAT_REFRACTIVE) && m->mat->transmission);
+}
+
+// Default state: the first albedo texture, nothing else; 0 when that slot is empty.
+static int wtri_default_state(wtri_state* st)
+{
+    *st = wtri_state{};
+    st->colour_key = -1;
+    st->alpha = 255;
+    const tex_slot* t = trimesh_pool_texture(TEX_ALBEDO, 0);
+    if (!t)
+        return 0;
+    st->texels = t->pixels;
+    st->size = t->width;
+    st->shift = trimesh_shift(t->width);
+    return 1;
+}
+
+// The drawing state of a slot or mesh-scoped id; 0 when there is no texture to draw with.
+static int wtri_resolve(const wtri_material* m, int32_t z0, wtri_state* st)
+{
+    int slot_id = m->id >= 0 && m->id < MAX_MATERIALS;
+    if (slot_id && wtri_cache_id == m->id && wtri_cache.texels) {
+        *st = wtri_cache;
+        return 1;
+    }
+    const material* mat = m->mat;
+    if (!mat) {
+        if (m->mesh_texture >= 0) {
+            wtri_default_state(st);
+            st->texels = m->mesh->tex_pixels[m->mesh_texture];
+            st->size = m->mesh->tex_side[m->mesh_texture];
+            st->shift = trimesh_shift(st->size);
+            return 1;
+        }
+        return wtri_default_state(st);
+    }
+    *st = wtri_state{};
+    st->flags = mat->flags;
+    const tex_slot* t = trimesh_pool_texture(TEX_ALBEDO, mat->texture);
+    if (t && slot_id && mat->lod_distance > 0 && mat->lod_distance < z0) {
+        const tex_slot* lod = trimesh_pool_texture(TEX_ALBEDO, mat->lod_texture);
+        if (lod) {
+            t = lod;
+            st->flags &= (uint16_t)~MAT_TERRAIN;
+        }
+    }
+    if (!t)
+        t = trimesh_pool_texture(TEX_ALBEDO, 0);
+    if (!t)
+        return 0;
+    st->texels = t->pixels;
+    st->size = t->width;
+    st->shift = trimesh_shift(t->width);
+    // Maps are addressed like the texture: one of another size would be read out of bounds.
+    if (mat->roughness <= 191 || mat->metalness > 32) {
+        st->specmap = trimesh_map_for(tex_pool_slot(TEX_SPECMAP, mat->specmap), st->size);
+        if (!st->specmap)
+            st->specmap = trimesh_white(st->size);
+    }
+    if (mat->normalmap < TEX_POOL_SLOTS) {
+        const tex_normal_entry* e = &tex_normalmap_table()[mat->normalmap];
+        if (e->pixels && e->width == st->size && e->height == st->size)
+            st->normalmap = e->pixels;
+    }
+    st->heightmap = trimesh_map_for(tex_pool_slot(TEX_HEIGHTMAP, mat->heightmap), st->size);
+    st->amp = mat->heightmap_amp;
+    st->colour_key = mat->color_key < 0 ? -1 : mat->color_key;
+    st->alpha = mat->alpha;
+    if (slot_id) {
+        if (mat->lod_distance <= 0 || mat->lod_texture >= TEX_POOL_SLOTS) {
+            wtri_cache_id = m->id;
+            wtri_cache = *st;
+        } else {
+            world_tris_forget_material();
+        }
+    }
+    return 1;
+}
+
+// The face normal for shading: the stored one (turned for a back face drawn two-sided), else
+// the exact cross product scaled down by its largest component and normalised.
+static vec3 wtri_face_normal(const world_compiled* w, uint32_t tri, int flipped)
+{
+    if (w->triangle_normals) {
+        vec3 n = w->triangle_normals[tri];
+        return flipped ? vec3{-n.x, -n.y, -n.z} : n;
+    }
+    const vec4* p0 = &w->positions[w->triangles[tri].v[0]];
+    const vec4* p1 = &w->positions[w->triangles[tri].v[1]];
+    const vec4* p2 = &w->positions[w->triangles[tri].v[2]];
+    int64_t ax = (int64_t)p1->x - p0->x, ay = (int64_t)p1->y - p0->y, az = (int64_t)p1->z - p0->z;
+    int64_t bx = (int64_t)p2->x - p0->x, by = (int64_t)p2->y - p0->y, bz = (int64_t)p2->z - p0->z;
+    __int128 n[3] = {(__int128)ay * bz - (__int128)az * by, (__int128)az * bx - (__int128)ax * bz,
+                     (__int128)ax * by - (__int128)ay * bx};
+    __int128 big = 0;
+    for (__int128 c : n) {
+        __int128 a = c < 0 ? -c : c;
+        big = a > big ? a : big;
+    }
+    if (big == 0)
+        return vec3{0, FX_ONE, 0};
+    int32_t s[3];
+    for (int i = 0; i < 3; i++)
+        s[i] = (int32_t)(n[i] * FX_ONE / big);
+    int32_t len = fx_sqrt(tri_mul(s[0], s[0]) + tri_mul(s[1], s[1]) + tri_mul(s[2], s[2]));
+    if (len == 0)
+        return vec3{0, FX_ONE, 0};
+    return vec3{fx_sdiv(s[0], len), fx_sdiv(s[1], len), fx_sdiv(s[2], len)};
+}
+
+// Camera-space position of vertex i, from this frame's cache or transformed and cached.
+static void wtri_transform(world_compiled* w, uint32_t i, const engine_camera* camera,
+                           int32_t frame, world_clip_vertex* cv)
+{
+    const vec4* p = &w->positions[i];
+    cv->wx = p->x;
+    cv->wy = p->y;
+    cv->wz = p->z;
+    cv->ww = p->w;
+    vec4 v;
+    if (w->transform_stamp && w->view_position && w->transform_stamp[i] == frame) {
+        v = w->view_position[i];
+    } else {
+        const int32_t(*m)[4] = camera->view.m;
+        v.x = (int32_t)((int64_t)tri_mul(m[0][0], p->x) + tri_mul(m[0][1], p->y) +
+                        tri_mul(m[0][2], p->z) + m[0][3]);
+        v.y = (int32_t)((int64_t)tri_mul(m[1][0], p->x) + tri_mul(m[1][1], p->y) +
+                        tri_mul(m[1][2], p->z) + m[1][3]);
+        v.z = (int32_t)((int64_t)tri_mul(m[2][0], p->x) + tri_mul(m[2][1], p->y) +
+                        tri_mul(m[2][2], p->z) + m[2][3]);
+        v.w = FX_ONE;
+        if (w->clip_code) {
+            uint8_t code = world_clip_code(camera, v.x, v.y, v.z);
+            w->clip_code[i] = code;
+            if (code == 0 && w->screen_position && w->inv_depth) {
+                int32_t inv = wtri_inverse(v.z);
+                int32_t s = tri_mul(camera->focal, inv);
+                w->inv_depth[i] = inv;
+                w->screen_position[i] = vec2{camera->centre_x + tri_mul(s, v.x),
+                                             camera->centre_y - tri_mul(s, v.y)};
+            }
+        }
+        if (w->view_position) {
+            w->view_position[i] = v;
+            if (w->transform_stamp)
+                w->transform_stamp[i] = frame;
+        }
+    }
+    cv->x = v.x;
+    cv->y = v.y;
+    cv->z = v.z;
+    cv->w = FX_ONE;
+}
+
+// Some light's box (position +- radius whole units) holds the point.
+static int wtri_near_light(const world_clip_vertex* cv, int light_count, const scene_light* lights)
+{
+    for (int k = 0; k < light_count; k++) {
+        const scene_light* l = &lights[k];
+        int64_t r = (int64_t)l->radius * FX_ONE;
+        if (cv->wx >= l->position.x - r && cv->wx <= l->position.x + r &&
+            cv->wy >= l->position.y - r && cv->wy <= l->position.y + r &&
+            cv->wz >= l->position.z - r && cv->wz <= l->position.z + r)
+            return 1;
+    }
+    return 0;
+}
+
+static void wtri_light(world_compiled* w, uint32_t i, const wtri_material* m, int32_t frame,
+                       int light_count, const scene_light* lights, const engine_camera* camera,
+                       world_clip_vertex* cv)
+{
+    cv->roughness = m->roughness;
+    cv->metalness = m->metalness;
+    if (m->unlit) {
+        cv->light = 31 * FX_ONE;
+        cv->spec = 0;
+        cv->colour_class = 0;
+        return;
+    }
+    int cache = w->light_stamp && w->light_level && w->light_spec && w->light_class;
+    if (cache && w->light_stamp[i] == frame) {
+        cv->light = w->light_level[i];
+        cv->spec = w->light_spec[i];
+        cv->colour_class = w->light_class[i];
+        return;
+    }
+    vec3 pos = {cv->wx, cv->wy, cv->wz};
+    const vec3* normal = w->vertex_normals ? &w->vertex_normals[i] : nullptr;
+    int sun = w->vertex_sun_light ? w->vertex_sun_light[i] : -1;
+    int32_t spec = 0;
+    int cls = 0;
+    int level;
+    if (light_count > 0 && wtri_near_light(cv, light_count, lights))
+        // The scene's own lights: only a spot's direction is derived on first use.
+        level = light_point_ex(&pos, normal, light_count, const_cast<scene_light*>(lights),
+                               camera, &spec, &cls, sun, m->roughness, m->metalness);
+    else if (!w->vertex_sun_light)
+        level = light_point_ex(&pos, normal, 0, nullptr, camera, &spec, &cls, -1, m->roughness,
+                               m->metalness);
+    else if (tod_is_enabled())
+        level = light_point_ex(&pos, normal, 0, nullptr, camera, &spec, &cls, sun, m->roughness,
+                               m->metalness);
+    else
+        level = fx_clamp_b(tod_ambient_level() - sun, 0, 31);
+    cv->light = level * FX_ONE;
+    cv->spec = spec;
+    cv->colour_class = (uint8_t)cls;
+    if (cache) {
+        w->light_level[i] = cv->light;
+        w->light_spec[i] = spec;
+        w->light_class[i] = (uint8_t)cls;
+        w->light_stamp[i] = frame;
+    }
+}
+
+// Texture, blend-map and layer coordinates of corner c from vertex i.
+static void wtri_coords(const world_compiled* w, uint32_t i, int32_t su, int32_t sv,
+                        world_clip_vertex* cv)
+{
+    vec2 uv = w->uv[0] ? w->uv[0][i] : vec2{0, 0};
+    cv->u = (int32_t)((uint32_t)uv.x + (uint32_t)su);
+    cv->v = (int32_t)((uint32_t)uv.y + (uint32_t)sv);
+    cv->bu = cv->bv = 0;
+    for (int k = 0; k < 7; k++) {
+        cv->layer[k][0] = cv->u;
+        cv->layer[k][1] = cv->v;
+    }
+    if (!wtri_terrain)
+        return;
+    if (w->uv[1]) {
+        cv->bu = w->uv[1][i].x;
+        cv->bv = w->uv[1][i].y;
+    }
+    for (int k = 0; k < 7; k++) {
+        if (w->uv[2 + k]) {
+            cv->layer[k][0] = w->uv[2 + k][i].x;
+            cv->layer[k][1] = w->uv[2 + k][i].y;
+        }
+    }
+}
+
+static int wtri_degenerate(const tri_vertex* a, const tri_vertex* b, const tri_vertex* c)
+{
+    return ((int64_t)b->x - a->x) * ((int64_t)c->y - a->y) ==
+           ((int64_t)b->y - a->y) * ((int64_t)c->x - a->x);
+}
+
+static void wtri_raster(uint8_t* dest, const tri_vertex* a, const tri_vertex* b,
+                        const tri_vertex* c, const wtri_paint* p, const clip_span_buffer* clip)
+{
+    if (wtri_degenerate(a, b, c))
+        return;
+    wtri_stats.drawn++;
+    if (p->nm)
+        tri_draw_nm(dest, a, b, c, p->texels, p->specmap, p->surface, p->size, p->shift, clip,
+                    p->colour_key, p->alpha, p->unlit, p->filter);
+    else
+        tri_draw(dest, a, b, c, p->texels, p->specmap, p->size, p->shift, clip, p->colour_key,
+                 p->alpha, p->unlit, p->filter);
+}
+
+// A corner on the view's edge (put there by the side planes, or lying there) can land a
+// rounding error inside it, which would leave the edge's first row or column undrawn: such
+// corners go onto the edge.
+static void wtri_snap1(int32_t* c, int32_t edge)
+{
+    if (*c > edge - WTRI_SNAP && *c < edge + WTRI_SNAP)
+        *c = edge;
+}
+
+static void wtri_snap(tri_vertex* t, const engine_camera* camera)
+{
+    wtri_snap1(&t->x, 0);
+    wtri_snap1(&t->x, 2 * camera->centre_x);
+    wtri_snap1(&t->y, 0);
+    wtri_snap1(&t->y, 2 * camera->centre_y);
+}
+
+static void wtri_project(const world_clip_vertex* cv, const engine_camera* camera, int32_t scale,
+                         tri_vertex* out)
+{
+    world_project_vertex(cv, camera, scale, out);
+    wtri_snap(out, camera);
+}
+
+// The polygon as one triangle from the screen caches when it was wholly inside, else as a fan.
+static void wtri_draw_polygon(const world_compiled* w, const uint32_t* idx, int inside,
+                              const world_clip_vertex* poly, int count, int32_t scale,
+                              const engine_camera* camera, uint8_t* dest, const wtri_paint* p,
+                              const clip_span_buffer* clip)
+{
+    tri_vertex v[3];
+    if (inside && w->clip_code && w->screen_position && w->inv_depth) {
+        for (int c = 0; c < 3; c++) {
+            tri_vertex* t = &v[c];
+            memset(t, 0, sizeof *t);
+            t->x = w->screen_position[idx[c]].x;
+            t->y = w->screen_position[idx[c]].y;
+            t->w = w->inv_depth[idx[c]];
+            t->u = tri_mul(poly[c].u, scale);
+            t->v = tri_mul(poly[c].v, scale);
+            t->uw = tri_mul(t->u, t->w);
+            t->vw = tri_mul(t->v, t->w);
+            t->light = poly[c].light;
+            t->spec = poly[c].spec;
+            t->colour_class = poly[c].colour_class;
+            t->roughness = poly[c].roughness;
+            t->metalness = poly[c].metalness;
+            wtri_snap(t, camera);
+        }
+        wtri_raster(dest, &v[0], &v[1], &v[2], p, clip);
+        return;
+    }
+    wtri_project(&poly[0], camera, scale, &v[0]);
+    wtri_project(&poly[1], camera, scale, &v[1]);
+    for (int k = 2; k < count; k++) {
+        wtri_project(&poly[k], camera, scale, &v[2]);
+        wtri_raster(dest, &v[0], &v[1], &v[2], p, clip);
+        v[1] = v[2];
+    }
+}
+
+// Refractive surfaces: the wave and the see-through blend, stronger where the view grazes.
+static void wtri_refractive(span_surface* s, const material* mat, const vec3* n,
+                            const engine_camera* camera)
+{
+    s->wave_on = 1;
+    s->blend_depth_write = mat->transmission <= 63;
+    int32_t t = (int32_t)((uint32_t)mat->wave_b * (uint32_t)engine_running_time());
+    s->wave_u = -((int32_t)(5u * (uint32_t)t) >> 4);
+    s->wave_v = (int32_t)(3u * (uint32_t)t) >> 4;
+    s->blend_table = nullptr;
+    if (!mat->transmission)
+        return;
+    const world_clip_vertex* c = &wtri_corner[0];
+    int64_t d[3] = {((int64_t)camera->position.x - c->wx) >> 8,
+                    ((int64_t)camera->position.y - c->wy) >> 8,
+                    ((int64_t)camera->position.z - c->wz) >> 8};
+    uint64_t len = fx_isqrt((uint64_t)(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+    int64_t f = 49152;
+    if (len > 0) {
+        int64_t dot = (int64_t)(n->x >> 8) * d[0] + (int64_t)(n->y >> 8) * d[1] +
+                      (int64_t)(n->z >> 8) * d[2];
+        int64_t ratio = (dot < 0 ? -dot : dot) * 256 / (int64_t)len;
+        f = FX_HALF + (ratio > FX_ONE ? FX_ONE : ratio) / 2;
+    }
+    int table = (int)((f * mat->transmission) >> 22);
+    s->blend_table = &pal_get()->blend_tables[table > 3 ? 3 : table][0][0];
+}
+
+void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camera,
+                     uint8_t** frame, int light_count, const scene_light* lights,
+                     const clip_span_buffer* clip)
+{
+    if (!w || !camera || !frame || !*frame || !clip || !w->positions || !w->triangles ||
+        tri >= w->triangle_count)
+        return;
+    if (clip->top < 0 || clip->bottom > CLIPSPAN_ROWS || clip->top > clip->bottom)
+        return;
+    if (light_count < 0 || !lights)
+        light_count = 0;
+    uint32_t idx[3];
+    for (int c = 0; c < 3; c++) {
+        idx[c] = w->triangles[tri].v[c];
+        if (idx[c] >= w->vertex_count)
+            return;
+    }
+    int32_t id = w->triangle_materials ? w->triangle_materials[tri] : WTRI_NO_MATERIAL;
+    wtri_material m;
+    wtri_material_of(id, &m);
+
+    const vec4* p0 = &w->positions[idx[0]];
+    int64_t ex = ((int64_t)p0->x - camera->position.x) >> 8;
+    int64_t ey = ((int64_t)p0->y - camera->position.y) >> 8;
+    int64_t ez = ((int64_t)p0->z - camera->position.z) >> 8;
+    int flipped = 0;
+    if (w->triangle_normals) {
+        const vec3* n = &w->triangle_normals[tri];
+        if ((n->x >> 8) * ex + (n->y >> 8) * ey + (n->z >> 8) * ez > 0) {
+            if (!wtri_two_sided(&m)) {
+                wtri_stats.culled++;
+                return;
+            }
+            flipped = 1;
+        }
+    } else {
+        const vec4* p1 = &w->positions[idx[1]];
+        const vec4* p2 = &w->positions[idx[2]];
+        int64_t ax = ((int64_t)p1->x - p0->x) >> 8, ay = ((int64_t)p1->y - p0->y) >> 8,
+                az = ((int64_t)p1->z - p0->z) >> 8;
+        int64_t bx = ((int64_t)p2->x - p0->x) >> 8, by = ((int64_t)p2->y - p0->y) >> 8,
+                bz = ((int64_t)p2->z - p0->z) >> 8;
+        __int128 nx = ((__int128)ay * bz - (__int128)az * by) >> 8;
+        __int128 ny = ((__int128)az * bx - (__int128)ax * bz) >> 8;
+        __int128 nz = ((__int128)ax * by - (__int128)ay * bx) >> 8;
+        if (nx * ex + ny * ey + nz * ez >= 0) {
+            wtri_stats.culled++;
+            return;
+        }
+    }
+    wtri_terrain = m.terrain;
+
+    int32_t now = engine_timer()->frames;
+    for (int c = 0; c < 3; c++)
+        wtri_transform(w, idx[c], camera, now, &wtri_corner[c]);
+    int inside;
+    if (w->clip_code) {
+        uint8_t c0 = w->clip_code[idx[0]], c1 = w->clip_code[idx[1]], c2 = w->clip_code[idx[2]];
+        if (c0 & c1 & c2) {
+            wtri_stats.culled++;
+            return;
+        }
+        inside = (c0 | c1 | c2) == 0;
+    } else {
+        int near_all = 1, far_all = 1, near_any = 0;
+        uint8_t shared = 0xFF, any = 0;
+        for (const world_clip_vertex& cv : wtri_corner) {
+            int near = cv.z <= camera->near;
+            near_all &= near;
+            near_any |= near;
+            far_all &= cv.z > WORLD_CLIP_FAR;
+            uint8_t sides = wtri_side_bits(camera, cv.x, cv.y, cv.z);
+            shared &= sides;
+            any |= sides;
+        }
+        if (near_all || far_all || (!near_any && shared))
+            return;
+        inside = !near_any && !any;
+    }
+
+    int32_t su = 0, sv = 0;
+    if (m.slot >= 0 && m.mat && (m.mat->flags & MAT_REFRACTIVE)) {
+        uint32_t t = (uint32_t)m.mat->wave_b * (uint32_t)engine_running_time();
+        su = (int32_t)t >> 8;
+        sv = (int32_t)(3u * t) >> 10;
+    }
+    for (int c = 0; c < 3; c++) {
+        wtri_coords(w, idx[c], su, sv, &wtri_corner[c]);
+        wtri_light(w, idx[c], &m, now, light_count, lights, camera, &wtri_corner[c]);
+    }
+    // Rebase by whole repeats so that the texel coordinates stay small.
+    int32_t umin = wtri_corner[0].u, vmin = wtri_corner[0].v;
+    for (int c = 1; c < 3; c++) {
+        umin = wtri_corner[c].u < umin ? wtri_corner[c].u : umin;
+        vmin = wtri_corner[c].v < vmin ? wtri_corner[c].v : vmin;
+    }
+    umin &= ~0xFFFF;
+    vmin &= ~0xFFFF;
+    if (umin || vmin) {
+        for (world_clip_vertex& cv : wtri_corner) {
+            cv.u -= umin;
+            cv.v -= vmin;
+            if (!wtri_terrain)
+                continue;
+            for (int k = 0; k < 7; k++) {
+                cv.layer[k][0] -= umin;
+                cv.layer[k][1] -= vmin;
+            }
+        }
+    }
+
+    int count = 3, cur = 0;
+    if (inside) {
+        memcpy(wtri_poly[0], wtri_corner, sizeof wtri_corner);
+    } else {
+        count = 0;
+        for (int c = 0; c < 3; c++) {
+            const world_clip_vertex* a = &wtri_corner[c];
+            const world_clip_vertex* b = &wtri_corner[(c + 1) % 3];
+            int a_in = a->z > camera->near, b_in = b->z > camera->near;
+            if (a_in)
+                wtri_poly[0][count++] = *a;
+            if (a_in != b_in) {
+                int64_t t = (((int64_t)camera->near - a->z) * FX_ONE) / ((int64_t)b->z - a->z);
+                world_clip_lerp(a, b, (int32_t)(t < 0 ? 0 : t > FX_ONE ? FX_ONE : t),
+                                &wtri_poly[0][count]);
+                wtri_poly[0][count++].z = camera->near;
+            }
+        }
+        const int32_t planes[4][3] = {{0, FX_ONE, FX_ONE},
+                                      {0, -FX_ONE, FX_ONE},
+                                      {1, FX_ONE, camera->aspect},
+                                      {1, -FX_ONE, camera->aspect}};
+        for (const int32_t* pl : planes) {
+            if (count < 3)
+                return;
+            count = world_clip_side(wtri_poly[cur], count, pl[0], pl[1], pl[2], wtri_poly[cur ^ 1]);
+            cur ^= 1;
+        }
+        if (count < 3)
+            return;
+    }
+    const world_clip_vertex* poly = wtri_poly[cur];
+    uint8_t* dest = *frame;
+
+    if (m.blend) {
+        // Only the first layer is drawn; the blend map steers the grass.
+        const terrain_blend* b = m.blend_rec;
+        const material* layer = b && b->layers[0] >= 0 ? mat_get(b->layers[0]) : nullptr;
+        const tex_slot* t =
+            layer && layer->name ? trimesh_pool_texture(TEX_ALBEDO, layer->texture) : nullptr;
+        if (!t)
+            return;
+        wtri_paint p = {t->pixels, nullptr, nullptr, t->width, trimesh_shift(t->width), -1, 255,
+                        0, 0, 0};
+        wtri_draw_polygon(w, idx, inside, poly, count, WTRI_BLEND_SCALE, camera, dest, &p, clip);
+        wtri_stats.blades += (uint32_t)world_grass_draw(wtri_corner, WTRI_BLEND_SCALE >> 16, id, b,
+                                                        MAT_TERRAIN, camera, dest, clip);
+        return;
+    }
+
+    wtri_state st;
+    if (!wtri_resolve(&m, wtri_corner[0].z, &st))
+        return;
+    span_surface surface;
+    const span_surface* shading = nullptr;
+    if (engine_nojit()) {
+        st.heightmap = nullptr;
+    } else {
+        int refractive = (st.flags & MAT_REFRACTIVE) != 0;
+        if (st.normalmap || st.heightmap || refractive) {
+            vec3 face = wtri_face_normal(w, tri, flipped);
+            vec3 q[3];
+            vec2 t[3];
+            for (int c = 0; c < 3; c++) {
+                q[c] = vec3{wtri_corner[c].wx, wtri_corner[c].wy, wtri_corner[c].wz};
+                t[c] = vec2{wtri_corner[c].u, wtri_corner[c].v};
+            }
+            tri_shade_setup(&surface, &q[0], &q[1], &q[2], &t[0], &t[1], &t[2], &face, camera,
+                            light_count, lights, st.normalmap, st.heightmap, st.amp);
+            shading = &surface;
+            if (refractive && m.mat)
+                wtri_refractive(&surface, m.mat, &face, camera);
+        }
+    }
+    int32_t flags_filter = (st.flags & MAT_ANISO) != 0;
+    wtri_paint p = {st.texels, st.specmap, shading,  st.size, st.shift, st.colour_key,
+                    st.alpha,  m.unlit,    flags_filter, !engine_nojit()};
+    wtri_draw_polygon(w, idx, inside, poly, count, st.size * FX_ONE, camera, dest, &p, clip);
+    if (st.flags & MAT_TERRAIN)
+        wtri_stats.blades += (uint32_t)world_grass_draw(wtri_corner, st.size, id, nullptr,
+                                                        st.flags, camera, dest, clip);
+}

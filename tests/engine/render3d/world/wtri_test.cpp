@@ -1,0 +1,393 @@
+// World triangles: clip codes, the clipper against hand-computed polygons, the projection,
+// near-plane and screen-edge clipping in a frame with canary rows, back faces, and the
+// per-frame transform and light caches.
+#include <cstdlib>
+#include <string>
+
+#include "engine/render3d/raster/tri.h"
+#include "platform/host/host.h"
+#include "tests/engine/render3d/world/wtri_fixture.h"
+
+namespace {
+
+world_clip_vertex at_xz(double x, double z, double y = 0)
+{
+    world_clip_vertex v{};
+    v.x = WorldTris::fx(x);
+    v.y = WorldTris::fx(y);
+    v.z = WorldTris::fx(z);
+    v.w = FX_ONE;
+    return v;
+}
+
+TEST_F(WorldTris, ClipCodesFollowTheViewVolume)
+{
+    const int32_t near = camera.near;
+    struct {
+        int32_t x, y, z;
+        uint8_t code;
+    } cases[] = {
+        {0, 0, near, WORLD_CLIP_NEAR},
+        {0, 0, near + 1, 0},
+        {5 * FX_ONE, 0, -FX_ONE, WORLD_CLIP_NEAR},   // behind: no side bit
+        {0, 0, WORLD_CLIP_FAR, 0},
+        {0, 0, WORLD_CLIP_FAR + 1, WORLD_CLIP_BEYOND},
+        {-3 * FX_ONE, 0, 2 * FX_ONE, WORLD_CLIP_LEFT},
+        {3 * FX_ONE, 0, 2 * FX_ONE, WORLD_CLIP_RIGHT},
+        {0, -2 * FX_ONE, 2 * FX_ONE, WORLD_CLIP_BOTTOM},
+        {0, 2 * FX_ONE, 2 * FX_ONE, WORLD_CLIP_TOP},
+        {-3 * FX_ONE, 2 * FX_ONE, 2 * FX_ONE, WORLD_CLIP_LEFT | WORLD_CLIP_TOP},
+        {2 * FX_ONE, 3 * FX_ONE / 2, 2 * FX_ONE, 0},   // on the edges: inside
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(world_clip_code(&camera, c.x, c.y, c.z), c.code) << c.x << " " << c.y << " " << c.z;
+}
+
+TEST_F(WorldTris, ClipSideMatchesHandComputedPolygons)
+{
+    world_clip_vertex out[WORLD_CLIP_MAX + 1];
+    // Left plane x + z >= 0.
+    world_clip_vertex square[4] = {at_xz(0, 1), at_xz(1, 1), at_xz(1, 2), at_xz(0, 2)};
+    ASSERT_EQ(world_clip_side(square, 4, 0, FX_ONE, FX_ONE, out), 4);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(memcmp(&out[i], &square[i], sizeof out[i]), 0);
+
+    world_clip_vertex gone[3] = {at_xz(-3, 1), at_xz(-3, 2), at_xz(-4, 1)};
+    EXPECT_EQ(world_clip_side(gone, 3, 0, FX_ONE, FX_ONE, out), 0);
+    EXPECT_EQ(world_clip_side(gone, 0, 0, FX_ONE, FX_ONE, out), 0);
+
+    // One corner outside: a quadrilateral whose new corners lie on the plane.
+    world_clip_vertex cut[3] = {at_xz(-2, 1), at_xz(1, 1), at_xz(1, 2)};
+    ASSERT_EQ(world_clip_side(cut, 3, 0, FX_ONE, FX_ONE, out), 4);
+    const double want[4][2] = {{-1, 1}, {1, 1}, {1, 2}, {-1.25, 1.25}};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_NEAR(out[i].x / 65536.0, want[i][0], 1e-4) << i;
+        EXPECT_NEAR(out[i].z / 65536.0, want[i][1], 1e-4) << i;
+    }
+
+    // Right plane z - x >= 0 keeps the other side of the same polygon.
+    world_clip_vertex wide[3] = {at_xz(-1, 1), at_xz(3, 1), at_xz(0, 3)};
+    ASSERT_EQ(world_clip_side(wide, 3, 0, -FX_ONE, FX_ONE, out), 4);
+    EXPECT_NEAR(out[1].x / 65536.0, 1.0, 1e-4);
+    EXPECT_NEAR(out[1].z / 65536.0, 1.0, 1e-4);
+    EXPECT_NEAR(out[2].x / 65536.0, 1.8, 1e-4);
+    EXPECT_NEAR(out[2].z / 65536.0, 1.8, 1e-4);
+
+    // Top plane 0.75 z - y >= 0 on the y axis.
+    world_clip_vertex tall[3] = {at_xz(0, 2, 0), at_xz(1, 2, 0), at_xz(0, 2, 3)};
+    int n = world_clip_side(tall, 3, 1, -FX_ONE, camera.aspect, out);
+    ASSERT_EQ(n, 4);
+    for (int i = 0; i < n; i++)
+        EXPECT_LE(out[i].y, tri_mul(camera.aspect, out[i].z) + 1) << i;
+}
+
+TEST_F(WorldTris, ClipSideNeverWritesPastEightVertices)
+{
+    world_clip_vertex ring[12];
+    for (int i = 0; i < 12; i++)
+        ring[i] = at_xz(cos(i * 0.5236), 5 + sin(i * 0.5236));
+    world_clip_vertex out[WORLD_CLIP_MAX + 2];
+    memset(out, 0x5A, sizeof out);
+    EXPECT_EQ(world_clip_side(ring, 12, 0, FX_ONE, FX_ONE, out), WORLD_CLIP_MAX);
+    const uint8_t* tail = (const uint8_t*)&out[WORLD_CLIP_MAX];
+    for (size_t i = 0; i < 2 * sizeof(world_clip_vertex); i++)
+        ASSERT_EQ(tail[i], 0x5A);
+}
+
+TEST_F(WorldTris, ClipLerpMixesFieldsAndTakesBytesFromTheNearerEnd)
+{
+    world_clip_vertex a{}, b{};
+    a.colour_class = 1, a.roughness = 2, a.metalness = 3;
+    b.x = b.y = b.z = b.wx = b.wy = b.wz = b.u = b.v = b.bu = b.bv = b.light = b.spec = 2 * FX_ONE;
+    b.layer[6][1] = 2 * FX_ONE;
+    b.w = b.ww = 7 * FX_ONE;
+    b.colour_class = 4, b.roughness = 5, b.metalness = 6;
+    world_clip_vertex r;
+    world_clip_set_terrain(0);
+    world_clip_lerp(&a, &b, FX_HALF, &r);
+    EXPECT_EQ(r.x, FX_ONE);
+    EXPECT_EQ(r.wz, FX_ONE);
+    EXPECT_EQ(r.v, FX_ONE);
+    EXPECT_EQ(r.light, FX_ONE);
+    EXPECT_EQ(r.spec, FX_ONE);
+    EXPECT_EQ(r.w, FX_ONE);
+    EXPECT_EQ(r.ww, FX_ONE);
+    EXPECT_EQ(r.bu, 0);   // terrain channels ride along only while switched on
+    EXPECT_EQ(r.layer[6][1], 0);
+    EXPECT_EQ(r.colour_class, 4);
+    EXPECT_EQ(r.metalness, 6);
+    world_clip_lerp(&a, &b, FX_HALF - 1, &r);
+    EXPECT_EQ(r.colour_class, 1);
+    EXPECT_EQ(r.roughness, 2);
+    world_clip_set_terrain(1);
+    world_clip_lerp(&a, &b, FX_HALF, &r);
+    EXPECT_EQ(r.bu, FX_ONE);
+    EXPECT_EQ(r.layer[6][1], FX_ONE);
+    world_clip_set_terrain(0);
+}
+
+TEST_F(WorldTris, ProjectionScalesTexturesAndDividesByDepth)
+{
+    world_clip_vertex v = at_xz(1, 2, 0.5);
+    v.u = FX_HALF;
+    v.v = FX_ONE;
+    v.light = 7 * FX_ONE;
+    v.colour_class = 2;
+    tri_vertex t;
+    world_clip_set_terrain(0);
+    world_project_vertex(&v, &camera, 64 * FX_ONE, &t);
+    EXPECT_EQ(t.w, FX_HALF);
+    EXPECT_EQ(t.x, 240 * FX_ONE);
+    EXPECT_EQ(t.y, 80 * FX_ONE);
+    EXPECT_EQ(t.u, 32 * FX_ONE);
+    EXPECT_EQ(t.v, 64 * FX_ONE);
+    EXPECT_EQ(t.uw, 16 * FX_ONE);
+    EXPECT_EQ(t.light, 7 * FX_ONE);
+    EXPECT_EQ(t.colour_class, 2);
+}
+
+TEST_F(WorldTris, TriangleInsideTheViewIsDrawnWithItsTexture)
+{
+    add_material(5, 2);
+    uint32_t a = vertex(-1, -1, 5, 0, 0), b = vertex(1, -1, 5, 1, 0), c = vertex(0, 1, 5, 0.5, 1);
+    triangle(a, b, c, 5);
+    for (int caches = 0; caches < 2; caches++) {
+        build(caches);
+        clear();
+        draw_all();
+        EXPECT_EQ(at(160, 120), lit(2)) << caches;
+        EXPECT_EQ(at(10, 10), WTRI_CANARY);
+        EXPECT_TRUE(guards_intact());
+    }
+}
+
+TEST_F(WorldTris, ScreenEdgesClipWithoutWritingOutside)
+{
+    add_material(5, 2);
+    // Far larger than the view at depth 2 in every direction.
+    triangle(vertex(-10, -10, 2), vertex(10, -10, 2), vertex(0, 10, 2), 5);
+    build();
+    draw_all();
+    EXPECT_TRUE(guards_intact());
+    EXPECT_EQ(written(), 320 * 240);
+    EXPECT_EQ(at(319, 239), lit(2));
+    EXPECT_EQ(at(0, 0), lit(2));
+
+    // A narrower window: its right column and bottom row are exclusive.
+    clip_rect window = {10 * FX_ONE, 5 * FX_ONE, 300 * FX_ONE, 200 * FX_ONE};
+    clipspan_fill_rect(&window, &clip);
+    engine_timer()->frames++;
+    clear();
+    draw_all();
+    EXPECT_TRUE(guards_intact());
+    EXPECT_EQ(written(), 290 * 195);
+    EXPECT_EQ(at(299, 199), lit(2));
+    EXPECT_EQ(at(10, 5), lit(2));
+    EXPECT_EQ(at(300, 100), WTRI_CANARY);
+    EXPECT_EQ(at(9, 100), WTRI_CANARY);
+    EXPECT_EQ(at(100, 200), WTRI_CANARY);
+}
+
+TEST_F(WorldTris, CornersLyingOnTheViewEdgeLeaveNoColumnUndrawn)
+{
+    add_material(5, 2);
+    // A floor grid with corners exactly on the left and right planes (x = -z, x = z).
+    for (int z = 2; z < 20; z += 2)
+        for (int x = -20; x < 20; x += 2) {
+            uint32_t a = vertex(x, -1, z), b = vertex(x + 2, -1, z);
+            uint32_t c = vertex(x, -1, z + 2), d = vertex(x + 2, -1, z + 2);
+            triangle(a, b, c, 5);
+            triangle(b, d, c, 5);
+        }
+    build();
+    draw_all();
+    EXPECT_TRUE(guards_intact());
+    int rows = 0;
+    for (int y = 0; y < 240; y++) {
+        if (at(160, y) == WTRI_CANARY)
+            continue;
+        rows++;
+        EXPECT_NE(at(0, y), WTRI_CANARY) << y;
+        EXPECT_NE(at(319, y), WTRI_CANARY) << y;
+    }
+    EXPECT_EQ(rows, 72);   // depth 2 to 20
+}
+
+TEST_F(WorldTris, OnlyThePartOffTheRightEdgeIsDropped)
+{
+    add_material(5, 2);
+    // Spans x 300..420 on the screen: nothing may wrap round to the next row's left.
+    triangle(vertex(1.75, -0.5, 2), vertex(3.25, -0.5, 2), vertex(2.5, 0.5, 2), 5);
+    build();
+    draw_all();
+    EXPECT_TRUE(guards_intact());
+    EXPECT_GT(written(), 0);
+    for (int y = 0; y < 240; y++)
+        for (int x = 0; x < 290; x++)
+            ASSERT_EQ(at(x, y), WTRI_CANARY) << x << "," << y;
+}
+
+TEST_F(WorldTris, NearPlaneCutsATriangleIntoAQuadrilateral)
+{
+    add_material(5, 2);
+    triangle(vertex(0, 0, -1), vertex(-0.3, -0.2, 4), vertex(0.3, -0.2, 4), 5);
+    build();
+    draw_all();
+    EXPECT_EQ(world_tris_stats().drawn, 2u);
+    EXPECT_TRUE(guards_intact());
+    EXPECT_GT(written(), 0);
+
+    // Reaching behind the eye and past every side at once.
+    positions.clear();
+    uv[0].clear();
+    vertex_normals.clear();
+    triangles.clear();
+    materials.clear();
+    triangle(vertex(0, -1, -5), vertex(-60, -1, 30), vertex(60, -1, 30), 5);
+    build();
+    engine_timer()->frames++;
+    clear();
+    draw_all();
+    EXPECT_TRUE(guards_intact());
+    EXPECT_GT(written(), 0);
+    EXPECT_EQ(at(160, 239), lit(2));
+    EXPECT_EQ(at(160, 100), WTRI_CANARY);   // the floor stays below the horizon
+}
+
+TEST_F(WorldTris, TrianglesOnOrBehindTheNearPlaneDrawNothing)
+{
+    add_material(5, 2);
+    double near = camera.near / 65536.0;
+    triangle(vertex(-1, -1, near), vertex(1, -1, near), vertex(0, 1, near), 5);
+    triangle(vertex(-1, -1, -3), vertex(1, -1, -3), vertex(0, 1, -3), 5, 1);
+    for (int caches = 0; caches < 2; caches++) {
+        build(caches);
+        world_tris_reset_stats();
+        clear();
+        draw_all();
+        EXPECT_EQ(written(), 0);
+        EXPECT_EQ(world_tris_stats().drawn, 0u);
+    }
+}
+
+TEST_F(WorldTris, BackFacesAreCulledUnlessTwoSidedWithStoredNormals)
+{
+    add_material(5, 2);
+    add_material(6, 3, MAT_TWOSIDED);
+    struct {
+        int16_t material;
+        int normals;
+        uint32_t culled;
+        int drawn;
+    } cases[] = {{5, 1, 1, 0}, {5, 0, 1, 0}, {6, 1, 0, 1}, {6, 0, 1, 0}};
+    for (auto& c : cases) {
+        positions.clear();
+        uv[0].clear();
+        vertex_normals.clear();
+        triangles.clear();
+        materials.clear();
+        triangle(vertex(-1, -1, 5), vertex(1, -1, 5), vertex(0, 1, 5), c.material, 1);
+        build(1, c.normals);
+        world_tris_reset_stats();
+        engine_timer()->frames++;
+        clear();
+        draw_all();
+        EXPECT_EQ(world_tris_stats().culled, c.culled) << c.material << " " << c.normals;
+        EXPECT_EQ(at(160, 120) != WTRI_CANARY, c.drawn) << c.material << " " << c.normals;
+    }
+}
+
+TEST_F(WorldTris, CachesServeTheFrameAndAreRedoneInTheNext)
+{
+    add_material(5, 2);
+    uint32_t a = vertex(-1, -1, 5), b = vertex(1, -1, 5), c = vertex(0, 1, 5), d = vertex(1, 1, 5);
+    triangle(a, b, c, 5);
+    triangle(b, d, c, 5);   // shares b and c
+    build();
+    draw_all();
+    for (uint32_t i = 0; i < 4; i++) {
+        EXPECT_EQ(transform_stamp[i], 100);
+        EXPECT_EQ(light_stamp[i], 100);
+        EXPECT_EQ(clip_code[i], 0);
+    }
+    vec4 truth = view_position[b];
+    EXPECT_EQ(truth.z, 5 * FX_ONE);
+    EXPECT_NEAR(screen_position[b].x, 192 * FX_ONE, 64);
+    EXPECT_EQ(light_level[b], 0);
+    // Spoil the caches: the same frame keeps them, the next one recomputes.
+    view_position[b].x += 3 * FX_ONE;
+    light_level[b] = 9 * FX_ONE;
+    draw_all();
+    EXPECT_EQ(view_position[b].x, truth.x + 3 * FX_ONE);
+    EXPECT_EQ(light_level[b], 9 * FX_ONE);
+    engine_timer()->frames++;
+    draw_all();
+    EXPECT_EQ(view_position[b].x, truth.x);
+    EXPECT_EQ(light_level[b], 0);
+    EXPECT_EQ(transform_stamp[b], 101);
+
+    // Time of day off, no light near, no sun on the vertex: the ambient 31.
+    sun.assign(sun.size(), 0);
+    engine_timer()->frames++;
+    draw_all();
+    EXPECT_EQ(light_level[a], 31 * FX_ONE);
+}
+
+TEST_F(WorldTris, TextureCoordinatesAreRebasedByWholeRepeats)
+{
+    // 5.25 / 5.5 / 6.0 and -0.5: drawn like 0.25 / 0.5 / 1.0 and 0.5.
+    uint8_t ramp[64 * 64];
+    for (int i = 0; i < 64 * 64; i++)
+        ramp[i] = (uint8_t)(i & 63);
+    tex_pool(TEX_ALBEDO)[1].pixels = ramp;
+    material* m = add_material(5, 1, MAT_EMISSIVE);
+    (void)m;
+    uint32_t a = vertex(-1, -1, 5, 5.25, -0.5), b = vertex(1, -1, 5, 5.5, -0.5),
+             c = vertex(0, 1, 5, 6.0, -0.5);
+    triangle(a, b, c, 5);
+    build();
+    draw_all();
+    std::vector<uint8_t> first(frame, frame + 320 * 240);
+    uv[0] = {vec2{fx(0.25), fx(0.5)}, vec2{fx(0.5), fx(0.5)}, vec2{fx(1.0), fx(0.5)}};
+    build();
+    engine_timer()->frames++;
+    clear();
+    draw_all();
+    EXPECT_EQ(memcmp(first.data(), frame, 320 * 240), 0);
+}
+
+// Writes the fixture's pictures when ZV_WTRI_SHOTS names a folder.
+TEST_F(WorldTris, PicturesOfTheFixture)
+{
+    const char* folder = getenv("ZV_WTRI_SHOTS");
+    if (!folder)
+        GTEST_SKIP() << "set ZV_WTRI_SHOTS to write the pictures";
+    ASSERT_TRUE(pal_load_file("ASSTS\\PAL\\DERIDO.PAL"));   // run from the repository root
+    for (int k = 0; k < WTRI_TEXTURES; k++)
+        for (int i = 0; i < 64 * 64; i++)
+            tex[k][i] = (uint8_t)(((i & 63) / 8 + (i / 64) / 8) % 2 ? 32 * k + 22 : 32 * k + 12);
+    add_material(5, 1);
+    add_material(6, 2, MAT_TWOSIDED);
+    add_material(7, 3);
+    // Floor tiles reaching behind the eye and past both sides, a wall cut by the right edge and
+    // a sign cut by the top.
+    for (int z = -2; z < 20; z += 2)
+        for (int x = -20; x < 20; x += 2) {
+            uint32_t a = vertex(x, -1, z, 0, 0), b = vertex(x + 2, -1, z, 1, 0);
+            uint32_t c = vertex(x, -1, z + 2, 0, 1), d = vertex(x + 2, -1, z + 2, 1, 1);
+            triangle(a, b, c, 5);
+            triangle(b, d, c, 5);
+        }
+    triangle(vertex(1, -1, 3, 0, 1), vertex(4, -1, 3, 3, 1), vertex(1, 1.5, 3, 0, -1.5), 6);
+    triangle(vertex(4, -1, 3, 3, 1), vertex(4, 1.5, 3, 3, -1.5), vertex(1, 1.5, 3, 0, -1.5), 6);
+    triangle(vertex(-4, 1, 5, 0, 2), vertex(0, 1, 5, 2, 2), vertex(-2, 6, 5, 1, 0), 7);
+    build();
+    memset(frame, 0, 320 * 240);
+    draw_all();
+    ASSERT_TRUE(guards_intact());
+    vga_flip(frame);
+    std::string path = std::string(folder) + "/wtri_clipped.png";
+    EXPECT_TRUE(headless_write_frame(path.c_str()));
+}
+
+}  // namespace
