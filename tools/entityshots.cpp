@@ -90,8 +90,10 @@ int main(int argc, char** argv)
     ent_slot* walker = shots_find(ENT_MESH, ENT_VEHICLE);
     // The town's walker names its mesh under ASSTS\MESH, where the spawn looks; the sample
     // walker lives under ASSTS\CHAR.
+    int walker_index = walker ? (int)(walker - ent_slot_at(0)) : -1;
     if (walker && !walker->mesh)
-        ent_set_mesh((int)(walker - ent_get(0)), mesh_cache_get(mesh_cache_load("ASSTS\\CHAR\\WALKER\\WALKER.ZMS")), FX_ONE);
+        ent_set_mesh(walker_index, mesh_cache_get(mesh_cache_load("ASSTS\\CHAR\\WALKER\\WALKER.ZMS")),
+                     FX_ONE);
     if (!car || !walker || !car->vehicle.body_mesh || !walker->mesh) {
         fprintf(stderr, "entityshots: the town's car or walker did not spawn with its mesh\n");
         return 1;
@@ -122,9 +124,9 @@ int main(int argc, char** argv)
     // and the world's push-out.
     walker->scale = shots_scale(walker->mesh, 2);
     walker->flags |= ENT_GRAVITY;
-    walker->position = {shots_fx(7), shots_ground(7, -3.5) + walker->collision_radius, shots_fx(-3.5), FX_ONE};
+    walker->position = {shots_fx(7), shots_ground(7, -3.5) + walker->collision_radius, shots_fx(-3.5),
+                        FX_ONE};
     mat4_rotate_euler(0, FX_TWO_PI_Q16 * 3 / 4, 0, &walker->transform);
-    int walker_index = (int)(walker - ent_get(0));
     ent_play_anim(walker_index, 0, ANIM_LOOP, FX_ONE);
 
     // From high above the south, over the trees, at the tiles and the house's south wall.
