@@ -1,6 +1,8 @@
 // bench_worldrender.cpp -- the world draw's frame rate at 320x240 on one core: a fixed camera
 // path through the large sample world, with the triangles drawn and the cost of each pass, the
-// compiled world drawn once by the octree walk and once by the threaded code. Run from the
+// compiled world drawn once by the octree walk and once by the threaded code: triangles handed
+// to the triangle drawer, those it rasterised and those it dropped (facing away or off
+// screen), and the terrain grass blades. Run from the
 // repository root after writing the world:
 //   ./build/worldgen3d --large samples/WORLDS/LARGE.ZWR && ./build/bench_worldrender
 // Exits 1 when the whole frame stays below 500 frames per second.
@@ -21,6 +23,7 @@
 #include "engine/render3d/world/render.h"
 #include "engine/render3d/world/spawn.h"
 #include "engine/render3d/world/worldfile.h"
+#include "engine/render3d/world/wtri.h"
 #include "tools/scene3d.h"
 
 constexpr int BENCH_FRAMES = 480;
@@ -37,6 +40,7 @@ struct bench_result {
     double fps;
     double stage_us[STAGES];
     double triangles, brushes, nodes;   // a frame, on average
+    double rasterised, culled, blades;
 };
 
 // The thread's own processor time: the figure of one core however busy the machine is.
@@ -118,16 +122,22 @@ static bench_result bench_run(scene3d* s, int code)
 {
     bench_result r = {};
     world_render_stats sum = {};
+    world_tri_stats drawn = {};
     double start = bench_now();
     for (int f = 0; f < BENCH_FRAMES; f++) {
         bench_place(&s->camera, f);
         engine_timer()->frames++;
         world_render_stats_reset();
+        world_tris_reset_stats();
         bench_frame(s, code, r.stage_us);
         world_render_stats st = world_render_stats_get();
         sum.nodes += st.nodes;
         sum.brushes += st.brushes;
         sum.triangles += st.triangles;
+        world_tri_stats ts = world_tris_stats();
+        drawn.drawn += ts.drawn;
+        drawn.culled += ts.culled;
+        drawn.blades += ts.blades;
     }
     r.fps = BENCH_FRAMES / (bench_now() - start);
     for (double& us : r.stage_us)
@@ -135,6 +145,9 @@ static bench_result bench_run(scene3d* s, int code)
     r.triangles = (double)sum.triangles / BENCH_FRAMES;
     r.brushes = (double)sum.brushes / BENCH_FRAMES;
     r.nodes = (double)sum.nodes / BENCH_FRAMES;
+    r.rasterised = (double)drawn.drawn / BENCH_FRAMES;
+    r.culled = (double)drawn.culled / BENCH_FRAMES;
+    r.blades = (double)drawn.blades / BENCH_FRAMES;
     return r;
 }
 
@@ -188,6 +201,9 @@ int main()
     printf("%-16s %14s %14s\n", "", "octree walk", "threaded code");
     printf("%-16s %14.0f %14.0f\n", "frames/s", walk.fps, code.fps);
     printf("%-16s %14.0f %14.0f\n", "triangles/frame", walk.triangles, code.triangles);
+    printf("%-16s %14.0f %14.0f\n", "  rasterised", walk.rasterised, code.rasterised);
+    printf("%-16s %14.0f %14.0f\n", "  back or out", walk.culled, code.culled);
+    printf("%-16s %14.0f %14.0f\n", "grass blades", walk.blades, code.blades);
     printf("%-16s %14.0f %14.0f\n", "brushes/frame", walk.brushes, code.brushes);
     printf("%-16s %14.0f %14s\n", "nodes/frame", walk.nodes, "-");
     for (int k = 0; k < STAGES; k++)

@@ -68,9 +68,11 @@ static void gen_paint(world_brush* b, const char* material)
 // A house: four brick walls, a wooden floor, a stone wedge roof and a round brick chimney.
 static void gen_house(double x, double z)
 {
-    gen_paint(gen_brush(0, x, 0.1, z, 4, 0.1, 3), "WOOD");
-    gen_paint(gen_brush(0, x - 3.9, 1.6, z, 0.1, 1.5, 3), "BRICK");
-    gen_paint(gen_brush(0, x + 3.9, 1.6, z, 0.1, 1.5, 3), "BRICK");
+    // The floor and the side walls stop at the inner faces of the walls around them, so no two
+    // faces seen from outside lie in one plane over each other.
+    gen_paint(gen_brush(0, x, 0.1, z, 3.8, 0.1, 2.8), "WOOD");
+    gen_paint(gen_brush(0, x - 3.9, 1.6, z, 0.1, 1.5, 2.8), "BRICK");
+    gen_paint(gen_brush(0, x + 3.9, 1.6, z, 0.1, 1.5, 2.8), "BRICK");
     gen_paint(gen_brush(0, x, 1.6, z - 2.9, 4, 1.5, 0.1), "BRICK");
     gen_paint(gen_brush(0, x, 1.6, z + 2.9, 4, 1.5, 0.1), "BRICK");
     gen_paint(gen_brush(2, x, 3.8, z, 4, 0.7, 3), "STONE.WALL");
@@ -97,10 +99,11 @@ static void gen_field()
     gen_brush(1, 12, -0.6, -12, 4, 0, 8);
     gen_brush(1, 12, -0.6, 12, 4, 0, 8);
     gen_paint(gen_brush(0, 12, -1.7, 0, 4, 0.1, 4), "PEBBLE");
-    gen_paint(gen_brush(0, 8.05, -1.1, 0, 0.05, 0.5, 4), "STONE.WALL");
-    gen_paint(gen_brush(0, 15.95, -1.1, 0, 0.05, 0.5, 4), "STONE.WALL");
-    gen_paint(gen_brush(0, 12, -1.1, -3.95, 4, 0.5, 0.05), "STONE.WALL");
-    gen_paint(gen_brush(0, 12, -1.1, 3.95, 4, 0.5, 0.05), "STONE.WALL");
+    // The sides' tops stay a little below the field, so they never share its plane.
+    gen_paint(gen_brush(0, 8.05, -1.125, 0, 0.05, 0.475, 4), "STONE.WALL");
+    gen_paint(gen_brush(0, 15.95, -1.125, 0, 0.05, 0.475, 4), "STONE.WALL");
+    gen_paint(gen_brush(0, 12, -1.125, -3.95, 4, 0.475, 0.05), "STONE.WALL");
+    gen_paint(gen_brush(0, 12, -1.125, 3.95, 4, 0.475, 0.05), "STONE.WALL");
     liquid_volume* l = &gen_scene.liquid_volumes[0];
     l->centre[1] = (int32_t)(-1.15 * FX_ONE);
     l->half[1] = (int32_t)(0.45 * FX_ONE);

@@ -70,9 +70,9 @@ static void view_skin_entities()
         const ent_slot* e = ent_get(i);
         if (!e)
             continue;
-        view_skin(e->mesh, "WOOD.RAW");
         view_skin(e->vehicle.body_mesh, "METAL.RAW");
         view_skin(e->vehicle.wheel_mesh, "STONE.WALL.RAW");
+        view_skin(e->mesh, "WOOD.RAW");
     }
 }
 
