@@ -183,7 +183,7 @@ static int scene3d_load(scene3d* s, const char* repo_root)
 }
 
 // A few living particles of every kind, spawned again whenever the pool runs dry.
-static void scene3d_particles(int32_t dt)
+static inline void scene3d_particles(int32_t dt)
 {
     int alive = 0;
     for (int i = 0; i < PARTICLE_SLOTS; i++)
@@ -201,7 +201,7 @@ static void scene3d_particles(int32_t dt)
 }
 
 // Instances of the meshes: a row in front of the camera, repeated `rows` deep.
-static void scene3d_draw_meshes(scene3d* s, int rows)
+static inline void scene3d_draw_meshes(scene3d* s, int rows)
 {
     s->triangles = 0;
     trimesh_draw(&s->floor, &s->camera, &s->target, nullptr, SCENE3D_LIGHTS, s->lights, nullptr,
@@ -216,7 +216,7 @@ static void scene3d_draw_meshes(scene3d* s, int rows)
         }
 }
 
-static void scene3d_draw_sprites(scene3d* s)
+static inline void scene3d_draw_sprites(scene3d* s)
 {
     for (int i = 0; i < SCENE3D_SPRITES; i++) {
         // Beside the lights: a world sprite takes no ambient light.
@@ -226,7 +226,7 @@ static void scene3d_draw_sprites(scene3d* s)
     }
 }
 
-static void scene3d_draw_sky(scene3d* s)
+static inline void scene3d_draw_sky(scene3d* s)
 {
     uint8_t* dest = s->target.pixels;
     sky_draw_gradient(dest, &s->camera, &s->clip);

@@ -34,6 +34,13 @@ static uint32_t gen_next()
 
 static int32_t gen_range(int32_t lo, int32_t hi) { return lo + (int32_t)(gen_next() % (uint32_t)(hi - lo + 1)); }
 
+// The sample material table's slot of a material, which the world file stores as it is.
+static int16_t gen_mat(const char* name)
+{
+    int slot = mat_find_by_name(name);
+    return (int16_t)(slot < 0 ? 0 : slot);
+}
+
 static world_brush* gen_brush(int type, double cx, double cy, double cz, double hx, double hy, double hz)
 {
     world_brush* b = &gen_scene.brushes[gen_scene.brush_count++];
@@ -48,20 +55,29 @@ static world_brush* gen_brush(int type, double cx, double cy, double cz, double 
     b->half[2] = (int32_t)(hz * FX_ONE);
     b->terrain = -1;
     for (int16_t& m : b->materials)
-        m = 1;
+        m = gen_mat("GRASS");
     return b;
 }
 
-// A house: four walls, a floor, a wedge roof and a round chimney.
+static void gen_paint(world_brush* b, const char* material)
+{
+    for (int16_t& m : b->materials)
+        m = gen_mat(material);
+}
+
+// A house: four brick walls, a wooden floor, a stone wedge roof and a round brick chimney.
 static void gen_house(double x, double z)
 {
-    gen_brush(0, x, 0.1, z, 4, 0.1, 3);
-    gen_brush(0, x - 3.9, 1.6, z, 0.1, 1.5, 3);
-    gen_brush(0, x + 3.9, 1.6, z, 0.1, 1.5, 3);
-    gen_brush(0, x, 1.6, z - 2.9, 4, 1.5, 0.1);
-    gen_brush(0, x, 1.6, z + 2.9, 4, 1.5, 0.1);
-    gen_brush(2, x, 3.8, z, 4, 0.7, 3);
+    // The floor and the side walls stop at the inner faces of the walls around them, so no two
+    // faces seen from outside lie in one plane over each other.
+    gen_paint(gen_brush(0, x, 0.1, z, 3.8, 0.1, 2.8), "WOOD");
+    gen_paint(gen_brush(0, x - 3.9, 1.6, z, 0.1, 1.5, 2.8), "BRICK");
+    gen_paint(gen_brush(0, x + 3.9, 1.6, z, 0.1, 1.5, 2.8), "BRICK");
+    gen_paint(gen_brush(0, x, 1.6, z - 2.9, 4, 1.5, 0.1), "BRICK");
+    gen_paint(gen_brush(0, x, 1.6, z + 2.9, 4, 1.5, 0.1), "BRICK");
+    gen_paint(gen_brush(2, x, 3.8, z, 4, 0.7, 3), "STONE.WALL");
     world_brush* c = gen_brush(3, x + 2, 4.2, z + 1, 0.4, 0.8, 0);
+    gen_paint(c, "BRICK");
     c->sides = 6;
 }
 
@@ -70,8 +86,27 @@ static void gen_terrain(double x, double z, int index)
     world_brush* t = gen_brush(1, x, -0.5, z, 2, 0, 2);
     t->terrain = (int16_t)index;
     t->height_scale = 4;
-    t->materials_extra[0] = 2;
-    t->materials_extra[1] = 3;
+    t->materials_extra[0] = gen_mat("PEBBLE");
+    t->materials_extra[1] = gen_mat("STONE.WALL");
+}
+
+// A flat grass field under the tiles (x and z -20..20 at y -0.6) around a pond: a basin one
+// unit deep at x 8..16, z -4..4 with a pebble floor and stone sides, the water box filling it.
+static void gen_field()
+{
+    gen_brush(1, -6, -0.6, 0, 14, 0, 20);
+    gen_brush(1, 18, -0.6, 0, 2, 0, 20);
+    gen_brush(1, 12, -0.6, -12, 4, 0, 8);
+    gen_brush(1, 12, -0.6, 12, 4, 0, 8);
+    gen_paint(gen_brush(0, 12, -1.7, 0, 4, 0.1, 4), "PEBBLE");
+    // The sides' tops stay a little below the field, so they never share its plane.
+    gen_paint(gen_brush(0, 8.05, -1.125, 0, 0.05, 0.475, 4), "STONE.WALL");
+    gen_paint(gen_brush(0, 15.95, -1.125, 0, 0.05, 0.475, 4), "STONE.WALL");
+    gen_paint(gen_brush(0, 12, -1.125, -3.95, 4, 0.475, 0.05), "STONE.WALL");
+    gen_paint(gen_brush(0, 12, -1.125, 3.95, 4, 0.475, 0.05), "STONE.WALL");
+    liquid_volume* l = &gen_scene.liquid_volumes[0];
+    l->centre[1] = (int32_t)(-1.15 * FX_ONE);
+    l->half[1] = (int32_t)(0.45 * FX_ONE);
 }
 
 static void gen_mesh(const char* name, double x, double y, double z, int clip)
@@ -166,7 +201,7 @@ static void gen_common()
     s->marker_count = 1;
     s->markers[0] = {{0, 0, 0, FX_ONE}, {1, 2, 3}, 4};
     s->fog_volume_count = 1;
-    s->fog_volumes[0] = {{-12 * FX_ONE, FX_ONE, 0}, 0, {4 * FX_ONE, 2 * FX_ONE, 4 * FX_ONE}, FX_ONE / 2, 0, 1, 0};
+    s->fog_volumes[0] = {{-12 * FX_ONE, FX_ONE, 0}, 0, {4 * FX_ONE, 2 * FX_ONE, 4 * FX_ONE}, FX_ONE / 16, 0, 1, 0};
     s->liquid_volume_count = 1;
     liquid_volume* l = &s->liquid_volumes[0];
     *l = {};
@@ -221,6 +256,9 @@ int main(int argc, char** argv)
     fx_init_trig_tables();
     tod_set_angle(0);
     tod_set_enabled(1);
+    // The material slots and the ground the foliage is placed on come from the sample assets.
+    if (!gen_assets(assets.c_str()))
+        return 1;
     memset(&gen_scene, 0, sizeof gen_scene);
     gen_common();
     if (large) {
@@ -233,8 +271,6 @@ int main(int argc, char** argv)
         const char* meshes[4] = {"CRATE\\CRATE.ZMS", "BOX\\BOX.ZMS", "TREE\\TREE.ZMS", "CRATE\\CRATE.ZMS"};
         for (int m = 0; m < 80; m++)
             gen_mesh(meshes[m % 4], gen_range(-45, 45), 0.5, gen_range(-45, 45), -1);
-        if (!gen_assets(assets.c_str()))
-            return 1;
         gen_ground();
         foliage_scatter_params p;
         foliage_scatter_defaults(&p);
@@ -246,13 +282,17 @@ int main(int argc, char** argv)
     }
     gen_terrain(0, 0, 0);
     gen_terrain(4, 0, 0);
-    gen_brush(1, 0, -0.6, 0, 20, 0, 20)->materials[0] = 2;   // a flat field under the tiles
+    gen_field();
+    // The red and blue point lights stand over the height-mapped tiles, whose fine grid of
+    // vertices shows their round pools of light at night.
+    gen_scene.lights[1].position = {(int32_t)(5.5 * FX_ONE), 3 * FX_ONE, FX_ONE / 2, FX_ONE};
+    gen_scene.lights[1].radius = 5;
+    gen_scene.lights[2].position = {-FX_ONE, 3 * FX_ONE, -FX_ONE / 2, FX_ONE};
+    gen_scene.lights[2].radius = 5;
     gen_house(0, 8);
     gen_mesh("CRATE\\CRATE.ZMS", 3, 0.5, 3, -1);
     gen_mesh("BOX\\BOX.ZMS", -3, 0.5, 2, -1);
     gen_mesh("TREE\\TREE.ZMS", -9, 0, 9, -1);
-    if (!gen_assets(assets.c_str()))
-        return 1;
     // The flat field has no heightmap, so it counts as an obstacle everywhere: the foliage is
     // painted onto the two height-mapped tiles instead, and a compile keeps it where it stands.
     gen_ground();

@@ -214,7 +214,16 @@ fixed fx_recip(fixed x)
 uint64_t fx_isqrt(uint64_t value)
 {
     // A floating estimate corrected by whole-number tests: the result is the exact floor of
-    // the root whatever the estimate's rounding, so it is the same on every machine.
+    // the root whatever the estimate's rounding, so it is the same on every machine. Below
+    // 2^52 a double holds the value exactly and the squares fit in 64 bits.
+    if (value < ((uint64_t)1 << 52)) {
+        uint64_t root = (uint64_t)sqrt((double)value);
+        while (root * root > value)
+            root--;
+        while ((root + 1) * (root + 1) <= value)
+            root++;
+        return root;
+    }
     uint64_t result = (uint64_t)sqrtl((long double)value);
     while ((unsigned __int128)result * result > value)
         result--;

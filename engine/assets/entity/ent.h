@@ -121,6 +121,11 @@ void ent_play_anim(int index, int clip, int32_t mode, int32_t speed);
 void ent_play_anim_blend(int index, int clip, int32_t mode, int32_t speed, int32_t duration);
 
 void ent_update_all(int32_t dt);
+// Length of a 16.16 step from its exact square (vec3_length wraps from 181 units on).
+int64_t ent_step_length(const vec3* step);
+// Shortens a step to at most radius long, so a collision test can still push the mover back
+// out of what it ran into; a radius of 0 or less leaves it.
+void ent_limit_step(vec3* step, int32_t radius);
 // Point lights of the slots with ENT_LIGHT, in slot order, at most max; returns the count.
 int ent_collect_lights(scene_light* out, int max);
 void ent_draw_all(const engine_camera* camera, const render_target* target, int light_count,

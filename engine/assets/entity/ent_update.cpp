@@ -21,20 +21,33 @@ static void ent_release(ent_slot* s, int index)
     memset(s, 0, sizeof *s);
 }
 
+int64_t ent_step_length(const vec3* step)
+{
+    // Three squares of 32-bit components fit 64 bits only unsigned.
+    uint64_t sq = (uint64_t)((int64_t)step->x * step->x) + (uint64_t)((int64_t)step->y * step->y) +
+                  (uint64_t)((int64_t)step->z * step->z);
+    return (int64_t)fx_isqrt(sq);
+}
+
+void ent_limit_step(vec3* step, int32_t radius)
+{
+    if (radius <= 0)
+        return;
+    int64_t len = ent_step_length(step);
+    if (len <= radius)
+        return;
+    *step = {(int32_t)(step->x * (int64_t)radius / len), (int32_t)(step->y * (int64_t)radius / len),
+             (int32_t)(step->z * (int64_t)radius / len)};
+}
+
 static void ent_move(ent_slot* s, int32_t dt)
 {
     if (s->velocity.x == 0 && s->velocity.y == 0 && s->velocity.z == 0)
         return;
     vec3 step = {ent_mul(s->velocity.x, dt), ent_mul(s->velocity.y, dt),
                  ent_mul(s->velocity.z, dt)};
-    if (s->flags & ENT_PHYSICS) {
-        // No step longer than the collision radius, so the physics can still push it out.
-        int32_t len_sq = vec3_length_sq(&step);
-        if (len_sq > ent_mul(s->collision_radius, s->collision_radius)) {
-            int32_t k = fx_sdiv(s->collision_radius, fx_sqrt(len_sq));
-            step = {ent_mul(step.x, k), ent_mul(step.y, k), ent_mul(step.z, k)};
-        }
-    }
+    if (s->flags & ENT_PHYSICS)
+        ent_limit_step(&step, s->collision_radius);
     s->position.x += step.x;
     s->position.y += step.y;
     s->position.z += step.z;

@@ -16,6 +16,8 @@ constexpr int32_t VEH_GRIP_MARGIN = 72089;    // 1.1
 constexpr int32_t VEH_CREEP = 64;             // speeds at or below this do not brake
 constexpr int32_t VEH_LEVEL_RAY = -100;
 constexpr int32_t VEH_SKIN = 64;
+constexpr int VEH_MAX_STEPS = 8;            // shorter steps of one update at most
+constexpr int32_t VEH_UPRIGHT_MIN = 4096;    // cos of the pitch below which roll is not divided
 static const vec3 veh_default_inertia = {1200 * FX_ONE, 1600 * FX_ONE, 800 * FX_ONE};
 
 static int32_t veh_sat(int64_t v)
@@ -150,13 +152,22 @@ void ent_vehicle_set_input(ent_slot* slot, int32_t throttle, int32_t steering, i
     slot->vehicle.handbrake = handbrake ? 1 : 0;
 }
 
-// Ray straight down the body's up axis from the wheel's mount; the world first, else y = 0.
+// A loaded world is the only ground there is; without one the plane y = 0 stands in.
+static const world_compiled* veh_world()
+{
+    const world_compiled* w = world_compiled_get();
+    return w && w->ready && w->node_count != 0 ? w : nullptr;
+}
+
+// Ray straight down the body's up axis from the wheel's mount. In a world, a ray that finds
+// nothing has no ground: the stand-in plane would hold a car up over a pit, and under a
+// world lower than y = 0 it would seize every wheel at full compression.
 static int veh_wheel_ray(const vec3* start, const vec3* dir, int32_t length, int32_t* t,
                          vec3* normal)
 {
-    const world_compiled* w = world_compiled_get();
-    if (w && w->ready && world_raycast(w, start, dir, length, t, normal))
-        return 1;
+    const world_compiled* w = veh_world();
+    if (w)
+        return world_raycast(w, start, dir, length, t, normal);
     *normal = {0, FX_ONE, 0};
     if (start->y < 0) {
         *t = 0;
@@ -278,6 +289,25 @@ static void veh_tyre(ent_slot* slot, int w, int driven, const mat4* R, const vec
     mat4_mul(R, &local, &wh->transform);
 }
 
+// The angular velocity is about the world's axes; the angles are a yaw, a pitch about the
+// yawed x axis and a roll about the body's forward axis. Adding the one to the other axis by
+// axis only holds for a level car facing +z: facing any other way, a roll torque would turn
+// the pitch and a pitch torque the roll, and the car would rock itself over. These are the
+// rates of the angles that give that angular velocity.
+static void veh_angle_rates(const veh_state* v, int32_t rates[3])
+{
+    const vec3* w = &v->angular_velocity;
+    int32_t sa = fx_sin(v->angles[0]), ca = fx_cos(v->angles[0]);
+    int32_t sb = fx_sin(v->angles[1]), cb = fx_cos(v->angles[1]);
+    int32_t about_forward = veh_sat((int64_t)ent_mul(sb, w->x) + ent_mul(cb, w->z));
+    // Standing on its nose the roll and the yaw are one axis; keep the rate finite there.
+    int32_t ca_abs = ca < 0 ? -ca : ca;
+    int32_t roll = ca_abs > VEH_UPRIGHT_MIN ? fx_sdiv(about_forward, ca) : about_forward;
+    rates[0] = veh_sat((int64_t)ent_mul(cb, w->x) - ent_mul(sb, w->z));
+    rates[1] = veh_sat((int64_t)w->y + ent_mul(roll, sa));
+    rates[2] = roll;
+}
+
 static void veh_integrate(ent_slot* slot, vec3 F, const vec3* T, int32_t dt)
 {
     veh_state* v = &slot->vehicle;
@@ -291,12 +321,15 @@ static void veh_integrate(ent_slot* slot, vec3 F, const vec3* T, int32_t dt)
                  ent_mul(torque.z, v->inv_inertia.z)};
     slot->velocity = veh_add(slot->velocity, veh_scaled(&acc, dt));
     v->angular_velocity = veh_add(v->angular_velocity, veh_scaled(&aacc, dt));
-    slot->position.x += ent_mul(slot->velocity.x, dt);
-    slot->position.y += ent_mul(slot->velocity.y, dt);
-    slot->position.z += ent_mul(slot->velocity.z, dt);
-    const int32_t* av = &v->angular_velocity.x;
+    vec3 step = veh_scaled(&slot->velocity, dt);
+    ent_limit_step(&step, v->body_radius);
+    slot->position.x += step.x;
+    slot->position.y += step.y;
+    slot->position.z += step.z;
+    int32_t rates[3];
+    veh_angle_rates(v, rates);
     for (int i = 0; i < 3; i++)
-        v->angles[i] = fx_wrap_b(v->angles[i] + ent_mul(av[i], dt), FX_TWO_PI_Q16);
+        v->angles[i] = fx_wrap_b(v->angles[i] + ent_mul(rates[i], dt), FX_TWO_PI_Q16);
 }
 
 void ent_vehicle_body_contacts(ent_slot* slot, const geom_contact* c, int n)
@@ -329,13 +362,13 @@ static void veh_body_collision(ent_slot* slot, const vec3* up, const vec3* fwd)
     vec3 h = veh_scaled(fwd, v->body_length >> 1);
     vec3 a = {centre.x - h.x, centre.y - h.y, centre.z - h.z};
     vec3 b = veh_add(centre, h);
-    const world_compiled* w = world_compiled_get();
+    const world_compiled* w = veh_world();
     geom_contact c[4];
     int n = w ? world_collide_swept(w, &a, &b, v->body_radius, c, 4) : 0;
     if (n < 0)
         return;
     if (n == 0) {
-        if (w && w->ready && w->node_count != 0)
+        if (w)
             return;
         int32_t m = a.y < b.y ? a.y : b.y;
         if (v->body_radius > m) {
@@ -348,10 +381,8 @@ static void veh_body_collision(ent_slot* slot, const vec3* up, const vec3* fwd)
     ent_vehicle_body_contacts(slot, c, n > 4 ? 4 : n);
 }
 
-void ent_vehicle_update(ent_slot* slot, int32_t dt)
+static void veh_step(ent_slot* slot, int32_t dt)
 {
-    if (!slot || !(slot->flags & ENT_VEHICLE) || dt <= 0)
-        return;
     veh_state* v = &slot->vehicle;
     mat4 R;
     mat4_rotate_euler(v->angles[0], v->angles[1], v->angles[2], &R);
@@ -372,6 +403,22 @@ void ent_vehicle_update(ent_slot* slot, int32_t dt)
         veh_tyre(slot, w, driven, &R, &up, &fwd, &right, dt, &F, &T);
     veh_integrate(slot, F, &T, dt);
     veh_body_collision(slot, &up, &fwd);
+}
+
+// A body that moved further in one step than its capsule is thick could pass a thin wall
+// between two collision tests: a fast vehicle takes several shorter steps (and beyond the
+// most steps, each moves at most the capsule's radius).
+void ent_vehicle_update(ent_slot* slot, int32_t dt)
+{
+    if (!slot || !(slot->flags & ENT_VEHICLE) || dt <= 0)
+        return;
+    int64_t radius = slot->vehicle.body_radius;
+    vec3 travel = veh_scaled(&slot->velocity, dt);
+    int64_t steps = radius > 0 ? ent_step_length(&travel) / radius + 1 : 1;
+    int n = steps > VEH_MAX_STEPS ? VEH_MAX_STEPS : (int)steps;
+    int32_t part = dt / n;
+    for (int i = 0; i < n; i++)
+        veh_step(slot, i + 1 < n ? part : dt - part * (n - 1));
 }
 
 static void veh_draw_mesh(const zms_mesh* mesh, const mat4* transform, int32_t scale,

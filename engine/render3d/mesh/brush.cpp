@@ -345,7 +345,7 @@ static void brush_terrain(brush_ctx* c, const world_brush* b, int32_t s, int lev
         int r = terrain_blend_register(layers, terrain_blend_map_id(blend_slot), blend->width, blend->height,
                                        (int16_t)blend_slot);
         if (r >= 0)
-            mat = (int16_t)(10000 + r);
+            mat = (int16_t)r;   // already 10000 + the record index
     }
     int32_t fx = fx_sdiv(FX_ONE, nx * FX_ONE), fz = fx_sdiv(FX_ONE, nz * FX_ONE);
     for (int bj = 0; bj < nz; bj += 4)

@@ -19,7 +19,9 @@
 #include "engine/render3d/raster/shade.h"
 #include "engine/render3d/raster/span.h"
 #include "engine/render3d/raster/tri.h"
+#include "engine/render3d/raster/walk.h"
 #include "engine/render3d/target.h"
+#include "engine/render3d/world/scene.h"
 #include "engine/video/camera.h"
 
 constexpr int TRIMESH_DEFAULT_SIZE = 64;
@@ -39,6 +41,7 @@ static int32_t trimesh_fixed_w[TRIMESH_FIXED_VERTICES];
 static uint8_t trimesh_fixed_class[TRIMESH_FIXED_VERTICES];
 static int32_t trimesh_fixed_light[TRIMESH_FIXED_VERTICES];
 static int32_t trimesh_fixed_spec[TRIMESH_FIXED_VERTICES];
+static uint8_t trimesh_fixed_ready[TRIMESH_FIXED_VERTICES];
 
 struct trimesh_scratch {
     vec2* screen;
@@ -48,6 +51,7 @@ struct trimesh_scratch {
     uint8_t* colour_class;
     int32_t* light;
     int32_t* spec;
+    uint8_t* ready;   // projected and lit
     int heap;
 };
 
@@ -62,13 +66,15 @@ static void trimesh_scratch_free(trimesh_scratch* s)
     free(s->colour_class);
     free(s->light);
     free(s->spec);
+    free(s->ready);
 }
 
 static int trimesh_scratch_get(trimesh_scratch* s, int count)
 {
     if (count <= TRIMESH_FIXED_VERTICES) {
-        *s = {trimesh_fixed_screen, trimesh_fixed_view, trimesh_fixed_world, trimesh_fixed_w,
-              trimesh_fixed_class,  trimesh_fixed_light, trimesh_fixed_spec, 0};
+        *s = {trimesh_fixed_screen, trimesh_fixed_view,  trimesh_fixed_world,
+              trimesh_fixed_w,      trimesh_fixed_class, trimesh_fixed_light,
+              trimesh_fixed_spec,   trimesh_fixed_ready, 0};
         return 1;
     }
     s->heap = 1;
@@ -79,7 +85,9 @@ static int trimesh_scratch_get(trimesh_scratch* s, int count)
     s->colour_class = (uint8_t*)malloc(count);
     s->light = (int32_t*)malloc(sizeof(int32_t) * count);
     s->spec = (int32_t*)malloc(sizeof(int32_t) * count);
-    if (s->screen && s->view && s->world && s->w && s->colour_class && s->light && s->spec)
+    s->ready = (uint8_t*)malloc(count);
+    if (s->screen && s->view && s->world && s->w && s->colour_class && s->light && s->spec &&
+        s->ready)
         return 1;
     trimesh_scratch_free(s);
     return 0;
@@ -128,7 +136,8 @@ const uint8_t* trimesh_map_for(const tex_slot* map, int32_t size)
 }
 
 // (e1 x e2) . (p0 - eye) of a triangle, exact: the sign decides which side faces the eye.
-static __int128 trimesh_facing(const vec4* p0, const vec4* p1, const vec4* p2, const vec4* eye)
+static __int128 trimesh_facing_exact(const vec4* p0, const vec4* p1, const vec4* p2,
+                                     const vec4* eye)
 {
     int64_t ax = (int64_t)p1->x - p0->x, ay = (int64_t)p1->y - p0->y, az = (int64_t)p1->z - p0->z;
     int64_t bx = (int64_t)p2->x - p0->x, by = (int64_t)p2->y - p0->y, bz = (int64_t)p2->z - p0->z;
@@ -139,18 +148,56 @@ static __int128 trimesh_facing(const vec4* p0, const vec4* p1, const vec4* p2, c
            nz * ((int64_t)p0->z - eye->z);
 }
 
-int trimesh_transform(const zms_mesh* mesh, const engine_camera* camera, const vec3* position,
-                      vec2* screen, vec3* view, vec4* world)
+// The sign (-1, 0, 1) of the exact facing product. Every difference is exact in a double;
+// the sum of the rounded products strays from the true one by less than 6 x 2^-53 times the
+// sum of the products' magnitudes, so a sum beyond 1e-15 times that has the true sign and
+// only the rest is worked out in whole numbers.
+static int trimesh_facing(const vec4* p0, const vec4* p1, const vec4* p2, const vec4* eye)
+{
+    double ax = (double)((int64_t)p1->x - p0->x), ay = (double)((int64_t)p1->y - p0->y),
+           az = (double)((int64_t)p1->z - p0->z);
+    double bx = (double)((int64_t)p2->x - p0->x), by = (double)((int64_t)p2->y - p0->y),
+           bz = (double)((int64_t)p2->z - p0->z);
+    double ex = (double)((int64_t)p0->x - eye->x), ey = (double)((int64_t)p0->y - eye->y),
+           ez = (double)((int64_t)p0->z - eye->z);
+    double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+    double sum = nx * ex + ny * ey + nz * ez;
+    double size = (fabs(ay * bz) + fabs(az * by)) * fabs(ex) +
+                  (fabs(az * bx) + fabs(ax * bz)) * fabs(ey) +
+                  (fabs(ax * by) + fabs(ay * bx)) * fabs(ez);
+    double bound = size * 1e-15;
+    if (sum > bound)
+        return 1;
+    if (sum < -bound)
+        return -1;
+    __int128 exact = trimesh_facing_exact(p0, p1, p2, eye);
+    return exact > 0 ? 1 : exact < 0 ? -1 : 0;
+}
+
+// One row of a matrix times a vector, as mat4_mul_vec4 sums it (wrapping, then >> 16).
+static inline int32_t trimesh_row(const int32_t* row, const vec4* v)
+{
+    uint64_t sum = (uint64_t)((int64_t)row[0] * v->x) + (uint64_t)((int64_t)row[1] * v->y) +
+                   (uint64_t)((int64_t)row[2] * v->z) + (uint64_t)((int64_t)row[3] * v->w);
+    return (int32_t)((int64_t)sum >> 16);
+}
+
+// x, y and z of m times v: the renderer never reads the fourth row's result.
+static inline vec3 trimesh_mul_xyz(const mat4* m, const vec4* v)
+{
+    return vec3{trimesh_row(m->m[0], v), trimesh_row(m->m[1], v), trimesh_row(m->m[2], v)};
+}
+
+// World and camera-space positions of every vertex; world may be null.
+static void trimesh_place(const zms_mesh* mesh, const engine_camera* camera,
+                          const vec3* position, vec3* view, vec4* world)
 {
     int32_t scale = mesh->scale <= 0 ? FX_ONE : mesh->scale;
+    const vec4* src = mesh->pose ? mesh->pose : mesh->vertices;
     for (int i = 0; i < mesh->vertex_count; i++) {
-        const vec4* src = mesh->pose ? &mesh->pose[i] : &mesh->vertices[i];
-        vec4 p;
-        mat4_mul_vec4(&mesh->transform, src, &p);
-        p.x = trimesh_mul(p.x, scale);
-        p.y = trimesh_mul(p.y, scale);
-        p.z = trimesh_mul(p.z, scale);
-        p.w = FX_ONE;
+        vec3 t = trimesh_mul_xyz(&mesh->transform, &src[i]);
+        vec4 p = {trimesh_mul(t.x, scale), trimesh_mul(t.y, scale), trimesh_mul(t.z, scale),
+                  FX_ONE};
         if (position) {
             p.x += position->x;
             p.y += position->y;
@@ -158,15 +205,26 @@ int trimesh_transform(const zms_mesh* mesh, const engine_camera* camera, const v
         }
         if (world)
             world[i] = p;
-        vec4 v;
-        camera_to_view(camera, &p, &v);
-        view[i] = vec3{v.x, v.y, v.z};
-        if (v.z > camera->near) {
-            camera_project(camera, &v, &screen[i]);
-        } else {
-            screen[i] = vec2{-1000 * FX_ONE, -1000 * FX_ONE};
-        }
+        view[i] = trimesh_mul_xyz(&camera->view, &p);
     }
+}
+
+static void trimesh_project(const engine_camera* camera, const vec3* view, vec2* screen)
+{
+    if (view->z > camera->near) {
+        vec4 v = {view->x, view->y, view->z, 0};
+        camera_project(camera, &v, screen);
+    } else {
+        *screen = vec2{-1000 * FX_ONE, -1000 * FX_ONE};
+    }
+}
+
+int trimesh_transform(const zms_mesh* mesh, const engine_camera* camera, const vec3* position,
+                      vec2* screen, vec3* view, vec4* world)
+{
+    trimesh_place(mesh, camera, position, view, world);
+    for (int i = 0; i < mesh->vertex_count; i++)
+        trimesh_project(camera, &view[i], &screen[i]);
     return 1;
 }
 
@@ -221,6 +279,56 @@ static void trimesh_skin_of(const zms_mesh* mesh, uint32_t m, const uint8_t* fal
     }
 }
 
+// What lighting a vertex needs besides the vertex itself.
+struct trimesh_shading {
+    const zms_mesh* mesh;
+    const engine_camera* camera;
+    int light_count;
+    scene_light* lights;
+    int has_normals, roughness, metalness;
+};
+
+enum { TRIMESH_PROJECTED = 1, TRIMESH_LIT = 2 };
+
+// Screen position and inverse depth of vertex i, once, when the first triangle drawn with it
+// needs them.
+static void trimesh_project_vertex(const trimesh_shading* sh, const trimesh_scratch* s, int i)
+{
+    if (s->ready[i] & TRIMESH_PROJECTED)
+        return;
+    s->ready[i] |= TRIMESH_PROJECTED;
+    trimesh_project(sh->camera, &s->view[i], &s->screen[i]);
+    s->w[i] = fx_sdiv(FX_ONE, s->view[i].z);
+}
+
+// Light level, highlight and colour class of vertex i, once, when the first triangle that
+// covers a row needs them: a vertex only back faces and empty triangles use is never lit.
+static void trimesh_light_vertex(const trimesh_shading* sh, const trimesh_scratch* s, int i)
+{
+    if (s->ready[i] & TRIMESH_LIT)
+        return;
+    s->ready[i] |= TRIMESH_LIT;
+    const zms_mesh* mesh = sh->mesh;
+    vec3 p = {s->world[i].x, s->world[i].y, s->world[i].z};
+    vec3 n = {0, FX_ONE, 0};
+    if (sh->has_normals) {
+        const vec4* src = nullptr;
+        if (mesh->pose && mesh->pose_normals)
+            src = &mesh->pose_normals[i];
+        else if (mesh->normals)
+            src = &mesh->normals[i];
+        if (src)
+            n = trimesh_mul_xyz(&mesh->transform, src);
+    }
+    int32_t spec = 0;
+    int cls = 0;
+    int level = light_point_ex(&p, sh->has_normals ? &n : nullptr, sh->light_count, sh->lights,
+                               sh->camera, &spec, &cls, -1, sh->roughness, sh->metalness);
+    s->light[i] = level * FX_ONE;
+    s->colour_class[i] = (uint8_t)cls;
+    s->spec[i] = spec;
+}
+
 void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_target* target,
                   const vec3* position, int light_count, scene_light* lights,
                   const uint8_t* default_texture, const clip_span_buffer* clip)
@@ -232,46 +340,43 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
     trimesh_scratch s;
     if (!trimesh_scratch_get(&s, mesh->vertex_count))
         return;
-    trimesh_transform(mesh, camera, position, s.screen, s.view, s.world);
+    trimesh_place(mesh, camera, position, s.view, s.world);
 
-    int has_normals = mesh->normals || mesh->pose_normals;
-    int roughness = 64, metalness = 0;
+    trimesh_shading sh;
+    sh.mesh = mesh;
+    sh.camera = camera;
+    sh.light_count = light_count;
+    sh.lights = lights;
+    sh.has_normals = mesh->normals || mesh->pose_normals;
+    sh.roughness = 64;
+    sh.metalness = 0;
     if (mesh->submesh_count > 0 && mesh->submeshes) {
         const material* first = mesh->submeshes[0].material < TRIMESH_MATERIALS
                                     ? mat_get(mesh->submeshes[0].material)
                                     : nullptr;
         if (first) {
-            roughness = first->roughness;
-            metalness = first->metalness;
+            sh.roughness = first->roughness;
+            sh.metalness = first->metalness;
         }
     }
-    for (int i = 0; i < mesh->vertex_count; i++) {
-        s.w[i] = fx_sdiv(FX_ONE, s.view[i].z);
-        vec3 p = {s.world[i].x, s.world[i].y, s.world[i].z};
-        vec3 n = {0, FX_ONE, 0};
-        if (has_normals) {
-            const vec4* src = nullptr;
-            if (mesh->pose && mesh->pose_normals)
-                src = &mesh->pose_normals[i];
-            else if (mesh->normals)
-                src = &mesh->normals[i];
-            if (src) {
-                vec4 out;
-                mat4_mul_vec4(&mesh->transform, src, &out);
-                n = vec3{out.x, out.y, out.z};
-            }
+    // A spot light met for the first time derives its direction while a vertex is lit, and
+    // later triangles read it: then every vertex is lit up front, in order, as it always was.
+    int eager = 0;
+    for (int i = 0; lights && i < light_count; i++)
+        eager |= lights[i].cone_outer != 0 && lights[i].direction.x == 0 &&
+                 lights[i].direction.y == 0 && lights[i].direction.z == 0;
+    memset(s.ready, 0, mesh->vertex_count);
+    if (eager)
+        for (int i = 0; i < mesh->vertex_count; i++) {
+            trimesh_project_vertex(&sh, &s, i);
+            trimesh_light_vertex(&sh, &s, i);
         }
-        int32_t spec = 0;
-        int cls = 0;
-        int level = light_point_ex(&p, has_normals ? &n : nullptr, light_count, lights, camera,
-                                   &spec, &cls, -1, roughness, metalness);
-        s.light[i] = level * FX_ONE;
-        s.colour_class[i] = (uint8_t)cls;
-        s.spec[i] = spec;
-    }
 
     uint8_t* dest = target->pixels;
     int nojit = engine_nojit();
+    // The terrain fields stay zero; every triangle writes all the others.
+    tri_vertex v[3];
+    memset(v, 0, sizeof v);
     int total = 0, back_culled = 0, behind = 0, drawn = 0;
     for (int sm = 0; sm < mesh->submesh_count && mesh->submeshes; sm++) {
         const zms_submesh* sub = &mesh->submeshes[sm];
@@ -307,7 +412,7 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
                 continue;
             const vec4 *p0 = &s.world[i0], *p1 = &s.world[i1], *p2 = &s.world[i2];
             if (!skin.two_sided && trimesh_cull_mode != 0) {
-                __int128 side = trimesh_facing(p0, p1, p2, &camera->position);
+                int side = trimesh_facing(p0, p1, p2, &camera->position);
                 if ((trimesh_cull_mode == 1 && side >= 0) ||
                     (trimesh_cull_mode == 2 && side <= 0)) {
                     back_culled++;
@@ -341,11 +446,18 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
                 continue;
             }
             drawn++;
-            tri_vertex v[3];
+            // A level-of-detail texture larger than the highlight map would read past it.
+            const uint8_t* specmap = skin.specmap;
+            if (specmap && size > skin.size)
+                specmap = trimesh_white(size);
+            for (int c = 0; c < 3; c++)
+                trimesh_project_vertex(&sh, &s, idx[c]);
+            if (!tri_any_row(s.screen[i0].y, s.screen[i1].y, s.screen[i2].y, clip))
+                continue;
             for (int c = 0; c < 3; c++) {
                 int i = idx[c];
+                trimesh_light_vertex(&sh, &s, i);
                 tri_vertex* t = &v[c];
-                memset(t, 0, sizeof *t);
                 t->x = s.screen[i].x;
                 t->y = s.screen[i].y;
                 t->u = uv[c].x;
@@ -359,10 +471,6 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
                 t->roughness = skin.roughness;
                 t->metalness = skin.metalness;
             }
-            // A level-of-detail texture larger than the highlight map would read past it.
-            const uint8_t* specmap = skin.specmap;
-            if (specmap && size > skin.size)
-                specmap = trimesh_white(size);
             if (nojit) {
                 tri_draw(dest, &v[0], &v[1], &v[2], texels, specmap, size, tri_shift, clip,
                          skin.colour_key, skin.alpha, skin.unlit, skin.filter);

@@ -5,6 +5,7 @@
 #include "engine/render3d/effects/clipspan.h"
 #include "engine/render3d/raster/span.h"
 #include "engine/render3d/raster/tri.h"
+#include "engine/render3d/raster/walk.h"
 #include "engine/video/camera.h"
 #include "engine/video/draw2d.h"
 
@@ -19,17 +20,22 @@ void tri_draw_nm(uint8_t* dest, const tri_vertex* a, const tri_vertex* b, const 
         colour_key = 0xFFFF;
     if (engine_nojit())
         surface = nullptr;
-    tri_gradients g;
-    if (!tri_setup(&g, a, b, c, tex_size, tex_shift, (int32_t)((uint32_t)clip->top << 16),
-                   (int32_t)((uint32_t)clip->bottom << 16)))
+    if (!tri_any_row(a->y, b->y, c->y, clip))
         return;
     // The fast path keeps v shifted by the row stride in 32 bits, which holds textures up to
     // 256 texels a side; larger ones take the span driver so that no row is lost.
-    if (alpha > 254 && colour_key == 0xFFFF && !specmap && !unlit && !filter && !surface &&
-        (uint32_t)tex_shift <= TRI_FAST_MAX_SHIFT)
-        tri_fill_fast(&g, dest, texels, clip);
-    else
+    int fast = alpha > 254 && colour_key == 0xFFFF && !specmap && !unlit && !filter && !surface &&
+               (uint32_t)tex_shift <= TRI_FAST_MAX_SHIFT;
+    int32_t top = (int32_t)((uint32_t)clip->top << 16);
+    int32_t bottom = (int32_t)((uint32_t)clip->bottom << 16);
+    // Each path's set-up carries only the interpolants it reads.
+    tri_gradients g;
+    if (fast) {
+        if (tri_setup_of<TRI_ATTR_FAST>(&g, a, b, c, tex_size, tex_shift, top, bottom))
+            tri_fill_fast(&g, dest, texels, clip);
+    } else if (tri_setup_of<TRI_ATTR_SPANS>(&g, a, b, c, tex_size, tex_shift, top, bottom)) {
         tri_fill_spans(&g, dest, texels, specmap, surface, clip, colour_key, alpha, unlit, filter);
+    }
 }
 
 void tri_draw(uint8_t* dest, const tri_vertex* a, const tri_vertex* b, const tri_vertex* c,

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/render3d/effects/clipspan.h"
 #include "engine/render3d/raster/tri.h"
+#include "engine/render3d/raster/walk.h"
 #include "engine/video/palette.h"
 #include "engine/video/vga.h"
 
@@ -176,10 +177,10 @@ void tri_fill_fast(const tri_gradients* g, uint8_t* dest, const uint8_t* texels,
     uint32_t colour_class = g->colour_class > 4 ? 4 : g->colour_class;
 
     tri_walk walk;
-    tri_walk_begin(&walk, g);
-    for (; walk.y < g->row_end; tri_walk_next(&walk)) {
+    tri_walk_begin_of<TRI_ATTR_FAST>(&walk, g);
+    for (; walk.y < g->row_end; tri_walk_next_of<TRI_ATTR_FAST>(&walk)) {
         tri_row row;
-        if (!tri_walk_row(&walk, clip, &row))
+        if (!tri_walk_row_of<TRI_ATTR_FAST>(&walk, clip, &row))
             continue;
         int n = row.x_end - row.x_start + 1;
         int offset = walk.y * 320 + row.x_start;

@@ -44,6 +44,24 @@ static void span_fill(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t u, in
     const uint8_t* shade = &pal->shade_tables[0][0][0];
     const uint8_t* dark = &pal->pal_dark_ramp[0][0];
     const uint8_t* bright = &pal->brighten_ramp[0][0];
+    // The record in locals: a byte written to dst could be any byte to the compiler, which
+    // would otherwise read every field again for every pixel.
+    const uint8_t* const texels = p->texels;
+    const uint8_t* const specmap = p->specmap;
+    const uint8_t* const heightmap = p->heightmap;
+    const uint8_t* const normalmap = p->normalmap;
+    const uint8_t* const blend_table = p->blend_table;
+    const uint8_t* const spec_ramp = p->spec_ramp;
+    const int wave_on = p->wave_on;
+    const int blend_depth_write = p->blend_depth_write;
+    const int32_t parallax_u = p->parallax_u, parallax_v = p->parallax_v;
+    const int32_t wave_u = p->wave_u, wave_v = p->wave_v;
+    const int32_t light_dir[3] = {p->light_dir[0], p->light_dir[1], p->light_dir[2]};
+    const int32_t spec_dir[3] = {p->spec_dir[0], p->spec_dir[1], p->spec_dir[2]};
+    const uint32_t colour_class = p->colour_class;
+    const int32_t light_step = p->light_step, spec_step = p->spec_step;
+    const int32_t door_level = p->door_level;
+    const int32_t colour_key = p->colour_key & 0xFF;
     const uint32_t mask = p->tex_mask;
     const uint32_t shift = p->tex_shift;
     int32_t f = 0, fstep = 0;
@@ -58,7 +76,7 @@ static void span_fill(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t u, in
         int t;
         int32_t c;
         int32_t nx = 0, ny = 0, nz = 0;
-        if (door && p->door_level <= door_dither[i])
+        if (door && door_level <= door_dither[i])
             goto next;
         if (depth) {
             d = w > 0xFFFF * 32 ? 0xFFFF : ((uint32_t)(w >> 5) & 0xFFFF);
@@ -68,21 +86,21 @@ static void span_fill(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t u, in
         uu = u;
         vv = v;
         at = span_addr(u, v, mask, shift);
-        if (p->heightmap) {
-            int32_t h = p->heightmap[at] - 128;
-            uu = span_add(u, (int32_t)((uint32_t)h * (uint32_t)p->parallax_u));
-            vv = span_add(v, (int32_t)((uint32_t)h * (uint32_t)p->parallax_v));
+        if (heightmap) {
+            int32_t h = heightmap[at] - 128;
+            uu = span_add(u, (int32_t)((uint32_t)h * (uint32_t)parallax_u));
+            vv = span_add(v, (int32_t)((uint32_t)h * (uint32_t)parallax_v));
             at = span_addr(uu, vv, mask, shift);
         }
         if (filter) {
             int32_t qu = du >> 2, qv = dv >> 2;
-            int a = p->texels[span_addr(span_add(uu, -qu), span_add(vv, -qv), mask, shift)];
-            int b = p->texels[span_addr(span_add(uu, qu), span_add(vv, qv), mask, shift)];
+            int a = texels[span_addr(span_add(uu, -qu), span_add(vv, -qv), mask, shift)];
+            int b = texels[span_addr(span_add(uu, qu), span_add(vv, qv), mask, shift)];
             t = (a + b) >> 1;
         } else {
-            t = p->texels[at];
+            t = texels[at];
         }
-        if (key && t == (p->colour_key & 0xFF))
+        if (key && t == colour_key)
             goto next;
         if (fog) {
             int k = (span_add(f, fog_dither[i]) >> 16) & 0xFF;
@@ -90,54 +108,54 @@ static void span_fill(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t u, in
         }
         if (unlit) {
             c = t;
-            if (p->blend_table && !p->wave_on)
-                c = p->blend_table[(c << 8) + dst[i]];
+            if (blend_table && !wave_on)
+                c = blend_table[(c << 8) + dst[i]];
         } else {
             int32_t level = span_add(light, light_dither[i]) >> 16;
-            if (p->normalmap) {
-                const uint8_t* n = p->normalmap + 3 * at;
+            if (normalmap) {
+                const uint8_t* n = normalmap + 3 * at;
                 nx = n[0] - 128;
                 ny = n[1] - 128;
                 nz = n[2] - 255;
-                if (p->wave_on) {
-                    const uint8_t* m = p->normalmap +
-                                       3 * span_addr(span_add(uu, p->wave_u), span_add(vv, p->wave_v), mask, shift);
+                if (wave_on) {
+                    const uint8_t* m = normalmap +
+                                       3 * span_addr(span_add(uu, wave_u), span_add(vv, wave_v), mask, shift);
                     nx = (nx + m[0] - 128) >> 1;
                     ny = (ny + m[1] - 128) >> 1;
                     nz = (nz + m[2] - 255) >> 1;
                 }
-                level -= (nx * p->light_dir[0] + ny * p->light_dir[1] + nz * p->light_dir[2]) >> 15;
+                level -= (nx * light_dir[0] + ny * light_dir[1] + nz * light_dir[2]) >> 15;
             }
-            c = shade[(p->colour_class << 13) + (span_clamp31(level) << 8) + t];
+            c = shade[(colour_class << 13) + (span_clamp31(level) << 8) + t];
             int32_t sl = 0, hl = 0;
             if (specular) {
                 int32_t s = spec;
-                if (p->specmap)
-                    s = (int32_t)(((int64_t)(p->specmap[at] >> 3) * spec) / 31);
-                if (p->normalmap && s > 0)
-                    s = span_add(s, (int32_t)((uint32_t)((nx * p->spec_dir[0] + ny * p->spec_dir[1] +
-                                                          nz * p->spec_dir[2]) >> 15) << 16));
+                if (specmap)
+                    s = (int32_t)(((int64_t)(specmap[at] >> 3) * spec) / 31);
+                if (normalmap && s > 0)
+                    s = span_add(s, (int32_t)((uint32_t)((nx * spec_dir[0] + ny * spec_dir[1] +
+                                                          nz * spec_dir[2]) >> 15) << 16));
                 sl = span_add(s, light_dither[i]) >> 16;
                 hl = span_clamp31(sl);
-                c = p->spec_ramp[(hl << 8) + c];
+                c = spec_ramp[(hl << 8) + c];
             }
-            if (p->blend_table) {
+            if (blend_table) {
                 int32_t j = i + (nx >> 5);
                 int background = j >= 0 && j < count ? dst[j] : dst[i];
-                c = p->blend_table[(c << 8) + background];
+                c = blend_table[(c << 8) + background];
                 if (specular && sl > 16)
                     c = bright[((hl - 12) << 8) + c];
             }
         }
         dst[i] = (uint8_t)c;
-        if (depth && (!p->blend_table || p->blend_depth_write))
+        if (depth && (!blend_table || blend_depth_write))
             zbuf[i] = (uint16_t)d;
     next:
         u = span_add(u, du);
         v = span_add(v, dv);
         w = span_add(w, dw);
-        light = span_add(light, p->light_step);
-        spec = span_add(spec, p->spec_step);
+        light = span_add(light, light_step);
+        spec = span_add(spec, spec_step);
         f = span_add(f, fstep);
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/render3d/effects/clipspan.h"
 #include "engine/render3d/raster/span.h"
 #include "engine/render3d/raster/tri.h"
+#include "engine/render3d/raster/walk.h"
 #include "engine/video/fog.h"
 #include "engine/video/palette.h"
 #include "engine/video/raster.h"
@@ -84,10 +85,10 @@ void tri_fill_spans(const tri_gradients* g, uint8_t* dest, const uint8_t* texels
     const int32_t dvw = g->ddx[TRI_VW];
 
     tri_walk walk;
-    tri_walk_begin(&walk, g);
-    for (; walk.y < g->row_end; tri_walk_next(&walk)) {
+    tri_walk_begin_of<TRI_ATTR_SPANS>(&walk, g);
+    for (; walk.y < g->row_end; tri_walk_next_of<TRI_ATTR_SPANS>(&walk)) {
         tri_row row;
-        if (!tri_walk_row(&walk, clip, &row))
+        if (!tri_walk_row_of<TRI_ATTR_SPANS>(&walk, clip, &row))
             continue;
         int y = walk.y;
         int32_t uw = row.attr[TRI_UW];

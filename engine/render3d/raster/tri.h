@@ -60,7 +60,8 @@ int tri_setup(tri_gradients* g, const tri_vertex* a, const tri_vertex* b, const 
 // The 16.16 product: 64-bit product shifted right by 16, low 32 bits kept.
 static inline int32_t tri_mul(int64_t a, int64_t b)
 {
-    return (int32_t)(uint32_t)(uint64_t)(((__int128)a * b) >> 16);
+    // Bits 16..47 of the product: its low 64 bits hold them whatever the high ones are.
+    return (int32_t)(uint32_t)(((uint64_t)a * (uint64_t)b) >> 16);
 }
 
 // A row walker over a set-up record: the long edge and the short edge with the switch at the

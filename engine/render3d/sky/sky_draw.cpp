@@ -1,5 +1,7 @@
 // sky_draw.cpp -- the sky passes behind the world: the colour gradient with the sun's glow,
 // the star field, the sun and moon sprites and the scrolling picture layers.
+#include <cstring>
+
 #include "engine/core/console.h"
 #include "engine/math/fixed.h"
 #include "engine/render3d/effects/clipspan.h"
@@ -322,13 +324,35 @@ void sky_draw_layers(uint8_t* dest, const engine_camera* camera, const clip_span
             const uint8_t* src = layer->texture->pixels + (int64_t)ty * tw;
             uint8_t* out = dest + y * VGA_WIDTH;
             int keyed = ty < layer->solid_row;
-            int stride = half_res ? 2 : 1;
-            for (int x = x0; x <= x1; x += stride) {
+            // Full-width rows, keyed or solid, have loops of their own: the sky's
+            // largest cost after the meshes.
+            if (!half_res && !keyed) {
+                int x = x0;
+                // Eight pixels gathered into one store.
+                for (; x + 7 <= x1; x += 8) {
+                    uint64_t eight = 0;
+                    for (int k = 7; k >= 0; k--)
+                        eight = eight << 8 | colours[src[columns[x + k]]];
+                    memcpy(out + x, &eight, 8);
+                }
+                for (; x <= x1; x++)
+                    out[x] = colours[src[columns[x]]];
+                continue;
+            }
+            if (!half_res) {
+                for (int x = x0; x <= x1; x++) {
+                    uint8_t t = src[columns[x]];
+                    if (t != key)
+                        out[x] = colours[t];
+                }
+                continue;
+            }
+            for (int x = x0; x <= x1; x += 2) {
                 uint8_t t = src[columns[x]];
                 if (keyed && t == key)
                     continue;
                 out[x] = colours[t];
-                if (half_res && x < x1)
+                if (x < x1)
                     out[x + 1] = colours[t];
             }
         }

@@ -1,5 +1,6 @@
 // bounds.cpp -- boxes of brushes, mesh instances and the scene, and the compiled world's
 // vertex and face normals.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -187,33 +188,42 @@ int scene_bounds_checked(const scene_block* s, int32_t* mn, int32_t* mx)
     return s ? scene_bounds(s, mn, mx) : 0;
 }
 
-static vec3 bounds_normalise(int64_t x, int64_t y, int64_t z)
+// The fixed-point normalise (scale by the largest component, root, divide) with every
+// division and the root taken in doubles: each quotient here is below 2^17 with a divisor
+// below 2^32, and each root is of a number below 2^36, so a correctly rounded double never
+// crosses a whole number and truncates to exactly what the integer operations give.
+static vec3 bounds_normalise(int32_t x, int32_t y, int32_t z)
 {
     int64_t m = llabs(x);
     m = llabs(y) > m ? llabs(y) : m;
     m = llabs(z) > m ? llabs(z) : m;
     if (m == 0)
-        m = 1;
-    int32_t s[3] = {(int32_t)(x * 65536 / m), (int32_t)(y * 65536 / m), (int32_t)(z * 65536 / m)};
+        return {0, FX_ONE, 0};
+    double dm = (double)m;
+    int32_t s[3] = {(int32_t)((double)x * 65536.0 / dm), (int32_t)((double)y * 65536.0 / dm),
+                    (int32_t)((double)z * 65536.0 / dm)};
     int64_t sq = 0;
     for (int32_t v : s)
         sq += ((int64_t)v * v) >> 16;
-    int32_t len = fx_sqrt((int32_t)(sq > INT32_MAX ? INT32_MAX : sq));
-    if (len < 1)
-        return {0, FX_ONE, 0};
-    return {fx_sdiv(s[0], len), fx_sdiv(s[1], len), fx_sdiv(s[2], len)};
+    // One component is +-1.0, so sq lies in 1.0..3.0 and the root in 1.0..1.74: never 0 and
+    // never small enough for the division's saturation.
+    double len = (double)(int64_t)sqrt((double)(sq << 16));
+    return {(int32_t)(s[0] * 65536.0 / len), (int32_t)(s[1] * 65536.0 / len), (int32_t)(s[2] * 65536.0 / len)};
 }
 
 // An edge component in 1/256 units, with 32-bit wrap like the rest of the arithmetic.
 static int32_t bounds_edge(int32_t p, int32_t q) { return (int32_t)((uint32_t)p - (uint32_t)q) >> 8; }
 
+static int32_t bounds_add(int32_t a, int32_t b) { return (int32_t)((uint32_t)a + (uint32_t)b); }
+
+// Face normals are summed into the vertex normals in place (32-bit sums, wrapping), so the
+// caller zeroes the normals it wants derived; mesh normals (normal_set) are left alone.
 void world_compute_normals(world_compiled* w)
 {
     if (!w->vertex_count || !w->vertex_normals)
         return;
-    int64_t* acc = (int64_t*)calloc((size_t)w->vertex_count * 3, sizeof(int64_t));
-    if (!acc)
-        return;
+    vec3* vn = w->vertex_normals;
+    const uint8_t* set = w->normal_set;
     for (uint32_t t = 0; t < w->triangle_count; t++) {
         const uint32_t* v = w->triangles[t].v;
         const vec4 *a = &w->positions[v[0]], *b = &w->positions[v[1]], *c = &w->positions[v[2]];
@@ -225,15 +235,15 @@ void world_compute_normals(world_compiled* w)
         if (w->triangle_normals)
             w->triangle_normals[t] = bounds_normalise(n[0], n[1], n[2]);
         for (int k = 0; k < 3; k++) {
-            if (w->normal_set && w->normal_set[v[k]])
+            if (set && set[v[k]])
                 continue;
-            for (int q = 0; q < 3; q++)
-                acc[(size_t)v[k] * 3 + q] += n[q];
+            vec3* o = &vn[v[k]];
+            o->x = bounds_add(o->x, n[0]);
+            o->y = bounds_add(o->y, n[1]);
+            o->z = bounds_add(o->z, n[2]);
         }
     }
     for (uint32_t i = 0; i < w->vertex_count; i++)
-        if (!w->normal_set || !w->normal_set[i])
-            w->vertex_normals[i] = bounds_normalise((int32_t)acc[i * 3], (int32_t)acc[i * 3 + 1],
-                                                    (int32_t)acc[i * 3 + 2]);
-    free(acc);
+        if (!set || !set[i])
+            vn[i] = bounds_normalise(vn[i].x, vn[i].y, vn[i].z);
 }

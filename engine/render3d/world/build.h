@@ -8,6 +8,13 @@ struct scene_mesh_instance;
 struct world_brush;
 struct world_compiled;
 
+// Most edges from the octree's root to a leaf that octree_build can make. It makes at most
+// 1024 leaves (one per brush); while a level has more than four nodes every group but the last
+// has two or more members, so the level at least halves (1024, 512, ... 8, 4), and a level of
+// two to four nodes is joined under the root: nine levels above the leaves. A cache naming a
+// deeper tree was not written by this builder.
+constexpr int OCTREE_MAX_DEPTH = 9;
+
 void brush_bounds(const world_brush* b, int32_t mn[3], int32_t mx[3]);
 void brush_bounds_cache_clear();
 int mesh_instance_bounds(const scene_mesh_instance* inst, int32_t mn[3], int32_t mx[3]);
@@ -24,9 +31,3 @@ void octree_reset_capacity();
 void world_build_brush_chunks(world_compiled* world);
 
 void world_emit_dtc(world_compiled* world);
-// Draws once per frame stamp every brush the code names, in code order, by reading the code's
-// call records; returns how many brushes it drew.
-typedef void (*dtc_draw_fn)(world_compiled* world, int brush, void* context);
-int world_dtc_run(world_compiled* world, int32_t frame, dtc_draw_fn draw, void* context);
-// The octree walk over the same leaves in node order, with the same once-per-frame stamp.
-int world_walk_octree(world_compiled* world, int32_t frame, dtc_draw_fn draw, void* context);

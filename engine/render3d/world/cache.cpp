@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/assets/assetio.h"
 #include "engine/assets/blend.h"
 #include "engine/assets/texture.h"
 #include "engine/math/fixed.h"
@@ -69,54 +70,54 @@ int world_cache_load(world_compiled* w, const char* world_path)
     return zoca_read(w, cache);
 }
 
-int zoca_read(world_compiled* w, const char* path)
+// Cache bytes come from memory or from the file; a file is read piece by piece through the
+// staging buffer, so the file is never held whole and each piece is decoded while it is hot.
+struct zoca_source {
+    FILE* file;
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+    int failed;
+};
+
+constexpr size_t ZOCA_STAGING = 256 * 1024;
+static uint8_t zoca_staging[ZOCA_STAGING];
+static world_compiled zoca_next;          // the cache being read, kept until it passed every check
+static uint8_t zoca_depth[0x10000];       // depth of each node below the root
+static int16_t zoca_blends[TERRAIN_BLEND_MAX][TERRAIN_BLEND_LAYERS + 1];
+
+static const uint8_t* zoca_take(zoca_source* s, size_t n)
 {
-    if (!w)
-        return 0;
-    size_t size = 0;
-    uint8_t* data = wbuf_load_file(path, ZOCA_FILE_MAX, &size);
-    if (!data)
-        return 0;
-    int ok = zoca_parse(w, data, size);
-    free(data);
-    return ok;
+    if (s->failed || n > s->size - s->pos || (s->file && n > ZOCA_STAGING)) {
+        s->failed = 1;
+        return nullptr;
+    }
+    const uint8_t* p = s->data ? s->data + s->pos : zoca_staging;
+    if (s->file && n && fread(zoca_staging, 1, n, s->file) != n) {
+        s->failed = 1;
+        return nullptr;
+    }
+    s->pos += n;
+    return p;
 }
 
-static int cache_fits(const wbuf_reader* r, uint64_t count, uint64_t size)
+// The next records of a section that has left records of rec bytes still to come: as many as
+// the staging buffer holds.
+static const uint8_t* zoca_records(zoca_source* s, uint32_t left, size_t rec, uint32_t* got)
 {
-    return count * size <= wbuf_left(r);
+    size_t most = ZOCA_STAGING / rec;
+    *got = left < most ? left : (uint32_t)most;
+    return zoca_take(s, *got * rec);
 }
 
-int zoca_parse(world_compiled* w, const uint8_t* data, size_t size)
+static int32_t zoca_i32(const uint8_t* p) { return (int32_t)asset_u32(p); }
+
+// The arrays of a world of V vertices and T triangles: the stored ones, those the loader
+// derives and the per-frame caches (light caches and sun light start at 0, stamps at -1).
+static int zoca_alloc(world_compiled* w, uint32_t V, uint32_t T, uint32_t N, uint32_t R, uint32_t K)
 {
-    wbuf_reader rd;
-    wbuf_reader* r = &rd;
-    wbuf_reader_init(r, data, size);
-    uint8_t magic[4] = {0, 0, 0, 0};
-    wbuf_bytes(r, magic, 4);
-    if (memcmp(magic, "ZOCA", 4) != 0 || wbuf_u32(r) != ZOCA_VERSION)
-        return 0;
-    wbuf_u32(r);
-    uint32_t V = wbuf_u32(r), T = wbuf_u32(r), N = wbuf_u32(r), R = wbuf_u32(r), K = wbuf_u32(r),
-             B = wbuf_u32(r);
-    // Every count is checked against its capacity and against the bytes present before any
-    // allocation; the world is emptied only for a cache that can be read.
-    if (r->failed || B > WORLD_MAX_BRUSHES || N > 0xFFFF || R > 0xFFFF)
-        return 0;
-    uint64_t need = (uint64_t)V * (16 + 72) + (uint64_t)T * 14 + (uint64_t)N * 72 + (uint64_t)R * 2 +
-                    (uint64_t)K * 4 + (uint64_t)B * (100 + 32);
-    if (need > wbuf_left(r))
-        return 0;
-    world_release(w);
-    w->vertex_count = V;
-    w->triangle_count = T;
-    w->node_count = N;
-    w->brush_ref_count = R;
-    w->node_tri_count = K;
-    w->brush_count = (uint16_t)B;
     size_t v = V ? V : 1, t = T ? T : 1;
-    w->positions = (vec4*)malloc(v * sizeof(vec4));
-    int ok = w->positions != nullptr;
+    int ok = (w->positions = (vec4*)malloc(v * sizeof(vec4))) != nullptr;
     for (vec2*& uv : w->uv)
         ok &= (uv = (vec2*)malloc(v * sizeof(vec2))) != nullptr;
     ok &= (w->vertex_normals = (vec3*)calloc(v, sizeof(vec3))) != nullptr;
@@ -125,127 +126,230 @@ int zoca_parse(world_compiled* w, const uint8_t* data, size_t size)
     ok &= (w->light_level = (int32_t*)calloc(v, 4)) != nullptr;
     ok &= (w->light_spec = (int32_t*)calloc(v, 4)) != nullptr;
     ok &= (w->light_class = (uint8_t*)calloc(v, 1)) != nullptr;
-    ok &= (w->light_stamp = (int32_t*)calloc(v, 4)) != nullptr;
-    ok &= (w->view_position = (vec4*)calloc(v, sizeof(vec4))) != nullptr;
-    ok &= (w->screen_position = (vec2*)calloc(v, sizeof(vec2))) != nullptr;
-    ok &= (w->inv_depth = (int32_t*)calloc(v, 4)) != nullptr;
-    ok &= (w->clip_code = (uint8_t*)calloc(v, 1)) != nullptr;
-    ok &= (w->transform_stamp = (int32_t*)calloc(v, 4)) != nullptr;
+    ok &= (w->light_stamp = (int32_t*)malloc(v * 4)) != nullptr;
+    ok &= (w->view_position = (vec4*)malloc(v * sizeof(vec4))) != nullptr;
+    ok &= (w->screen_position = (vec2*)malloc(v * sizeof(vec2))) != nullptr;
+    ok &= (w->inv_depth = (int32_t*)malloc(v * 4)) != nullptr;
+    ok &= (w->clip_code = (uint8_t*)malloc(v)) != nullptr;
+    ok &= (w->transform_stamp = (int32_t*)malloc(v * 4)) != nullptr;
     ok &= (w->triangles = (world_triangle*)malloc(t * sizeof(world_triangle))) != nullptr;
     ok &= (w->triangle_materials = (int16_t*)malloc(t * 2)) != nullptr;
-    ok &= (w->triangle_normals = (vec3*)calloc(t, sizeof(vec3))) != nullptr;
-    ok &= (w->nodes = (octree_node*)calloc(N ? N : 1, sizeof(octree_node))) != nullptr;
-    ok &= (w->brush_refs = (uint16_t*)calloc(R ? R : 1, 2)) != nullptr;
-    ok &= (w->node_tris = (uint32_t*)calloc(K ? K : 1, 4)) != nullptr;
-    if (!ok) {
-        world_release(w);
-        return 0;
+    ok &= (w->triangle_normals = (vec3*)malloc(t * sizeof(vec3))) != nullptr;
+    ok &= (w->nodes = (octree_node*)malloc((N ? N : 1) * sizeof(octree_node))) != nullptr;
+    ok &= (w->brush_refs = (uint16_t*)malloc((R ? R : 1) * 2)) != nullptr;
+    ok &= (w->node_tris = (uint32_t*)malloc((K ? K : 1) * 4)) != nullptr;
+    if (ok) {
+        memset(w->light_stamp, 0xFF, v * 4);
+        memset(w->transform_stamp, 0xFF, v * 4);
     }
-    for (uint32_t i = 0; i < V; i++) {
-        w->light_stamp[i] = -1;
-        w->transform_stamp[i] = -1;
-        vec4* p = &w->positions[i];
-        p->x = wbuf_i32(r);
-        p->y = wbuf_i32(r);
-        p->z = wbuf_i32(r);
-        p->w = wbuf_i32(r);
+    return ok;
+}
+
+// The vertex, triangle and octree sections; 0 at the first short read or index that names
+// nothing.
+static int zoca_read_geometry(zoca_source* s, world_compiled* w)
+{
+    const uint32_t V = w->vertex_count, T = w->triangle_count, N = w->node_count, R = w->brush_ref_count,
+                   K = w->node_tri_count, B = w->brush_count;
+    const uint8_t* q;
+    uint32_t n;
+    for (uint32_t i = 0; i < V; i += n) {
+        if (!(q = zoca_records(s, V - i, 16, &n)))
+            return 0;
+        for (uint32_t k = 0; k < n; k++, q += 16)
+            w->positions[i + k] = {zoca_i32(q), zoca_i32(q + 4), zoca_i32(q + 8), zoca_i32(q + 12)};
     }
     for (vec2* uv : w->uv)
-        for (uint32_t i = 0; i < V; i++) {
-            uv[i].x = wbuf_i32(r);
-            uv[i].y = wbuf_i32(r);
+        for (uint32_t i = 0; i < V; i += n) {
+            if (!(q = zoca_records(s, V - i, 8, &n)))
+                return 0;
+            for (uint32_t k = 0; k < n; k++, q += 8)
+                uv[i + k] = {zoca_i32(q), zoca_i32(q + 4)};
         }
-    for (uint32_t i = 0; i < T; i++)
-        for (uint32_t& x : w->triangles[i].v)
-            x = wbuf_u32(r);
-    for (uint32_t i = 0; i < T; i++)
-        w->triangle_materials[i] = wbuf_i16(r);
+    for (uint32_t i = 0; i < T; i += n) {
+        if (!(q = zoca_records(s, T - i, 12, &n)))
+            return 0;
+        uint32_t bad = 0;
+        for (uint32_t k = 0; k < n; k++, q += 12) {
+            world_triangle* t = &w->triangles[i + k];
+            t->v[0] = asset_u32(q);
+            t->v[1] = asset_u32(q + 4);
+            t->v[2] = asset_u32(q + 8);
+            bad |= (uint32_t)(t->v[0] >= V) | (uint32_t)(t->v[1] >= V) | (uint32_t)(t->v[2] >= V);
+        }
+        if (bad)
+            return 0;
+    }
+    for (uint32_t i = 0; i < T; i += n) {
+        if (!(q = zoca_records(s, T - i, 2, &n)))
+            return 0;
+        for (uint32_t k = 0; k < n; k++, q += 2)
+            w->triangle_materials[i + k] = (int16_t)asset_u16(q);
+    }
+    for (uint32_t i = 0; i < N; i += n) {
+        if (!(q = zoca_records(s, N - i, OCTREE_NODE_SIZE, &n)))
+            return 0;
+        for (uint32_t k = 0; k < n; k++, q += OCTREE_NODE_SIZE) {
+            octree_node* o = &w->nodes[i + k];
+            for (int a = 0; a < 3; a++) {
+                o->min[a] = zoca_i32(q + 4 * a);
+                o->max[a] = zoca_i32(q + 12 + 4 * a);
+                o->centre[a] = zoca_i32(q + 24 + 4 * a);
+            }
+            for (int c = 0; c < 8; c++)
+                o->children[c] = asset_u16(q + 36 + 2 * c);
+            o->child_count = q[52];
+            o->octant_mask = q[53];
+            o->first_ref = asset_u16(q + 54);
+            o->ref_count = asset_u16(q + 56);
+            o->reserved = asset_u16(q + 58);
+            o->skip = asset_u32(q + 60);
+            o->tri_first = asset_u32(q + 64);
+            o->tri_count = asset_u32(q + 68);
+        }
+    }
+    for (uint32_t i = 0; i < R; i += n) {
+        if (!(q = zoca_records(s, R - i, 2, &n)))
+            return 0;
+        for (uint32_t k = 0; k < n; k++, q += 2)
+            if ((w->brush_refs[i + k] = asset_u16(q)) >= B)
+                return 0;
+    }
+    for (uint32_t i = 0; i < K; i += n) {
+        if (!(q = zoca_records(s, K - i, 4, &n)))
+            return 0;
+        for (uint32_t k = 0; k < n; k++, q += 4)
+            if ((w->node_tris[i + k] = asset_u32(q)) >= T)
+                return 0;
+    }
+    // Children come after their parent, so one pass in node order settles every depth; a
+    // tree deeper than the builder makes is refused before anything walks it.
+    memset(zoca_depth, 0, N);
     for (uint32_t i = 0; i < N; i++) {
-        octree_node* n = &w->nodes[i];
-        for (int32_t* a : {n->min, n->max, n->centre})
-            for (int k = 0; k < 3; k++)
-                a[k] = wbuf_i32(r);
-        for (uint16_t& c : n->children)
-            c = wbuf_u16(r);
-        n->child_count = wbuf_u8(r);
-        n->octant_mask = wbuf_u8(r);
-        n->first_ref = wbuf_u16(r);
-        n->ref_count = wbuf_u16(r);
-        n->reserved = wbuf_u16(r);
-        n->skip = wbuf_u32(r);
-        n->tri_first = wbuf_u32(r);
-        n->tri_count = wbuf_u32(r);
+        const octree_node* o = &w->nodes[i];
+        if (o->child_count > 8 || o->skip <= i || o->skip > N || (uint32_t)o->first_ref + o->ref_count > R ||
+            (uint64_t)o->tri_first + o->tri_count > K)
+            return 0;
+        for (int c = 0; c < o->child_count; c++) {
+            uint32_t child = o->children[c];
+            if (child <= i || child >= N || zoca_depth[i] >= OCTREE_MAX_DEPTH)
+                return 0;
+            if (zoca_depth[child] < zoca_depth[i] + 1)
+                zoca_depth[child] = (uint8_t)(zoca_depth[i] + 1);
+        }
     }
-    for (uint32_t i = 0; i < R; i++)
-        w->brush_refs[i] = wbuf_u16(r);
-    for (uint32_t i = 0; i < K; i++)
-        w->node_tris[i] = wbuf_u32(r);
+    return 1;
+}
+
+// The brushes and their four triangle ranges, each range inside the triangles.
+static int zoca_read_brushes(zoca_source* s, world_compiled* w)
+{
+    const uint32_t B = w->brush_count, T = w->triangle_count;
+    const uint8_t* q = zoca_take(s, (size_t)B * WORLD_BRUSH_SIZE);
+    if (!q)
+        return 0;
+    wbuf_reader r;
+    wbuf_reader_init(&r, q, (size_t)B * WORLD_BRUSH_SIZE);
     for (uint32_t i = 0; i < B; i++)
-        world_read_brush(r, &w->brushes[i]);
-    for (uint32_t i = 0; i < B; i++)
-        w->base_first[i] = wbuf_u32(r);
-    for (uint32_t i = 0; i < B; i++)
-        w->base_count[i] = wbuf_u32(r);
-    for (uint32_t i = 0; i < B; i++)
-        for (uint32_t& x : w->lod_first[i])
-            x = wbuf_u32(r);
-    for (uint32_t i = 0; i < B; i++)
-        for (uint32_t& x : w->lod_count[i])
-            x = wbuf_u32(r);
-    // Indices must name what exists: triangle vertices, node children, skips, references,
-    // node triangle entries and brush ranges.
-    int bad = r->failed;
-    for (uint32_t i = 0; i < T && !bad; i++)
-        for (uint32_t x : w->triangles[i].v)
-            bad |= x >= V;
-    for (uint32_t i = 0; i < N && !bad; i++) {
-        const octree_node* n = &w->nodes[i];
-        bad |= n->child_count > 8 || n->skip <= i || n->skip > N ||
-               (uint32_t)n->first_ref + n->ref_count > R || (uint64_t)n->tri_first + n->tri_count > K;
-        for (int c = 0; c < n->child_count && !bad; c++)
-            bad |= n->children[c] <= i || n->children[c] >= N;
-    }
-    for (uint32_t i = 0; i < R && !bad; i++)
-        bad |= w->brush_refs[i] >= B;
-    for (uint32_t i = 0; i < K && !bad; i++)
-        bad |= w->node_tris[i] >= T;
-    for (uint32_t i = 0; i < B && !bad; i++) {
-        bad |= (uint64_t)w->base_first[i] + w->base_count[i] > T;
+        world_read_brush(&r, &w->brushes[i]);
+    if (!(q = zoca_take(s, (size_t)B * 32)))
+        return 0;
+    for (uint32_t i = 0; i < B; i++) {
+        w->base_first[i] = asset_u32(q + 4 * i);
+        w->base_count[i] = asset_u32(q + 4 * (B + i));
+        for (int l = 0; l < WORLD_LODS; l++) {
+            w->lod_first[i][l] = asset_u32(q + 8 * B + 12 * i + 4 * l);
+            w->lod_count[i][l] = asset_u32(q + 20 * B + 12 * i + 4 * l);
+        }
+        int bad = (uint64_t)w->base_first[i] + w->base_count[i] > T;
         for (int l = 0; l < WORLD_LODS; l++)
             bad |= (uint64_t)w->lod_first[i][l] + w->lod_count[i][l] > T;
+        if (bad)
+            return 0;
     }
-    if (bad) {
-        world_release(w);
+    return !r.failed;
+}
+
+// Reads the whole cache into zoca_next and, only when every part of it passed its checks,
+// puts it in place of the world with its terrain blends and foliage.
+static int zoca_load(world_compiled* w, zoca_source* s)
+{
+    const uint8_t* h = zoca_take(s, ZOCA_HEADER_SIZE);
+    if (!h || memcmp(h, "ZOCA", 4) != 0 || asset_u32(h + 4) != ZOCA_VERSION)
+        return 0;
+    uint32_t V = asset_u32(h + 12), T = asset_u32(h + 16), N = asset_u32(h + 20), R = asset_u32(h + 24),
+             K = asset_u32(h + 28), B = asset_u32(h + 32);
+    // Every count is checked against its capacity and against the bytes present before any
+    // allocation.
+    if (B > WORLD_MAX_BRUSHES || N > 0xFFFF || R > 0xFFFF)
+        return 0;
+    uint64_t need = (uint64_t)V * (16 + 72) + (uint64_t)T * 14 + (uint64_t)N * OCTREE_NODE_SIZE + (uint64_t)R * 2 +
+                    (uint64_t)K * 4 + (uint64_t)B * (WORLD_BRUSH_SIZE + 32);
+    if (need > s->size - s->pos)
+        return 0;
+    world_compiled* x = &zoca_next;
+    memset(x, 0, sizeof *x);
+    x->vertex_count = V;
+    x->triangle_count = T;
+    x->node_count = N;
+    x->brush_ref_count = R;
+    x->node_tri_count = K;
+    x->brush_count = (uint16_t)B;
+    int ok = zoca_alloc(x, V, T, N, R, K) && zoca_read_geometry(s, x) && zoca_read_brushes(s, x);
+    // A cache may end after the ranges; then its blends and foliage are left as they are.
+    uint32_t M = 0;
+    int has_blends = 0;
+    const uint8_t* folg = nullptr;
+    uint8_t* folg_heap = nullptr;
+    uint32_t folg_size = 0;
+    const uint8_t* q = ok && s->size - s->pos >= 4 ? zoca_take(s, 4) : nullptr;
+    if (q) {
+        M = asset_u32(q);
+        has_blends = 1;
+        q = M <= TERRAIN_BLEND_MAX ? zoca_take(s, (size_t)M * 18) : nullptr;
+        ok = q != nullptr;
+        for (uint32_t i = 0; ok && i < M; i++)
+            for (int k = 0; k <= TERRAIN_BLEND_LAYERS; k++)
+                zoca_blends[i][k] = (int16_t)asset_u16(q + 18 * i + 2 * k);
+        const uint8_t* tag = ok && s->size - s->pos >= 8 ? zoca_take(s, 8) : nullptr;
+        if (tag) {
+            folg_size = asset_u32(tag + 4);
+            if (memcmp(tag, "FOLG", 4) == 0 && folg_size <= s->size - s->pos) {
+                // The payload is held past the last read: in place, or in its own block for a
+                // file when it outgrows the staging buffer.
+                if (s->file && folg_size > ZOCA_STAGING) {
+                    folg_heap = (uint8_t*)malloc(folg_size);
+                    if (folg_heap && fread(folg_heap, 1, folg_size, s->file) == folg_size)
+                        folg = folg_heap;
+                } else {
+                    folg = zoca_take(s, folg_size);
+                }
+            }
+        }
+    }
+    if (!ok) {
+        world_free(x);
         return 0;
     }
+    world_release(w);
+    memcpy(w, x, sizeof *w);
+    memset(x, 0, sizeof *x);
     for (uint32_t i = 0; i < B; i++)
         brush_bounds(&w->brushes[i], w->brush_min[i], w->brush_max[i]);
-    uint32_t M = wbuf_u32(r);
-    if (!r->failed) {
-        if (!cache_fits(r, M, 18)) {
-            world_release(w);
-            return 0;
-        }
+    if (has_blends) {
         terrain_blend_reset();
         for (uint32_t i = 0; i < M; i++) {
-            int16_t layers[8];
-            for (int16_t& l : layers)
-                l = wbuf_i16(r);
-            uint16_t slot = wbuf_u16(r);
+            uint16_t slot = (uint16_t)zoca_blends[i][TERRAIN_BLEND_LAYERS];
             const tex_slot* t = slot < TEX_POOL_SLOTS ? tex_pool_slot(TEX_TERRAIN_BLEND, slot) : nullptr;
             if (t && t->pixels)
-                terrain_blend_register(layers, terrain_blend_map_id(slot), t->width, t->height, (int16_t)slot);
+                terrain_blend_register(zoca_blends[i], terrain_blend_map_id(slot), t->width, t->height, (int16_t)slot);
             else
-                terrain_blend_register(layers, 0, 0, 0, -1);
-        }
-        uint8_t tag[4];
-        if (wbuf_left(r) >= 8) {
-            wbuf_bytes(r, tag, 4);
-            uint32_t fs = wbuf_u32(r);
-            if (memcmp(tag, "FOLG", 4) == 0 && fs <= wbuf_left(r))
-                foliage_read(r->data + r->pos, fs);
+                terrain_blend_register(zoca_blends[i], 0, 0, 0, -1);
         }
     }
+    if (folg)
+        foliage_read(folg, folg_size);
+    free(folg_heap);
     world_compute_normals(w);
     world_build_brush_chunks(w);
     if (w->node_count && w->brush_count)
@@ -253,6 +357,31 @@ int zoca_parse(world_compiled* w, const uint8_t* data, size_t size)
     w->ready = 1;
     foliage_build_grid();
     return 1;
+}
+
+int zoca_read(world_compiled* w, const char* path)
+{
+    if (!w)
+        return 0;
+    FILE* f = dos_fopen(path, "rb");
+    if (!f)
+        return 0;
+    long len = asset_file_length(f);
+    int ok = 0;
+    if (len >= 0 && (size_t)len <= ZOCA_FILE_MAX) {
+        zoca_source s = {f, nullptr, (size_t)len, 0, 0};
+        ok = zoca_load(w, &s);
+    }
+    fclose(f);
+    return ok;
+}
+
+int zoca_parse(world_compiled* w, const uint8_t* data, size_t size)
+{
+    if (!w || !data)
+        return 0;
+    zoca_source s = {nullptr, data, size, 0, 0};
+    return zoca_load(w, &s);
 }
 
 int zoca_serialise(const world_compiled* w, uint8_t** data, size_t* size)

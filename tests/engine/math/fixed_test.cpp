@@ -92,7 +92,9 @@ TEST(Fixed, RootsRoundDown)
 TEST(Fixed, WholeSquareRootIsExactAcrossTheFullRange)
 {
     // r*r and the value just below (r+1)^2 both give r, up to the largest 64-bit value.
-    for (uint64_t r : {0ull, 1ull, 2ull, 3ull, 255ull, 65535ull, 65536ull, 3037000499ull, 4294967295ull}) {
+    // 2^26 - 1 and 2^26 stand either side of the switch from the double estimate to the long one.
+    for (uint64_t r : {0ull, 1ull, 2ull, 3ull, 255ull, 65535ull, 65536ull, 67108863ull, 67108864ull,
+                       3037000499ull, 4294967295ull}) {
         EXPECT_EQ(fx_isqrt(r * r), r) << r;
         EXPECT_EQ(fx_isqrt(r * r + 2 * r), r) << r;
     }

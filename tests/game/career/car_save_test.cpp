@@ -3,16 +3,10 @@
 // clamping, the slot summaries, and a save killed before its rename.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "game/career/car_save.h"
@@ -20,10 +14,9 @@
 #include "game/career/results.h"
 #include "game/career/rollover.h"
 #include "game/career/savefile.h"
-#include "platform/dos/dosfile.h"
 #include "tests/game/career/ref_world.h"
-#include "tests/support/file_bytes.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/save_slots.h"
 
 namespace {
 
@@ -85,19 +78,15 @@ void car_fill(zv_career* c, const zv_world* w, int club, int other)
 }
 
 struct CarSave : ::testing::Test {
-    std::string root;
+    save_tree tree;
     zv_world world{};
     std::unique_ptr<zv_career> career = std::make_unique<zv_career>();
     std::unique_ptr<zv_career> loaded = std::make_unique<zv_career>();
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/zvcarsaveXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        ASSERT_EQ(chdir(root.c_str()), 0);
-        ASSERT_TRUE(dos_set_tree(root.c_str()));
-        std::filesystem::create_directories("ASSTS/ZVDB");
+        save_tree_open(&tree, "carsave");
+        ASSERT_FALSE(HasFatalFailure());
         ref_test_world_builtin(&world);
         car_fill(career.get(), &world, 0, 1);
         world.clubs[0].players[4].injury = 2;
@@ -106,39 +95,16 @@ struct CarSave : ::testing::Test {
     void TearDown() override
     {
         zv_world_free(&world);
-        chdir(ZV_SOURCE_DIR);
-        dos_set_tree(ZV_SOURCE_DIR "/..");
-        std::filesystem::remove_all(root);
+        save_tree_close(&tree);
     }
-    std::vector<uint8_t> slot_bytes(int slot)
-    {
-        return test_file_bytes(("ASSTS/ZVDB/CAR_" + std::to_string(slot) + ".SAV").c_str());
-    }
-    void write_slot(int slot, const std::vector<uint8_t>& bytes)
-    {
-        FILE* f = fopen(("ASSTS/ZVDB/CAR_" + std::to_string(slot) + ".SAV").c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-    }
+    std::vector<uint8_t> slot_bytes(int slot) { return save_slot_bytes("CAR_", slot); }
+    void write_slot(int slot, const std::vector<uint8_t>& bytes) { save_slot_write("CAR_", slot, bytes); }
     std::vector<uint8_t> clubs() const
     {
         const uint8_t* p = (const uint8_t*)world.clubs;
         return std::vector<uint8_t>(p, p + sizeof(zv_club) * world.n_clubs);
     }
 };
-
-uint32_t get32(const std::vector<uint8_t>& b, size_t at)
-{
-    return (uint32_t)b[at] | (uint32_t)b[at + 1] << 8 | (uint32_t)b[at + 2] << 16 |
-           (uint32_t)b[at + 3] << 24;
-}
-
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        b[at + i] = (uint8_t)(v >> (8 * i));
-}
 
 const size_t REC = 128;   // the record's offset in the file
 const size_t SQUAD = 8412;
@@ -148,7 +114,7 @@ void reseal(std::vector<uint8_t>& b)
 {
     uint32_t h = zv_save_fnv1a(&b[REC], 8284) ^ zv_save_fnv1a(&b[SQUAD], 840) ^
                  zv_save_fnv1a(&b[LEAGUES], b.size() - LEAGUES);
-    put32(b, 8, h);
+    save_put32(b, 8, h);
 }
 
 TEST_F(CarSave, TheFileOfATwoClubWorld)
@@ -158,15 +124,15 @@ TEST_F(CarSave, TheFileOfATwoClubWorld)
     ASSERT_EQ(b.size(), 9252u + 2u * 2u);
     const uint8_t start[8] = {0x39, 0x43, 0x56, 0x5A, 0x09, 0x00, 0x00, 0x00};
     EXPECT_EQ(memcmp(b.data(), start, 8), 0);
-    EXPECT_EQ(get32(b, 0x0C), 1u);      // valid
-    EXPECT_EQ(get32(b, 0x10), 2u);      // clubs
-    EXPECT_EQ(get32(b, 0x14), 2u);      // season
-    EXPECT_EQ(get32(b, 0x18), 2027u);
-    EXPECT_EQ(get32(b, 0x1C), 2u);      // second in the table
-    EXPECT_EQ(get32(b, 0x20), 12345u);
-    EXPECT_EQ(get32(b, 0x24), 47u);
-    EXPECT_EQ(get32(b, 0x28), 1u);
-    EXPECT_EQ(get32(b, 0x2C), 3u);      // trophies
+    EXPECT_EQ(save_get32(b, 0x0C), 1u);      // valid
+    EXPECT_EQ(save_get32(b, 0x10), 2u);      // clubs
+    EXPECT_EQ(save_get32(b, 0x14), 2u);      // season
+    EXPECT_EQ(save_get32(b, 0x18), 2027u);
+    EXPECT_EQ(save_get32(b, 0x1C), 2u);      // second in the table
+    EXPECT_EQ(save_get32(b, 0x20), 12345u);
+    EXPECT_EQ(save_get32(b, 0x24), 47u);
+    EXPECT_EQ(save_get32(b, 0x28), 1u);
+    EXPECT_EQ(save_get32(b, 0x2C), 3u);      // trophies
     EXPECT_STREQ((const char*)&b[0x30], "ANSEL MORREN");
     EXPECT_STREQ((const char*)&b[0x44], "Zarn United");
     EXPECT_STREQ((const char*)&b[0x60], "Zarn Vello League");
@@ -174,15 +140,15 @@ TEST_F(CarSave, TheFileOfATwoClubWorld)
         EXPECT_EQ(b[i], 0) << i;
     // The record, the squad and the league block in their places.
     EXPECT_EQ(memcmp(&b[REC], start, 4), 0);
-    EXPECT_EQ(get32(b, REC + 0x3C), 12345u);
-    EXPECT_EQ(get32(b, REC + 0x2058), 0xDEADBEEFu);
+    EXPECT_EQ(save_get32(b, REC + 0x3C), 12345u);
+    EXPECT_EQ(save_get32(b, REC + 0x2058), 0xDEADBEEFu);
     EXPECT_EQ(b[SQUAD + 4 * 42 + 13], 2);  // player 4's injury
     EXPECT_STREQ((const char*)&b[SQUAD + 22], world.clubs[0].players[0].name);
     EXPECT_EQ(b[LEAGUES], 0);
     EXPECT_EQ(b[LEAGUES + 3], 0);
     uint32_t sum = zv_save_fnv1a(&b[REC], 8284) ^ zv_save_fnv1a(&b[SQUAD], 840) ^
                    zv_save_fnv1a(&b[LEAGUES], 4);
-    EXPECT_EQ(get32(b, 8), sum);
+    EXPECT_EQ(save_get32(b, 8), sum);
 }
 
 TEST_F(CarSave, RoundTripIsByteForByte)
@@ -225,14 +191,14 @@ TEST_F(CarSave, RefusedFilesChangeNothing)
     };
     auto field = [](size_t at, uint32_t v) {
         return [at, v](std::vector<uint8_t>& b) {
-            put32(b, REC + at, v);
+            save_put32(b, REC + at, v);
             reseal(b);
         };
     };
     const refusal cases[] = {
         {"bad magic", [](auto& b) { b[3] = 'Y'; }},
-        {"version 8", [](auto& b) { put32(b, 4, 8); }},
-        {"club count 3", [](auto& b) { put32(b, 0x10, 3); }},
+        {"version 8", [](auto& b) { save_put32(b, 4, 8); }},
+        {"club count 3", [](auto& b) { save_put32(b, 0x10, 3); }},
         {"squad byte changed", [](auto& b) { b[SQUAD + 100] ^= 1; }},
         {"record byte changed", [](auto& b) { b[REC + 0x3C] ^= 1; }},
         {"league byte changed", [](auto& b) { b[LEAGUES + 1] ^= 1; }},
@@ -301,13 +267,7 @@ TEST_F(CarSave, RefusedFilesChangeNothing)
 TEST_F(CarSave, APlayedCareerInTheBigWorldRoundTripsAndIsRefusedByTheBuiltInWorld)
 {
     zv_world big{};
-    ASSERT_EQ(zv_world_alloc(&big), 1);
-    std::filesystem::current_path(ZV_SOURCE_DIR);
-    dos_set_tree(std::filesystem::path(ZV_SOURCE_DIR).parent_path().c_str());
-    int ok = zv_world_load(&big, "ASSTS\\ZVDB\\WORLD.VDB");
-    std::filesystem::current_path(root);
-    dos_set_tree(root.c_str());
-    ASSERT_EQ(ok, 1);
+    ASSERT_EQ(save_load_big_world(&big, &tree), 1);
     ASSERT_EQ(big.n_clubs, 5357);
     // A season and a half of quick results, so table, cup, market, news and history are full.
     auto played = std::make_unique<zv_career>();
@@ -378,7 +338,7 @@ TEST_F(CarSave, HeadersListTheSlotsAndFollowTheLatestSave)
     EXPECT_EQ(h.valid, 1);
     // A version 8 file with the right magic is neither listed nor loaded.
     std::vector<uint8_t> b = slot_bytes(1);
-    put32(b, 4, 8);
+    save_put32(b, 4, 8);
     write_slot(1, b);
     memset(&h, 0x44, sizeof h);
     EXPECT_EQ(zv_career_read_header(1, &h), 0);
@@ -419,21 +379,8 @@ TEST_F(CarSave, ASaveKilledBeforeItsRenameLeavesThePreviousFileLoadable)
     ASSERT_EQ(zv_career_save(0, career.get(), &world), 1);
     std::vector<uint8_t> old = slot_bytes(0);
     career->budget = 777;
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        struct rlimit none = {0, 0};
-        setrlimit(RLIMIT_CORE, &none);
-        struct rlimit small = {4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &small);
-        signal(SIGXFSZ, SIG_DFL);
-        zv_career_save(0, career.get(), &world);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    // The file size limit ends the save in the middle of writing the temporary file.
+    ASSERT_EQ(save_killed_by_size_limit(4096, [&] { zv_career_save(0, career.get(), &world); }), 1);
     EXPECT_EQ(slot_bytes(0), old);
     ASSERT_EQ(zv_career_load(0, loaded.get(), &world), 1);
     EXPECT_EQ(loaded->budget, 12345);

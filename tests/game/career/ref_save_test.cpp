@@ -3,43 +3,32 @@
 // a save killed before its rename leaving the previous file loadable.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "game/career/ref_save.h"
 #include "game/career/referee.h"
 #include "game/career/savefile.h"
 #include "game/sim/match.h"
-#include "platform/dos/dosfile.h"
 #include "tests/game/career/ref_world.h"
-#include "tests/support/file_bytes.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/save_slots.h"
 
 namespace {
 
 struct RefSave : ::testing::Test {
-    std::string root;
+    save_tree tree;
     zv_world world{};
     std::unique_ptr<zv_ref_career> career = std::make_unique<zv_ref_career>();
     std::unique_ptr<zv_ref_career> loaded = std::make_unique<zv_ref_career>();
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/zvrefsaveXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        ASSERT_EQ(chdir(root.c_str()), 0);
-        ASSERT_TRUE(dos_set_tree(root.c_str()));
-        std::filesystem::create_directories("ASSTS/ZVDB");
+        save_tree_open(&tree, "refsave");
+        ASSERT_FALSE(HasFatalFailure());
         ref_test_world_builtin(&world);
         zv_ref_career_new(career.get(), &world, 0, 5, "ORVIK DELLANE");
         // Some history and some wear, so the file is not mostly zeros.
@@ -55,21 +44,10 @@ struct RefSave : ::testing::Test {
     void TearDown() override
     {
         zv_world_free(&world);
-        chdir(ZV_SOURCE_DIR);
-        dos_set_tree(ZV_SOURCE_DIR "/..");
-        std::filesystem::remove_all(root);
+        save_tree_close(&tree);
     }
-    std::vector<uint8_t> slot_bytes(int slot)
-    {
-        return test_file_bytes(("ASSTS/ZVDB/REF_" + std::to_string(slot) + ".SAV").c_str());
-    }
-    void write_slot(int slot, const std::vector<uint8_t>& bytes)
-    {
-        FILE* f = fopen(("ASSTS/ZVDB/REF_" + std::to_string(slot) + ".SAV").c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-    }
+    std::vector<uint8_t> slot_bytes(int slot) { return save_slot_bytes("REF_", slot); }
+    void write_slot(int slot, const std::vector<uint8_t>& bytes) { save_slot_write("REF_", slot, bytes); }
     std::vector<uint8_t> squads() const
     {
         std::vector<uint8_t> b;
@@ -81,23 +59,11 @@ struct RefSave : ::testing::Test {
     }
 };
 
-uint32_t get32(const std::vector<uint8_t>& b, size_t at)
-{
-    return (uint32_t)b[at] | (uint32_t)b[at + 1] << 8 | (uint32_t)b[at + 2] << 16 |
-           (uint32_t)b[at + 3] << 24;
-}
-
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        b[at + i] = (uint8_t)(v >> (8 * i));
-}
-
 // Stamps the checksum the file's record and condition block now carry.
 void reseal(std::vector<uint8_t>& b)
 {
     uint32_t h = zv_save_fnv1a(b.data() + 96, 3200) ^ zv_save_fnv1a(b.data() + 3296, b.size() - 3296);
-    put32(b, 8, h);
+    save_put32(b, 8, h);
 }
 
 TEST_F(RefSave, TheFileOfATwoClubWorld)
@@ -107,21 +73,21 @@ TEST_F(RefSave, TheFileOfATwoClubWorld)
     ASSERT_EQ(b.size(), 3456u);
     const uint8_t start[8] = {'7', 'R', 'V', 'Z', 7, 0, 0, 0};
     EXPECT_EQ(memcmp(b.data(), start, 8), 0);
-    EXPECT_EQ(get32(b, 0x0C), 1u);               // valid
-    EXPECT_EQ(get32(b, 0x20), 100u);             // home points
-    EXPECT_EQ(get32(b, 0x2C), 75u);              // no match yet
+    EXPECT_EQ(save_get32(b, 0x0C), 1u);               // valid
+    EXPECT_EQ(save_get32(b, 0x20), 100u);             // home points
+    EXPECT_EQ(save_get32(b, 0x2C), 75u);              // no match yet
     EXPECT_STREQ((const char*)&b[0x30], "ORVIK DELLANE");
     EXPECT_STREQ((const char*)&b[0x44], "WLD");
     EXPECT_STREQ((const char*)&b[0x4C], "REGIONAL REF");
     // The record follows the header byte for byte: magic, name, points of confederation 3.
     EXPECT_EQ(memcmp(&b[96], start, 4), 0);
     EXPECT_STREQ((const char*)&b[96 + 0x08], "ORVIK DELLANE");
-    EXPECT_EQ(get32(b, 96 + 0x030 + 12), 211u);
+    EXPECT_EQ(save_get32(b, 96 + 0x030 + 12), 211u);
     // Conditions: club 1, player 7: fitness, injury, yellows, suspension.
     size_t at = 3296 + 80 + 7 * 4;
     EXPECT_EQ(b[at + 1], 3);
     EXPECT_EQ(b[3296 + 9 * 4], 71);
-    EXPECT_EQ(get32(b, 8), zv_save_fnv1a(&b[96], 3200) ^ zv_save_fnv1a(&b[3296], 160));
+    EXPECT_EQ(save_get32(b, 8), zv_save_fnv1a(&b[96], 3200) ^ zv_save_fnv1a(&b[3296], 160));
 }
 
 TEST_F(RefSave, RoundTripIsByteForByte)
@@ -157,7 +123,7 @@ TEST_F(RefSave, RefusedFilesChangeNothing)
     };
     const refusal cases[] = {
         {"bad magic", [](auto& b) { b[0] = '8'; }},
-        {"version 6", [](auto& b) { put32(b, 4, 6); }},
+        {"version 6", [](auto& b) { save_put32(b, 4, 6); }},
         {"record byte changed", [](auto& b) { b[96 + 0x70] ^= 1; }},
         {"condition byte changed", [](auto& b) { b[3296 + 17] ^= 0x40; }},
         {"checksum changed", [](auto& b) { b[8] ^= 1; }},
@@ -165,17 +131,17 @@ TEST_F(RefSave, RefusedFilesChangeNothing)
         {"header only", [](auto& b) { b.resize(96); }},
         {"empty", [](auto& b) { b.clear(); }},
         {"a byte too many", [](auto& b) { b.push_back(0); }},
-        {"board club out of range", [](auto& b) { put32(b, 96 + 0x098 + 4, 2); reseal(b); }},
-        {"board club negative", [](auto& b) { put32(b, 96 + 0x098 + 56, 0xFFFFFFFF); reseal(b); }},
-        {"board confederation 7", [](auto& b) { put32(b, 96 + 0x098 + 8, 7); reseal(b); }},
-        {"board class 5", [](auto& b) { put32(b, 96 + 0x098 + 12, 5); reseal(b); }},
-        {"board count 7", [](auto& b) { put32(b, 96 + 0x1E8, 7); reseal(b); }},
-        {"chosen 6", [](auto& b) { put32(b, 96 + 0x1EC, 6); reseal(b); }},
-        {"news count 25", [](auto& b) { put32(b, 96 + 0x76C, 25); reseal(b); }},
-        {"history count 51", [](auto& b) { put32(b, 96 + 0xC78, 51); reseal(b); }},
-        {"home confederation 6", [](auto& b) { put32(b, 96 + 0x1C, 6); reseal(b); }},
-        {"week 13", [](auto& b) { put32(b, 96 + 0x28, 13); reseal(b); }},
-        {"season 0", [](auto& b) { put32(b, 96 + 0x20, 0); reseal(b); }},
+        {"board club out of range", [](auto& b) { save_put32(b, 96 + 0x098 + 4, 2); reseal(b); }},
+        {"board club negative", [](auto& b) { save_put32(b, 96 + 0x098 + 56, 0xFFFFFFFF); reseal(b); }},
+        {"board confederation 7", [](auto& b) { save_put32(b, 96 + 0x098 + 8, 7); reseal(b); }},
+        {"board class 5", [](auto& b) { save_put32(b, 96 + 0x098 + 12, 5); reseal(b); }},
+        {"board count 7", [](auto& b) { save_put32(b, 96 + 0x1E8, 7); reseal(b); }},
+        {"chosen 6", [](auto& b) { save_put32(b, 96 + 0x1EC, 6); reseal(b); }},
+        {"news count 25", [](auto& b) { save_put32(b, 96 + 0x76C, 25); reseal(b); }},
+        {"history count 51", [](auto& b) { save_put32(b, 96 + 0xC78, 51); reseal(b); }},
+        {"home confederation 6", [](auto& b) { save_put32(b, 96 + 0x1C, 6); reseal(b); }},
+        {"week 13", [](auto& b) { save_put32(b, 96 + 0x28, 13); reseal(b); }},
+        {"season 0", [](auto& b) { save_put32(b, 96 + 0x20, 0); reseal(b); }},
         {"name unterminated", [](auto& b) { memset(&b[96 + 8], 'A', 20); reseal(b); }},
         {"status line unterminated", [](auto& b) { memset(&b[96 + 0x770], 'B', 64); reseal(b); }},
         {"competition unterminated",
@@ -211,7 +177,7 @@ TEST_F(RefSave, ASummaryByteIsNotChecked)
     ASSERT_EQ(zv_ref_save(0, career.get(), &world), 1);
     std::vector<uint8_t> b = slot_bytes(0);
     b[0x30] = 'X';
-    put32(b, 0x14, 9);
+    save_put32(b, 0x14, 9);
     write_slot(0, b);
     EXPECT_EQ(zv_ref_load(0, loaded.get(), &world), 1);
     zv_ref_save_header h;
@@ -223,13 +189,7 @@ TEST_F(RefSave, ASummaryByteIsNotChecked)
 TEST_F(RefSave, ASaveOfTheBigWorldIsRefusedByTheBuiltInWorld)
 {
     zv_world big{};
-    ASSERT_EQ(zv_world_alloc(&big), 1);
-    std::filesystem::current_path(ZV_SOURCE_DIR);
-    dos_set_tree(std::filesystem::path(ZV_SOURCE_DIR).parent_path().c_str());
-    int ok = zv_world_load(&big, "ASSTS\\ZVDB\\WORLD.VDB");
-    std::filesystem::current_path(root);
-    dos_set_tree(root.c_str());
-    ASSERT_EQ(ok, 1);
+    ASSERT_EQ(save_load_big_world(&big, &tree), 1);
     ASSERT_EQ(big.n_clubs, 5357);
     auto big_career = std::make_unique<zv_ref_career>();
     zv_ref_career_new(big_career.get(), &big, 0, 5, "VARNA OSK");
@@ -275,7 +235,7 @@ TEST_F(RefSave, HeadersListTheSlots)
     EXPECT_STREQ(h.rank, "REGIONAL REF");
     // Version 6 is not listed.
     std::vector<uint8_t> b = slot_bytes(2);
-    put32(b, 4, 6);
+    save_put32(b, 4, 6);
     write_slot(2, b);
     memset(&h, 0x33, sizeof h);
     EXPECT_EQ(zv_ref_read_header(2, &h), 0);
@@ -312,22 +272,8 @@ TEST_F(RefSave, ASaveKilledBeforeItsRenameLeavesThePreviousFileLoadable)
     ASSERT_EQ(zv_ref_save(0, career.get(), &world), 1);
     std::vector<uint8_t> old = slot_bytes(0);
     career->confed_points[0] = 333;
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The file size limit ends the process in the middle of writing the temporary file.
-        struct rlimit none = {0, 0};
-        setrlimit(RLIMIT_CORE, &none);
-        struct rlimit small = {1000, 1000};
-        setrlimit(RLIMIT_FSIZE, &small);
-        signal(SIGXFSZ, SIG_DFL);
-        zv_ref_save(0, career.get(), &world);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    // The file size limit ends the save in the middle of writing the temporary file.
+    ASSERT_EQ(save_killed_by_size_limit(1000, [&] { zv_ref_save(0, career.get(), &world); }), 1);
     EXPECT_EQ(slot_bytes(0), old);
     ASSERT_EQ(zv_ref_load(0, loaded.get(), &world), 1);
     EXPECT_EQ(loaded->confed_points[0], 100);

@@ -78,6 +78,22 @@ TEST_F(Ent, PhysicsStepIsLimitedToTheCollisionRadius)
     EXPECT_NEAR(ent_get(b)->position.x / 65536.0, 10.0, 1e-2);
 }
 
+TEST_F(Ent, LongPhysicsStepsAreLimitedToo)
+{
+    // Steps of hundreds of units: their 16.16 squares no longer fit 32 bits (256 units
+    // squares to exactly 2^32), which must not let a fast slot skip the limit.
+    const int32_t speeds[] = {1000, 2560, 3000, 20000, 32000};
+    for (int32_t speed : speeds) {
+        ent_reset_all();
+        vec4 p = {0, 0, 0, ONE};
+        int a = ent_spawn(1, &p, 0);
+        ent_set_physics(a, ONE / 2, 0, 0);
+        ent_get(a)->velocity = {speed * ONE, 0, 0};
+        ent_update_all(6554);
+        EXPECT_NEAR(ent_get(a)->position.x / 65536.0, 0.5, 1e-3) << speed;
+    }
+}
+
 static int think_calls;
 static void think_remove(ent_slot* s, int32_t)
 {

@@ -98,7 +98,8 @@ TEST_F(Vehicle, StiffSpringsDoNotWrap)
     vec4 low = {0, ONE / 2, 0, ONE};
     ent_slot* s = ent_get(ent_spawn_vehicle(&low, &body, &body, &t));
     s->velocity.y = -200 * ONE;   // the damper term alone is far beyond 32 bits
-    ent_vehicle_update(s, ONE / 100);
+    // A step short enough to be taken whole (0.2 units of travel, within the body's radius).
+    ent_vehicle_update(s, ONE / 1000);
     EXPECT_EQ(s->vehicle.wheels[0].force, INT32_MAX);
 }
 

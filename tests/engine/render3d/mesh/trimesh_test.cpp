@@ -1,6 +1,7 @@
 // The triangle-mesh renderer: cull modes, near-plane drops counted in the diagnostic line,
 // the default texture and its absence, large meshes, recomputed normals and tags.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/assets/mesh.h"
@@ -118,6 +119,34 @@ TEST_F(TriMesh, AnimatedMeshReportsCulledAndBehindTriangles)
     EXPECT_NE(out.find("[TRIMES ANIM DIAG] total=12, bface_culled=5, behind_culled=2, drawn=5\n"),
               std::string::npos)
         << out;
+}
+
+TEST_F(TriMesh, FacingOfNearlyEdgeOnFacesIsDecidedExactly)
+{
+    // Corners near 2^30 whose plane misses the eye by a facing product of exactly +1 or -1,
+    // or meets it (0): products of that size in doubles carry errors of about 2^37, and
+    // rounded they even give -1 the wrong sign. Fibonacci corners make the product exact:
+    // F45 F43 - F44^2 = 1.
+    const int32_t f43 = 433494437, f44 = 701408733, f45 = 1134903170, z = 1 << 29;
+    struct {
+        int32_t lift;    // the facing product
+        uint32_t mode;
+        int culled;
+    } cases[] = {{1, 1, 1}, {-1, 1, 0}, {0, 1, 1}, {1, 2, 0}, {-1, 2, 1}, {0, 2, 1}};
+    for (auto& c : cases) {
+        vertices = {vec4{f45, f44, z, FX_ONE}, vec4{f44, f43, z, FX_ONE},
+                    vec4{f45 + f44, f44 + f43, 2 * z + c.lift, FX_ONE}};
+        indices = {0, 1, 2};
+        build();
+        std::vector<vec4> pose = vertices;
+        mesh.pose = pose.data();
+        trimesh_set_cull_mode(c.mode);
+        testing::internal::CaptureStdout();
+        draw(plain);
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("bface_culled=" + std::to_string(c.culled) + ","), std::string::npos)
+            << "product " << c.lift << ", mode " << c.mode << ": " << out;
+    }
 }
 
 TEST_F(TriMesh, DefaultTextureStandsInAndItsAbsenceIsLogged)

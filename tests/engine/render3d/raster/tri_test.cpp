@@ -10,6 +10,7 @@
 #include "engine/render3d/effects/clipspan.h"
 #include "engine/render3d/raster/terrain.h"
 #include "engine/render3d/raster/tri.h"
+#include "engine/render3d/raster/walk.h"
 #include "tests/engine/render3d/raster/raster_fixture.h"
 
 static tri_vertex corner(double x, double y, double w = 1.0)
@@ -62,6 +63,122 @@ TEST(TriSetup, AnyCornerOrderGivesTheSameRecordAndEqualRowsKeepArgumentOrder)
     EXPECT_EQ(g.top, &a);
     ASSERT_EQ(tri_setup(&g, &b, &a, &c, 64, 6, 0, 240 << 16), 1);
     EXPECT_EQ(g.top, &b);
+}
+
+// Set-up's steps by whole-number arithmetic alone: the 2^32 / dy reciprocal, the 16.16
+// product of the full 128-bit product, the gradient as the 128-bit quotient saturated.
+static int32_t ref_mul(int64_t a, int64_t b)
+{
+    return (int32_t)(uint32_t)(uint64_t)(((__int128)a * b) >> 16);
+}
+
+static int32_t ref_attr(const tri_vertex* p, int i)
+{
+    const int32_t values[TRI_ATTRS] = {p->u, p->v, p->uw, p->vw, p->w, p->light, p->spec};
+    return values[i];
+}
+
+// Set-up of one triangle against the whole-number steps; 1 when it has an area.
+static int check_steps(const tri_vertex* v, int32_t shift)
+{
+    tri_gradients g, fast, spans;
+    int drawn = tri_setup(&g, &v[0], &v[1], &v[2], 1 << shift, shift, INT32_MIN, INT32_MAX);
+    const tri_vertex* sorted[3] = {g.top, g.mid, g.bot};
+    const int from[3] = {0, 0, 1}, to[3] = {1, 2, 2};
+    for (int e = 0; e < 3; e++) {
+        int64_t dy = (int64_t)sorted[to[e]]->y - sorted[from[e]]->y;
+        int64_t r = dy > 0 ? (int64_t)(((uint64_t)1 << 32) / (uint64_t)dy) : 0;
+        r = r > 0x7FFFFFFF ? 0x7FFFFFFF : r;
+        EXPECT_EQ(g.edge_x[e], ref_mul((int64_t)sorted[to[e]]->x - sorted[from[e]]->x, r));
+        for (int i = 0; i < TRI_ATTRS; i++) {
+            int32_t step = i < TRI_UW ? g.edge_uv[e][i] : g.edge_attr[e][i - TRI_UW];
+            EXPECT_EQ(step, ref_mul((int64_t)ref_attr(sorted[to[e]], i) -
+                                        ref_attr(sorted[from[e]], i),
+                                    r));
+        }
+    }
+    int64_t dx1 = (int64_t)g.mid->x - g.top->x, dy1 = (int64_t)g.mid->y - g.top->y;
+    int64_t dx2 = (int64_t)g.bot->x - g.top->x, dy2 = (int64_t)g.bot->y - g.top->y;
+    int64_t d = (int64_t)(((__int128)dx1 * dy2 - (__int128)dx2 * dy1) >> 16);
+    EXPECT_EQ(drawn, d != 0);
+    if (!drawn)
+        return 0;
+    for (int i = 0; i < TRI_ATTRS; i++) {
+        __int128 num = (__int128)((int64_t)ref_attr(g.mid, i) - ref_attr(g.top, i)) * dy2 -
+                       (__int128)((int64_t)ref_attr(g.bot, i) - ref_attr(g.top, i)) * dy1;
+        __int128 q = num / d;
+        int64_t limit = i <= TRI_V ? 0x7FFFFFFF >> shift : i <= TRI_W ? 0x3FFFFFF : 0x7FFFFFFF;
+        int64_t low = i <= TRI_W ? -limit : INT32_MIN;
+        int32_t want = (int32_t)(q > limit ? limit : q < low ? low : (int64_t)q);
+        EXPECT_EQ(g.ddx[i], want) << "interpolant " << i;
+    }
+    // The fast path's and the span driver's set-ups agree on what they carry.
+    EXPECT_EQ(tri_setup_of<TRI_ATTR_FAST>(&fast, &v[0], &v[1], &v[2], 1 << shift, shift,
+                                          INT32_MIN, INT32_MAX), 1);
+    EXPECT_EQ(tri_setup_of<TRI_ATTR_SPANS>(&spans, &v[0], &v[1], &v[2], 1 << shift, shift,
+                                           INT32_MIN, INT32_MAX), 1);
+    for (int i = 0; i < TRI_ATTRS; i++) {
+        if (TRI_ATTR_FAST >> i & 1) {
+            EXPECT_EQ(fast.ddx[i], g.ddx[i]);
+        }
+        if (TRI_ATTR_SPANS >> i & 1) {
+            EXPECT_EQ(spans.ddx[i], g.ddx[i]);
+        }
+    }
+    EXPECT_EQ(0, memcmp(fast.edge_uv, g.edge_uv, sizeof g.edge_uv));
+    EXPECT_EQ(0, memcmp(spans.edge_attr, g.edge_attr, sizeof g.edge_attr));
+    return 1;
+}
+
+TEST(TriSetup, StepsAreTheWholeNumberQuotientsAtEveryScale)
+{
+    uint32_t seed = 99;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    // A value of about `bits` bits either side of zero.
+    auto spread = [&next](int bits) {
+        int64_t v = (int64_t)(next() >> (32 - bits));
+        return (int32_t)(next() & 1 ? -v : v);
+    };
+    int with_area = 0;
+    for (int t = 0; t < 20000 && !testing::Test::HasFailure(); t++) {
+        int pos_bits = 2 + (int)(next() % 30), attr_bits = 1 + (int)(next() % 31);
+        tri_vertex v[3] = {};
+        for (tri_vertex& p : v) {
+            p.x = spread(pos_bits);
+            p.y = spread(pos_bits);
+            p.u = spread(attr_bits);
+            p.v = spread(attr_bits);
+            p.uw = spread(attr_bits);
+            p.vw = spread(attr_bits);
+            p.w = spread(attr_bits);
+            p.light = spread(attr_bits);
+            p.spec = spread(attr_bits);
+        }
+        with_area += check_steps(v, (int32_t)(next() % 9));
+    }
+    EXPECT_GT(with_area, 15000);
+
+    // Gradients a hair from a whole number, num = k d - 1, k d + 1 and k d, with num from
+    // 2^44 to 2^54: where a rounded quotient would cross the whole number if it could.
+    for (int t = 0; t < 3000 && !testing::Test::HasFailure(); t++) {
+        const int64_t rows = (int64_t)1 << 24;
+        int64_t across = 1024 + next() % 64512;   // 16.16 columns the middle corner stands out
+        int64_t d = (across * rows) >> 16;
+        int64_t k = (int64_t)(next() >> (2 + next() % 8)) + 1;
+        int64_t num = k * d + (int64_t)(next() % 3) - 1;
+        int32_t mid = (int32_t)((num + rows - 1) / rows);
+        int32_t bot = (int32_t)((int64_t)mid * rows - num);
+        tri_vertex v[3] = {};
+        v[1].x = (int32_t)across;
+        v[1].y = 1;
+        v[2].y = (int32_t)rows;
+        v[1].light = v[1].spec = mid;
+        v[2].light = v[2].spec = bot;
+        ASSERT_EQ(check_steps(v, 0), 1);
+    }
 }
 
 TEST(TriSetup, RowsIncludeTheTopAndExcludeTheBottom)

@@ -4,13 +4,16 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/assets/assets.h"
+#include "engine/assets/blend.h"
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
 #include "engine/math/fixed.h"
 #include "engine/render3d/foliage/foliage.h"
+#include "engine/render3d/world/build.h"
 #include "engine/render3d/world/cache.h"
 #include "engine/render3d/world/compiled.h"
 #include "engine/render3d/world/scene.h"
@@ -75,6 +78,23 @@ TEST_F(TownLoad, LoadsCompilesCachesAndSpawns)
     EXPECT_EQ(world_compiled_get()->triangle_count, tris);
 }
 
+TEST_F(TownLoad, TerrainTrianglesNameTheirRegisteredBlend)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(world_load("WORLDS\\TOWN.ZWR"), 1);
+    testing::internal::GetCapturedStdout();
+    const world_compiled* w = world_compiled_get();
+    int blended = 0;
+    for (uint32_t t = 0; t < w->triangle_count; t++) {
+        int id = w->triangle_materials[t];
+        if (id < TERRAIN_BLEND_BASE)
+            continue;
+        blended++;
+        ASSERT_NE(terrain_blend_get(id - TERRAIN_BLEND_BASE), nullptr) << id;
+    }
+    EXPECT_GT(blended, 0);   // the two height-mapped tiles have a blend map
+}
+
 TEST_F(TownLoad, RefusedFilesChangeNothing)
 {
     testing::internal::CaptureStdout();
@@ -98,6 +118,78 @@ TEST_F(TownLoad, RefusedFilesChangeNothing)
     EXPECT_EQ(scene_get()->mesh_count, 3);
     EXPECT_EQ(scene_get()->meshes[0].loaded, 1);
     EXPECT_EQ(world_compiled_get()->triangle_count, tris);
+}
+
+// Boxes enough for a cache file many times larger than one read of the loader.
+TEST_F(TownLoad, CacheFileGivesBackTheCompiledWorld)
+{
+    static scene_block s;
+    memset(&s, 0, sizeof s);
+    s.brush_count = 200;
+    for (int i = 0; i < s.brush_count; i++) {
+        world_brush* b = &s.brushes[i];
+        b->type = i % 7 == 3 ? BRUSH_CYLINDER : BRUSH_BOX;
+        b->w = FX_ONE;
+        b->centre[0] = (i % 20) * 12 * FX_ONE;
+        b->centre[2] = (i / 20) * 12 * FX_ONE;
+        b->rotation[1] = i * 1000;
+        b->half[0] = b->half[1] = b->half[2] = 5 * FX_ONE;
+        b->sides = 6;
+        b->materials[0] = (int16_t)(i % 5);
+        b->terrain = -1;
+    }
+    static world_compiled c;
+    world_release(&c);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(world_compile(&s, &c), 1);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(zoca_write(&c, "WORLDS\\BOXES.ZOC"), 1);
+    ASSERT_GT(dos_file_size("WORLDS\\BOXES.ZOC"), 4 << 20);
+    world_compiled* w = world_compiled_get();
+    ASSERT_EQ(zoca_read(w, "WORLDS\\BOXES.ZOC"), 1);
+    uint32_t V = c.vertex_count, T = c.triangle_count, B = c.brush_count;
+    ASSERT_EQ(w->vertex_count, V);
+    ASSERT_EQ(w->triangle_count, T);
+    ASSERT_EQ(w->node_count, c.node_count);
+    ASSERT_EQ(w->brush_ref_count, c.brush_ref_count);
+    ASSERT_EQ(w->brush_count, B);
+    ASSERT_EQ(w->chunk_count, c.chunk_count);
+    ASSERT_EQ(w->dtc_size, c.dtc_size);
+    EXPECT_EQ(memcmp(w->positions, c.positions, V * sizeof(vec4)), 0);
+    for (int k = 0; k < WORLD_UV_SETS; k++)
+        EXPECT_EQ(memcmp(w->uv[k], c.uv[k], V * sizeof(vec2)), 0) << "uv set " << k;
+    EXPECT_EQ(memcmp(w->triangles, c.triangles, T * sizeof(world_triangle)), 0);
+    EXPECT_EQ(memcmp(w->triangle_materials, c.triangle_materials, T * 2), 0);
+    EXPECT_EQ(memcmp(w->vertex_normals, c.vertex_normals, V * sizeof(vec3)), 0);
+    EXPECT_EQ(memcmp(w->triangle_normals, c.triangle_normals, T * sizeof(vec3)), 0);
+    EXPECT_EQ(memcmp(w->nodes, c.nodes, c.node_count * sizeof(octree_node)), 0);
+    EXPECT_EQ(memcmp(w->brush_refs, c.brush_refs, c.brush_ref_count * 2), 0);
+    EXPECT_EQ(memcmp(w->brushes, c.brushes, B * sizeof(world_brush)), 0);
+    EXPECT_EQ(memcmp(w->lod_first, c.lod_first, B * sizeof c.lod_first[0]), 0);
+    EXPECT_EQ(memcmp(w->lod_count, c.lod_count, B * sizeof c.lod_count[0]), 0);
+    EXPECT_EQ(memcmp(w->brush_min, c.brush_min, B * sizeof c.brush_min[0]), 0);
+    EXPECT_EQ(memcmp(w->brush_max, c.brush_max, B * sizeof c.brush_max[0]), 0);
+    EXPECT_EQ(memcmp(w->chunks, c.chunks, c.chunk_count * sizeof(brush_chunk)), 0);
+    EXPECT_EQ(memcmp(w->lod_chunk_first, c.lod_chunk_first, B * sizeof c.lod_chunk_first[0]), 0);
+    EXPECT_EQ(memcmp(w->dtc_code, c.dtc_code, c.dtc_size), 0);
+    for (uint32_t i = 0; i < V; i++)
+        ASSERT_EQ(w->light_stamp[i] & w->transform_stamp[i], -1) << "vertex " << i;
+
+    // The same file cut short in its last section is refused and the loaded world stays.
+    long size = dos_file_size("WORLDS\\BOXES.ZOC");
+    std::vector<uint8_t> bytes((size_t)size);
+    FILE* f = dos_fopen("WORLDS\\BOXES.ZOC", "rb");
+    ASSERT_EQ(fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+    fclose(f);
+    size_t ranges_end = 36 + 88 * (size_t)V + 14 * (size_t)T + 72 * (size_t)c.node_count +
+                        2 * (size_t)c.brush_ref_count + 4 * (size_t)c.node_tri_count + 132 * (size_t)B;
+    ASSERT_EQ(dos_save_file("WORLDS\\BOXES.ZOC", bytes.data(), ranges_end - 1), 1);
+    EXPECT_EQ(zoca_read(w, "WORLDS\\BOXES.ZOC"), 0);
+    EXPECT_EQ(w->ready, 1);
+    EXPECT_EQ(w->triangle_count, T);
+    EXPECT_EQ(memcmp(w->triangles, c.triangles, T * sizeof(world_triangle)), 0);
+    dos_remove("WORLDS\\BOXES.ZOC");
+    world_release(&c);
 }
 
 } // namespace

@@ -2,17 +2,22 @@
 // files (round trips and refusals).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "engine/assets/blend.h"
 #include "engine/assets/entity/ent.h"
+#include "engine/core/engine.h"
+#include "engine/core/timer.h"
 #include "engine/math/fixed.h"
 #include "engine/render3d/foliage/foliage.h"
 #include "engine/render3d/mesh/brush.h"
 #include "engine/render3d/world/build.h"
 #include "engine/render3d/world/cache.h"
 #include "engine/render3d/world/compiled.h"
+#include "engine/render3d/world/render.h"
 #include "engine/render3d/world/scene.h"
 #include "engine/render3d/world/worldfile.h"
 
@@ -87,6 +92,79 @@ TEST(Bounds, BoxAndCylinder)
     EXPECT_EQ(mx[2], 2 * FX_ONE);
 }
 
+// The normalise with the integer operations it is defined by.
+vec3 reference_normalise(int64_t x, int64_t y, int64_t z)
+{
+    int64_t m = std::max({llabs(x), llabs(y), llabs(z)});
+    m = m ? m : 1;
+    int32_t s[3] = {(int32_t)(x * 65536 / m), (int32_t)(y * 65536 / m), (int32_t)(z * 65536 / m)};
+    int64_t sq = 0;
+    for (int32_t v : s)
+        sq += ((int64_t)v * v) >> 16;
+    int32_t len = fx_sqrt((int32_t)std::min<int64_t>(sq, INT32_MAX));
+    if (len < 1)
+        return {0, FX_ONE, 0};
+    return {fx_sdiv(s[0], len), fx_sdiv(s[1], len), fx_sdiv(s[2], len)};
+}
+
+TEST(Bounds, NormalsFollowTheIntegerRules)
+{
+    // Random triangles over shared vertices, at every scale up to coordinates that wrap the
+    // 32-bit edge arithmetic, with degenerate ones and a vertex no triangle uses.
+    static world_compiled w;
+    world_release(&w);
+    uint32_t vcap = 0, tcap = 0, seed = 12345;
+    auto next = [&]() { return seed = seed * 1103515245u + 12345u; };
+    mat4 id;
+    mat4_identity(&id);
+    const vec4 origin = {0, 0, 0, FX_ONE};
+    const int V = 3000, T = 6000;
+    for (int i = 0; i < V; i++) {
+        int shift = (int)(next() >> 27);  // 0..31
+        auto coord = [&]() { return (int32_t)((next() >> shift) - (0x80000000u >> shift)); };
+        int32_t x = coord(), y = coord(), z = coord();
+        world_add_vertex(&w, &vcap, &id, &origin, x, y, z, 0, 0);
+    }
+    for (int t = 0; t < T; t++) {
+        uint32_t a = (next() >> 8) % (V - 1), b = (next() >> 8) % (V - 1), c = (next() >> 8) % (V - 1);
+        if (t % 50 == 0)
+            b = c = a;
+        world_add_triangle(&w, &tcap, a, b, c, 0);
+    }
+    ASSERT_EQ(w.triangle_count, (uint32_t)T);
+    std::vector<int64_t> sum((size_t)V * 3, 0);
+    std::vector<vec3> face(T);
+    for (int t = 0; t < T; t++) {
+        const uint32_t* v = w.triangles[t].v;
+        const vec4 *a = &w.positions[v[0]], *b = &w.positions[v[1]], *c = &w.positions[v[2]];
+        auto edge = [](int32_t p, int32_t q) { return (int32_t)((uint32_t)p - (uint32_t)q) >> 8; };
+        int32_t e1[3] = {edge(b->x, a->x), edge(b->y, a->y), edge(b->z, a->z)};
+        int32_t e2[3] = {edge(c->x, a->x), edge(c->y, a->y), edge(c->z, a->z)};
+        int32_t n[3] = {(int32_t)((uint32_t)e1[1] * (uint32_t)e2[2] - (uint32_t)e1[2] * (uint32_t)e2[1]),
+                        (int32_t)((uint32_t)e1[2] * (uint32_t)e2[0] - (uint32_t)e1[0] * (uint32_t)e2[2]),
+                        (int32_t)((uint32_t)e1[0] * (uint32_t)e2[1] - (uint32_t)e1[1] * (uint32_t)e2[0])};
+        face[t] = reference_normalise(n[0], n[1], n[2]);
+        for (uint32_t k : {v[0], v[1], v[2]})
+            for (int q = 0; q < 3; q++)
+                sum[k * 3 + q] += n[q];
+    }
+    world_compute_normals(&w);
+    for (int t = 0; t < T; t++) {
+        ASSERT_EQ(w.triangle_normals[t].x, face[t].x) << "triangle " << t;
+        ASSERT_EQ(w.triangle_normals[t].y, face[t].y) << "triangle " << t;
+        ASSERT_EQ(w.triangle_normals[t].z, face[t].z) << "triangle " << t;
+    }
+    EXPECT_EQ(w.triangle_normals[0].y, FX_ONE);   // degenerate
+    for (int i = 0; i < V; i++) {
+        vec3 e = reference_normalise((int32_t)sum[i * 3], (int32_t)sum[i * 3 + 1], (int32_t)sum[i * 3 + 2]);
+        ASSERT_EQ(w.vertex_normals[i].x, e.x) << "vertex " << i;
+        ASSERT_EQ(w.vertex_normals[i].y, e.y) << "vertex " << i;
+        ASSERT_EQ(w.vertex_normals[i].z, e.z) << "vertex " << i;
+    }
+    EXPECT_EQ(w.vertex_normals[V - 1].y, FX_ONE);  // used by no triangle
+    world_release(&w);
+}
+
 // A world whose three leaves reference 2, 0 and 1 brushes.
 void make_leaf_world(world_compiled* w)
 {
@@ -112,11 +190,6 @@ void make_leaf_world(world_compiled* w)
     w->ready = 1;
 }
 
-void record_brush(world_compiled*, int brush, void* context)
-{
-    ((std::vector<int>*)context)->push_back(brush);
-}
-
 TEST(ThreadedCode, BytesOfThreeLeaves)
 {
     static world_compiled w;
@@ -135,14 +208,14 @@ TEST(ThreadedCode, BytesOfThreeLeaves)
         int32_t rel = (int32_t)(r[1] | (r[2] << 8) | (r[3] << 16) | ((uint32_t)r[4] << 24));
         EXPECT_EQ((uint32_t)(4 + 7 * i + 5) + (uint32_t)rel, 0x00401000u);
     }
-    std::vector<int> run, walk;
-    EXPECT_EQ(world_dtc_run(&w, 1, record_brush, &run), 3);
-    EXPECT_EQ(world_dtc_run(&w, 1, record_brush, &run), 0);   // once per frame
-    EXPECT_EQ(world_walk_octree(&w, 2, record_brush, &walk), 3);
-    EXPECT_EQ(run, walk);
-    EXPECT_EQ(run, (std::vector<int>{2, 0, 1}));
+    // Every brush the records name gets this frame's stamp, so the octree walk in the same
+    // frame leaves them alone.
+    engine_timer()->frames = 41;
+    world_dtc_run(&w, nullptr, nullptr, 0, nullptr, nullptr);
+    for (int b = 0; b < 3; b++)
+        EXPECT_EQ(w.brushes[b].draw_stamp, 41);
     world_release(&w);
-    EXPECT_EQ(world_dtc_run(&w, 3, record_brush, &run), 0);
+    world_dtc_run(&w, nullptr, nullptr, 0, nullptr, nullptr);
 }
 
 TEST(Compile, OneBoxBrush)
@@ -379,22 +452,83 @@ TEST(Cache, WriteReadRoundTripAndRefusals)
     EXPECT_EQ(std::vector<uint8_t>(w->dtc_code, w->dtc_code + w->dtc_size), dtc);
     EXPECT_GT(w->chunk_count, 0u);
 
+    size_t refs_at = 36 + 88 * v + 14 * t + 72 * n;
+    size_t blends_at = refs_at + 2 * w->brush_ref_count + 4 * w->node_tri_count + 132 * w->brush_count;
     struct { const char* what; size_t offset; uint32_t value; } bad[] = {
         {"version 10", 4, 10},
         {"vertex count beyond the bytes", 12, 0x40000000},
         {"brush count above 1024", 32, 1025},
         {"first triangle names a missing vertex", 36 + 88 * v, v},
-        {"root skip index beyond the nodes", 36 + 88 * v + 14 * t + 60, n + 5},
+        {"last triangle names a missing vertex", 36 + 88 * v + 12 * (t - 1) + 8, 0xFFFFFFFF},
+        {"root skip index beyond the nodes", refs_at - 72 * n + 60, n + 5},
+        {"reference to a missing brush", refs_at, w->brush_count},
+        {"more terrain blends than the registry holds", blends_at, TERRAIN_BLEND_MAX + 1},
+    };
+    // A refused cache leaves the world as it was: still drawn, same arrays.
+    int blends = terrain_blend_count();
+    auto unchanged = [&](const char* what) {
+        EXPECT_EQ(w->ready, 1) << what;
+        EXPECT_EQ(w->vertex_count, v) << what;
+        ASSERT_EQ(w->triangle_count, t) << what;
+        EXPECT_EQ(memcmp(w->triangles, tris.data(), t * sizeof(world_triangle)), 0) << what;
+        EXPECT_EQ(terrain_blend_count(), blends) << what;
     };
     for (auto& c : bad) {
         std::vector<uint8_t> copy(data, data + size);
         for (int i = 0; i < 4; i++)
             copy[c.offset + i] = (uint8_t)(c.value >> (8 * i));
         EXPECT_EQ(zoca_parse(w, copy.data(), copy.size()), 0) << c.what;
+        unchanged(c.what);
     }
     EXPECT_EQ(zoca_parse(w, data, size / 2), 0);
+    unchanged("cut in half");
     world_release(w);
     free(data);
+}
+
+// A cache whose octree is one chain of nodes, the last a leaf naming brush 0.
+std::vector<uint8_t> chain_cache(uint32_t nodes)
+{
+    static world_compiled w;
+    world_release(&w);
+    w.brush_count = 1;
+    w.brushes[0] = make_brush(BRUSH_BOX, FX_ONE, FX_ONE, FX_ONE);
+    w.node_count = nodes;
+    w.nodes = (octree_node*)calloc(nodes, sizeof(octree_node));
+    for (uint32_t i = 0; i < nodes; i++) {
+        w.nodes[i].skip = nodes;
+        if (i + 1 < nodes) {
+            w.nodes[i].child_count = 1;
+            w.nodes[i].children[0] = (uint16_t)(i + 1);
+        } else {
+            w.nodes[i].ref_count = 1;
+        }
+    }
+    w.brush_refs = (uint16_t*)calloc(1, 2);
+    w.brush_ref_count = 1;
+    w.ready = 1;
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    EXPECT_EQ(zoca_serialise(&w, &data, &size), 1);
+    std::vector<uint8_t> out(data, data + size);
+    free(data);
+    world_release(&w);
+    return out;
+}
+
+TEST(Cache, TreeDeeperThanTheBuilderMakesIsRefused)
+{
+    static world_compiled w;
+    std::vector<uint8_t> deepest = chain_cache(OCTREE_MAX_DEPTH + 1);
+    ASSERT_EQ(zoca_parse(&w, deepest.data(), deepest.size()), 1);
+    EXPECT_EQ(w.ready, 1);
+    EXPECT_EQ(w.dtc_size, 7u + 9u);   // the one leaf's one reference
+    std::vector<uint8_t> deeper = chain_cache(OCTREE_MAX_DEPTH + 2);
+    EXPECT_EQ(zoca_parse(&w, deeper.data(), deeper.size()), 0);
+    EXPECT_EQ(w.node_count, (uint32_t)OCTREE_MAX_DEPTH + 1);
+    std::vector<uint8_t> far = chain_cache(60000);
+    EXPECT_EQ(zoca_parse(&w, far.data(), far.size()), 0);
+    world_release(&w);
 }
 
 TEST(Cache, PathOfAWorld)

@@ -1,0 +1,276 @@
+// walk.h -- triangle set-up and the row walk, written once over the set of interpolants a fill
+// path reads: the public entry points carry all seven, the fast path and the span driver only
+// their own, so they skip the divisions and steps of the rest. Every instance computes each
+// interpolant it carries, x and the rows exactly alike, so every path covers the same pixels.
+#pragma once
+#include <cstdint>
+
+#include "engine/render3d/effects/clipspan.h"
+#include "engine/render3d/raster/tri.h"
+
+constexpr unsigned TRI_ATTR_ALL = (1u << TRI_ATTRS) - 1;
+constexpr unsigned TRI_ATTR_FAST = 1u << TRI_U | 1u << TRI_V | 1u << TRI_W | 1u << TRI_LIGHT;
+constexpr unsigned TRI_ATTR_SPANS =
+    1u << TRI_UW | 1u << TRI_VW | 1u << TRI_W | 1u << TRI_LIGHT | 1u << TRI_SPEC;
+
+// The loops over the interpolants are unrolled so that each instance keeps only its own.
+constexpr int32_t TRI_SCREEN_W = 320;
+constexpr int32_t TRI_SCREEN_H = 240;
+
+static inline int32_t tri_ceil(int32_t v)
+{
+    return (int32_t)(((int64_t)v + 0xFFFF) >> 16);
+}
+
+static inline int32_t tri_sat(__int128 v)
+{
+    return v > 0x7FFFFFFF ? 0x7FFFFFFF : v < -(__int128)0x80000000 ? INT32_MIN : (int32_t)v;
+}
+
+static inline int32_t tri_clamp(int32_t v, int32_t limit)
+{
+    return v > limit ? limit : v < -limit ? -limit : v;
+}
+
+static inline int32_t tri_add(int32_t a, int32_t b)
+{
+    return (int32_t)((uint32_t)a + (uint32_t)b);
+}
+
+// Interpolant i's step along edge e.
+static inline int32_t tri_edge_delta(const tri_gradients* g, int e, int i)
+{
+    return i < TRI_UW ? g->edge_uv[e][i] : g->edge_attr[e][i - TRI_UW];
+}
+
+// The rows [first, end) a triangle spanning top_y..bot_y may draw; 0 when there are none.
+static inline int tri_rows(int32_t top_y, int32_t bot_y, int32_t clip_top, int32_t clip_bottom,
+                           int32_t* first, int32_t* end)
+{
+    int32_t f = tri_ceil(top_y);
+    if (f < (clip_top >> 16))
+        f = clip_top >> 16;
+    int32_t e = tri_ceil(bot_y);
+    if (e > tri_ceil(clip_bottom))
+        e = tri_ceil(clip_bottom);
+    // The screen bounds the rows whatever the clip buffer says.
+    if (f < 0)
+        f = 0;
+    if (e > TRI_SCREEN_H)
+        e = TRI_SCREEN_H;
+    *first = f;
+    *end = e;
+    return f < e;
+}
+
+// 1 when a triangle with corners on rows y0, y1, y2 (16.16) reaches a row the clip buffer
+// lets it draw: one that does not draws nothing on any path.
+static inline int tri_any_row(int32_t y0, int32_t y1, int32_t y2, const clip_span_buffer* clip)
+{
+    int32_t lo = y0 < y1 ? y0 : y1, hi = y0 < y1 ? y1 : y0;
+    lo = y2 < lo ? y2 : lo;
+    hi = y2 > hi ? y2 : hi;
+    int32_t first, end;
+    return tri_rows(lo, hi, (int32_t)((uint32_t)clip->top << 16),
+                    (int32_t)((uint32_t)clip->bottom << 16), &first, &end);
+}
+
+// tri_setup for the interpolants in ATTRS; the steps of the others are left 0.
+template <unsigned ATTRS>
+static inline int tri_setup_of(tri_gradients* g, const tri_vertex* a, const tri_vertex* b,
+                               const tri_vertex* c, int32_t tex_size, int32_t tex_shift,
+                               int32_t clip_top, int32_t clip_bottom)
+{
+    g->colour_class = a->colour_class;
+    g->roughness = a->roughness;
+    g->metalness = a->metalness;
+
+    // Stable sort by y: equal rows keep the argument order.
+    const tri_vertex* v[3] = {a, b, c};
+    if (v[1]->y < v[0]->y) { const tri_vertex* t = v[0]; v[0] = v[1]; v[1] = t; }
+    if (v[2]->y < v[1]->y) {
+        const tri_vertex* t = v[1]; v[1] = v[2]; v[2] = t;
+        if (v[1]->y < v[0]->y) { t = v[0]; v[0] = v[1]; v[1] = t; }
+    }
+    g->top = v[0];
+    g->mid = v[1];
+    g->bot = v[2];
+    for (int k = 0; k < 3; k++) {
+        g->attr[TRI_U][k] = v[k]->u;
+        g->attr[TRI_V][k] = v[k]->v;
+        g->attr[TRI_UW][k] = v[k]->uw;
+        g->attr[TRI_VW][k] = v[k]->vw;
+        g->attr[TRI_W][k] = v[k]->w;
+        g->attr[TRI_LIGHT][k] = v[k]->light;
+        g->attr[TRI_SPEC][k] = v[k]->spec;
+    }
+
+    if (g->bot->y < clip_top || g->top->y > clip_bottom)
+        return 0;
+
+    static const int edge_from[3] = {0, 0, 1};
+    static const int edge_to[3] = {1, 2, 2};
+    for (int e = 0; e < 3; e++) {
+        const tri_vertex* from = v[edge_from[e]];
+        const tri_vertex* to = v[edge_to[e]];
+        int64_t dy = (int64_t)to->y - from->y;
+        int64_t r = 0;
+        if (dy > 0) {
+            // 2^32 / dy, truncated. The double quotient is off by under 2^-21 / dy while a
+            // fraction stands at least 1 / dy from a whole number, so it truncates alike.
+            double q = 4294967296.0 / (double)dy;
+            r = q > 2147483647.0 ? 0x7FFFFFFF : (int64_t)q;
+        }
+        g->edge_x[e] = tri_mul((int64_t)to->x - from->x, r);
+        #pragma GCC unroll 7
+        for (int i = 0; i < TRI_ATTRS; i++) {
+            int32_t step = 0;
+            if (ATTRS >> i & 1)
+                step = tri_mul((int64_t)g->attr[i][edge_to[e]] - g->attr[i][edge_from[e]], r);
+            if (i < TRI_UW)
+                g->edge_uv[e][i] = step;
+            else
+                g->edge_attr[e][i - TRI_UW] = step;
+        }
+    }
+
+    int64_t dx1 = (int64_t)g->mid->x - g->top->x;
+    int64_t dy1 = (int64_t)g->mid->y - g->top->y;
+    int64_t dx2 = (int64_t)g->bot->x - g->top->x;
+    int64_t dy2 = (int64_t)g->bot->y - g->top->y;
+    int64_t d = (int64_t)(((__int128)dx1 * dy2 - (__int128)dx2 * dy1) >> 16);
+    if (d == 0)
+        return 0;
+
+    int32_t shift = tex_shift & 31;
+    #pragma GCC unroll 7
+    for (int i = 0; i < TRI_ATTRS; i++) {
+        g->ddx[i] = 0;
+        if (!(ATTRS >> i & 1))
+            continue;
+        __int128 num = (__int128)((int64_t)g->attr[i][1] - g->attr[i][0]) * dy2 -
+                       (__int128)((int64_t)g->attr[i][2] - g->attr[i][0]) * dy1;
+        // |d| < 2^50. Below 2^53 both are exact doubles and the rounded quotient is off by
+        // under |num| 2^-53 / |d| < 1 / |d|, nearer than any fraction num / d has to a whole
+        // number: it truncates to the same quotient. Beyond, whole-number division.
+        int32_t q;
+        const __int128 exact = (__int128)1 << 53;
+        if (num > -exact && num < exact)
+            q = tri_sat((int64_t)((double)(int64_t)num / (double)d));
+        else
+            q = tri_sat(num / d);
+        if (i <= TRI_V)
+            q = tri_clamp(q, 0x7FFFFFFF >> shift);
+        else if (i <= TRI_W)
+            q = tri_clamp(q, 0x3FFFFFF);
+        g->ddx[i] = q;
+    }
+
+    g->tex_mask = tex_size - 1;
+    g->tex_shift = tex_shift;
+
+    tri_rows(g->top->y, g->bot->y, clip_top, clip_bottom, &g->row_first, &g->row_end);
+    g->row_mid = tri_ceil(g->mid->y);
+    return 1;
+}
+
+// Starts an edge's x and interpolants at row y from a corner (0 top, 1 middle) with the
+// edge's steps.
+template <unsigned ATTRS>
+static inline void tri_edge_start_of(const tri_gradients* g, int e, int corner, int32_t y,
+                                     int32_t* x, int32_t* attr)
+{
+    const tri_vertex* p = corner == 0 ? g->top : g->mid;
+    int32_t pre = (int32_t)((uint32_t)y << 16) - p->y;
+    *x = tri_add(p->x, tri_mul(pre, g->edge_x[e]));
+    #pragma GCC unroll 7
+    for (int i = 0; i < TRI_ATTRS; i++)
+        if (ATTRS >> i & 1)
+            attr[i] = tri_add(g->attr[i][corner], tri_mul(pre, tri_edge_delta(g, e, i)));
+}
+
+template <unsigned ATTRS>
+static inline void tri_edge_step_of(const tri_gradients* g, int e, int32_t* x, int32_t* attr)
+{
+    *x = tri_add(*x, g->edge_x[e]);
+    #pragma GCC unroll 7
+    for (int i = 0; i < TRI_ATTRS; i++)
+        if (ATTRS >> i & 1)
+            attr[i] = tri_add(attr[i], tri_edge_delta(g, e, i));
+}
+
+template <unsigned ATTRS>
+static inline void tri_walk_begin_of(tri_walk* walk, const tri_gradients* g)
+{
+    walk->g = g;
+    walk->y = g->row_first;
+    tri_edge_start_of<ATTRS>(g, TRI_EDGE_LONG, 0, walk->y, &walk->long_x, walk->long_attr);
+    walk->short_lower = walk->y >= g->row_mid;
+    if (walk->short_lower)
+        tri_edge_start_of<ATTRS>(g, TRI_EDGE_SHORT_LOWER, 1, walk->y, &walk->short_x,
+                                 walk->short_attr);
+    else
+        tri_edge_start_of<ATTRS>(g, TRI_EDGE_SHORT_UPPER, 0, walk->y, &walk->short_x,
+                                 walk->short_attr);
+}
+
+template <unsigned ATTRS>
+static inline void tri_walk_next_of(tri_walk* walk)
+{
+    const tri_gradients* g = walk->g;
+    tri_edge_step_of<ATTRS>(g, TRI_EDGE_LONG, &walk->long_x, walk->long_attr);
+    walk->y++;
+    if (!walk->short_lower && walk->y >= g->row_mid) {
+        walk->short_lower = 1;
+        tri_edge_start_of<ATTRS>(g, TRI_EDGE_SHORT_LOWER, 1, walk->y, &walk->short_x,
+                                 walk->short_attr);
+    } else {
+        tri_edge_step_of<ATTRS>(g, walk->short_lower ? TRI_EDGE_SHORT_LOWER : TRI_EDGE_SHORT_UPPER,
+                                &walk->short_x, walk->short_attr);
+    }
+}
+
+template <unsigned ATTRS>
+static inline int tri_walk_row_of(const tri_walk* walk, const clip_span_buffer* clip,
+                                  tri_row* row)
+{
+    const tri_gradients* g = walk->g;
+    int y = walk->y;
+    if (y < 0 || y >= TRI_SCREEN_H || y < clip->top || y >= clip->bottom)
+        return 0;
+    int short_left = walk->short_x <= walk->long_x;
+    int32_t xl = short_left ? walk->short_x : walk->long_x;
+    int32_t xr = short_left ? walk->long_x : walk->short_x;
+    const int32_t* src = short_left ? walk->short_attr : walk->long_attr;
+    int32_t lim_l = clip->left[y];
+    int32_t lim_r = clip->right[y];
+    int32_t adv = 0;
+    if (xl < lim_l) {
+        adv = (int32_t)((int64_t)lim_l - xl > 0x7FFFFFFF ? 0x7FFFFFFF : (int64_t)lim_l - xl);
+        xl = lim_l;
+    }
+    // The right limit is exclusive: a span reaching it stops on the column before.
+    if ((int64_t)xr >= (int64_t)lim_r - 0xFFFF)
+        xr = lim_r - 1;
+    int32_t x_start = tri_ceil(xl);
+    int32_t x_end = xr >> 16;
+    if (x_start < 0)
+        x_start = 0;
+    if (x_end > TRI_SCREEN_W - 1)
+        x_end = TRI_SCREEN_W - 1;
+    if (x_start > x_end)
+        return 0;
+    int32_t pre = (int32_t)(((int64_t)x_start << 16) - xl);
+    #pragma GCC unroll 7
+    for (int i = 0; i < TRI_ATTRS; i++)
+        if (ATTRS >> i & 1) {
+            int32_t value = src[i];
+            if (adv)
+                value = tri_add(value, tri_mul(adv, g->ddx[i]));
+            row->attr[i] = tri_add(value, tri_mul(pre, g->ddx[i]));
+        }
+    row->x_start = x_start;
+    row->x_end = x_end;
+    row->left_x = xl;
+    return 1;
+}

@@ -1,0 +1,84 @@
+// The raster benchmark's scene drawn whole: the sample meshes on the grass floor, lit by two
+// coloured lights and fogged, with world sprites, particles and the layered sky. The frame
+// and its depth buffer are checked against the checksums of the pictures the renderer has
+// always drawn, with the specialised and the plain span loops, so that work on the
+// renderer's speed is proven to leave every pixel as it was.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "engine/core/engine.h"
+#include "tools/scene3d.h"
+
+namespace {
+
+struct frame_case {
+    const char* name;
+    int hours, minutes;
+    vec3 eye, angles;
+    int frames;          // particles move on between frames; the last one is checked
+    uint32_t pixels[2];  // patched loops, plain loops (which draw no normal maps)
+    uint32_t depth;
+};
+
+// The benchmark's view at its hour, then the sun high, dusk and the moon; and a view from
+// low among the meshes, turned, so that triangles cross the near plane and every screen edge.
+const frame_case frame_cases[] = {
+    {"bench 17:00", 17, 0, {0, 2 * FX_ONE, -4 * FX_ONE}, {10000, 0, 0}, 3,
+     {0x1fd9eb31, 0x15683c5b}, 0x33a81673},
+    {"noon", 12, 0, {0, 2 * FX_ONE, -4 * FX_ONE}, {10000, 0, 0}, 1,
+     {0x2c415469, 0x3ff246bc}, 0x5d445a61},
+    {"dusk 18:30", 18, 30, {0, 2 * FX_ONE, -4 * FX_ONE}, {10000, 0, 0}, 1,
+     {0xb428a77c, 0xe5bc0c1d}, 0x5d445a61},
+    {"midnight", 0, 0, {0, 2 * FX_ONE, -4 * FX_ONE}, {10000, 0, 0}, 1,
+     {0x9fe3fc2c, 0x83f1fd1f}, 0x5d445a61},
+    {"among the meshes", 15, 0, {FX_ONE / 2, FX_ONE / 2, 3 * FX_ONE}, {2000, 7000, 0}, 2,
+     {0x1003fe79, 0x7454af13}, 0x317e3b52},
+};
+
+uint32_t frame_hash(const uint8_t* bytes, size_t count)
+{
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < count; i++)
+        h = (h ^ bytes[i]) * 16777619u;
+    return h;
+}
+
+TEST(SceneFrame, EveryPixelAsTheRendererHasAlwaysDrawnIt)
+{
+    static scene3d scene;
+    ASSERT_TRUE(scene3d_load(&scene, ZV_SOURCE_DIR));
+    for (const frame_case& c : frame_cases) {
+        for (int plain = 0; plain < 2; plain++) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (plain ? ", plain loops" : ", patched loops"));
+            engine_set_nojit(plain);
+            particles_clear();
+            particles_seed(7);
+            tod_set_enabled(1);
+            tod_set_paused(1);
+            tod_set_hms(c.hours, c.minutes, 0);
+            camera_init(&scene.camera, &c.eye, &c.angles, 0);
+            uint8_t* dest = scene.target.pixels;
+            for (int f = 0; f < c.frames; f++) {
+                vga_clear(0, 320 * 240);
+                vga_clear_depth();
+                fog_reset();
+                scene3d_draw_sky(&scene);
+                fog_set_range(2 * FX_ONE, 24 * FX_ONE);
+                scene3d_draw_meshes(&scene, 12);
+                scene3d_draw_sprites(&scene);
+                scene3d_particles(FX_ONE / 60);
+                particles_draw(dest, &scene.camera, SCENE3D_LIGHTS, scene.lights, &scene.viewport);
+            }
+            uint32_t pixels = frame_hash(dest, 320 * 240);
+            uint32_t depth = frame_hash((const uint8_t*)vga_depth_buffer(), 320 * 240 * 2);
+            EXPECT_EQ(pixels, c.pixels[plain]);
+            EXPECT_EQ(depth, c.depth);
+        }
+    }
+    engine_set_nojit(0);
+    fog_reset();
+}
+
+}  // namespace
