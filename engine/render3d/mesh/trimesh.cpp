@@ -51,7 +51,7 @@ struct trimesh_scratch {
     uint8_t* colour_class;
     int32_t* light;
     int32_t* spec;
-    uint8_t* ready;   // projected and lit
+    uint8_t* ready;   // in camera space, projected, lit
     int heap;
 };
 
@@ -188,21 +188,33 @@ static inline vec3 trimesh_mul_xyz(const mat4* m, const vec4* v)
     return vec3{trimesh_row(m->m[0], v), trimesh_row(m->m[1], v), trimesh_row(m->m[2], v)};
 }
 
+// World position of vertex i: transform, scale, then the instance's position (may be null).
+static inline vec4 trimesh_world_of(const zms_mesh* mesh, int32_t scale, const vec3* position,
+                                    int i)
+{
+    const vec4* src = mesh->pose ? &mesh->pose[i] : &mesh->vertices[i];
+    vec3 t = trimesh_mul_xyz(&mesh->transform, src);
+    vec4 p = {trimesh_mul(t.x, scale), trimesh_mul(t.y, scale), trimesh_mul(t.z, scale), FX_ONE};
+    if (position) {
+        p.x += position->x;
+        p.y += position->y;
+        p.z += position->z;
+    }
+    return p;
+}
+
+static int32_t trimesh_scale_of(const zms_mesh* mesh)
+{
+    return mesh->scale <= 0 ? FX_ONE : mesh->scale;
+}
+
 // World and camera-space positions of every vertex; world may be null.
 static void trimesh_place(const zms_mesh* mesh, const engine_camera* camera,
                           const vec3* position, vec3* view, vec4* world)
 {
-    int32_t scale = mesh->scale <= 0 ? FX_ONE : mesh->scale;
-    const vec4* src = mesh->pose ? mesh->pose : mesh->vertices;
+    int32_t scale = trimesh_scale_of(mesh);
     for (int i = 0; i < mesh->vertex_count; i++) {
-        vec3 t = trimesh_mul_xyz(&mesh->transform, &src[i]);
-        vec4 p = {trimesh_mul(t.x, scale), trimesh_mul(t.y, scale), trimesh_mul(t.z, scale),
-                  FX_ONE};
-        if (position) {
-            p.x += position->x;
-            p.y += position->y;
-            p.z += position->z;
-        }
+        vec4 p = trimesh_world_of(mesh, scale, position, i);
         if (world)
             world[i] = p;
         view[i] = trimesh_mul_xyz(&camera->view, &p);
@@ -288,7 +300,16 @@ struct trimesh_shading {
     int has_normals, roughness, metalness;
 };
 
-enum { TRIMESH_PROJECTED = 1, TRIMESH_LIT = 2 };
+enum { TRIMESH_VIEWED = 1, TRIMESH_PROJECTED = 2, TRIMESH_LIT = 4 };
+
+// Camera-space position of vertex i, once, when the first triangle facing the eye needs it.
+static void trimesh_view_vertex(const trimesh_shading* sh, const trimesh_scratch* s, int i)
+{
+    if (s->ready[i] & TRIMESH_VIEWED)
+        return;
+    s->ready[i] |= TRIMESH_VIEWED;
+    s->view[i] = trimesh_mul_xyz(&sh->camera->view, &s->world[i]);
+}
 
 // Screen position and inverse depth of vertex i, once, when the first triangle drawn with it
 // needs them.
@@ -340,7 +361,9 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
     trimesh_scratch s;
     if (!trimesh_scratch_get(&s, mesh->vertex_count))
         return;
-    trimesh_place(mesh, camera, position, s.view, s.world);
+    int32_t scale = trimesh_scale_of(mesh);
+    for (int i = 0; i < mesh->vertex_count; i++)
+        s.world[i] = trimesh_world_of(mesh, scale, position, i);
 
     trimesh_shading sh;
     sh.mesh = mesh;
@@ -368,6 +391,7 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
     memset(s.ready, 0, mesh->vertex_count);
     if (eager)
         for (int i = 0; i < mesh->vertex_count; i++) {
+            trimesh_view_vertex(&sh, &s, i);
             trimesh_project_vertex(&sh, &s, i);
             trimesh_light_vertex(&sh, &s, i);
         }
@@ -419,6 +443,9 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
                     continue;
                 }
             }
+            trimesh_view_vertex(&sh, &s, i0);
+            trimesh_view_vertex(&sh, &s, i1);
+            trimesh_view_vertex(&sh, &s, i2);
             const uint8_t* texels = skin.texels;
             int32_t size = skin.size, tri_shift = shift;
             if (skin.mat && skin.mat->lod_distance > 0 && skin.mat->lod_distance < s.view[i0].z) {

@@ -130,15 +130,13 @@ void span_tex_c(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u, uint32_
 {
     if (!dst || count <= 0 || !texels || !shade)
         return;
-    int i = 0;
-    for (; count - i >= 4; i += 4)
-        for (int k = 0; k < 4; k++)
-            fast_pixel(dst, zbuf, i + k, u + (uint32_t)(k + i) * (uint32_t)du,
-                       v_sh + (uint32_t)(k + i) * (uint32_t)dv_sh, z11 + (uint32_t)(k + i) * (uint32_t)dz11,
-                       texels, shade, tex_mask, mask_sh);
-    for (; i < count; i++)
-        fast_pixel(dst, zbuf, i, u + (uint32_t)i * (uint32_t)du, v_sh + (uint32_t)i * (uint32_t)dv_sh,
-                   z11 + (uint32_t)i * (uint32_t)dz11, texels, shade, tex_mask, mask_sh);
+    // Stepped by addition: the same values modulo 2^32 as start + i x step.
+    for (int i = 0; i < count; i++) {
+        fast_pixel(dst, zbuf, i, u, v_sh, z11, texels, shade, tex_mask, mask_sh);
+        u += (uint32_t)du;
+        v_sh += (uint32_t)dv_sh;
+        z11 += (uint32_t)dz11;
+    }
 }
 
 void span_tex_d(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u, uint32_t v_sh,
@@ -147,13 +145,16 @@ void span_tex_d(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u, uint32_
 {
     if (!dst || count <= 0 || !texels || !shade)
         return;
+    // Stepped by addition: the same values modulo 2^32 as start + i x step.
     int i = 0;
-    for (; count - i >= 2; i += 2)
-        fast_pair(dst, zbuf, i, u + (uint32_t)i * (uint32_t)du, v_sh + (uint32_t)i * (uint32_t)dv_sh,
-                  z11 + (uint32_t)i * (uint32_t)dz11, texels, shade, tex_mask, mask_sh);
+    for (; count - i >= 2; i += 2) {
+        fast_pair(dst, zbuf, i, u, v_sh, z11, texels, shade, tex_mask, mask_sh);
+        u += 2u * (uint32_t)du;
+        v_sh += 2u * (uint32_t)dv_sh;
+        z11 += 2u * (uint32_t)dz11;
+    }
     if (i < count)
-        fast_pixel(dst, zbuf, i, u + (uint32_t)i * (uint32_t)du, v_sh + (uint32_t)i * (uint32_t)dv_sh,
-                   z11 + (uint32_t)i * (uint32_t)dz11, texels, shade, tex_mask, mask_sh);
+        fast_pixel(dst, zbuf, i, u, v_sh, z11, texels, shade, tex_mask, mask_sh);
 }
 
 void tri_fill_fast(const tri_gradients* g, uint8_t* dest, const uint8_t* texels,

@@ -2,6 +2,7 @@
 // path reads: the public entry points carry all seven, the fast path and the span driver only
 // their own, so they skip the divisions and steps of the rest. Every instance computes each
 // interpolant it carries, x and the rows exactly alike, so every path covers the same pixels.
+// The loops over the interpolants are unrolled so that each instance keeps only its own.
 #pragma once
 #include <cstdint>
 
@@ -13,7 +14,6 @@ constexpr unsigned TRI_ATTR_FAST = 1u << TRI_U | 1u << TRI_V | 1u << TRI_W | 1u 
 constexpr unsigned TRI_ATTR_SPANS =
     1u << TRI_UW | 1u << TRI_VW | 1u << TRI_W | 1u << TRI_LIGHT | 1u << TRI_SPEC;
 
-// The loops over the interpolants are unrolled so that each instance keeps only its own.
 constexpr int32_t TRI_SCREEN_W = 320;
 constexpr int32_t TRI_SCREEN_H = 240;
 
