@@ -31,9 +31,15 @@ static void bounds_corners(const world_brush* b, int32_t hx, int32_t hz, const i
     for (int sx = -1; sx <= 1; sx += 2)
         for (int yi = 0; yi < ny; yi++)
             for (int sz = -1; sz <= 1; sz += 2) {
-                vec4 p = {sx * hx, ys[yi], sz * hz, FX_ONE}, t;
+                // Sizes and centres come from files: wrap like the hardware instead of
+                // overflowing on absurd values, which are refused or harmless downstream.
+                int32_t px = (int32_t)(sx < 0 ? 0u - (uint32_t)hx : (uint32_t)hx);
+                int32_t pz = (int32_t)(sz < 0 ? 0u - (uint32_t)hz : (uint32_t)hz);
+                vec4 p = {px, ys[yi], pz, FX_ONE}, t;
                 mat4_mul_vec4(&m, &p, &t);
-                int32_t v[3] = {t.x + b->centre[0], t.y + b->centre[1], t.z + b->centre[2]};
+                int32_t v[3] = {(int32_t)((uint32_t)t.x + (uint32_t)b->centre[0]),
+                                (int32_t)((uint32_t)t.y + (uint32_t)b->centre[1]),
+                                (int32_t)((uint32_t)t.z + (uint32_t)b->centre[2])};
                 for (int k = 0; k < 3; k++) {
                     mn[k] = v[k] < mn[k] ? v[k] : mn[k];
                     mx[k] = v[k] > mx[k] ? v[k] : mx[k];
@@ -69,7 +75,7 @@ void brush_bounds(const world_brush* b, int32_t mn[3], int32_t mx[3])
     if (b->type != BRUSH_TERRAIN || b->terrain < 0) {
         if (b->type == BRUSH_TERRAIN)
             hy = FX_ONE;
-        const int32_t ys[2] = {-hy, hy};
+        const int32_t ys[2] = {(int32_t)(0u - (uint32_t)hy), hy};
         bounds_corners(b, hx, hz, ys, 2, mn, mx);
         return;
     }

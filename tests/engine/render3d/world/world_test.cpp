@@ -92,6 +92,21 @@ TEST(Bounds, BoxAndCylinder)
     EXPECT_EQ(mx[2], 2 * FX_ONE);
 }
 
+// Half sizes and centres come straight from files; the most negative values must not
+// overflow (the sanitizer build catches it) and the box still covers the centre's wrap.
+TEST(Bounds, ExtremeHalfSizesDoNotOverflow)
+{
+    world_brush b = make_brush(BRUSH_BOX, INT32_MIN, INT32_MIN, INT32_MIN);
+    b.centre[0] = INT32_MAX;
+    int32_t mn[3], mx[3];
+    brush_bounds(&b, mn, mx);
+    for (int k = 0; k < 3; k++)
+        EXPECT_LE(mn[k], mx[k]);
+    world_brush c = make_brush(BRUSH_CYLINDER, INT32_MIN, INT32_MIN, 0);
+    brush_bounds(&c, mn, mx);
+    EXPECT_LE(mn[1], mx[1]);
+}
+
 // The normalise with the integer operations it is defined by.
 vec3 reference_normalise(int64_t x, int64_t y, int64_t z)
 {
