@@ -10,6 +10,7 @@
 #include "engine/video/palette.h"
 
 constexpr int32_t LIGHT_TWILIGHT = 0x3332;   // cosine 0.2: full sun above, fading below
+constexpr int32_t LIGHT_MAX_RADIUS = 181;   // whole units: 181^2 x 65536 < 2^31
 
 // Sun and moon of the last time-of-day angle seen.
 static int32_t light_sun_angle = 0x7FFFFFFF;
@@ -92,10 +93,12 @@ int light_point_ex(const vec3* point, const vec3* normal, int light_count, scene
     int have_view = 0;
     vec3 view = {0, 0, 0};
     if (normal && camera) {
-        vec3 d = {camera->position.x - point->x, camera->position.y - point->y,
-                  camera->position.z - point->z};
-        int64_t q = (int64_t)(d.x >> 8) * (d.x >> 8) + (int64_t)(d.y >> 8) * (d.y >> 8) +
-                    (int64_t)(d.z >> 8) * (d.z >> 8);
+        // In 64 bits: a point across the world from the camera would overflow the difference.
+        int64_t dx = (int64_t)camera->position.x - point->x;
+        int64_t dy = (int64_t)camera->position.y - point->y;
+        int64_t dz = (int64_t)camera->position.z - point->z;
+        int64_t q = (dx >> 8) * (dx >> 8) + (dy >> 8) * (dy >> 8) + (dz >> 8) * (dz >> 8);
+        vec3 d = {(int32_t)dx, (int32_t)dy, (int32_t)dz};   // exact whenever q is in range
         if (q >= 1 && q <= 0x0FFFFFFF) {
             int32_t root = fx_sqrt((int32_t)q);
             if (root > 0) {
@@ -169,6 +172,9 @@ int light_point_ex(const vec3* point, const vec3* normal, int light_count, scene
         int32_t radius = light->radius;
         if (radius <= 0)
             continue;
+        // A larger reach would overflow the squared distance handed to fx_sqrt below.
+        if (radius > LIGHT_MAX_RADIUS)
+            radius = LIGHT_MAX_RADIUS;
         int64_t reach = (int64_t)radius << 16;
         int64_t dx = (int64_t)light->position.x - point->x;
         int64_t dy = (int64_t)light->position.y - point->y;

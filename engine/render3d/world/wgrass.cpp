@@ -112,23 +112,30 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
         vmin = V[i] < vmin ? V[i] : vmin;
         vmax = V[i] > vmax ? V[i] : vmax;
     }
+    // The weights' numerators step exactly along the grid; the weights themselves come from
+    // one reciprocal of D a triangle instead of two divisions a point.
+    int step_shift = step == FX_ONE ? 16 : step == FX_HALF ? 15 : 14;
+    __int128 recip = ((__int128)1 << 116) / d;
+    __int128 lo = d > 0 ? 0 : d, hi = d > 0 ? d : 0;   // b1, b2 and b0 all inside 0..1
+    int64_t u_first = umin & ~(step - 1);
     int blades = 0;
     for (int64_t gv = vmin & ~(step - 1); gv <= vmax; gv += step) {
-        for (int64_t gu = umin & ~(step - 1); gu <= umax; gu += step) {
+        __int128 pv = gv - V[0], pu = u_first - U[0];
+        __int128 n1 = pu * ev2 - eu2 * pv, n2 = eu1 * pv - pu * ev1;
+        __int128 n1_step = (__int128)step * ev2, n2_step = -(__int128)step * ev1;
+        for (int64_t gu = u_first; gu <= umax; gu += step, n1 += n1_step, n2 += n2_step) {
             if (grass_used >= WORLD_GRASS_BUDGET)
                 return blades;
             grass_used++;
-            __int128 pu = gu - U[0], pv = gv - V[0];
-            __int128 n1 = (pu * ev2 - eu2 * pv) * FX_ONE / d;
-            __int128 n2 = (eu1 * pv - pu * ev1) * FX_ONE / d;
-            if (n1 < 0 || n2 < 0 || n1 + n2 > FX_ONE)
+            if (n1 < lo || n1 > hi || n2 < lo || n2 > hi || n1 + n2 < lo || n1 + n2 > hi)
                 continue;
-            int32_t b1 = (int32_t)n1, b2 = (int32_t)n2, b0 = FX_ONE - b1 - b2;
+            int32_t b1 = (int32_t)((n1 * recip) >> 100), b2 = (int32_t)((n2 * recip) >> 100);
+            int32_t b0 = FX_ONE - b1 - b2;
             int32_t z = grass_mix(b0, b1, b2, c[0].z, c[1].z, c[2].z);
             if (z < camera->near || z > GRASS_LAST_Z)
                 continue;
             int threshold = (z >> 16) < 15 ? 16 : 12;
-            if (grass_bayer[(gv / step) & 3][(gu / step) & 3] >= threshold)
+            if (grass_bayer[(gv >> step_shift) & 3][(gu >> step_shift) & 3] >= threshold)
                 continue;
             if (blend) {
                 int32_t bu = grass_mix(b0, b1, b2, c[0].bu, c[1].bu, c[2].bu);
@@ -141,6 +148,10 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
             }
             vec4 p = {grass_mix(b0, b1, b2, c[0].x, c[1].x, c[2].x),
                       grass_mix(b0, b1, b2, c[0].y, c[1].y, c[2].y), z, FX_ONE};
+            // Far outside the view a blade cannot reach into it (and would not project).
+            if ((int64_t)p.x > 2 * (int64_t)z || (int64_t)p.x < -2 * (int64_t)z ||
+                (int64_t)p.y > 2 * (int64_t)z || (int64_t)p.y < -2 * (int64_t)z)
+                continue;
             vec2 screen;
             camera_project(camera, &p, &screen);
             int32_t w = fx_sdiv(FX_ONE, z);

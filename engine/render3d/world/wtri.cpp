@@ -505,6 +505,9 @@ static void wtri_coords(const world_compiled* w, uint32_t i, int32_t su, int32_t
     }
 }
 
+// Texture coordinates wrap like the texture itself.
+static int32_t wtri_sub(int32_t a, int32_t b) { return (int32_t)((uint32_t)a - (uint32_t)b); }
+
 static int wtri_degenerate(const tri_vertex* a, const tri_vertex* b, const tri_vertex* c)
 {
     return ((int64_t)b->x - a->x) * ((int64_t)c->y - a->y) ==
@@ -614,6 +617,63 @@ static void wtri_refractive(span_surface* s, const material* mat, const vec3* n,
     s->blend_table = &pal_get()->blend_tables[table > 3 ? 3 : table][0][0];
 }
 
+// Rebase by whole repeats so that the texel coordinates stay small (the blend map's are not).
+static void wtri_rebase()
+{
+    int32_t umin = wtri_corner[0].u, vmin = wtri_corner[0].v;
+    for (int c = 1; c < 3; c++) {
+        umin = wtri_corner[c].u < umin ? wtri_corner[c].u : umin;
+        vmin = wtri_corner[c].v < vmin ? wtri_corner[c].v : vmin;
+    }
+    umin &= ~0xFFFF;
+    vmin &= ~0xFFFF;
+    if (!umin && !vmin)
+        return;
+    for (world_clip_vertex& cv : wtri_corner) {
+        cv.u = wtri_sub(cv.u, umin);
+        cv.v = wtri_sub(cv.v, vmin);
+        if (!wtri_terrain)
+            continue;
+        for (int k = 0; k < 7; k++) {
+            cv.layer[k][0] = wtri_sub(cv.layer[k][0], umin);
+            cv.layer[k][1] = wtri_sub(cv.layer[k][1], vmin);
+        }
+    }
+}
+
+// The corners cut at the near plane, then by the four side planes through the eye, the two
+// polygon buffers taking turns; returns the vertex count (below 3: nothing left) and the
+// buffer holding the result through cur.
+static int wtri_clip(const engine_camera* camera, int* cur)
+{
+    int count = 0;
+    for (int c = 0; c < 3; c++) {
+        const world_clip_vertex* a = &wtri_corner[c];
+        const world_clip_vertex* b = &wtri_corner[(c + 1) % 3];
+        int a_in = a->z > camera->near, b_in = b->z > camera->near;
+        if (a_in)
+            wtri_poly[0][count++] = *a;
+        if (a_in != b_in) {
+            int64_t t = (((int64_t)camera->near - a->z) * FX_ONE) / ((int64_t)b->z - a->z);
+            world_clip_lerp(a, b, (int32_t)(t < 0 ? 0 : t > FX_ONE ? FX_ONE : t),
+                            &wtri_poly[0][count]);
+            wtri_poly[0][count++].z = camera->near;
+        }
+    }
+    const int32_t planes[4][3] = {{0, FX_ONE, FX_ONE},
+                                  {0, -FX_ONE, FX_ONE},
+                                  {1, FX_ONE, camera->aspect},
+                                  {1, -FX_ONE, camera->aspect}};
+    *cur = 0;
+    for (const int32_t* pl : planes) {
+        if (count < 3)
+            return count;
+        count = world_clip_side(wtri_poly[*cur], count, pl[0], pl[1], pl[2], wtri_poly[*cur ^ 1]);
+        *cur ^= 1;
+    }
+    return count;
+}
+
 void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camera,
                      uint8_t** frame, int light_count, const scene_light* lights,
                      const clip_span_buffer* clip)
@@ -704,58 +764,14 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
         wtri_coords(w, idx[c], su, sv, &wtri_corner[c]);
         wtri_light(w, idx[c], &m, now, light_count, lights, camera, &wtri_corner[c]);
     }
-    // Rebase by whole repeats so that the texel coordinates stay small.
-    int32_t umin = wtri_corner[0].u, vmin = wtri_corner[0].v;
-    for (int c = 1; c < 3; c++) {
-        umin = wtri_corner[c].u < umin ? wtri_corner[c].u : umin;
-        vmin = wtri_corner[c].v < vmin ? wtri_corner[c].v : vmin;
-    }
-    umin &= ~0xFFFF;
-    vmin &= ~0xFFFF;
-    if (umin || vmin) {
-        for (world_clip_vertex& cv : wtri_corner) {
-            cv.u -= umin;
-            cv.v -= vmin;
-            if (!wtri_terrain)
-                continue;
-            for (int k = 0; k < 7; k++) {
-                cv.layer[k][0] -= umin;
-                cv.layer[k][1] -= vmin;
-            }
-        }
-    }
+    wtri_rebase();
 
-    int count = 3, cur = 0;
-    if (inside) {
+    int cur = 0;
+    int count = inside ? 3 : wtri_clip(camera, &cur);
+    if (count < 3)
+        return;
+    if (inside)
         memcpy(wtri_poly[0], wtri_corner, sizeof wtri_corner);
-    } else {
-        count = 0;
-        for (int c = 0; c < 3; c++) {
-            const world_clip_vertex* a = &wtri_corner[c];
-            const world_clip_vertex* b = &wtri_corner[(c + 1) % 3];
-            int a_in = a->z > camera->near, b_in = b->z > camera->near;
-            if (a_in)
-                wtri_poly[0][count++] = *a;
-            if (a_in != b_in) {
-                int64_t t = (((int64_t)camera->near - a->z) * FX_ONE) / ((int64_t)b->z - a->z);
-                world_clip_lerp(a, b, (int32_t)(t < 0 ? 0 : t > FX_ONE ? FX_ONE : t),
-                                &wtri_poly[0][count]);
-                wtri_poly[0][count++].z = camera->near;
-            }
-        }
-        const int32_t planes[4][3] = {{0, FX_ONE, FX_ONE},
-                                      {0, -FX_ONE, FX_ONE},
-                                      {1, FX_ONE, camera->aspect},
-                                      {1, -FX_ONE, camera->aspect}};
-        for (const int32_t* pl : planes) {
-            if (count < 3)
-                return;
-            count = world_clip_side(wtri_poly[cur], count, pl[0], pl[1], pl[2], wtri_poly[cur ^ 1]);
-            cur ^= 1;
-        }
-        if (count < 3)
-            return;
-    }
     const world_clip_vertex* poly = wtri_poly[cur];
     uint8_t* dest = *frame;
 

@@ -6,6 +6,7 @@
 #include "engine/render3d/effects/light.h"
 #include "engine/render3d/sky/tod.h"
 #include "engine/render3d/world/scene.h"
+#include "engine/video/camera.h"
 #include "engine/video/fog.h"
 
 namespace {
@@ -127,3 +128,24 @@ TEST_F(Light, SkyBaseLevelAtNoonMidnightAndDisabled)
 }
 
 } // namespace
+
+TEST(LightRange, HugeRadiiAndFarCamerasStayInRange)
+{
+    fx_init_trig_tables();
+    tod_set_enabled(0);
+    vec3 p = {0, 0, 0}, up = {0, FX_ONE, 0};
+    scene_light near = {}, huge = {};
+    near.position = huge.position = vec4{0, 2 * FX_ONE, 0, FX_ONE};
+    near.radius = 181;
+    huge.radius = 30000;   // lit as the largest reach the arithmetic holds
+    int32_t hl_near = 0, hl_huge = 0;
+    int level_near = light_point_ex(&p, &up, 1, &near, nullptr, &hl_near, nullptr, 0, 64, 0);
+    int level_huge = light_point_ex(&p, &up, 1, &huge, nullptr, &hl_huge, nullptr, 0, 64, 0);
+    EXPECT_LT(level_near, 31);
+    EXPECT_EQ(level_huge, level_near);
+    // A camera across the world from the point: no view vector, no overflow.
+    engine_camera camera{};
+    camera.position = vec4{30000 * FX_ONE, 0, 0, FX_ONE};
+    vec3 far_point = {-30000 * FX_ONE, 0, 0};
+    EXPECT_EQ(light_point_ex(&far_point, &up, 0, nullptr, &camera, nullptr, nullptr, 0, 64, 0), 31);
+}

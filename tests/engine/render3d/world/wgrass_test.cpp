@@ -140,6 +140,26 @@ TEST_F(WorldGrass, BlendMapsChooseTheGrassyLayers)
     EXPECT_TRUE(guards_intact());
 }
 
+TEST_F(WorldGrass, ABlendMapLargerThanItsPixelsGrowsNothing)
+{
+    add_material(5, 1, MAT_GRASS);
+    static uint8_t map[4 * 4] = {};
+    tex_slot* slot = &tex_pool(TEX_TERRAIN_BLEND)[0];
+    *slot = tex_slot{};
+    slot->width = slot->height = 4;
+    slot->pixels = map;
+    int16_t layers[TERRAIN_BLEND_LAYERS] = {5, -1, -1, -1, -1, -1, -1, -1};
+    // The registry says 64 x 64; the pool holds 4 x 4: reading it would run off the end.
+    int blend = terrain_blend_register(layers, terrain_blend_map_id(0), 64, 64, 0);
+    ASSERT_GE(blend, 0);
+    floor(1.5, 6, 2, (int16_t)blend);
+    uv[1] = {vec2{0, 0}, vec2{FX_ONE - 1, 0}, vec2{0, FX_ONE - 1}, vec2{FX_ONE - 1, FX_ONE - 1}};
+    build();
+    draw_all();
+    EXPECT_GT(written(), 0);
+    EXPECT_EQ(blades(), 0u);
+}
+
 TEST_F(WorldGrass, PictureOfAGrassyFloor)
 {
     const char* folder = getenv("ZV_WTRI_SHOTS");
