@@ -1,19 +1,15 @@
-// foliage.cpp -- the foliage instance tables, scatter parameters and draw distances, and the
-// FOLG block that carries them in world and cache files.
+// foliage.cpp -- the foliage instance tables, scatter parameters and draw distances, the
+// refresh of an instance from its kind, the 32 x 32 grid with trunk collision, and the FOLG
+// block that carries the foliage in world and cache files.
 #include "engine/render3d/foliage/foliage.h"
 
+#include <cmath>
 #include <cstring>
-
-#include "engine/render3d/foliage/foliage_kind.h"
 
 #include "engine/core/console.h"
 #include "engine/math/fixed.h"
-#include "engine/render3d/world/build.h"
-#include "engine/render3d/world/compiled.h"
-#include "engine/render3d/world/scene.h"
+#include "engine/render3d/foliage/foliage_kind.h"
 #include "engine/render3d/world/wbuf.h"
-
-#include <cmath>
 
 struct foliage_grid_rec {
     int32_t min_x, min_z, max_x, max_z;

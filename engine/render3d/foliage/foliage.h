@@ -1,5 +1,6 @@
 // foliage.h -- trees, bushes and grass tufts placed over the world: the instance tables, the
-// scatter parameters and draw distances, and the FOLG block that stores them.
+// scatter parameters and draw distances, the grid, placement over the ground, and the FOLG
+// block that stores them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -85,6 +86,7 @@ void foliage_bush_refresh(foliage_inst* inst);
 void foliage_grass_refresh(foliage_inst* inst);
 // Compacts the three tables, sorts each by cell and kind and fills the 32 x 32 grid.
 void foliage_build_grid();
+void foliage_cell_extend(foliage_cell* cell, const foliage_inst* inst);
 int foliage_cell_of(int32_t x, int32_t z);
 // Pushes a body out of solid trunks near it; 1 when it moved. Its y never changes.
 int foliage_collide(int32_t* x, int32_t* y, int32_t* z, int32_t radius);

@@ -196,6 +196,23 @@ TEST_F(FoliageDraw, LongTreeMeshDistanceDrawsMeshesWithinTheImpostorReach)
     EXPECT_EQ(foliage_draw_meshes() + impostors(), 0);
 }
 
+TEST_F(FoliageDraw, PlantsOutsideTheViewAreSkipped)
+{
+    struct Case {
+        double x, z;
+        int drawn;
+    };
+    // The camera looks along +z with a 90-degree horizontal field.
+    const Case cases[] = {{0, 20, 1}, {0, -20, 0}, {30, 20, 0}, {-30, 20, 0}, {15, 20, 1}};
+    for (const Case& c : cases) {
+        tree(c.z);
+        foliage_trees()[0].x = (int32_t)(c.x * FX_ONE);
+        foliage_build_grid();
+        draw();
+        EXPECT_EQ(foliage_draw_meshes(), c.drawn) << c.x << "," << c.z;
+    }
+}
+
 TEST_F(FoliageDraw, DrawnDepthHidesPlantsBehindIt)
 {
     tree(20);
