@@ -186,14 +186,15 @@ static void transvol_row(const transvol_box* b, const engine_camera* camera, uin
         tin_e = fx_max_b(tin_e, 0);
         int32_t dtin = (int32_t)(((int64_t)tin_e - tin) / k);
         int32_t dtout = (int32_t)(((int64_t)tout_e - tout) / k);
-        int32_t ti = tin, to = tout;
         for (int x = n; x <= e; x++) {
+            // From the run's start each time: a running sum would step past an exit t that
+            // is already the largest value.
+            int32_t ti = (int32_t)(tin + (int64_t)(x - n) * dtin);
+            int32_t to = (int32_t)(tout + (int64_t)(x - n) * dtout);
             int32_t z = transvol_surface(zrow[x]);
             if (ti < z && (int64_t)fx_min_b(to, z) - fx_max_b(ti, 0) > 0)
                 row[x] = transvol_run_pixel(b, camera, source, x, y, ax0, ax1, &d, ti, to, z,
                                             dither);
-            ti += dtin;
-            to += dtout;
             fogvol_ray_advance(&d, &step, 1);
         }
         n = e + 1;
