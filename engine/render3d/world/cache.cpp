@@ -113,7 +113,8 @@ static const uint8_t* zoca_records(zoca_source* s, uint32_t left, size_t rec, ui
 static int32_t zoca_i32(const uint8_t* p) { return (int32_t)asset_u32(p); }
 
 // The arrays of a world of V vertices and T triangles: the stored ones, those the loader
-// derives and the per-frame caches (light caches and sun light start at 0, stamps at -1).
+// derives and the per-frame caches (zeroed like the compile's, stamps at -1). Fresh blocks
+// come zeroed from the system, so calloc costs nothing until a page is used.
 static int zoca_alloc(world_compiled* w, uint32_t V, uint32_t T, uint32_t N, uint32_t R, uint32_t K)
 {
     size_t v = V ? V : 1, t = T ? T : 1;
@@ -127,10 +128,10 @@ static int zoca_alloc(world_compiled* w, uint32_t V, uint32_t T, uint32_t N, uin
     ok &= (w->light_spec = (int32_t*)calloc(v, 4)) != nullptr;
     ok &= (w->light_class = (uint8_t*)calloc(v, 1)) != nullptr;
     ok &= (w->light_stamp = (int32_t*)malloc(v * 4)) != nullptr;
-    ok &= (w->view_position = (vec4*)malloc(v * sizeof(vec4))) != nullptr;
-    ok &= (w->screen_position = (vec2*)malloc(v * sizeof(vec2))) != nullptr;
-    ok &= (w->inv_depth = (int32_t*)malloc(v * 4)) != nullptr;
-    ok &= (w->clip_code = (uint8_t*)malloc(v)) != nullptr;
+    ok &= (w->view_position = (vec4*)calloc(v, sizeof(vec4))) != nullptr;
+    ok &= (w->screen_position = (vec2*)calloc(v, sizeof(vec2))) != nullptr;
+    ok &= (w->inv_depth = (int32_t*)calloc(v, 4)) != nullptr;
+    ok &= (w->clip_code = (uint8_t*)calloc(v, 1)) != nullptr;
     ok &= (w->transform_stamp = (int32_t*)malloc(v * 4)) != nullptr;
     ok &= (w->triangles = (world_triangle*)malloc(t * sizeof(world_triangle))) != nullptr;
     ok &= (w->triangle_materials = (int16_t*)malloc(t * 2)) != nullptr;
