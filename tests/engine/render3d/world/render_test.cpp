@@ -172,8 +172,9 @@ TEST_F(WorldRender, BuilderNeverGoesDeeperThanTheNamedDepth)
         int d = tree_depth(w, 0);
         EXPECT_LE(d, OCTREE_MAX_DEPTH) << c.layout;
         // Nested pairs reach the bound, so it is not looser than the builder.
-        if (c.spacing == 0)
+        if (c.spacing == 0) {
             EXPECT_EQ(d, OCTREE_MAX_DEPTH);
+        }
     }
 }
 
