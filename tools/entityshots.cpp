@@ -88,12 +88,6 @@ int main(int argc, char** argv)
     world_spawn_entities();
     ent_slot* car = shots_find(ENT_VEHICLE, 0);
     ent_slot* walker = shots_find(ENT_MESH, ENT_VEHICLE);
-    // The town's walker names its mesh under ASSTS\MESH, where the spawn looks; the sample
-    // walker lives under ASSTS\CHAR.
-    int walker_index = walker ? (int)(walker - ent_slot_at(0)) : -1;
-    if (walker && !walker->mesh)
-        ent_set_mesh(walker_index, mesh_cache_get(mesh_cache_load("ASSTS\\CHAR\\WALKER\\WALKER.ZMS")),
-                     FX_ONE);
     if (!car || !walker || !car->vehicle.body_mesh || !walker->mesh) {
         fprintf(stderr, "entityshots: the town's car or walker did not spawn with its mesh\n");
         return 1;
@@ -127,7 +121,7 @@ int main(int argc, char** argv)
     walker->position = {shots_fx(7), shots_ground(7, -3.5) + walker->collision_radius, shots_fx(-3.5),
                         FX_ONE};
     mat4_rotate_euler(0, FX_TWO_PI_Q16 * 3 / 4, 0, &walker->transform);
-    ent_play_anim(walker_index, 0, ANIM_LOOP, FX_ONE);
+    ent_play_anim((int)(walker - ent_slot_at(0)), 0, ANIM_LOOP, FX_ONE);
 
     // From high above the south, over the trees, at the tiles and the house's south wall.
     const double eye_at[3] = {4, 11, -7}, look_at[3] = {0, 0.3, 2.5};

@@ -69,7 +69,11 @@ int world_spawn_entities()
         es->lifetime = e->lifetime;
         int rotated = e->rotation[0] || e->rotation[1] || e->rotation[2];
         if (e->flags & ENT_MESH) {
+            // The load also looked under ASSTS\CHAR and the bare name; a character found
+            // there is bound too, not left without a body.
             zms_mesh* m = spawn_mesh(e->mesh_name);
+            if (!m)
+                m = e->body_mesh;
             if (m) {
                 e->body_mesh = m;
                 ent_set_mesh(slot, m, e->scale > 0 ? e->scale : FX_ONE);

@@ -9,6 +9,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/assets/blend.h"
+#include "engine/assets/entity/ent.h"
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
 #include "engine/math/fixed.h"
@@ -67,6 +68,19 @@ TEST_F(TownLoad, LoadsCompilesCachesAndSpawns)
     foliage_counts(&trees, nullptr, nullptr);
     EXPECT_EQ(trees, 3);
     EXPECT_EQ(world_spawn_entities(), 0);
+    // Every template whose mesh the load found is bound, also the walker found under
+    // ASSTS\CHAR rather than ASSTS\MESH.
+    int walkers = 0;
+    for (int i = 0; i < s->entity_count; i++) {
+        const scene_entity* e = &s->entities[i];
+        if (!(e->flags & ENT_MESH) || !e->body_mesh)
+            continue;
+        ASSERT_NE(ent_get(i), nullptr) << i;
+        EXPECT_EQ(ent_get(i)->mesh, e->body_mesh) << e->mesh_name;
+        walkers += strncmp(e->mesh_name, "WALKER", 6) == 0;
+    }
+    EXPECT_EQ(walkers, 1);
+    world_free_entities();
 
     // The cache written now is fresh for the next load, which then compiles nothing.
     ASSERT_EQ(zoca_save(w, "WORLDS\\TOWN.ZWR"), 1);
