@@ -103,10 +103,13 @@ static int foliage_occluded(const foliage_frame* fr, const vec4* v, int32_t r, i
 static foliage_kind* foliage_visible(const foliage_frame* fr, const foliage_inst* f, int family, float centre_lift)
 {
     vec4 v;
-    foliage_view(fr, f->x, (int32_t)(f->y + (int64_t)f->height * centre_lift), f->z, &v);
+    int32_t lifted = (int32_t)(f->y + (int64_t)f->height * centre_lift);
+    foliage_view(fr, f->x, lifted, f->z, &v);
     if (!foliage_in_frustum(fr, &v, foliage_f(f->radius)))
         return nullptr;
-    foliage_view(fr, f->x, f->y, f->z, &v);
+    // Bushes and grass test the frustum at the base itself: the view point is already there.
+    if (lifted != f->y)
+        foliage_view(fr, f->x, f->y, f->z, &v);
     if (foliage_occluded(fr, &v, f->radius, f->height))
         return nullptr;
     foliage_kind* kd = foliage_kind_get(family, f->kind);

@@ -1,6 +1,7 @@
 // foliage_draw_test.cpp -- drawing foliage: trees as meshes near and impostors far with the
 // switch's hysteresis, the impostor and bush fades, the distance table, occlusion by drawn
-// depth, the cull mode put back, and nothing drawn without a camera or target.
+// depth, the cull mode put back, nothing drawn without a camera or target, and a fixed mixed
+// frame whose pixels and depth must not change.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -242,6 +243,65 @@ TEST_F(FoliageDraw, CullModeRestoredAndNothingWithoutCameraOrTarget)
     EXPECT_EQ(foliage_draw_meshes(), 0);
     for (int i = 0; i < 320 * 240; i++)
         ASSERT_EQ(target.pixels[i], 0xEE);
+}
+
+// FNV-1a over the frame and its depth: any change to the pixels a foliage frame leaves shows.
+static uint32_t frame_hash(const uint8_t* pixels)
+{
+    uint32_t h = 2166136261u;
+    for (int i = 0; i < 320 * 240; i++)
+        h = (h ^ pixels[i]) * 16777619u;
+    const uint16_t* depth = vga_depth_buffer();
+    for (int i = 0; i < 320 * 240; i++)
+        h = (h ^ depth[i]) * 16777619u;
+    return h;
+}
+
+TEST_F(FoliageDraw, MixedFrameDrawsTheSamePixelsAndDepth)
+{
+    // A fixed scatter of trees near and far, bushes and grass, some at the edges of the view and
+    // some behind one another, seen from a raised camera looking down a little.
+    foliage_clear();
+    uint32_t seed = 12345u;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return (int)((seed >> 8) % (uint32_t)range);
+    };
+    struct Family {
+        foliage_inst* table;
+        int count, kinds, reach;
+        uint8_t flags;
+    };
+    const Family families[] = {{foliage_trees(), 60, 4, 170, FOLIAGE_USED},
+                               {foliage_bushes(), 80, 4, 48, FOLIAGE_USED | FOLIAGE_BUSH},
+                               {foliage_grass(), 240, 4, 38, FOLIAGE_USED | FOLIAGE_GRASS}};
+    for (const Family& f : families)
+        for (int i = 0; i < f.count; i++) {
+            foliage_inst* p = &f.table[i];
+            *p = {};
+            int z = 2 + next(f.reach);
+            p->x = (next(2 * z + 8) - z - 4) * FX_ONE + next(FX_ONE);
+            p->z = z * FX_ONE + next(FX_ONE);
+            p->y = next(FX_ONE) - FX_ONE / 2;
+            p->kind = (int16_t)next(f.kinds);
+            p->yaw = (int16_t)next(360);
+            p->scale = FX_ONE / 2 + next(FX_ONE);
+            p->flags = f.flags;
+        }
+    foliage_build_grid();
+    vec3 eye = {0, 3 * FX_ONE, 0}, angles = {(int32_t)(0.12 * FX_ONE), 0, 0};
+    camera_init(&camera, &eye, &angles, 0);
+    // Two frames: the second, a little to the side, keeps the first frame's impostor choices.
+    draw();
+    EXPECT_GT(foliage_draw_meshes(), 20);
+    EXPECT_GT(impostors(), 1);
+    EXPECT_EQ(frame_hash(target.pixels), 246159927u);
+    memset(target.pixels, 0xEE, 320 * 240);
+    vga_clear_depth();
+    eye.x = FX_ONE / 3;
+    camera_init(&camera, &eye, &angles, 0);
+    draw();
+    EXPECT_EQ(frame_hash(target.pixels), 727445467u);
 }
 
 } // namespace
