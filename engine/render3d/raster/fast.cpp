@@ -1,5 +1,5 @@
 // fast.cpp -- the fast path for opaque, unkeyed, plain triangles: affine texture mapping, one
-// light level per span, a three-sample depth rejection of hidden spans, and four small loops.
+// light level per span, a per-pixel depth test, and four small loops.
 // Loops a and b run with the constants that span_patch set for the current triangle; loops c
 // and d take every constant as an argument. Both pairs draw the same pixels.
 #include "engine/render3d/raster/fast.h"
@@ -188,13 +188,9 @@ void tri_fill_fast(const tri_gradients* g, uint8_t* dest, const uint8_t* texels,
         uint32_t u = (uint32_t)row.attr[TRI_U] & mask16;
         uint32_t v = (uint32_t)row.attr[TRI_V] & mask16;
         uint32_t z11 = (uint32_t)row.attr[TRI_W] << 11;
+        // No coarse rejection from a few stored depths: a nearer surface at those samples says
+        // nothing of the pixels between them, which the per-pixel test alone may decide.
         uint16_t* zrow = depth ? depth + offset : nullptr;
-        if (zrow) {
-            uint32_t z_end = ((uint32_t)row.attr[TRI_W] + (uint32_t)(n - 1) * (uint32_t)g->ddx[TRI_W]) << 11;
-            uint32_t z_max = (z11 > z_end ? z11 : z_end) >> 16;
-            if (zrow[0] >= z_max && zrow[n - 1] >= z_max && zrow[n >> 1] >= z_max)
-                continue;
-        }
         int64_t mid = (int64_t)row.attr[TRI_LIGHT] + (int64_t)g->ddx[TRI_LIGHT] * (n >> 1) + 0x8000;
         int level = mid > 0x1FFFFF ? 31 : mid < 0 ? 0 : (int)(mid >> 16);
         const uint8_t* shade = shade_base + ((colour_class * 32 + level) << 8);

@@ -2,7 +2,8 @@
 // coloured lights and fogged, with world sprites, particles and the layered sky. The frame
 // and its depth buffer are checked against the checksums of the pictures the renderer has
 // always drawn, with the specialised and the plain span loops, so that work on the
-// renderer's speed is proven to leave every pixel as it was.
+// renderer's speed is proven to leave every pixel as it was. (Taken again once the fast path
+// stopped skipping rows on three nearer stored depths: 2 to 9 pixels a frame, each nearer.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,15 +26,15 @@ struct frame_case {
 // low among the meshes, turned, so that triangles cross the near plane and every screen edge.
 const frame_case frame_cases[] = {
     {"bench 17:00", 17, 0, {0, 2 * FX_ONE, -4 * FX_ONE}, {10000, 0, 0}, 3,
-     {0x1fd9eb31, 0x15683c5b}, 0x33a81673},
+     {0x8cc92b22, 0x85f952c4}, 0x00aeb7c3},
     {"noon", 12, 0, {0, 2 * FX_ONE, -4 * FX_ONE}, {10000, 0, 0}, 1,
-     {0x2c415469, 0x3ff246bc}, 0x5d445a61},
+     {0xbb83dac7, 0x5d0314fa}, 0xeaa7a3a1},
     {"dusk 18:30", 18, 30, {0, 2 * FX_ONE, -4 * FX_ONE}, {10000, 0, 0}, 1,
-     {0xb428a77c, 0xe5bc0c1d}, 0x5d445a61},
+     {0xdfc7be89, 0x34d52e30}, 0xeaa7a3a1},
     {"midnight", 0, 0, {0, 2 * FX_ONE, -4 * FX_ONE}, {10000, 0, 0}, 1,
-     {0x9fe3fc2c, 0x83f1fd1f}, 0x5d445a61},
+     {0xe485874d, 0x0df9f0e6}, 0xeaa7a3a1},
     {"among the meshes", 15, 0, {FX_ONE / 2, FX_ONE / 2, 3 * FX_ONE}, {2000, 7000, 0}, 2,
-     {0x1003fe79, 0x7454af13}, 0x317e3b52},
+     {0x8d80bae9, 0x30c3ac43}, 0xf2a0f40e},
 };
 
 uint32_t frame_hash(const uint8_t* bytes, size_t count)

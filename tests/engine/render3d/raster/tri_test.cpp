@@ -286,6 +286,46 @@ TEST_F(TriDraw, PatchedAndArgumentLoopsDrawTheSamePixels)
     }
 }
 
+// Nearer depths stored at a row's first, middle and last pixel hide only those three: the
+// pixels between them still hold the cleared depth and must take the triangle's colour and
+// depth, in the patched and the argument-taking loops alike.
+TEST_F(TriDraw, NearerDepthsAtARowsEndsAndMiddleHideOnlyThosePixels)
+{
+    tri_vertex a = corner(0, 0), b = corner(300, 0), c = corner(0, 200);
+    uint16_t* depth = vga_depth_buffer();
+    const int y = 50;
+    for (int nojit = 0; nojit < 2; nojit++) {
+        engine_set_nojit(nojit);
+        std::fill(frame.begin(), frame.end(), 0);
+        vga_clear_depth();
+        tri_draw(frame.data(), &a, &b, &c, texture, nullptr, 64, 6, clip, -1, 255, 0, 0);
+        std::vector<uint8_t> colour(frame.begin() + y * 320, frame.begin() + (y + 1) * 320);
+        std::vector<uint16_t> z(depth + y * 320, depth + (y + 1) * 320);
+        int first = 0, last = 319;
+        while (first < 320 && z[first] == 0)
+            first++;
+        while (last >= 0 && z[last] == 0)
+            last--;
+        ASSERT_GT(last - first, 100);
+        const int posts[3] = {first, first + ((last - first + 1) >> 1), last};
+
+        std::fill(frame.begin(), frame.end(), 0);
+        vga_clear_depth();
+        for (int x : posts)
+            depth[y * 320 + x] = 0xFFFF;
+        tri_draw(frame.data(), &a, &b, &c, texture, nullptr, 64, 6, clip, -1, 255, 0, 0);
+        for (int x = first; x <= last; x++) {
+            if (x == posts[0] || x == posts[1] || x == posts[2]) {
+                EXPECT_EQ(depth[y * 320 + x], 0xFFFF) << x;
+                EXPECT_EQ(frame[y * 320 + x], 0) << x;
+                continue;
+            }
+            ASSERT_EQ(depth[y * 320 + x], z[x]) << "nojit " << nojit << " x " << x;
+            ASSERT_EQ(frame[y * 320 + x], colour[x]) << "nojit " << nojit << " x " << x;
+        }
+    }
+}
+
 TEST_F(TriDraw, TexturesLargerThanTheFastPathKeepEveryRow)
 {
     // 1024 x 1024: texel row r holds colour 1 + r / 16; v runs 4 texels a screen row.

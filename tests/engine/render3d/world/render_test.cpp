@@ -533,11 +533,10 @@ TEST_F(WorldRender, OctreeWalkAndThreadedCodeGiveTheSameFrame)
     same_frame_views(this, path, 3);
 }
 
-// From behind the rows, looking down: in the walk's front-to-back order 32 pixels along a box's
-// top edge and two far edges keep the cleared colour, which the threaded code's order draws.
-// A triangle drawn earlier holds their depth without having coloured them: a fault of the
-// triangle drawing, not of either order; switched on again once it is mended.
-TEST_F(WorldRender, DISABLED_OctreeWalkAndThreadedCodeGiveTheSameFrameFromBehind)
+// From behind the rows, looking down: in front-to-back order many rows of a far face hold
+// nearer depths at their ends and middle and cleared pixels between them along nearer boxes'
+// edges; every order must still colour those pixels.
+TEST_F(WorldRender, OctreeWalkAndThreadedCodeGiveTheSameFrameFromBehind)
 {
     const view_pose path[] = {{6 * FX_ONE, 3 * FX_ONE, 20 * FX_ONE, 205887, 20000}};
     same_frame_views(this, path, 1);
