@@ -155,13 +155,19 @@ static void fogvol_box_draw(const fog_volume* fog, const engine_camera* camera, 
         uint8_t* row = fb + y * VGA_WIDTH;
         const uint16_t* zrow = zbuf + y * VGA_WIDTH;
         for (int x = x0; x <= x1; x++, fogvol_ray_advance(&d, &step, 1)) {
-            int32_t s = zrow[x];
-            int32_t z = s ? fx_recip(s << 5) : 0x7FFFFFFF;
+            // Beyond a side of the box, a ray not heading towards it (more than the
+            // parallel margin) ends its slab at t 0 or before: nothing of it is drawn.
+            if ((lo[0] > 0 && d.x <= 8) || (hi[0] < 0 && d.x >= -8) ||
+                (lo[1] > 0 && d.y <= 8) || (hi[1] < 0 && d.y >= -8) ||
+                (lo[2] > 0 && d.z <= 8) || (hi[2] < 0 && d.z >= -8))
+                continue;
             int32_t tn = -0x7FFFFFFF, tf = 0x7FFFFFFF;
             if (!fogvol_slab(lo[0], hi[0], d.x, &tn, &tf) ||
                 !fogvol_slab(lo[1], hi[1], d.y, &tn, &tf) ||
                 !fogvol_slab(lo[2], hi[2], d.z, &tn, &tf) || tf < 0)
                 continue;
+            int32_t s = zrow[x];
+            int32_t z = s ? fx_recip(s << 5) : 0x7FFFFFFF;
             int64_t len = (int64_t)fx_min_b(tf, z) - fx_max_b(tn, 0);
             if (len < 1)
                 continue;
