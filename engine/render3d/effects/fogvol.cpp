@@ -57,6 +57,32 @@ void fogvol_ray_advance(vec3* ray, const vec3* step, int n)
     ray->z = (int32_t)((uint32_t)ray->z + (uint32_t)step->z * (uint32_t)n);
 }
 
+int fogvol_span(int32_t d, int32_t step, int n, int dir, int64_t bound, int* first, int* last)
+{
+    int64_t a = d, b = (int64_t)d + (int64_t)step * (n - 1);
+    if (a < INT32_MIN || a > INT32_MAX || b < INT32_MIN || b > INT32_MAX)
+        return *first <= *last;
+    // The component is linear along the row, so the pixels above the bound are one run.
+    a *= dir;
+    b *= dir;
+    int64_t s = (int64_t)step * dir;
+    int lo = 0, hi = n - 1;
+    if (s >= 0) {
+        if (b <= bound)
+            return 0;
+        if (a <= bound)
+            lo = (int)((bound - a) / s + 1);
+    } else {
+        if (a <= bound)
+            return 0;
+        if (b <= bound)
+            hi = (int)((a - bound - 1) / -s);
+    }
+    *first = fx_max_b(*first, lo);
+    *last = fx_min_b(*last, hi);
+    return *first <= *last;
+}
+
 int fogvol_box(const int32_t* centre, const int32_t* half, vec3* min, vec3* max)
 {
     if (half[0] < 0 || half[1] < 0 || half[2] < 0)
@@ -152,9 +178,21 @@ static void fogvol_box_draw(const fog_volume* fog, const engine_camera* camera, 
     for (int y = y0; y <= y1; y++) {
         vec3 d, step;
         fogvol_ray(camera, x0, y, &d, &step);
+        // Only the pixels whose rays head towards every side the camera is beyond.
+        int32_t dc[3] = {d.x, d.y, d.z}, sc[3] = {step.x, step.y, step.z};
+        int first = 0, last = x1 - x0, any = 1;
+        for (int a = 0; a < 3 && any; a++) {
+            if (lo[a] > 0)
+                any = fogvol_span(dc[a], sc[a], x1 - x0 + 1, 1, 8, &first, &last);
+            else if (hi[a] < 0)
+                any = fogvol_span(dc[a], sc[a], x1 - x0 + 1, -1, 8, &first, &last);
+        }
+        if (!any)
+            continue;
+        fogvol_ray_advance(&d, &step, first);
         uint8_t* row = fb + y * VGA_WIDTH;
         const uint16_t* zrow = zbuf + y * VGA_WIDTH;
-        for (int x = x0; x <= x1; x++, fogvol_ray_advance(&d, &step, 1)) {
+        for (int x = x0 + first; x <= x0 + last; x++, fogvol_ray_advance(&d, &step, 1)) {
             // Beyond a side of the box, a ray not heading towards it (more than the
             // parallel margin) ends its slab at t 0 or before: nothing of it is drawn.
             if ((lo[0] > 0 && d.x <= 8) || (hi[0] < 0 && d.x >= -8) ||
