@@ -141,20 +141,19 @@ static int fogvol_rect(const engine_camera* camera, const vec3* min, const vec3*
     return *x0 <= *x1 && *y0 <= *y1;
 }
 
-// Narrows [tn, tf] to one axis' slab (relative to the camera); 0 when the ray misses it.
-static int fogvol_slab(int32_t lo, int32_t hi, int32_t d, int32_t* tn, int32_t* tf)
+// Narrows [tn, tf] to one axis' slab (relative to the camera); 0 when the ray misses it. The
+// caller has refused rays heading away from a side the camera is beyond, so a ray parallel
+// to the slab lies in it. With the camera between the two sides (not outside), the entry t
+// is at 0 or before and cannot cut [max(tn, 0), tf]: only the exit is divided out.
+static int fogvol_slab(int32_t lo, int32_t hi, int32_t d, int outside, int32_t* tn, int32_t* tf)
 {
     if (d >= -8 && d <= 8)
-        return lo <= 0 && 0 <= hi;
-    int32_t t1 = fx_div(lo, d), t2 = fx_div(hi, d);
-    if (t1 > t2) {
-        int32_t t = t1;
-        t1 = t2;
-        t2 = t;
-    }
-    *tn = fx_max_b(*tn, fx_max_b(t1, -0x7FFFFFFF));
-    *tf = fx_min_b(*tf, t2);
-    return *tf >= *tn;
+        return 1;
+    // The quotient grows with the numerator, so the sides give exit and entry by d's sign.
+    *tf = fx_min_b(*tf, fx_div(d > 0 ? hi : lo, d));
+    if (outside)
+        *tn = fx_max_b(*tn, fx_max_b(fx_div(d > 0 ? lo : hi, d), -0x7FFFFFFF));
+    return *tf >= *tn && *tf >= 0;
 }
 
 static void fogvol_box_draw(const fog_volume* fog, const engine_camera* camera, uint8_t* fb,
@@ -172,6 +171,7 @@ static void fogvol_box_draw(const fog_volume* fog, const engine_camera* camera, 
                      fogvol_sat((int64_t)min.z - p->z)};
     int32_t hi[3] = {fogvol_sat((int64_t)max.x - p->x), fogvol_sat((int64_t)max.y - p->y),
                      fogvol_sat((int64_t)max.z - p->z)};
+    int out[3] = {lo[0] > 0 || hi[0] < 0, lo[1] > 0 || hi[1] < 0, lo[2] > 0 || hi[2] < 0};
     const uint8_t(*ramp)[PAL_COLOURS] = pal_get()->pal_tint_ramps[fog->tint];
     const uint8_t(*dither)[RASTER_DITHER_COLUMNS] = raster_dither_bytes();
     int64_t density = fog->density;
@@ -200,9 +200,9 @@ static void fogvol_box_draw(const fog_volume* fog, const engine_camera* camera, 
                 (lo[2] > 0 && d.z <= 8) || (hi[2] < 0 && d.z >= -8))
                 continue;
             int32_t tn = -0x7FFFFFFF, tf = 0x7FFFFFFF;
-            if (!fogvol_slab(lo[0], hi[0], d.x, &tn, &tf) ||
-                !fogvol_slab(lo[1], hi[1], d.y, &tn, &tf) ||
-                !fogvol_slab(lo[2], hi[2], d.z, &tn, &tf) || tf < 0)
+            if (!fogvol_slab(lo[0], hi[0], d.x, out[0], &tn, &tf) ||
+                !fogvol_slab(lo[1], hi[1], d.y, out[1], &tn, &tf) ||
+                !fogvol_slab(lo[2], hi[2], d.z, out[2], &tn, &tf))
                 continue;
             int32_t s = zrow[x];
             int32_t z = s ? fx_recip(s << 5) : 0x7FFFFFFF;
