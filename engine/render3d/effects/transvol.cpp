@@ -176,8 +176,24 @@ static void transvol_row(const transvol_box* b, const engine_camera* camera, uin
     }
     vec3 d, step;
     fogvol_ray(camera, xs, y, &d, &step);
-    int n = xs;
-    while (n <= xe) {
+    // The stretch of the row whose rays do not head away from a side the camera is beyond.
+    // Probes before it miss and step by 4, so the walk starts at the probe it would reach
+    // anyway; probes after it miss and draw nothing.
+    int32_t dc[3] = {d.x, d.y, d.z}, sc[3] = {step.x, step.y, step.z};
+    int first = 0, last = xe - xs;
+    for (int a = 0; a < 3; a++) {
+        int64_t da = dc[a], db = (int64_t)dc[a] + (int64_t)sc[a] * (xe - xs);
+        int any = 1;
+        if (b->lo[a] > 0 && (da < db ? da : db) >= -(int64_t)b->lo[a] * 65536)
+            any = fogvol_span(dc[a], sc[a], xe - xs + 1, 1, 8, &first, &last);
+        else if (b->hi[a] < 0 && (da > db ? da : db) <= -(int64_t)b->hi[a] * 65536)
+            any = fogvol_span(dc[a], sc[a], xe - xs + 1, -1, 8, &first, &last);
+        if (!any)
+            return;
+    }
+    int n = xs + (first & ~3);
+    fogvol_ray_advance(&d, &step, n - xs);
+    while (n <= xs + last) {
         int32_t tin, tout;
         if (!transvol_hit(b, &d, &tin, &tout)) {
             int skip = n + 3 < xe ? 4 : 1;
