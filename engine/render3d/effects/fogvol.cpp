@@ -57,6 +57,32 @@ void fogvol_ray_advance(vec3* ray, const vec3* step, int n)
     ray->z = (int32_t)((uint32_t)ray->z + (uint32_t)step->z * (uint32_t)n);
 }
 
+int fogvol_span(int32_t d, int32_t step, int n, int dir, int64_t bound, int* first, int* last)
+{
+    int64_t a = d, b = (int64_t)d + (int64_t)step * (n - 1);
+    if (a < INT32_MIN || a > INT32_MAX || b < INT32_MIN || b > INT32_MAX)
+        return *first <= *last;
+    // The component is linear along the row, so the pixels above the bound are one run.
+    a *= dir;
+    b *= dir;
+    int64_t s = (int64_t)step * dir;
+    int lo = 0, hi = n - 1;
+    if (s >= 0) {
+        if (b <= bound)
+            return 0;
+        if (a <= bound)
+            lo = (int)((bound - a) / s + 1);
+    } else {
+        if (a <= bound)
+            return 0;
+        if (b <= bound)
+            hi = (int)((a - bound - 1) / -s);
+    }
+    *first = fx_max_b(*first, lo);
+    *last = fx_min_b(*last, hi);
+    return *first <= *last;
+}
+
 int fogvol_box(const int32_t* centre, const int32_t* half, vec3* min, vec3* max)
 {
     if (half[0] < 0 || half[1] < 0 || half[2] < 0)
@@ -115,20 +141,19 @@ static int fogvol_rect(const engine_camera* camera, const vec3* min, const vec3*
     return *x0 <= *x1 && *y0 <= *y1;
 }
 
-// Narrows [tn, tf] to one axis' slab (relative to the camera); 0 when the ray misses it.
-static int fogvol_slab(int32_t lo, int32_t hi, int32_t d, int32_t* tn, int32_t* tf)
+// Narrows [tn, tf] to one axis' slab (relative to the camera); 0 when the ray misses it. The
+// caller has refused rays heading away from a side the camera is beyond, so a ray parallel
+// to the slab lies in it. With the camera between the two sides (not outside), the entry t
+// is at 0 or before and cannot cut [max(tn, 0), tf]: only the exit is divided out.
+static int fogvol_slab(int32_t lo, int32_t hi, int32_t d, int outside, int32_t* tn, int32_t* tf)
 {
     if (d >= -8 && d <= 8)
-        return lo <= 0 && 0 <= hi;
-    int32_t t1 = fx_div(lo, d), t2 = fx_div(hi, d);
-    if (t1 > t2) {
-        int32_t t = t1;
-        t1 = t2;
-        t2 = t;
-    }
-    *tn = fx_max_b(*tn, fx_max_b(t1, -0x7FFFFFFF));
-    *tf = fx_min_b(*tf, t2);
-    return *tf >= *tn;
+        return 1;
+    // The quotient grows with the numerator, so the sides give exit and entry by d's sign.
+    *tf = fx_min_b(*tf, fx_div(d > 0 ? hi : lo, d));
+    if (outside)
+        *tn = fx_max_b(*tn, fx_max_b(fx_div(d > 0 ? lo : hi, d), -0x7FFFFFFF));
+    return *tf >= *tn && *tf >= 0;
 }
 
 static void fogvol_box_draw(const fog_volume* fog, const engine_camera* camera, uint8_t* fb,
@@ -146,22 +171,41 @@ static void fogvol_box_draw(const fog_volume* fog, const engine_camera* camera, 
                      fogvol_sat((int64_t)min.z - p->z)};
     int32_t hi[3] = {fogvol_sat((int64_t)max.x - p->x), fogvol_sat((int64_t)max.y - p->y),
                      fogvol_sat((int64_t)max.z - p->z)};
+    int out[3] = {lo[0] > 0 || hi[0] < 0, lo[1] > 0 || hi[1] < 0, lo[2] > 0 || hi[2] < 0};
     const uint8_t(*ramp)[PAL_COLOURS] = pal_get()->pal_tint_ramps[fog->tint];
     const uint8_t(*dither)[RASTER_DITHER_COLUMNS] = raster_dither_bytes();
     int64_t density = fog->density;
     for (int y = y0; y <= y1; y++) {
         vec3 d, step;
         fogvol_ray(camera, x0, y, &d, &step);
+        // Only the pixels whose rays head towards every side the camera is beyond.
+        int32_t dc[3] = {d.x, d.y, d.z}, sc[3] = {step.x, step.y, step.z};
+        int first = 0, last = x1 - x0, any = 1;
+        for (int a = 0; a < 3 && any; a++) {
+            if (lo[a] > 0)
+                any = fogvol_span(dc[a], sc[a], x1 - x0 + 1, 1, 8, &first, &last);
+            else if (hi[a] < 0)
+                any = fogvol_span(dc[a], sc[a], x1 - x0 + 1, -1, 8, &first, &last);
+        }
+        if (!any)
+            continue;
+        fogvol_ray_advance(&d, &step, first);
         uint8_t* row = fb + y * VGA_WIDTH;
         const uint16_t* zrow = zbuf + y * VGA_WIDTH;
-        for (int x = x0; x <= x1; x++, fogvol_ray_advance(&d, &step, 1)) {
+        for (int x = x0 + first; x <= x0 + last; x++, fogvol_ray_advance(&d, &step, 1)) {
+            // Beyond a side of the box, a ray not heading towards it (more than the
+            // parallel margin) ends its slab at t 0 or before: nothing of it is drawn.
+            if ((lo[0] > 0 && d.x <= 8) || (hi[0] < 0 && d.x >= -8) ||
+                (lo[1] > 0 && d.y <= 8) || (hi[1] < 0 && d.y >= -8) ||
+                (lo[2] > 0 && d.z <= 8) || (hi[2] < 0 && d.z >= -8))
+                continue;
+            int32_t tn = -0x7FFFFFFF, tf = 0x7FFFFFFF;
+            if (!fogvol_slab(lo[0], hi[0], d.x, out[0], &tn, &tf) ||
+                !fogvol_slab(lo[1], hi[1], d.y, out[1], &tn, &tf) ||
+                !fogvol_slab(lo[2], hi[2], d.z, out[2], &tn, &tf))
+                continue;
             int32_t s = zrow[x];
             int32_t z = s ? fx_recip(s << 5) : 0x7FFFFFFF;
-            int32_t tn = -0x7FFFFFFF, tf = 0x7FFFFFFF;
-            if (!fogvol_slab(lo[0], hi[0], d.x, &tn, &tf) ||
-                !fogvol_slab(lo[1], hi[1], d.y, &tn, &tf) ||
-                !fogvol_slab(lo[2], hi[2], d.z, &tn, &tf) || tf < 0)
-                continue;
             int64_t len = (int64_t)fx_min_b(tf, z) - fx_max_b(tn, 0);
             if (len < 1)
                 continue;

@@ -20,5 +20,9 @@ int fogvol_area(const clip_rect* viewport, int* x0, int* y0, int* x1, int* y1);
 void fogvol_ray(const engine_camera* camera, int x, int y, vec3* ray, vec3* step);
 // ray += n x step, wrapping rather than overflowing for an extreme camera.
 void fogvol_ray_advance(vec3* ray, const vec3* step, int n);
+// Narrows [*first, *last] (pixels 0..n-1 of a row) to the pixels whose ray component, d
+// advanced by step a pixel, has dir (1 or -1) times it above bound; 0 when none. Where the
+// component would wrap on the row, the range stays as it was.
+int fogvol_span(int32_t d, int32_t step, int n, int dir, int64_t bound, int* first, int* last);
 // Corners of a box from its centre and half sizes; 0 when a half size is negative (no inside).
 int fogvol_box(const int32_t* centre, const int32_t* half, vec3* min, vec3* max);

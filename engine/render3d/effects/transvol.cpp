@@ -23,6 +23,7 @@ constexpr int TRANSVOL_ROW = 640;
 struct transvol_box {
     vec3 min, max;
     vec3 origin;
+    int32_t lo[3], hi[3];   // the box's sides less the camera, held in range
     int64_t density;
     const uint8_t (*shade)[PAL_COLOURS];   // the box's colour class
     int distortion, highlight;
@@ -37,6 +38,11 @@ static int transvol_class(int r, int g, int b)
     if (r <= g)
         return 3;
     return g < b ? 2 : 3;
+}
+
+static int32_t transvol_sat(int64_t v)
+{
+    return v > 0x7FFFFFFF ? 0x7FFFFFFF : v < -0x7FFFFFFF ? -0x7FFFFFFF : (int32_t)v;
 }
 
 static int32_t transvol_mul(int32_t a, int32_t b) { return (int32_t)(((int64_t)a * b) >> 16); }
@@ -59,10 +65,22 @@ static uint8_t transvol_tint(const transvol_box* b, uint8_t c, int level)
     return pal_get()->blend_tables[1][s][c];
 }
 
+// A ray heading away from a side of the box the camera is beyond misses: both of that
+// axis' entry and exit t come out at -1 or below (the offset is a whole 16.16 unit times
+// larger than the step), so the division-heavy test would refuse it too.
+static int transvol_away(int32_t lo, int32_t hi, int32_t d)
+{
+    return (lo > 0 && d <= 8 && (int64_t)lo * 65536 >= -(int64_t)d) ||
+           (hi < 0 && d >= -8 && -(int64_t)hi * 65536 >= (int64_t)d);
+}
+
 static int transvol_hit(const transvol_box* b, const vec3* d, int32_t* tin, int32_t* tout)
 {
     *tin = 0;
     *tout = 0;
+    if (transvol_away(b->lo[0], b->hi[0], d->x) || transvol_away(b->lo[1], b->hi[1], d->y) ||
+        transvol_away(b->lo[2], b->hi[2], d->z))
+        return 0;
     return geom_ray_aabb(&b->origin, d, &b->min, &b->max, tin, tout);
 }
 
@@ -158,8 +176,24 @@ static void transvol_row(const transvol_box* b, const engine_camera* camera, uin
     }
     vec3 d, step;
     fogvol_ray(camera, xs, y, &d, &step);
-    int n = xs;
-    while (n <= xe) {
+    // The stretch of the row whose rays do not head away from a side the camera is beyond.
+    // Probes before it miss and step by 4, so the walk starts at the probe it would reach
+    // anyway; probes after it miss and draw nothing.
+    int32_t dc[3] = {d.x, d.y, d.z}, sc[3] = {step.x, step.y, step.z};
+    int first = 0, last = xe - xs;
+    for (int a = 0; a < 3; a++) {
+        int64_t da = dc[a], db = (int64_t)dc[a] + (int64_t)sc[a] * (xe - xs);
+        int any = 1;
+        if (b->lo[a] > 0 && (da < db ? da : db) >= -(int64_t)b->lo[a] * 65536)
+            any = fogvol_span(dc[a], sc[a], xe - xs + 1, 1, 8, &first, &last);
+        else if (b->hi[a] < 0 && (da > db ? da : db) <= -(int64_t)b->hi[a] * 65536)
+            any = fogvol_span(dc[a], sc[a], xe - xs + 1, -1, 8, &first, &last);
+        if (!any)
+            return;
+    }
+    int n = xs + (first & ~3);
+    fogvol_ray_advance(&d, &step, n - xs);
+    while (n <= xs + last) {
         int32_t tin, tout;
         if (!transvol_hit(b, &d, &tin, &tout)) {
             int skip = n + 3 < xe ? 4 : 1;
@@ -248,6 +282,12 @@ void transvol_render(const scene_block* scene, const engine_camera* camera,
         if (!transvol_rect(camera, &b, &rx0, &ry0, &rx1, &ry1))
             continue;
         b.origin = vec3{p->x, p->y, p->z};
+        b.lo[0] = transvol_sat((int64_t)b.min.x - p->x);
+        b.lo[1] = transvol_sat((int64_t)b.min.y - p->y);
+        b.lo[2] = transvol_sat((int64_t)b.min.z - p->z);
+        b.hi[0] = transvol_sat((int64_t)b.max.x - p->x);
+        b.hi[1] = transvol_sat((int64_t)b.max.y - p->y);
+        b.hi[2] = transvol_sat((int64_t)b.max.z - p->z);
         b.density = l->density;
         b.shade = pal->shade_tables[transvol_class(l->red, l->green, l->blue)];
         b.distortion = l->distortion;

@@ -196,4 +196,40 @@ TEST_F(FogBoxes, ExtremeBoxesStayInRange)
         ASSERT_EQ(fb[i], pal_get()->pal_dark_ramp[31][COLOUR]) << i;
 }
 
+// Whole frames through the pass, against their known checksums: any change to how the pass
+// walks its rectangle must leave every pixel as it was.
+TEST_F(FogBoxes, FixedFramesKeepTheirChecksums)
+{
+    struct view {
+        int32_t eye[3], angles[3];
+        uint32_t sum;
+    };
+    const view views[] = {
+        {{0, 3 * ONE, -4 * ONE}, {0x0C00, 0x0800, 0}, 4044831068u},
+        {{-6 * ONE, ONE / 2, 2 * ONE}, {0x0300, 0x3000, 0x0200}, 1541608375u},
+        {{2 * ONE, 8 * ONE, 20 * ONE}, {0x1800, 0x8000, 0}, 1552962983u},
+        {{3 * ONE, -ONE, 5 * ONE}, {0, 0xE000, 0}, 3557912833u},   // inside the ground fog
+    };
+    for (const view& v : views) {
+        scene.fog_volume_count = 0;
+        box(-10, -4, -2, 12, 0, 15, 9000);
+        box(-3, 0, 6, 1, 2, 9, 30000)->tint = 2;
+        box(20, -1, 30, 60, 5, 70, 700)->tint = 1;
+        box(-1, 1, 3, 0, 2, 4, 65536);   // a small box: its rectangle matters
+        uint32_t r = 12345;
+        for (int i = 0; i < 320 * 240; i++) {
+            r = r * 1664525u + 1013904223u;
+            fb[i] = (uint8_t)(r >> 24);
+            z[i] = (r >> 8 & 7) == 0 ? 0 : (uint16_t)(200 + (i / 320) * 40 + (r >> 12 & 255));
+        }
+        vec3 eye = {v.eye[0], v.eye[1], v.eye[2]}, angles = {v.angles[0], v.angles[1], v.angles[2]};
+        camera_init(&camera, &eye, &angles, 0);
+        render();
+        uint32_t sum = 2166136261u;
+        for (int i = 0; i < 320 * 240; i++)
+            sum = (sum ^ fb[i]) * 16777619u;
+        EXPECT_EQ(sum, v.sum) << v.eye[0] << "," << v.eye[1] << "," << v.eye[2];
+    }
+}
+
 } // namespace

@@ -306,4 +306,49 @@ TEST_F(Liquids, UnderwaterWaveShiftsRowsInsideTheArea)
     EXPECT_EQ(changed(), 1);
 }
 
+// Whole frames through the pass with every feature on, against their known checksums: any
+// change to how the pass walks rows and runs must leave every pixel as it was.
+TEST_F(Liquids, FixedFramesKeepTheirChecksums)
+{
+    struct view {
+        int32_t eye[3], angles[3];
+        uint32_t sum;
+    };
+    const view views[] = {
+        {{0, 3 * ONE, -4 * ONE}, {0x0C00, 0x0800, 0}, 2224418656u},
+        {{-6 * ONE, ONE / 2, 2 * ONE}, {0x0300, 0x3000, 0x0200}, 2786863043u},
+        {{2 * ONE, 8 * ONE, 20 * ONE}, {0x1800, 0x8000, 0}, 2709763867u},
+        {{3 * ONE, -ONE, 5 * ONE}, {0, 0xE000, 0}, 106640394u},   // inside the water box
+    };
+    for (const view& v : views) {
+        scene.liquid_volume_count = 0;
+        liquid_volume* water = box(-10 * ONE, -4 * ONE, -2 * ONE, 12 * ONE, 0, 15 * ONE, 9000);
+        water->distortion = 200;
+        water->highlight = 180;
+        water->red = 20;
+        water->green = 90;
+        liquid_volume* slime = box(-3 * ONE, 0, 6 * ONE, ONE, 2 * ONE, 9 * ONE, 30000);
+        slime->green = 255;
+        slime->blue = 40;
+        slime->highlight = 255;
+        liquid_volume* far = box(20 * ONE, -ONE, 30 * ONE, 60 * ONE, 5 * ONE, 70 * ONE, 700);
+        far->red = 255;
+        far->blue = 0;
+        far->distortion = 90;
+        uint32_t r = 12345;
+        for (int i = 0; i < 320 * 240; i++) {
+            r = r * 1664525u + 1013904223u;
+            fb[i] = (uint8_t)(r >> 24);
+            z[i] = (r >> 8 & 7) == 0 ? 0 : (uint16_t)(200 + (i / 320) * 40 + (r >> 12 & 255));
+        }
+        vec3 eye = {v.eye[0], v.eye[1], v.eye[2]}, angles = {v.angles[0], v.angles[1], v.angles[2]};
+        camera_init(&camera, &eye, &angles, 0);
+        render();
+        uint32_t sum = 2166136261u;
+        for (int i = 0; i < 320 * 240; i++)
+            sum = (sum ^ fb[i]) * 16777619u;
+        EXPECT_EQ(sum, v.sum) << v.eye[0] << "," << v.eye[1] << "," << v.eye[2];
+    }
+}
+
 } // namespace
