@@ -770,9 +770,7 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
     int count = inside ? 3 : wtri_clip(camera, &cur);
     if (count < 3)
         return;
-    if (inside)
-        memcpy(wtri_poly[0], wtri_corner, sizeof wtri_corner);
-    const world_clip_vertex* poly = wtri_poly[cur];
+    const world_clip_vertex* poly = inside ? wtri_corner : wtri_poly[cur];
     uint8_t* dest = *frame;
 
     if (m.blend) {
