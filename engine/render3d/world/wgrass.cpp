@@ -54,6 +54,28 @@ static int32_t grass_mix(int32_t b0, int32_t b1, int32_t b2, int32_t a0, int32_t
     return (int32_t)((int64_t)tri_mul(b0, a0) + tri_mul(b1, a1) + tri_mul(b2, a2));
 }
 
+// The steps j at which a + j s lies within lo..hi, widened by one each side (truncating
+// division is at most one off the floor or ceiling); lo > hi when there are none.
+static void grass_run(__int128 a, __int128 s, __int128 lo, __int128 hi, __int128* first,
+                      __int128* last)
+{
+    if (s == 0) {
+        if (a < lo || a > hi)
+            *first = 1, *last = 0;
+        return;
+    }
+    __int128 p = (s > 0 ? lo - a : hi - a) / s - 1, q = (s > 0 ? hi - a : lo - a) / s + 1;
+    *first = p > *first ? p : *first;
+    *last = q < *last ? q : *last;
+}
+
+// Counts n grid points off the budget, as many as it has left.
+static void grass_spend(int64_t n)
+{
+    grass_used = n >= WORLD_GRASS_BUDGET - grass_used ? WORLD_GRASS_BUDGET
+                                                      : grass_used + (int32_t)n;
+}
+
 int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
                      const terrain_blend* blend, uint16_t flags, const engine_camera* camera,
                      uint8_t* frame, const clip_span_buffer* clip)
@@ -68,11 +90,14 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
     if (zmin > WORLD_GRASS_NEAR)
         return 0;
     const uint8_t* map = nullptr;
+    int grows[TERRAIN_BLEND_LAYERS] = {};
     if (blend) {
         map = grass_blend_map(blend);
         int any = 0;
-        for (int k = 0; k < TERRAIN_BLEND_LAYERS; k++)
-            any |= grass_slot_grows(blend->layers[k]);
+        for (int k = 0; k < TERRAIN_BLEND_LAYERS; k++) {
+            grows[k] = grass_slot_grows(blend->layers[k]);
+            any |= grows[k];
+        }
         if (!map || !any)
             return 0;
     } else if (!grass_slot_grows(id)) {
@@ -123,7 +148,22 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
         __int128 pv = gv - V[0], pu = u_first - U[0];
         __int128 n1 = pu * ev2 - eu2 * pv, n2 = eu1 * pv - pu * ev1;
         __int128 n1_step = (__int128)step * ev2, n2_step = -(__int128)step * ev1;
-        for (int64_t gu = u_first; gu <= umax; gu += step, n1 += n1_step, n2 += n2_step) {
+        // Points outside the triangle only count against the budget: the row's run that can
+        // hold inside points is found once and the rest are counted off in bulk.
+        int64_t points = (umax - u_first) / step + 1;
+        __int128 first = 0, last = points - 1;
+        grass_run(n1, n1_step, lo, hi, &first, &last);
+        grass_run(n2, n2_step, lo, hi, &first, &last);
+        grass_run(n1 + n2, n1_step + n2_step, lo, hi, &first, &last);
+        if (first > last) {
+            grass_spend(points);
+            continue;
+        }
+        grass_spend((int64_t)first);
+        int64_t gu = u_first + (int64_t)first * step, gu_last = u_first + (int64_t)last * step;
+        n1 += first * n1_step;
+        n2 += first * n2_step;
+        for (; gu <= gu_last; gu += step, n1 += n1_step, n2 += n2_step) {
             if (grass_used >= WORLD_GRASS_BUDGET)
                 return blades;
             grass_used++;
@@ -143,7 +183,7 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
                 int32_t col = tri_mul(bu, blend->map_width) & (blend->map_width - 1);
                 int32_t row = tri_mul(bv, blend->map_height) & (blend->map_height - 1);
                 int layer = map[row * blend->map_width + col] / 32;
-                if (!grass_slot_grows(blend->layers[layer]))
+                if (!grows[layer])
                     continue;
             }
             vec4 p = {grass_mix(b0, b1, b2, c[0].x, c[1].x, c[2].x),
@@ -164,6 +204,7 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
             draw_lit_column(frame, &blade, height, GRASS_COLOUR, lean, limits);
             blades++;
         }
+        grass_spend(points - 1 - (int64_t)last);
     }
     return blades;
 }

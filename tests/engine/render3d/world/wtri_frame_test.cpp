@@ -1,0 +1,102 @@
+// wtri_frame_test.cpp -- the sample town's world triangles and terrain grass drawn from a few
+// fixed views, through the octree walk and the threaded code, at day and at night: each frame
+// and its depth buffer are checked against the checksums of the pictures the world stage has
+// always drawn, so that work on its speed is proven to leave every pixel as it was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <unistd.h>
+
+#include "engine/core/engine.h"
+#include "engine/render3d/foliage/foliage.h"
+#include "engine/render3d/world/draw.h"
+#include "engine/render3d/world/render.h"
+#include "engine/render3d/world/worldfile.h"
+#include "engine/render3d/world/wtri.h"
+#include "platform/dos/dosfile.h"
+#include "tools/scene3d.h"
+
+namespace {
+
+struct town_view {
+    const char* name;
+    double x, y, z, tx, ty, tz;   // eye and the point looked at, in whole units
+    int hours;
+    uint32_t pixels[2], depth[2];   // octree walk, threaded code (which order differently)
+};
+
+// The terrain with its grass, a building close enough to cross the near plane, the water's
+// edge, a wide view over the fog at a slant, and the terrain again by night.
+const town_view town_views[] = {
+    {"terrain", 2.0, 2.6, -7.5, 2.0, 0.0, 1.5, 11,
+     {0xd4332b2b, 0xd4ea0737}, {0x8c66e5ef, 0x1f6164b2}},
+    {"building", -7.0, 3.0, 2.0, 0.0, 1.5, 8.0, 15,
+     {0xe5178322, 0x6829b407}, {0x28c3b7a5, 0x247e80ce}},
+    {"close to a wall", -1.0, 1.2, 5.0, 0.5, 1.0, 8.0, 15,
+     {0x38473b1f, 0x38473b1f}, {0x496df224, 0x496df224}},
+    {"water", 7.0, 2.0, -8.0, 12.0, -1.2, 0.0, 13,
+     {0x6740fcc1, 0x755d607c}, {0x211ffb5f, 0x211ffb5f}},
+    {"fog", -15.0, 2.0, -10.0, -10.0, 1.0, 6.0, 10,
+     {0x5d46ba34, 0xa1dd3ff0}, {0x32ab8ae3, 0xfdd505e9}},
+    {"night", -4.0, 3.0, -6.0, 2.0, 0.0, 1.0, 0,
+     {0x19c2495b, 0x64f1fc1b}, {0x2b0a1882, 0xbff81ccc}},
+};
+
+uint32_t frame_hash(const uint8_t* bytes, size_t count)
+{
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < count; i++)
+        h = (h ^ bytes[i]) * 16777619u;
+    return h;
+}
+
+int32_t to_fx(double v) { return (int32_t)lround(v * FX_ONE); }
+
+TEST(WorldStageFrame, EveryPixelAsTheWorldStageHasAlwaysDrawnIt)
+{
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    static scene3d scene;
+    ASSERT_TRUE(scene3d_load(&scene, ZV_SOURCE_DIR));
+    foliage_init();
+    ASSERT_EQ(world_load("WORLDS\\TOWN.ZWR"), 1);
+    tod_set_enabled(1);
+    tod_set_paused(1);
+    static scene_light lights[WORLD_FRAME_LIGHTS];
+    for (const town_view& v : town_views) {
+        for (int code = 0; code < 2; code++) {
+            SCOPED_TRACE(testing::Message() << v.name << (code ? ", threaded code" : ", walk"));
+            double dx = v.tx - v.x, dy = v.ty - v.y, dz = v.tz - v.z;
+            double yaw = atan2(dx, dz), pitch = -atan2(dy, sqrt(dx * dx + dz * dz));
+            if (yaw < 0)
+                yaw += 2 * M_PI;
+            vec3 eye = {to_fx(v.x), to_fx(v.y), to_fx(v.z)};
+            vec3 angles = {(int32_t)(pitch * FX_ONE), (int32_t)(yaw * FX_ONE), 0};
+            camera_init(&scene.camera, &eye, &angles, 0);
+            tod_set_hms(v.hours, 0, 0);
+            // Twice: the second frame is drawn from the transform and light caches.
+            for (int f = 0; f < 2; f++) {
+                engine_timer()->frames++;
+                vga_clear(0, 320 * 240);
+                vga_clear_depth();
+                int count = world_frame_lights(scene_get(), lights);
+                if (code)
+                    world_dtc_run(world_compiled_get(), &scene.camera, &scene.target, count,
+                                  lights, &scene.clip);
+                else
+                    world_render(world_compiled_get(), &scene.camera, &scene.target, count,
+                                 lights, &scene.clip);
+            }
+            uint32_t pixels = frame_hash(scene.target.pixels, 320 * 240);
+            uint32_t depth = frame_hash((const uint8_t*)vga_depth_buffer(), 320 * 240 * 2);
+            EXPECT_EQ(pixels, v.pixels[code]);
+            EXPECT_EQ(depth, v.depth[code]);
+        }
+    }
+    world_unload();
+    dos_remove("WORLDS\\TOWN.ZOC");
+    ASSERT_EQ(chdir(saved), 0);
+}
+
+}  // namespace
