@@ -479,7 +479,7 @@ static void wtri_light(world_compiled* w, uint32_t i, const wtri_material* m, in
     }
 }
 
-// Texture and blend-map coordinates of corner c from vertex i; the layers start as (u, v).
+// Texture, blend-map and layer coordinates of corner c from vertex i.
 static void wtri_coords(const world_compiled* w, uint32_t i, int32_t su, int32_t sv,
                         world_clip_vertex* cv)
 {
@@ -497,9 +497,12 @@ static void wtri_coords(const world_compiled* w, uint32_t i, int32_t su, int32_t
         cv->bu = w->uv[1][i].x;
         cv->bv = w->uv[1][i].y;
     }
-    // The layers' own sets are left unread: the world's triangles are drawn with one texture
-    // (a blend with its first layer's), so no filler here reads layer coordinates, and seven
-    // scattered loads a corner were the largest cost of setting a terrain triangle up.
+    for (int k = 0; k < 7; k++) {
+        if (w->uv[2 + k]) {
+            cv->layer[k][0] = w->uv[2 + k][i].x;
+            cv->layer[k][1] = w->uv[2 + k][i].y;
+        }
+    }
 }
 
 // Texture coordinates wrap like the texture itself.
