@@ -70,16 +70,10 @@ static ent_slot* shots_find(uint16_t flag, uint16_t without)
 
 int main(int argc, char** argv)
 {
-    char root[PATH_MAX];
-    if (!getcwd(root, sizeof root))
-        return 1;
-    const char* out = argc > 1 ? argv[1] : "docs";
-    std::string folder = out[0] == '/' ? std::string(out) : std::string(root) + "/" + out;
     static scene3d scene;
-    if (!scene3d_load(&scene, root)) {
-        fprintf(stderr, "entityshots: the sample assets under samples/ did not load\n");
+    std::string folder;
+    if (!scene3d_start(&scene, "entityshots", argc, argv, &folder))
         return 1;
-    }
     foliage_init();
     if (!world_load("WORLDS\\TOWN.ZWR")) {
         fprintf(stderr, "entityshots: samples/WORLDS/TOWN.ZWR did not load\n");

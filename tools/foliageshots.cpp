@@ -49,14 +49,13 @@ static int foliage_field(uint8_t* map)
 
 int main(int argc, char** argv)
 {
-    char root[PATH_MAX];
-    if (!getcwd(root, sizeof root))
-        return 1;
-    std::string folder = std::string(root) + "/" + (argc > 1 ? argv[1] : "docs");
     static scene3d scene;
+    std::string folder;
+    if (!scene3d_start(&scene, "foliageshots", argc, argv, &folder))
+        return 1;
     static uint8_t map[16];
-    if (!scene3d_load(&scene, root) || !foliage_field(map)) {
-        fprintf(stderr, "foliageshots: the sample assets under samples/ did not load\n");
+    if (!foliage_field(map)) {
+        fprintf(stderr, "foliageshots: the sample field did not load\n");
         return 1;
     }
     foliage_init();

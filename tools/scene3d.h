@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include "engine/assets/entity/cache.h"
@@ -180,6 +181,24 @@ static int scene3d_load(scene3d* s, const char* repo_root)
     particles_clear();
     particles_seed(7);
     return s->mesh_count > 0;
+}
+
+// The start of every picture tool, run from the repository root: the sample assets loaded
+// and the output folder from the first argument (default docs/, relative to the root);
+// 0 after saying why when the assets do not load.
+static inline int scene3d_start(scene3d* s, const char* tool, int argc, char** argv,
+                                std::string* folder)
+{
+    char root[PATH_MAX];
+    if (!getcwd(root, sizeof root))
+        return 0;
+    const char* out = argc > 1 ? argv[1] : "docs";
+    *folder = out[0] == '/' ? std::string(out) : std::string(root) + "/" + out;
+    if (!scene3d_load(s, root)) {
+        fprintf(stderr, "%s: the sample assets under samples/ did not load\n", tool);
+        return 0;
+    }
+    return 1;
 }
 
 // A few living particles of every kind, spawned again whenever the pool runs dry.

@@ -23,15 +23,10 @@ static const viewer_shot viewer_shots[] = {
 
 int main(int argc, char** argv)
 {
-    char root[PATH_MAX];
-    if (!getcwd(root, sizeof root))
-        return 1;
-    std::string folder = std::string(root) + "/" + (argc > 1 ? argv[1] : "docs");
     static scene3d scene;
-    if (!scene3d_load(&scene, root)) {
-        fprintf(stderr, "viewer3d: the sample assets under samples/ did not load\n");
+    std::string folder;
+    if (!scene3d_start(&scene, "viewer3d", argc, argv, &folder))
         return 1;
-    }
     // Let the particles rise a while before the first picture.
     for (int i = 0; i < 20; i++)
         scene3d_particles(FX_ONE / 30);

@@ -109,15 +109,10 @@ static void volshots_fill_scene(scene_block* scene)
 
 int main(int argc, char** argv)
 {
-    char root[PATH_MAX];
-    if (!getcwd(root, sizeof root))
-        return 1;
-    std::string folder = std::string(root) + "/" + (argc > 1 ? argv[1] : "docs");
     static scene3d scene;
-    if (!scene3d_load(&scene, root)) {
-        fprintf(stderr, "volshots: the sample assets under samples/ did not load\n");
+    std::string folder;
+    if (!scene3d_start(&scene, "volshots", argc, argv, &folder))
         return 1;
-    }
     scene_block* world = scene_get();
     volshots_fill_scene(world);
     int failed = 0;

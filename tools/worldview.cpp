@@ -87,16 +87,10 @@ static int view_load(const char* world)
 
 int main(int argc, char** argv)
 {
-    char root[PATH_MAX];
-    if (!getcwd(root, sizeof root))
-        return 1;
-    const char* out = argc > 1 ? argv[1] : "docs";
-    std::string folder = out[0] == '/' ? std::string(out) : std::string(root) + "/" + out;
     static scene3d scene;
-    if (!scene3d_load(&scene, root)) {
-        fprintf(stderr, "worldview: the sample assets under samples/ did not load\n");
+    std::string folder;
+    if (!scene3d_start(&scene, "worldview", argc, argv, &folder))
         return 1;
-    }
     foliage_init();
     tod_set_enabled(1);
     tod_set_paused(1);
