@@ -23,8 +23,8 @@ int16_t world_mesh_material(int k, int s, int16_t own)
     return (int16_t)~(k * 256 + s);
 }
 
-static uint32_t lod_add_vertices(const zms_mesh* m, const scene_mesh_instance* inst, world_compiled* w,
-                                 uint32_t* vcap)
+uint32_t lod_add_vertices(const zms_mesh* m, const scene_mesh_instance* inst, world_compiled* w,
+                          uint32_t* vcap)
 {
     mat4 rot;
     mat4_rotate_euler(inst->rotation[0], inst->rotation[1], inst->rotation[2], &rot);

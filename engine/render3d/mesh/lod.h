@@ -5,10 +5,15 @@
 #include <cstdint>
 
 struct scene_mesh_instance;
+struct zms_mesh;
 struct world_compiled;
 
 constexpr int LOD_MAX_LEVEL = 9;   // level-of-detail files are probed for levels 1..9 only
 
+// Copies the mesh's vertices (and their normals) placed and turned as the instance into the
+// world; index of the first one.
+uint32_t lod_add_vertices(const zms_mesh* mesh, const scene_mesh_instance* inst, world_compiled* world,
+                          uint32_t* vcap);
 int world_import_mesh(const scene_mesh_instance* inst, int k, world_compiled* world, uint32_t* vcap, uint32_t* tcap);
 int world_import_mesh_at_level(const scene_mesh_instance* inst, int k, world_compiled* world, uint32_t* vcap,
                                uint32_t* tcap, int level, uint32_t base);

@@ -211,21 +211,7 @@ static void compile_mesh(world_compiled* w, uint32_t* vcap, uint32_t* tcap, cons
         n += m->submeshes[s].index_count / 3;
     if (!n)
         return;
-    mat4 rot;
-    mat4_rotate_euler(inst->rotation[0], inst->rotation[1], inst->rotation[2], &rot);
-    uint32_t base = w->vertex_count;
-    for (int i = 0; i < m->vertex_count; i++) {
-        const vec4* p = &m->vertices[i];
-        int32_t u = m->uvs ? m->uvs[i * 2] : 0, v = m->uvs ? m->uvs[i * 2 + 1] : 0;
-        uint32_t at = world_add_vertex(w, vcap, &rot, &inst->position, p->x, p->y, p->z, u, v);
-        if (m->normals && at < w->vertex_count) {
-            vec4 nn = m->normals[i], t;
-            nn.w = 0;
-            mat4_mul_vec4(&rot, &nn, &t);
-            w->vertex_normals[at] = {t.x, t.y, t.z};
-            w->normal_set[at] = 1;
-        }
-    }
+    uint32_t base = lod_add_vertices(m, inst, w, vcap);
     int32_t mn[3], mx[3];
     mesh_instance_bounds(inst, mn, mx);
     int32_t ext = 0;
