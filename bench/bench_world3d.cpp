@@ -1,5 +1,6 @@
 // bench_world3d.cpp -- compile time, cache write and cache load of the large sample world
-// (median of several runs), and what the load derives again as the compile does. Run from the
+// (median of several runs), what the compile spends re-seating the plants on the new ground, and
+// what the load derives again as the compile does. Run from the
 // repository root after writing the world:
 //   ./build/worldgen3d --large samples/WORLDS/LARGE.ZWR && ./build/bench_world3d
 // Exits 1 when a cache load is not at least 10 times faster than a compile.
@@ -71,8 +72,12 @@ int main()
             return 1;
         }
     }
-    // What a load must derive again because the file does not hold it; the compile does the same.
+    // The compile ends by moving every plant onto the new ground; a load reads them seated.
     auto a = std::chrono::steady_clock::now();
+    foliage_resettle();
+    double resettle = bench_ms(a);
+    // What a load must derive again because the file does not hold it; the compile does the same.
+    a = std::chrono::steady_clock::now();
     for (uint32_t i = 0; i < w->vertex_count; i++)
         w->vertex_normals[i] = {0, 0, 0};
     world_compute_normals(w);
@@ -86,6 +91,8 @@ int main()
            w->triangle_count, (unsigned)w->brush_count, w->node_count, w->chunk_count, w->dtc_size);
     printf("compile %.1f ms, cache write %.1f ms, cache load %.1f ms (compile / load %.1fx, target 10x)\n", c, wr, l,
            c / l);
+    printf("of the compile, re-seating the plants %.1f ms (geometry alone %.1f ms, %.1fx the load)\n", resettle,
+           c - resettle, (c - resettle) / l);
     printf("of the load, derived again as in the compile: normals %.1f ms, chunks %.1f ms\n", normals, chunks);
     return c >= 10.0 * l ? 0 : 1;
 }
