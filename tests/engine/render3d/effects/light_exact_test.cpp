@@ -365,3 +365,38 @@ TEST_F(LightExact, SameResultsAtTwilightAngles)
             check_case(&g, i * 500 + j);
     }
 }
+
+TEST_F(LightExact, SameResultsWhereViewAndLightAlmostCancel)
+{
+    // The camera right under a point the noon sun and a light straight above shine on: the
+    // half-way sums come out a few steps long, around the "too short to divide" edge.
+    tod_set_paused(1);
+    tod_set_enabled(1);
+    tod_set_angle(0);
+    vec3 point = {5 * FX_ONE, 2 * FX_ONE, -3 * FX_ONE};
+    const vec3 normals[] = {{0, 65536, 0}, {2000, 65500, 0}, {46341, 46341, 0}, {0, 46341, 46341},
+                            {-30000, 58000, 9000}};
+    for (const vec3& up : normals) {
+        for (int32_t dy = 1; dy <= 40; dy += 13)
+            for (int32_t dx = -600; dx <= 600; dx += 7)
+                for (int32_t dz = -600; dz <= 600; dz += 53) {
+                    engine_camera camera{};
+                    camera.position = vec4{point.x + dx, point.y - dy * FX_ONE, point.z + dz,
+                                           FX_ONE};
+                    scene_light mine{}, theirs{};
+                    mine.position = vec4{point.x - dx / 3, point.y + 3 * FX_ONE, point.z, FX_ONE};
+                    mine.radius = 10;
+                    mine.colour_class = 2;
+                    theirs = mine;
+                    int32_t hl_a = -7, hl_b = -7;
+                    int cls_a = -7, cls_b = -7;
+                    int a = light_point_ex(&point, &up, 1, &mine, &camera, &hl_a, &cls_a, -1,
+                                           dx & 255, dz & 255);
+                    int b = ref_light_point_ex(&point, &up, 1, &theirs, &camera, &hl_b, &cls_b,
+                                               -1, dx & 255, dz & 255);
+                    ASSERT_EQ(a, b) << dx << " " << dy << " " << dz;
+                    ASSERT_EQ(hl_a, hl_b) << dx << " " << dy << " " << dz;
+                    ASSERT_EQ(cls_a, cls_b) << dx << " " << dy << " " << dz;
+                }
+    }
+}
