@@ -1,7 +1,7 @@
 // bench_vertexlight.cpp -- the cost of lighting one vertex, as the world and foliage draws call
-// it at 14:00: terrain vertices with a baked sun term, mesh vertices lit by the sun's angle, and
-// vertices inside the reach of three point lights; then the fixed-point root and divisions
-// alone. Prints nanoseconds a call on one core.
+// it at 14:00: terrain vertices with a baked sun term, mesh vertices lit by the sun's angle,
+// vertices inside the reach of three point lights, and the same without the highlight taken;
+// then the fixed-point root and divisions alone. Prints nanoseconds a call on one core.
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -51,7 +51,8 @@ static void bench_fill()
 }
 
 // Nanoseconds a vertex over every round of the whole vertex set.
-static double bench_light(int light_count, scene_light* lights, int sun, int metalness)
+static double bench_light(int light_count, scene_light* lights, int sun, int metalness,
+                          int take_highlight)
 {
     engine_camera camera{};
     camera.position = vec4{3 * FX_ONE, 4 * FX_ONE, -2 * FX_ONE, FX_ONE};
@@ -62,7 +63,7 @@ static double bench_light(int light_count, scene_light* lights, int sun, int met
             int32_t spec = 0;
             int cls = 0;
             sum += light_point_ex(&bench_points[i], &bench_normals[i], light_count, lights,
-                                  &camera, &spec, &cls, sun < 0 ? sun : (i & 15) + sun, 96,
+                                  &camera, take_highlight ? &spec : nullptr, &cls, sun < 0 ? sun : (i & 15) + sun, 96,
                                   metalness) +
                    spec + cls;
         }
@@ -108,12 +109,14 @@ int main()
         lights[i].radius = 40;
         lights[i].colour_class = (uint32_t)i + 1;
     }
-    bench_light(0, nullptr, 0, 0);   // warm up
+    bench_light(0, nullptr, 0, 0, 1);   // warm up
     printf("vertex light, ns a call (%d vertices x %d rounds):\n", BENCH_VERTICES, BENCH_ROUNDS);
-    printf("  baked sun term          %6.1f\n", bench_light(0, nullptr, 0, 0));
-    printf("  sun by angle            %6.1f\n", bench_light(0, nullptr, -1, 0));
-    printf("  sun by angle, metal     %6.1f\n", bench_light(0, nullptr, -1, 128));
-    printf("  three point lights      %6.1f\n", bench_light(3, lights, 0, 0));
+    printf("  baked sun term          %6.1f\n", bench_light(0, nullptr, 0, 0, 1));
+    printf("  sun by angle            %6.1f\n", bench_light(0, nullptr, -1, 0, 1));
+    printf("  sun by angle, metal     %6.1f\n", bench_light(0, nullptr, -1, 128, 1));
+    printf("  three point lights      %6.1f\n", bench_light(3, lights, 0, 0, 1));
+    printf("  no highlight taken      %6.1f\n", bench_light(0, nullptr, 0, 0, 0));
+    printf("  lights, no highlight    %6.1f\n", bench_light(3, lights, 0, 0, 0));
     printf("fx_sqrt                   %6.1f\n", bench_scalar(0));
     printf("fx_sdiv(1, x)             %6.1f\n", bench_scalar(1));
     printf("fx_div                    %6.1f\n", bench_scalar(2));

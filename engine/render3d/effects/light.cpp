@@ -123,12 +123,13 @@ int light_point_ex(const vec3* point, const vec3* normal, int light_count, scene
             level -= (int32_t)(((((int64_t)(strength >> 16) * d) >> 16) * k) >> 8);
     }
 
-    // The direction to the camera feeds only the highlights: the body's on a side facing it,
-    // the metal reflection and the lights'. Without any of them it is not worked out.
+    // The direction to the camera feeds only the highlight: the body's on a side facing it,
+    // the metal reflection and the lights'. When the caller takes no highlight, or none of
+    // them can shine, it is not worked out.
     int body_lit = body && light_dot_coarse(&n_coarse, body_coarse) > 0;
     int have_view = 0;
     vec3 view = {0, 0, 0};
-    if (normal && camera && (body_lit || (metalness & 0xFF) || has_lights)) {
+    if (highlight && normal && camera && (body_lit || (metalness & 0xFF) || has_lights)) {
         // In 64 bits: a point across the world from the camera would overflow the difference.
         int64_t dx = (int64_t)camera->position.x - point->x;
         int64_t dy = (int64_t)camera->position.y - point->y;
