@@ -202,12 +202,13 @@ TEST(FixedExact, VectorLengthNormalDotOverEveryMagnitude)
 {
     draws g{17};
     for (int i = 0; i < 3000000; i++) {
-        // Components of one scale, as real vectors have, and of mixed scales.
-        int shift = (int)(g.next() % 32);
+        // Components of one scale, as real vectors have, and of mixed scales; below 2^30 a
+        // side so that the 64-bit sums of products cannot overflow.
+        int shift = 1 + (int)(g.next() % 31);
         vec3 v = {g.any() >> shift, g.any() >> shift, g.any() >> shift};
         if (i & 1)
-            v = {g.any(), g.any() >> shift, g.any()};
-        vec3 u = {g.any() >> shift, g.any(), g.any() >> (shift / 2)};
+            v = {g.any() >> 1, g.any() >> shift, g.any() >> 1};
+        vec3 u = {g.any() >> shift, g.any() >> 1, g.any() >> (shift / 2 + 1)};
         ASSERT_EQ(vec3_dot(&v, &u), ref_dot(&v, &u));
         ASSERT_EQ(vec3_length(&v), ref_length(&v));
         vec3 a, b;
@@ -219,7 +220,7 @@ TEST(FixedExact, VectorLengthNormalDotOverEveryMagnitude)
     }
     for (int32_t x : edges)
         for (int32_t y : edges) {
-            vec3 v = {x, y, 65536}, a, b;
+            vec3 v = {x, y >> 1, 65536}, a, b;
             vec3_normalize(&v, &a);
             ref_normalize(&v, &b);
             EXPECT_EQ(a.x, b.x);

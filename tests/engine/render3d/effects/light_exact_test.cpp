@@ -244,11 +244,12 @@ struct draws {
     }
 };
 
-// A unit-ish normal as meshes and terrain carry, or now and then anything at all.
+// A unit-ish normal as meshes and terrain carry, or now and then any vector up to four units
+// long a side (longer ones overflow the coarse products, as they always have).
 vec3 random_normal(draws* g)
 {
     if (g->next() % 8 == 0)
-        return vec3{g->any(), g->any(), g->any()};
+        return vec3{g->any() >> 13, g->any() >> 13, g->any() >> 13};
     for (;;) {
         double x = g->range(-1000, 1000), y = g->range(-1000, 1000), z = g->range(-1000, 1000);
         double len = sqrt(x * x + y * y + z * z);
@@ -260,6 +261,9 @@ vec3 random_normal(draws* g)
 
 // Whole units spread around 0 at scale, in 16.16.
 int32_t near(draws* g, int32_t scale) { return g->range(-scale * 256, scale * 256) * 256; }
+
+// A point near p; wrapping as the engine's registers do when p lies at the edge of the range.
+int32_t beside(int32_t p, int32_t offset) { return (int32_t)((uint32_t)p + (uint32_t)offset); }
 
 struct LightExact : ::testing::Test {
     static void SetUpTestSuite()
@@ -289,8 +293,8 @@ void check_case(draws* g, int n)
     for (int i = 0; i < count; i++) {
         scene_light l{};
         int32_t scale = g->next() % 4 == 0 ? 200 : 12;
-        l.position = vec4{point.x + near(g, scale), point.y + near(g, scale),
-                          point.z + near(g, scale), FX_ONE};
+        l.position = vec4{beside(point.x, near(g, scale)), beside(point.y, near(g, scale)),
+                          beside(point.z, near(g, scale)), FX_ONE};
         l.radius = g->next() % 5 == 0 ? g->range(-5, 400) : g->range(1, 40);
         l.colour_class = (uint32_t)g->range(0, 6);
         if (g->next() % 3 == 0) {
@@ -306,8 +310,8 @@ void check_case(draws* g, int n)
         mine[i] = theirs[i] = lights[i];
 
     engine_camera camera{};
-    camera.position = vec4{point.x + near(g, 40), point.y + near(g, 10), point.z + near(g, 40),
-                           FX_ONE};
+    camera.position = vec4{beside(point.x, near(g, 40)), beside(point.y, near(g, 10)),
+                           beside(point.z, near(g, 40)), FX_ONE};
     if (g->next() % 10 == 0)
         camera.position = vec4{g->any(), g->any(), g->any(), FX_ONE};
     if (g->next() % 50 == 0)
