@@ -93,21 +93,6 @@ void fx_swap(int32_t* p, int32_t* q)
     *q = t;
 }
 
-fixed fx_min(fixed a, fixed b) { return a < b ? a : b; }
-fixed fx_max(fixed a, fixed b) { return a > b ? a : b; }
-
-fixed fx_clamp(fixed x, fixed lo, fixed hi)
-{
-    if (x < lo)
-        return lo;
-    if (x > hi)
-        return hi;
-    return x;
-}
-
-// Through unsigned arithmetic, so the most negative value maps to itself instead of overflowing.
-fixed fx_abs(fixed x) { return x < 0 ? (fixed)(0u - (uint32_t)x) : x; }
-
 fixed fx_lerp(fixed a, fixed b, fixed t)
 {
     return (fixed)((int64_t)a + ((((int64_t)b - a) * t) >> 16));
@@ -132,45 +117,13 @@ fixed fx_wrap(fixed x, fixed m)
     return r;
 }
 
-fixed fx_abs_b(fixed x) { return fx_abs(x); }
-fixed fx_min_b(fixed a, fixed b) { return fx_min(a, b); }
-fixed fx_max_b(fixed a, fixed b) { return fx_max(a, b); }
-fixed fx_clamp_b(fixed x, fixed lo, fixed hi) { return fx_clamp(x, lo, hi); }
 fixed fx_lerp_b(fixed a, fixed b, fixed t) { return fx_lerp(a, b, t); }
 fixed fx_lerp_clamped_b(fixed a, fixed b, fixed t) { return fx_lerp_clamped(a, b, t); }
 fixed fx_wrap_b(fixed x, fixed m) { return fx_wrap(x, m); }
 
 static fixed fx_saturate(int negative) { return negative ? INT32_MIN : INT32_MAX; }
 
-// Magnitudes are taken in 64 bits so that the most negative value has one.
-static fixed fx_div64(int64_t a, int64_t b)
-{
-    if (b == 0)
-        return 0;
-    int64_t ma = a < 0 ? -a : a;
-    int64_t mb = b < 0 ? -b : b;
-    if ((ma >> 15) >= mb)
-        return fx_saturate((a < 0) != (b < 0));
-    return (fixed)(a * 65536 / b);
-}
-
-fixed fx_div(fixed a, fixed b) { return fx_div64(a, b); }
-
 fixed fx_div_thunk(fixed a, fixed b) { return fx_div(a, b); }
-
-fixed fx_sdiv(fixed a, fixed b)
-{
-    if (b == 0)
-        return 0;
-    if (b == FX_ONE)
-        return a;
-    int64_t ma = a < 0 ? -(int64_t)a : a;
-    int64_t mb = b < 0 ? -(int64_t)b : b;
-    fixed q = fx_div64(ma, mb);
-    if ((a < 0) != (b < 0))
-        q = (fixed)(0u - (uint32_t)q);
-    return q;
-}
 
 fixed fx_div_fast(fixed a, fixed b)
 {
@@ -213,30 +166,20 @@ fixed fx_recip(fixed x)
 
 uint64_t fx_isqrt(uint64_t value)
 {
-    // A floating estimate corrected by whole-number tests: the result is the exact floor of
-    // the root whatever the estimate's rounding, so it is the same on every machine. Below
-    // 2^52 a double holds the value exactly and the squares fit in 64 bits.
-    if (value < ((uint64_t)1 << 52)) {
-        uint64_t root = (uint64_t)sqrt((double)value);
-        while (root * root > value)
-            root--;
-        while ((root + 1) * (root + 1) <= value)
-            root++;
-        return root;
-    }
+    // Below 2^52 the double holds the value exactly, and truncating its correctly rounded
+    // root gives the whole root r with no correction: sqrt(v) <= sqrt((r+1)^2 - 1) lies more
+    // than 1/(2(r+1)) >= 2^-27 below r+1 (r < 2^26), while rounding moves it by at most half
+    // a unit in the last place, 2^-28 below 2^26, so it stays under r+1; and it cannot fall
+    // below r, which the double holds exactly. So it is the same on every machine.
+    if (value < ((uint64_t)1 << 52))
+        return (uint64_t)sqrt((double)value);
+    // Above, an extended estimate corrected by whole-number tests.
     uint64_t result = (uint64_t)sqrtl((long double)value);
     while ((unsigned __int128)result * result > value)
         result--;
     while ((unsigned __int128)(result + 1) * (result + 1) <= value)
         result++;
     return result;
-}
-
-fixed fx_sqrt(fixed x)
-{
-    if (x <= 0)
-        return 0;
-    return (fixed)fx_isqrt((uint64_t)x << 16);
 }
 
 fixed fx_cbrt(fixed x)

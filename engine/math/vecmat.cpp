@@ -85,11 +85,6 @@ void vec2_scale(const vec2* v, int32_t s, vec2* out)
     *out = {vm_mul(v->x, s), vm_mul(v->y, s)};
 }
 
-void vec3_scale(const vec3* v, int32_t s, vec3* out)
-{
-    *out = {vm_mul(v->x, s), vm_mul(v->y, s), vm_mul(v->z, s)};
-}
-
 void vec4_scale(const vec4* v, int32_t s, vec4* out)
 {
     *out = {vm_mul(v->x, s), vm_mul(v->y, s), vm_mul(v->z, s), vm_mul(v->w, s)};
@@ -98,11 +93,6 @@ void vec4_scale(const vec4* v, int32_t s, vec4* out)
 int32_t vec2_dot(const vec2* a, const vec2* b)
 {
     return (int32_t)(((int64_t)a->x * b->x + (int64_t)a->y * b->y) >> 16);
-}
-
-int32_t vec3_dot(const vec3* a, const vec3* b)
-{
-    return (int32_t)(((int64_t)a->x * b->x + (int64_t)a->y * b->y + (int64_t)a->z * b->z) >> 16);
 }
 
 int32_t vec4_dot(const vec4* a, const vec4* b)
@@ -145,11 +135,6 @@ int32_t vec2_length_sq(const vec2* v)
     return vec2_dot(v, v);
 }
 
-int32_t vec3_length_sq(const vec3* v)
-{
-    return vec3_dot(v, v);
-}
-
 int32_t vec4_length_sq(const vec4* v)
 {
     return vec4_dot(v, v);
@@ -163,11 +148,6 @@ static int32_t vm_root(int32_t squared)
 int32_t vec2_length(const vec2* v)
 {
     return vm_root(vec2_length_sq(v));
-}
-
-int32_t vec3_length(const vec3* v)
-{
-    return vm_root(vec3_length_sq(v));
 }
 
 int32_t vec4_length(const vec4* v)
@@ -233,17 +213,6 @@ void vec2_normalize(const vec2* v, vec2* out)
         *out = *v;
     else
         *out = {vm_div_signed(v->x, len), vm_div_signed(v->y, len)};
-}
-
-void vec3_normalize(const vec3* v, vec3* out)
-{
-    int32_t len = vec3_length(v);
-    if (len == 0) {
-        *out = {0, 0, 0};
-        return;
-    }
-    int32_t f = len == FX_ONE ? FX_ONE : fx_div(FX_ONE, len);
-    vec3_scale(v, f, out);
 }
 
 void vec4_normalize(const vec4* v, vec4* out)

@@ -58,16 +58,17 @@ static int32_t light_dot_coarse(const vec3* a, const vec3* b)
     return a->x * b->x + a->y * b->y + a->z * b->z;
 }
 
-// Normalised a + b, 0 when their sum has no length worth dividing.
-static int light_half_way(const vec3* a, const vec3* b, vec3* out)
+// The cosine between the normal and the normalised a + b, 0 when their sum has no length worth
+// dividing. The sum is short of length when all its components lie in 0..255 (each shifted
+// right by 8 is then 0); otherwise it is normalised as vec3_normalize does.
+static int32_t light_half_way_cos(const vec3* normal, const vec3* a, const vec3* b)
 {
     vec3 h = {a->x + b->x, a->y + b->y, a->z + b->z};
-    int64_t sq = (int64_t)(h.x >> 8) * (h.x >> 8) + (int64_t)(h.y >> 8) * (h.y >> 8) +
-                 (int64_t)(h.z >> 8) * (h.z >> 8);
-    if (sq <= 0)
+    if ((uint32_t)(h.x | h.y | h.z) < 256)
         return 0;
-    vec3_normalize(&h, out);
-    return 1;
+    vec3 u;
+    vec3_normalize(&h, &u);
+    return vec3_dot(normal, &u);
 }
 
 // A falloff curve entry for the cosine c (16.16, above 0).
@@ -89,25 +90,8 @@ int light_point_ex(const vec3* point, const vec3* normal, int light_count, scene
     if (colour_class)
         *colour_class = 0;
     const uint8_t* curve = pal_get()->falloff_curves[(roughness & 0xFF) >> 5];
+    int has_lights = light_count > 0 && lights;
 
-    int have_view = 0;
-    vec3 view = {0, 0, 0};
-    if (normal && camera) {
-        // In 64 bits: a point across the world from the camera would overflow the difference.
-        int64_t dx = (int64_t)camera->position.x - point->x;
-        int64_t dy = (int64_t)camera->position.y - point->y;
-        int64_t dz = (int64_t)camera->position.z - point->z;
-        int64_t q = (dx >> 8) * (dx >> 8) + (dy >> 8) * (dy >> 8) + (dz >> 8) * (dz >> 8);
-        vec3 d = {(int32_t)dx, (int32_t)dy, (int32_t)dz};   // exact whenever q is in range
-        if (q >= 1 && q <= 0x0FFFFFFF) {
-            int32_t root = fx_sqrt((int32_t)q);
-            if (root > 0) {
-                int32_t inv = fx_sdiv(FX_ONE, root);
-                vec3_scale(&d, inv, &view);
-                have_view = 1;
-            }
-        }
-    }
     vec3 n_coarse = {0, 0, 0};
     if (normal)
         n_coarse = vec3{normal->x >> 8, normal->y >> 8, normal->z >> 8};
@@ -139,12 +123,31 @@ int light_point_ex(const vec3* point, const vec3* normal, int light_count, scene
             level -= (int32_t)(((((int64_t)(strength >> 16) * d) >> 16) * k) >> 8);
     }
 
+    // The direction to the camera feeds only the highlight: the body's on a side facing it,
+    // the metal reflection and the lights'. When the caller takes no highlight, or none of
+    // them can shine, it is not worked out.
+    int body_lit = body && light_dot_coarse(&n_coarse, body_coarse) > 0;
+    int have_view = 0;
+    vec3 view = {0, 0, 0};
+    if (highlight && normal && camera && (body_lit || (metalness & 0xFF) || has_lights)) {
+        // In 64 bits: a point across the world from the camera would overflow the difference.
+        int64_t dx = (int64_t)camera->position.x - point->x;
+        int64_t dy = (int64_t)camera->position.y - point->y;
+        int64_t dz = (int64_t)camera->position.z - point->z;
+        int64_t q = (dx >> 8) * (dx >> 8) + (dy >> 8) * (dy >> 8) + (dz >> 8) * (dz >> 8);
+        if (q >= 1 && q <= 0x0FFFFFFF) {
+            // The differences are exact whenever q is in range; q >= 1 puts the root at 256 or
+            // more, where the reciprocal fits.
+            vec3 d = {(int32_t)dx, (int32_t)dy, (int32_t)dz};
+            vec3_scale(&d, fx_one_over(fx_sqrt((int32_t)q)), &view);
+            have_view = 1;
+        }
+    }
+
     int64_t w = 0;
     if (have_view) {
-        vec3 h;
-        if (body && light_dot_coarse(&n_coarse, body_coarse) > 0 &&
-            light_half_way(&view, body, &h)) {
-            int32_t c = vec3_dot(normal, &h);
+        if (body_lit) {
+            int32_t c = light_half_way_cos(normal, &view, body);
             if (c > 0)
                 w = (int64_t)light_curve(curve, c) * 65536 * (strength >> 16) / 31;
         }
@@ -161,7 +164,7 @@ int light_point_ex(const vec3* point, const vec3* normal, int light_count, scene
 
     level = fx_clamp_b(level, 0, 31);
     bucket[0] = 31 - level;
-    if (light_count <= 0 || !lights) {
+    if (!has_lights) {
         if (highlight)
             *highlight = (int32_t)(w < 31 * FX_ONE ? w : 31 * FX_ONE);
         return level;
@@ -193,6 +196,7 @@ int light_point_ex(const vec3* point, const vec3* normal, int light_count, scene
             if (dn <= 0)
                 continue;   // the light is behind the surface
         }
+        // q < radius^2 x 65536 keeps dist below radius x 65536: dist / radius fits 16 bits.
         int32_t dist = fx_sqrt((int32_t)q);
         if (dist < 1)
             dist = 1;
@@ -200,34 +204,29 @@ int light_point_ex(const vec3* point, const vec3* normal, int light_count, scene
         int32_t f = spot_factor(light, &p4, dist);
         if (f <= 0)
             continue;
-        int32_t ratio = dist / radius;
-        if (ratio > 0xFFFF)
-            continue;
         int32_t weight = 31 - light_level_falloff(dist, radius);
         if (weight <= 0)
             continue;
-        int64_t e = weight;
+        // dn < dist < 2^24 and weight <= 31: the product fits 32 bits.
+        int32_t e = weight;
         if (normal && dn < dist)
-            e = (int64_t)dn * weight / dist;
+            e = (int32_t)((uint32_t)(dn * weight) / (uint32_t)dist);
         e = (e * k) >> 8;
         if (f <= 0xFFFF)
-            e = (e * f + 0x8000) >> 16;
+            e = (int32_t)(((int64_t)e * f + 0x8000) >> 16);
         if (normal && have_view) {
             vec3 to_light;
-            vec3_scale(&d, fx_sdiv(FX_ONE, dist), &to_light);
-            vec3 h;
-            if (light_half_way(&to_light, &view, &h)) {
-                int32_t c = vec3_dot(normal, &h);
-                if (c > 0) {
-                    int64_t hl = (int64_t)light_curve(curve, c) * 65536 * weight / 31;
-                    if (f <= 0xFFFF)
-                        hl = (hl * f) >> 16;
-                    w += hl;
-                }
+            vec3_scale(&d, fx_one_over(dist), &to_light);
+            int32_t c = light_half_way_cos(normal, &to_light, &view);
+            if (c > 0) {
+                int64_t hl = (int64_t)light_curve(curve, c) * 65536 * weight / 31;
+                if (f <= 0xFFFF)
+                    hl = (hl * f) >> 16;
+                w += hl;
             }
         }
         if (e != 0)
-            bucket[light->colour_class > 4 ? 0 : light->colour_class] += (int32_t)e;
+            bucket[light->colour_class > 4 ? 0 : light->colour_class] += e;
     }
 
     int best = 0;

@@ -10,6 +10,7 @@ struct engine_camera;
 
 // Darkness level 0..31 of a point; highlight (16.16, 0..31.0) and colour class 0..4 go to
 // the outputs that are given. sun_light >= 0 brightens flatly, < 0 uses the sun and moon.
+// Without a highlight output the costly part, the highlight, is skipped.
 int light_point_ex(const vec3* point, const vec3* normal, int light_count, scene_light* lights,
                    const engine_camera* camera, int32_t* highlight, int* colour_class,
                    int sun_light, int roughness, int metalness);
