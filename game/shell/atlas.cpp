@@ -74,12 +74,6 @@ static void at_window(zv_career_ui* u)
 
 static int at_wrap(int value, int n) { return n > 0 ? ((value % n) + n) % n : 0; }
 
-static int at_fire()
-{
-    return kbd_key_pressed(0x1C) || kbd_key_pressed(0x39) || kbd_key_pressed(0x1D) ||
-           kbd_key_pressed(0x2C) || (zv_gamepad_get(0)->present && zv_gamepad_get(0)->fire_pressed);
-}
-
 static void at_set_category(zv_career_ui* u, int category)
 {
     u->atlas_category = category;
@@ -112,7 +106,7 @@ void zv_atlas_input()
     zv_shell* s = zv_shell_get();
     const zv_world* w = zv_shell_world();
     if (u->atlas_sheet >= 0) {
-        if (at_fire() || kbd_key_pressed(AT_ESC) || kbd_key_pressed(AT_I)) {
+        if (zv_input_confirm() || kbd_key_pressed(AT_ESC) || kbd_key_pressed(AT_I)) {
             u->atlas_sheet = -1;
             at_tick();
         }
@@ -130,7 +124,7 @@ void zv_atlas_input()
         static int32_t list[256];
         int n = zv_atlas_rankings(w, list);
         at_move_list(u, n, 1);
-        if (n > 0 && at_fire()) {
+        if (n > 0 && zv_input_confirm()) {
             u->atlas_sheet = list[at_wrap(u->atlas_cursor, n)];
             at_tick();
         }
@@ -153,7 +147,7 @@ void zv_atlas_input()
         zv_league_row rows[32];
         int n = zv_league_table_build(at_career(), w, u->atlas_league, rows, 32);
         at_move_list(u, n, 0);
-        if (n > 0 && at_fire()) {
+        if (n > 0 && zv_input_confirm()) {
             u->atlas_sheet = rows[at_wrap(u->atlas_cursor, n)].club;
             at_tick();
         }
@@ -169,7 +163,7 @@ void zv_atlas_input()
         if (n > 1) {
             int ties = n / 2;
             at_move_list(u, ties, 0);
-            if (at_fire()) {
+            if (zv_input_confirm()) {
                 u->atlas_sheet = clubs[2 * at_wrap(u->atlas_cursor, ties)];
                 at_tick();
             }

@@ -197,27 +197,6 @@ static void var_review(zv_match* m, float dt)
     advance_without_controls(m, dt);
 }
 
-static int decision_fire()
-{
-    const zv_gamepad* g = zv_gamepad_get(0);
-    return kbd_key_pressed(K_ENTER) || kbd_key_pressed(K_SPACE) || kbd_key_pressed(K_LCTRL) ||
-           kbd_key_pressed(K_Z) || (g && g->present && g->fire_pressed);
-}
-
-static int decision_left()
-{
-    const zv_gamepad* g = zv_gamepad_get(0);
-    return kbd_key_pressed(K_LEFT) || kbd_key_pressed(K_A) ||
-           (g && g->present && g->dir_x == -1 && g->dir_x_before != -1);
-}
-
-static int decision_right()
-{
-    const zv_gamepad* g = zv_gamepad_get(0);
-    return kbd_key_pressed(K_RIGHT) || kbd_key_pressed(K_D) ||
-           (g && g->present && g->dir_x == 1 && g->dir_x_before != 1);
-}
-
 static void open_card_menu(zv_match* m, int chosen)
 {
     m->review_menu = 1;
@@ -233,7 +212,7 @@ static void referee_decision(zv_match* m, float dt)
         zv_crowd_update(m, dt);
         return;
     }
-    int left = decision_left(), right = decision_right(), fire = decision_fire();
+    int left = zv_input_left(), right = zv_input_right(), fire = zv_input_confirm();
     if (m->review_kind == 2) {
         if (left) {
             m->review_call = (m->review_call + 2) % 3;

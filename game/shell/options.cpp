@@ -13,6 +13,7 @@
 #include "game/career/referee.h"
 #include "game/present/toolkit.h"
 #include "game/shell/gamepad.h"
+#include "game/shell/setup.h"
 #include "game/shell/shell.h"
 #include "game/sim/match.h"
 #include "platform/dos/dosfile.h"
@@ -199,19 +200,11 @@ static int32_t options_clamp_volume(int32_t v)
 static void options_change(int row, int dir)
 {
     zv_options* o = &options_record;
-    static const int32_t lengths[4] = {3, 5, 7, 10};
     switch (row) {
     case 0: o->menu_music = !o->menu_music; break;
     case 1: o->music_volume = options_clamp_volume(o->music_volume + dir * 10); break;
     case 2: o->sfx_volume = options_clamp_volume(o->sfx_volume + dir * 10); break;
-    case 3: {
-        int pos = 1;
-        for (int i = 0; i < 4; i++)
-            if (lengths[i] == o->match_minutes)
-                pos = i;
-        o->match_minutes = lengths[((pos + dir) % 4 + 4) % 4];
-        break;
-    }
+    case 3: o->match_minutes = zv_setup_minutes_step(o->match_minutes, dir); break;
     case 4: o->extra_time = !o->extra_time; break;
     case 5: o->goal_replays = !o->goal_replays; break;
     case 6: o->radar = !o->radar; break;

@@ -49,15 +49,14 @@ void zv_setup_open_referee()
     zv_sfx_play(ZV_SFX_WHISTLE, 0.45f);
 }
 
-static int next_minutes(int m)
+int zv_setup_minutes_step(int minutes, int step)
 {
-    switch (m) {
-    case 3: return 5;
-    case 5: return 7;
-    case 7: return 10;
-    case 10: return 3;
-    default: return 7;
-    }
+    static const int lengths[4] = {3, 5, 7, 10};
+    int i = 1;
+    for (int j = 0; j < 4; j++)
+        if (lengths[j] == minutes)
+            i = j;
+    return lengths[((i + step) % 4 + 4) % 4];
 }
 
 static int next_hour(int h)
@@ -115,7 +114,7 @@ void zv_setup_input(int referee)
         zv_open_atlas(referee ? ZV_SCR_REF_SETUP : ZV_SCR_FRIENDLY_SETUP, picker->confed,
                       picker->league);
     if (kbd_key_pressed(SCAN_T)) {
-        s->setup_minutes = next_minutes(s->setup_minutes);
+        s->setup_minutes = zv_setup_minutes_step(s->setup_minutes, 1);
         setup_tick();
     }
     if (kbd_key_pressed(SCAN_G)) {
