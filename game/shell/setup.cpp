@@ -267,16 +267,6 @@ void zv_ui_team_picker_panel(uint8_t* buffer, const zv_world* world, const zv_te
     }
 }
 
-static const char* position_code(int pos)
-{
-    switch (pos) {
-    case 0: return "GK";
-    case 1: return "DF";
-    case 2: return "MD";
-    default: return "FW";
-    }
-}
-
 void zv_ui_squad_sheet(uint8_t* buffer, const zv_world* world, int club_index)
 {
     const zv_club* club = zv_world_club(world, club_index);
@@ -305,7 +295,7 @@ void zv_ui_squad_sheet(uint8_t* buffer, const zv_world* world, int club_index)
             gfx_line(buffer, 18, y - 1, 302, y - 1, 88);
         const char* role = j <= 10 ? "XI " : j <= 15 ? "BN " : "RES";
         snprintf(text, sizeof text, "%2d %s %-12.12s %2d  %d  %d  %d  %d  %s", j + 1,
-                 position_code(p->position), p->name, p->age, p->skills[0], p->skills[1],
+                 zv_position_code(p->position), p->name, p->age, p->skills[0], p->skills[1],
                  p->skills[5], p->skills[6], role);
         int colour = j == 0 ? 117 : j <= 10 ? 255 : j <= 15 ? 247 : 88;
         gfx_text5(buffer, 20, y, text, colour);

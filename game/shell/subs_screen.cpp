@@ -114,16 +114,6 @@ void zv_subs_screen_input()
     }
 }
 
-static const char* role_code(int role)
-{
-    switch (role) {
-    case 0: return "GK";
-    case 1: return "DF";
-    case 2: return "MD";
-    default: return "FW";
-    }
-}
-
 static int queued_off(const zv_team* t, int slot)
 {
     for (int q = 0; q < t->sub_queue_count && q < ZV_MAX_SUBS; q++)
@@ -166,7 +156,7 @@ void zv_ui_draw_subs(uint8_t* buffer, const zv_match* m, int side, int step, int
         int under = i == pitch_cursor;
         if (under)
             gfx_fill_rect(buffer, 6, y - 1, 172, y + 9, step == 0 ? 81 : 134);
-        snprintf(text, sizeof text, "%2d %s %-8.8s", p->shirt, role_code(p->role), p->name);
+        snprintf(text, sizeof text, "%2d %s %-8.8s", p->shirt, zv_position_code(p->role), p->name);
         int colour = under ? 121 : p->off_pitch ? 143 : p->injured ? 148 : 255;
         gfx_text5(buffer, 8, y, text, colour);
         gfx_fill_rect(buffer, 114, y + 1, 142, y + 6, 0);
@@ -202,7 +192,8 @@ void zv_ui_draw_subs(uint8_t* buffer, const zv_match* m, int side, int step, int
         int status_byte = t->bench_status[j];
         if (under)
             gfx_fill_rect(buffer, 180, y - 12, 314, y + 9, step == 1 ? 81 : 71);
-        snprintf(text, sizeof text, "%2d %s %-9.9s", b->shirt, role_code(b->position), b->name);
+        snprintf(text, sizeof text, "%2d %s %-9.9s", b->shirt, zv_position_code(b->position),
+                 b->name);
         gfx_text5(buffer, 182, y - 10, text,
                   under ? 121 : (used || queued || status_byte) ? 240 : 255);
         const char* marker = queued ? "QUE" : used ? "USED" : status_byte == 2 ? "BAN!"

@@ -216,24 +216,6 @@ void zv_ui_draw_league_table(uint8_t* buffer, const zv_world* world, const zv_ca
     gfx_text5(buffer, 6, 231, "UP/DN:SCROLL  W:WORLD ATLAS  ESC:HUB", 121);
 }
 
-static const char* ts_role(int position)
-{
-    switch (position) {
-    case 0: return "GK";
-    case 1: return "DF";
-    case 2: return "MD";
-    default: return "FW";
-    }
-}
-
-static int ts_ovr(const zv_player* p)
-{
-    int sum = 0;
-    for (int i = 0; i < SKILL_COUNT; i++)
-        sum += p->skills[i];
-    return sum;
-}
-
 static void squad_tab(uint8_t* buffer, int x0, int x1, const char* text, int active, int accent,
                       int tx)
 {
@@ -298,7 +280,7 @@ static void squad_pane(uint8_t* buffer, const zv_club* club, int cursor, int swa
             colour = 121;
         }
         snprintf(text, sizeof text, "%2d %s %-11.11s %2d", s + 1,
-                 s == 0 ? "GK" : ts_role(p->position), p->name, p->age);
+                 s == 0 ? "GK" : zv_position_code(p->position), p->name, p->age);
         gfx_text5(buffer, 8, y + 1, text, colour);
         int fit = p->fitness == 0 ? 100 : p->fitness;
         int bar = fit * 28 / 100 > 28 ? 28 : fit * 28 / 100;
@@ -306,7 +288,7 @@ static void squad_pane(uint8_t* buffer, const zv_club* club, int cursor, int swa
         gfx_fill_rect(buffer, 146, y + 2, 174, y + 7, 0);
         if (bar > 0)
             gfx_fill_rect(buffer, 146, y + 2, 146 + bar, y + 7, bar_colour);
-        snprintf(text, sizeof text, "%3d%%  %2d", fit, ts_ovr(p));
+        snprintf(text, sizeof text, "%3d%%  %2d", fit, zv_player_skill_sum(p));
         gfx_text5(buffer, 178, y + 1, text, colour);
         squad_status(buffer, y + 1, s, p);
     }
@@ -368,9 +350,9 @@ static void academy_pane(uint8_t* buffer, const zv_club* club, const zv_career* 
         if (i == prospect_cursor)
             gfx_fill_rect(buffer, 8, y - 2, 312, y + 13, 81);
         int colour = pr->promoted ? 240 : i == prospect_cursor ? 121 : 255;
-        snprintf(text, sizeof text, "%s %-12.12s %2d %s  %d  %d  %d  %d", ts_role(p->position),
-                 p->name, p->age, stars, p->skills[0], p->skills[1], p->skills[5],
-                 p->skills[6]);
+        snprintf(text, sizeof text, "%s %-12.12s %2d %s  %d  %d  %d  %d",
+                 zv_position_code(p->position), p->name, p->age, stars, p->skills[0],
+                 p->skills[1], p->skills[5], p->skills[6]);
         gfx_text5(buffer, 10, y, text, colour);
         if (pr->promoted) {
             gfx_text5(buffer, 260, y, "SIGNED", 50);
@@ -389,7 +371,7 @@ static void academy_pane(uint8_t* buffer, const zv_club* club, const zv_career* 
     if (academy_slot >= 0 && academy_slot <= 19) {
         const zv_player* p = &club->players[academy_slot];
         snprintf(text, sizeof text, "REPLACE(L/R): #%d %s %.11s (%dYO %s)", academy_slot + 1,
-                 ts_role(p->position), p->name, p->age, ts_group(academy_slot, 0));
+                 zv_position_code(p->position), p->name, p->age, ts_group(academy_slot, 0));
         gfx_text5(buffer, 10, 185, text, 125);
         if (c->status_line[0])
             gfx_text5(buffer, 10, 198, c->status_line, 121);
