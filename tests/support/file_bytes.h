@@ -1,4 +1,5 @@
-// file_bytes.h -- reads a whole host file into memory for tests that check written bytes.
+// file_bytes.h -- reads a whole host file into memory for tests that check written bytes, and
+// the little-endian words inside such bytes.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -16,4 +17,16 @@ inline std::vector<uint8_t> test_file_bytes(const char* path)
         bytes.push_back((uint8_t)c);
     fclose(f);
     return bytes;
+}
+
+inline uint32_t test_get32(const std::vector<uint8_t>& b, size_t at)
+{
+    return (uint32_t)b[at] | (uint32_t)b[at + 1] << 8 | (uint32_t)b[at + 2] << 16 |
+           (uint32_t)b[at + 3] << 24;
+}
+
+inline void test_put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        b[at + i] = (uint8_t)(v >> (8 * i));
 }
