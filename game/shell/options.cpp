@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/assets/assetio.h"
 #include "engine/core/console.h"
 #include "engine/input/kbd.h"
 #include "game/audio/music.h"
@@ -22,47 +23,34 @@ static zv_options options_record;
 
 zv_options* zv_options_get() { return &options_record; }
 
-static void options_put32(uint8_t* p, uint32_t v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-    p[2] = (uint8_t)(v >> 16);
-    p[3] = (uint8_t)(v >> 24);
-}
-
-static uint32_t options_get32(const uint8_t* p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
 void zv_options_to_bytes(const zv_options* o, uint8_t* b)
 {
-    options_put32(b + 0, o->magic);
-    options_put32(b + 4, (uint32_t)o->version);
-    options_put32(b + 8, o->checksum);
-    options_put32(b + 12, (uint32_t)o->menu_music);
-    options_put32(b + 16, (uint32_t)o->music_volume);
-    options_put32(b + 20, (uint32_t)o->sfx_volume);
-    options_put32(b + 24, (uint32_t)o->match_minutes);
-    options_put32(b + 28, (uint32_t)o->extra_time);
-    options_put32(b + 32, (uint32_t)o->goal_replays);
-    options_put32(b + 36, (uint32_t)o->radar);
-    options_put32(b + 40, (uint32_t)o->momentum_bar);
+    asset_put_u32(b + 0, o->magic);
+    asset_put_u32(b + 4, (uint32_t)o->version);
+    asset_put_u32(b + 8, o->checksum);
+    asset_put_u32(b + 12, (uint32_t)o->menu_music);
+    asset_put_u32(b + 16, (uint32_t)o->music_volume);
+    asset_put_u32(b + 20, (uint32_t)o->sfx_volume);
+    asset_put_u32(b + 24, (uint32_t)o->match_minutes);
+    asset_put_u32(b + 28, (uint32_t)o->extra_time);
+    asset_put_u32(b + 32, (uint32_t)o->goal_replays);
+    asset_put_u32(b + 36, (uint32_t)o->radar);
+    asset_put_u32(b + 40, (uint32_t)o->momentum_bar);
 }
 
 void zv_options_from_bytes(const uint8_t* b, zv_options* o)
 {
-    o->magic = options_get32(b + 0);
-    o->version = (int32_t)options_get32(b + 4);
-    o->checksum = options_get32(b + 8);
-    o->menu_music = (int32_t)options_get32(b + 12);
-    o->music_volume = (int32_t)options_get32(b + 16);
-    o->sfx_volume = (int32_t)options_get32(b + 20);
-    o->match_minutes = (int32_t)options_get32(b + 24);
-    o->extra_time = (int32_t)options_get32(b + 28);
-    o->goal_replays = (int32_t)options_get32(b + 32);
-    o->radar = (int32_t)options_get32(b + 36);
-    o->momentum_bar = (int32_t)options_get32(b + 40);
+    o->magic = asset_u32(b + 0);
+    o->version = (int32_t)asset_u32(b + 4);
+    o->checksum = asset_u32(b + 8);
+    o->menu_music = (int32_t)asset_u32(b + 12);
+    o->music_volume = (int32_t)asset_u32(b + 16);
+    o->sfx_volume = (int32_t)asset_u32(b + 20);
+    o->match_minutes = (int32_t)asset_u32(b + 24);
+    o->extra_time = (int32_t)asset_u32(b + 28);
+    o->goal_replays = (int32_t)asset_u32(b + 32);
+    o->radar = (int32_t)asset_u32(b + 36);
+    o->momentum_bar = (int32_t)asset_u32(b + 40);
 }
 
 uint32_t zv_options_checksum(const uint8_t* bytes)
