@@ -4,15 +4,6 @@
 
 #include <cstring>
 
-static int zms_fuzz_zero(const void* record, size_t size)
-{
-    const uint8_t* b = (const uint8_t*)record;
-    for (size_t i = 0; i < size; i++)
-        if (b[i])
-            return 0;
-    return 1;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const char* name = fuzz_write_file("zms", data, size);
@@ -22,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     memset(&mesh, 0x5A, sizeof mesh);   // the loader clears whatever the record held
     if (!zms_load(name, &mesh)) {
         // A refused file leaves the record empty.
-        if (!zms_fuzz_zero(&mesh, sizeof mesh))
+        if (!fuzz_all_zero(&mesh, sizeof mesh))
             __builtin_trap();
         return 0;
     }
@@ -44,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zms_tag tag;
     mesh_find_tag(&mesh, "HAND", &tag);
     mesh_free(&mesh);
-    if (!zms_fuzz_zero(&mesh, sizeof mesh))
+    if (!fuzz_all_zero(&mesh, sizeof mesh))
         __builtin_trap();
     return 0;
 }
