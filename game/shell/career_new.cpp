@@ -31,8 +31,6 @@ const char* const zv_manager_presets[8] = {"BOSS", "ORVEN", "TALVIK", "BRENO", "
 static const char* const new_labels[7] = {"MANAGER NAME", "REGION", "NATION", "LEAGUE",
                                           "HUMBLE CLUB", "STYLE", "MATCH LEN (FULL)"};
 
-static void new_tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
 void zv_career_creation_enter(int saves_found)
 {
     zv_shell* s = zv_shell_get();
@@ -135,7 +133,7 @@ static void new_random_club()
             break;
     }
     zv_career_picker_fix();
-    new_tick();
+    zv_sfx_tick();
 }
 
 static void new_start()
@@ -159,29 +157,29 @@ void zv_career_new_input()
     zv_shell* s = zv_shell_get();
     if (kbd_key_pressed(NEW_UP) || zv_input_stick(1, -1)) {
         u->create_row = (u->create_row + 6) % 7;
-        new_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(NEW_DOWN) || zv_input_stick(1, 1)) {
         u->create_row = (u->create_row + 1) % 7;
-        new_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(NEW_LEFT) || zv_input_stick(0, -1)) {
         if (u->create_row == 0)
             zv_cycle_manager_preset(-1);
         else
             zv_career_setup_edit(u->create_row - 1, -1);
-        new_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(NEW_RIGHT) || zv_input_stick(0, 1)) {
         if (u->create_row == 0)
             zv_cycle_manager_preset(1);
         else
             zv_career_setup_edit(u->create_row - 1, 1);
-        new_tick();
+        zv_sfx_tick();
     }
     if (u->create_row == 0) {
         if (zv_input_name(u->manager_name))
-            new_tick();
+            zv_sfx_tick();
         if (zv_input_enter())
             new_start();
     } else {
@@ -191,22 +189,22 @@ void zv_career_new_input()
         } keys[4] = {{NEW_A, -1}, {NEW_D, 1}, {NEW_PGUP, -10}, {NEW_PGDN, 10}};
         if (kbd_key_pressed(NEW_W)) {
             u->create_row = (u->create_row + 6) % 7;
-            new_tick();
+            zv_sfx_tick();
         }
         if (kbd_key_pressed(NEW_S)) {
             u->create_row = (u->create_row + 1) % 7;
-            new_tick();
+            zv_sfx_tick();
         }
         for (int i = 0; i < 4; i++) {
             if (kbd_key_pressed(keys[i].key) && u->create_row > 0) {
                 zv_career_setup_edit(u->create_row - 1, keys[i].step);
-                new_tick();
+                zv_sfx_tick();
             }
         }
         if (kbd_key_pressed(NEW_R))
             new_random_club();
         if (kbd_key_pressed(NEW_L)) {
-            new_tick();
+            zv_sfx_tick();
             zv_open_mgr_slots(0, ZV_SCR_CAREER_NEW);
         }
         if (s->screen == ZV_SCR_CAREER_NEW && zv_input_confirm())

@@ -18,8 +18,6 @@ enum { MKT_ESC = 0x01, MKT_TAB = 0x0F, MKT_F = 0x21 };
 
 static const char* const market_filters[5] = {"ALL", "GK", "DEF", "MID", "FWD"};
 
-static void market_tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
 int zv_market_filtered(const zv_career* career, int filter, int32_t out[24])
 {
     int count = career->market_count < 0 ? 0 : career->market_count > 24 ? 24
@@ -44,23 +42,23 @@ void zv_market_input()
     if (kbd_key_pressed(MKT_F) || kbd_key_pressed(MKT_TAB)) {
         u->role_filter = (u->role_filter + 1) % 5;
         u->market_cursor = 0;
-        market_tick();
+        zv_sfx_tick();
     }
     if (n > 0) {
         if (zv_input_up()) {
             u->market_cursor = (u->market_cursor + n - 1) % n;
-            market_tick();
+            zv_sfx_tick();
         } else if (zv_input_down()) {
             u->market_cursor = (u->market_cursor + 1) % n;
-            market_tick();
+            zv_sfx_tick();
         }
     }
     if (zv_input_left()) {
         u->market_slot = (u->market_slot + 19) % 20;
-        market_tick();
+        zv_sfx_tick();
     } else if (zv_input_right()) {
         u->market_slot = (u->market_slot + 1) % 20;
-        market_tick();
+        zv_sfx_tick();
     }
     if (n > 0 && zv_input_confirm()) {
         int pos = u->market_cursor < n ? u->market_cursor : n - 1;
@@ -80,10 +78,10 @@ void zv_job_offers_input()
     if (count > 0) {
         if (zv_input_up()) {
             u->job_cursor = ((u->job_cursor + count - 1) % count + count) % count;
-            market_tick();
+            zv_sfx_tick();
         } else if (zv_input_down()) {
             u->job_cursor = ((u->job_cursor + 1) % count + count) % count;
-            market_tick();
+            zv_sfx_tick();
         }
         if (zv_input_confirm() && zv_career_accept_job(c, zv_shell_world(), u->job_cursor)) {
             zv_career_screens_reset();

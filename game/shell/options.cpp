@@ -215,12 +215,12 @@ void zv_options_input()
     if (zv_input_up()) {
         s->options_cursor = (s->options_cursor + 9) % 10;
         s->options_status[0] = 0;
-        zv_sfx_play(ZV_SFX_TICK, 0.35f);
+        zv_sfx_tick();
     }
     if (zv_input_down()) {
         s->options_cursor = (s->options_cursor + 1) % 10;
         s->options_status[0] = 0;
-        zv_sfx_play(ZV_SFX_TICK, 0.35f);
+        zv_sfx_tick();
     }
     int dir = 0;
     if (zv_input_left())
@@ -235,7 +235,7 @@ void zv_options_input()
         if (s->options_cursor == 2)
             zv_sfx_play(ZV_SFX_KICK, 0.7f);
         else
-            zv_sfx_play(ZV_SFX_TICK, 0.35f);
+            zv_sfx_tick();
     }
     // Leaving saves; a failure the player has not seen yet keeps him here to read it, and
     // the next press leaves anyway.
@@ -247,7 +247,7 @@ void zv_options_input()
         s->credits_page = 0;
         s->credits_return = ZV_SCR_OPTIONS;
         s->screen = ZV_SCR_CREDITS;
-        zv_sfx_play(ZV_SFX_TICK, 0.35f);
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(0x01)) {
         int seen = options_unsaved[0] != 0;
@@ -255,7 +255,7 @@ void zv_options_input()
         if (!options_save_shown() && !seen)
             return;
         s->screen = s->options_from;
-        zv_sfx_play(ZV_SFX_TICK, 0.35f);
+        zv_sfx_tick();
     }
 }
 

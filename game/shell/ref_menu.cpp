@@ -56,8 +56,6 @@ void zv_cycle_referee_preset(int step)
     copy_name(ref_presets[ref_ui.preset]);
 }
 
-static void tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
 void zv_ref_menu_enter(int saves_found)
 {
     zv_shell* s = zv_shell_get();
@@ -81,11 +79,11 @@ void zv_ref_menu_input()
     zv_shell* s = zv_shell_get();
     if (zv_input_up()) {
         ref_ui.menu_cursor = (ref_ui.menu_cursor + 3) % 4;
-        tick();
+        zv_sfx_tick();
     }
     if (zv_input_down()) {
         ref_ui.menu_cursor = (ref_ui.menu_cursor + 1) % 4;
-        tick();
+        zv_sfx_tick();
     }
     if (zv_input_confirm()) {
         switch (ref_ui.menu_cursor) {
@@ -116,7 +114,7 @@ static void edit_row(int step)
         ref_ui.create_confed = (ref_ui.create_confed + step + 6) % 6;
     else
         s->setup_minutes = zv_setup_minutes_step(s->setup_minutes, step);
-    tick();
+    zv_sfx_tick();
 }
 
 static void start_career()
@@ -137,10 +135,10 @@ void zv_ref_new_input()
     zv_shell* s = zv_shell_get();
     if (kbd_key_pressed(MENU_SCAN_UP) || zv_input_stick(1, -1)) {
         ref_ui.create_row = (ref_ui.create_row + 2) % 3;
-        tick();
+        zv_sfx_tick();
     } else if (kbd_key_pressed(MENU_SCAN_DOWN) || zv_input_stick(1, 1)) {
         ref_ui.create_row = (ref_ui.create_row + 1) % 3;
-        tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(MENU_SCAN_LEFT) || zv_input_stick(0, -1))
         edit_row(-1);
@@ -148,7 +146,7 @@ void zv_ref_new_input()
         edit_row(+1);
     if (ref_ui.create_row == 0) {
         if (zv_input_name(ref_ui.name))
-            tick();
+            zv_sfx_tick();
         if (zv_input_enter()) {
             start_career();
             return;
@@ -156,10 +154,10 @@ void zv_ref_new_input()
     } else {
         if (kbd_key_pressed(MENU_SCAN_W)) {
             ref_ui.create_row = (ref_ui.create_row + 2) % 3;
-            tick();
+            zv_sfx_tick();
         } else if (kbd_key_pressed(MENU_SCAN_S)) {
             ref_ui.create_row = (ref_ui.create_row + 1) % 3;
-            tick();
+            zv_sfx_tick();
         }
         if (ref_ui.create_row != 0 && kbd_key_pressed(MENU_SCAN_A))
             edit_row(-1);

@@ -47,11 +47,11 @@ void zv_ref_slots_input()
         s->slot_cursor = 0;
     if (zv_input_up()) {
         s->slot_cursor = (s->slot_cursor + 3) % 4;
-        zv_sfx_play(ZV_SFX_TICK, 0.35f);
+        zv_sfx_tick();
     }
     if (zv_input_down()) {
         s->slot_cursor = (s->slot_cursor + 1) % 4;
-        zv_sfx_play(ZV_SFX_TICK, 0.35f);
+        zv_sfx_tick();
     }
     if (zv_input_confirm()) {
         if (s->slot_save_mode)

@@ -18,8 +18,6 @@
 
 enum { SS_ESC = 0x01, SS_H = 0x23, SS_L = 0x26 };
 
-static void ss_tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
 void zv_season_complete_input()
 {
     zv_shell* s = zv_shell_get();
@@ -75,10 +73,10 @@ void zv_mgr_slots_input()
     zv_shell* s = zv_shell_get();
     if (zv_input_up()) {
         u->slot_cursor = (u->slot_cursor + 3) % 4;
-        ss_tick();
+        zv_sfx_tick();
     } else if (zv_input_down()) {
         u->slot_cursor = (u->slot_cursor + 1) % 4;
-        ss_tick();
+        zv_sfx_tick();
     }
     if (u->slot_cursor < 0 || u->slot_cursor > 3)
         u->slot_cursor = 0;

@@ -20,8 +20,6 @@ static const int SCAN_TAB = 0x0F, SCAN_C = 0x2E;
 
 zv_subs_state* zv_subs_get() { return &subs_state; }
 
-static void tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
 static void set_status(const char* text)
 {
     snprintf(subs_state.status, sizeof subs_state.status, "%s", text ? text : "");
@@ -37,7 +35,7 @@ void zv_open_subs_screen(int side, int player, const char* message)
     subs_state.bench_cursor = 0;
     subs_state.step = player >= 0 ? 1 : 0;
     set_status(message);
-    tick();
+    zv_sfx_tick();
 }
 
 void zv_subs_screen_input()
@@ -49,24 +47,24 @@ void zv_subs_screen_input()
     if (kbd_key_pressed(SCAN_C)) {
         zv_sim_cancel_queued_subs(m, st->side);
         set_status("ALL QUEUED SUBSTITUTIONS CANCELLED!");
-        tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(SCAN_TAB)) {
         st->step = 1 - st->step;
         set_status("");
-        tick();
+        zv_sfx_tick();
     }
     if (st->step == 1) {
         int n = team->bench_count > 0 ? team->bench_count : 5;
         if (zv_input_up()) {
             st->bench_cursor = (st->bench_cursor + n - 1) % n;
             set_status("");
-            tick();
+            zv_sfx_tick();
         }
         if (zv_input_down()) {
             st->bench_cursor = (st->bench_cursor + 1) % n;
             set_status("");
-            tick();
+            zv_sfx_tick();
         }
         if (zv_input_confirm()) {
             int r = zv_sim_request_sub(m, st->side, st->pitch_cursor, st->bench_cursor);
@@ -81,7 +79,7 @@ void zv_subs_screen_input()
             } else if (r == 2) {
                 st->step = 0;
                 set_status("QUEUED FOR NEXT OUT-OF-PLAY! (ESC:PLAY)");
-                tick();
+                zv_sfx_tick();
             } else {
                 set_status("SUB UNAVAILABLE (USED/QUEUED/INJ/BAN)!");
             }
@@ -91,12 +89,12 @@ void zv_subs_screen_input()
     if (zv_input_up()) {
         st->pitch_cursor = (st->pitch_cursor + 10) % 11;
         set_status("");
-        tick();
+        zv_sfx_tick();
     }
     if (zv_input_down()) {
         st->pitch_cursor = (st->pitch_cursor + 1) % 11;
         set_status("");
-        tick();
+        zv_sfx_tick();
     }
     if (zv_input_confirm()) {
         int cursor = st->pitch_cursor >= 0 && st->pitch_cursor <= 10 ? st->pitch_cursor : 1;
@@ -109,7 +107,7 @@ void zv_subs_screen_input()
         } else {
             st->step = 1;
             set_status("");
-            tick();
+            zv_sfx_tick();
         }
     }
 }

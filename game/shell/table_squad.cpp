@@ -17,8 +17,6 @@
 enum { TS_ESC = 0x01, TS_TAB = 0x0F, TS_Y = 0x15, TS_W = 0x11, TS_A = 0x1E, TS_S = 0x1F,
        TS_F = 0x21, TS_H = 0x23, TS_X = 0x2D };
 
-static void ts_tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
 void zv_league_table_input()
 {
     zv_career_ui* u = zv_career_ui_get();
@@ -31,10 +29,10 @@ void zv_league_table_input()
     }
     if (zv_input_up() && u->table_scroll > 0) {
         u->table_scroll--;
-        ts_tick();
+        zv_sfx_tick();
     } else if (zv_input_down() && u->table_scroll < rows - 14) {
         u->table_scroll++;
-        ts_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(TS_H)) {
         zv_open_records(ZV_SCR_MGR_RECORDS, ZV_SCR_LEAGUE_TABLE);
@@ -50,37 +48,37 @@ static void squad_pane_input(zv_career_ui* u, zv_career* c, zv_world* w)
     if (zv_input_up()) {
         u->squad_cursor = (u->squad_cursor + 19) % 20;
         u->sell_armed = 0;
-        ts_tick();
+        zv_sfx_tick();
     } else if (zv_input_down()) {
         u->squad_cursor = (u->squad_cursor + 1) % 20;
         u->sell_armed = 0;
-        ts_tick();
+        zv_sfx_tick();
     }
     if (zv_input_right()) {
         u->squad_cursor = u->squad_cursor < 11 ? 11 : u->squad_cursor < 16 ? 16 : 0;
         u->sell_armed = 0;
-        ts_tick();
+        zv_sfx_tick();
     } else if (zv_input_left()) {
         u->squad_cursor = u->squad_cursor < 11 ? 16 : u->squad_cursor < 16 ? 0 : 11;
         u->sell_armed = 0;
-        ts_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(TS_F)) {
         c->formation = (c->formation + 1) % 5;
         u->sell_armed = 0;
-        ts_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(TS_A)) {
         zv_squad_auto_rotate(c, w);
         u->swap_source = -1;
         u->sell_armed = 0;
-        ts_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(TS_X)) {
         if (!u->sell_armed) {
             u->sell_armed = 1;
             u->swap_source = -1;
-            ts_tick();
+            zv_sfx_tick();
         } else {
             zv_market_sell(c, w, u->squad_cursor);
             u->sell_armed = 0;
@@ -96,15 +94,15 @@ static void squad_pane_input(zv_career_ui* u, zv_career* c, zv_world* w)
             zv_squad_swap_slots(c, w, u->swap_source, u->squad_cursor);
             u->swap_source = -1;
         }
-        ts_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(TS_ESC)) {
         if (u->sell_armed) {
             u->sell_armed = 0;
-            ts_tick();
+            zv_sfx_tick();
         } else if (u->swap_source >= 0) {
             u->swap_source = -1;
-            ts_tick();
+            zv_sfx_tick();
         } else {
             s->screen = ZV_SCR_CAREER_HUB;
         }
@@ -116,31 +114,31 @@ static void academy_pane_input(zv_career_ui* u, zv_career* c, zv_world* w)
     int n = c->prospect_count > 0 ? c->prospect_count : 1;
     if (zv_input_up()) {
         u->prospect_cursor = (u->prospect_cursor + n - 1) % n;
-        ts_tick();
+        zv_sfx_tick();
     } else if (zv_input_down()) {
         u->prospect_cursor = (u->prospect_cursor + 1) % n;
-        ts_tick();
+        zv_sfx_tick();
     }
     if (zv_input_left()) {
         u->academy_slot = (u->academy_slot + 19) % 20;
-        ts_tick();
+        zv_sfx_tick();
     } else if (zv_input_right()) {
         u->academy_slot = (u->academy_slot + 1) % 20;
-        ts_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(TS_S)) {
         if (zv_youth_scout(c, w, 1)) {
             u->prospect_cursor = 0;
             zv_sfx_play(ZV_SFX_WHISTLE, 0.45f);
         } else {
-            ts_tick();
+            zv_sfx_tick();
         }
     }
     if (zv_input_confirm()) {
         if (zv_academy_promote(c, w, u->prospect_cursor, u->academy_slot))
             zv_sfx_play(ZV_SFX_CHEER, 0.45f);
         else
-            ts_tick();
+            zv_sfx_tick();
     }
     if (kbd_key_pressed(TS_ESC))
         zv_shell_get()->screen = ZV_SCR_CAREER_HUB;
@@ -153,7 +151,7 @@ void zv_squad_input()
         u->academy_pane = !u->academy_pane;
         u->swap_source = -1;
         u->sell_armed = 0;
-        ts_tick();
+        zv_sfx_tick();
         return;
     }
     if (u->academy_pane)
