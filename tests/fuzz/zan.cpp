@@ -1,6 +1,7 @@
 // zan.cpp -- fuzzes the ZAN vertex-animation loader.
 #include "engine/assets/zan.h"
 #include "tests/fuzz/fuzz_file.h"
+#include "tests/support/file_bytes.h"
 
 #include <cstring>
 
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zan_anim anim;
     memset(&anim, 0x5A, sizeof anim);
     if (!zan_load(name, &anim)) {
-        if (!fuzz_all_zero(&anim, sizeof anim))
+        if (!test_all_zero(&anim, sizeof anim))
             __builtin_trap();
         return 0;
     }
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)last;
     zan_find_clip(&anim, "WALK");
     zan_free(&anim);
-    if (!fuzz_all_zero(&anim, sizeof anim))
+    if (!test_all_zero(&anim, sizeof anim))
         __builtin_trap();
     return 0;
 }
