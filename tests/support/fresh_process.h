@@ -1,6 +1,6 @@
-// fresh_process.h -- runs this test program again for one child test, twice, each time in a
-// fresh process that writes its record to the file an environment variable names, so a
-// determinism test compares two runs that share no state.
+// fresh_process.h -- programs run in fresh processes: this test program again for one child
+// test, twice, each run writing its record to the file an environment variable names, so a
+// determinism test compares two runs that share no state; and the programs built beside it.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -22,6 +22,15 @@ inline std::string fresh_process_self()
         return "";
     self[len] = 0;
     return self;
+}
+
+// A program built in the same folder as this test program; "" when that folder is unknown.
+inline std::string fresh_process_beside(const char* program)
+{
+    std::string self = fresh_process_self();
+    if (self.empty())
+        return "";
+    return self.substr(0, self.rfind('/') + 1) + program;
 }
 
 // Starts the child tests matching filter twice, with env_name naming a scratch output file,
