@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 // Equal when both end together and differ only in the case of 'a'..'z'; null is never equal.
 int asset_name_equal(const char* a, const char* b);
@@ -25,4 +26,32 @@ inline uint16_t asset_u16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 
 inline uint32_t asset_u32(const uint8_t* p)
 {
     return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+// Fields walked in order: each returns the byte after the one it read or wrote. A float goes
+// as the little-endian word of its bits.
+inline uint8_t* asset_put_u32(uint8_t* p, uint32_t v)
+{
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+    p[2] = (uint8_t)(v >> 16);
+    p[3] = (uint8_t)(v >> 24);
+    return p + 4;
+}
+inline uint8_t* asset_put_f32(uint8_t* p, float v)
+{
+    uint32_t u;
+    memcpy(&u, &v, 4);
+    return asset_put_u32(p, u);
+}
+inline const uint8_t* asset_get_u32(const uint8_t* p, uint32_t* v)
+{
+    *v = asset_u32(p);
+    return p + 4;
+}
+inline const uint8_t* asset_get_f32(const uint8_t* p, float* v)
+{
+    uint32_t u = asset_u32(p);
+    memcpy(v, &u, 4);
+    return p + 4;
 }

@@ -5,26 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/assets/assetio.h"
 #include "platform/dos/dosfile.h"
-
-static uint32_t wav_u32(const uint8_t* p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-
-static uint16_t wav_u16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-
-static void wav_put_u32(uint8_t* p, uint32_t v) {
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-    p[2] = (uint8_t)(v >> 16);
-    p[3] = (uint8_t)(v >> 24);
-}
 
 static int wav_header_ok(const uint8_t* h) {
     return memcmp(h, "RIFF", 4) == 0 && memcmp(h + 8, "WAVE", 4) == 0 &&
            memcmp(h + 12, "fmt ", 4) == 0 &&
-           wav_u32(h + 20) == 0x00010001u && // PCM in the low half, one channel in the high
-           wav_u16(h + 34) == 8;
+           asset_u32(h + 20) == 0x00010001u && // PCM in the low half, one channel in the high
+           asset_u16(h + 34) == 8;
 }
 
 int wav_load(const char* path, sound_sample* sample) {
@@ -40,7 +28,7 @@ int wav_load(const char* path, sound_sample* sample) {
     }
     // The data is read from byte 44 on whatever chunks come first; a header claiming more
     // than the file holds is refused before anything is allocated for it.
-    uint32_t size = wav_u32(header + 40);
+    uint32_t size = asset_u32(header + 40);
     long file_size = -1;
     if (fseek(f, 0, SEEK_END) == 0)
         file_size = ftell(f);
@@ -70,12 +58,12 @@ int wav_load(const char* path, sound_sample* sample) {
 void wav_init_header(sound_sample* sample, uint32_t length) {
     memset(sample->header, 0, sizeof sample->header);
     sample->header[22] = 1;
-    wav_put_u32(sample->header + WAV_RATE_OFFSET, 22050);
+    asset_put_u32(sample->header + WAV_RATE_OFFSET, 22050);
     sample->header[34] = 8;
-    wav_put_u32(sample->header + 40, length);
+    asset_put_u32(sample->header + 40, length);
 }
 
-uint32_t wav_sample_rate(const sound_sample* sample) { return wav_u32(sample->header + WAV_RATE_OFFSET); }
+uint32_t wav_sample_rate(const sound_sample* sample) { return asset_u32(sample->header + WAV_RATE_OFFSET); }
 
 void wav_free(sound_sample* sample) {
     if (sample == nullptr)

@@ -105,6 +105,8 @@ void zv_sfx_play(int id, float gain) {
     voice_set_positional(voice, 0);
 }
 
+void zv_sfx_tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
+
 void zv_audio_set_sfx_volume(float volume) {
     zv_bank.sfx_volume = volume > 0.0f ? (volume < 1.0f ? volume : 1.0f) : 0.0f;
 }

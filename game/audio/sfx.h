@@ -21,5 +21,7 @@ void zv_audio_load();
 void zv_audio_unload();
 // Plays effect `id` (0..7) at `gain` times the effects volume; rotates over mixer voices 0..6.
 void zv_sfx_play(int id, float gain);
+// The menus' tick: a cursor moved or a value stepped.
+void zv_sfx_tick();
 // Effects volume, limited to 0..1; not-a-number gives 0.
 void zv_audio_set_sfx_volume(float volume);

@@ -41,34 +41,10 @@ void zv_league_record_result(zv_career* c, int home_club, int away_club, int hom
         return;
     zv_league_row* h = row_of(c, home_club);
     zv_league_row* a = row_of(c, away_club);
-    if (h) {
-        h->played++;
-        h->goals_for += home_goals;
-        h->goals_against += away_goals;
-        if (home_goals > away_goals) {
-            h->won++;
-            h->points += 3;
-        } else if (home_goals < away_goals) {
-            h->lost++;
-        } else {
-            h->drawn++;
-            h->points++;
-        }
-    }
-    if (a) {
-        a->played++;
-        a->goals_for += away_goals;
-        a->goals_against += home_goals;
-        if (away_goals > home_goals) {
-            a->won++;
-            a->points += 3;
-        } else if (away_goals < home_goals) {
-            a->lost++;
-        } else {
-            a->drawn++;
-            a->points++;
-        }
-    }
+    if (h)
+        zv_league_row_add(h, home_goals, away_goals);
+    if (a)
+        zv_league_row_add(a, away_goals, home_goals);
 }
 
 int zv_career_league_position(const zv_career* c)

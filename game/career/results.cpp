@@ -160,7 +160,7 @@ static void sort_rows(const zv_world* w, zv_league_row* rows, int n)
         }
 }
 
-static void add_result(zv_league_row* r, int gf, int ga)
+void zv_league_row_add(zv_league_row* r, int gf, int ga)
 {
     r->played++;
     r->goals_for += gf;
@@ -242,8 +242,8 @@ int zv_standings_of_clubs(const zv_career* c, const zv_world* w, int league, int
                 int32_t res[5];
                 zv_sim_quick_result(zv_world_club(w, out[hi].club), zv_world_club(w, out[ai].club),
                                     seed, res);
-                add_result(&out[hi], res[0], res[1]);
-                add_result(&out[ai], res[1], res[0]);
+                zv_league_row_add(&out[hi], res[0], res[1]);
+                zv_league_row_add(&out[ai], res[1], res[0]);
             }
         }
     }

@@ -20,6 +20,8 @@ int zv_standings_sorted(const zv_career* c, const zv_world* w, int league, int f
 // live table.
 int zv_standings_of_clubs(const zv_career* c, const zv_world* w, int league, int full_season,
                           const int32_t* clubs, int count, zv_league_row* out);
+// One match in a club's row: goals both ways, three points for a win, one for a draw.
+void zv_league_row_add(zv_league_row* r, int goals_for, int goals_against);
 int zv_league_table_build(const zv_career* c, const zv_world* w, int league, zv_league_row* out,
                           int max_rows);
 // The clubs still in that confederation's cup; `round` (may be null) gets the rounds played.

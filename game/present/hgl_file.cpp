@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/assets/assetio.h"
 #include "game/sim/match.h"
 #include "game/sim/replay.h"
 #include "platform/dos/dosfile.h"
@@ -28,23 +29,7 @@ static void hgl_path(int slot, char* path, int size)
 
 // ---------------------------------------------------------------------------
 // Little-endian fields.
-static uint8_t* put_u32(uint8_t* p, uint32_t v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-    p[2] = (uint8_t)(v >> 16);
-    p[3] = (uint8_t)(v >> 24);
-    return p + 4;
-}
-
-static uint8_t* put_i32(uint8_t* p, int32_t v) { return put_u32(p, (uint32_t)v); }
-
-static uint8_t* put_f32(uint8_t* p, float v)
-{
-    uint32_t u;
-    memcpy(&u, &v, 4);
-    return put_u32(p, u);
-}
+static uint8_t* put_i32(uint8_t* p, int32_t v) { return asset_put_u32(p, (uint32_t)v); }
 
 static uint8_t* put_bytes(uint8_t* p, const void* src, size_t n)
 {
@@ -52,25 +37,11 @@ static uint8_t* put_bytes(uint8_t* p, const void* src, size_t n)
     return p + n;
 }
 
-static const uint8_t* get_u32(const uint8_t* p, uint32_t* v)
-{
-    *v = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-    return p + 4;
-}
-
 static const uint8_t* get_i32(const uint8_t* p, int32_t* v)
 {
     uint32_t u;
-    p = get_u32(p, &u);
+    p = asset_get_u32(p, &u);
     *v = (int32_t)u;
-    return p;
-}
-
-static const uint8_t* get_f32(const uint8_t* p, float* v)
-{
-    uint32_t u;
-    p = get_u32(p, &u);
-    memcpy(v, &u, 4);
     return p;
 }
 
@@ -93,8 +64,8 @@ static void put_header(uint8_t* out, const zv_hgl_header* h)
     uint8_t* p = out;
     p = put_bytes(p, h->magic, 4);
     p = put_i32(p, h->version);
-    p = put_u32(p, h->checksum);
-    p = put_u32(p, h->sequence);
+    p = asset_put_u32(p, h->checksum);
+    p = asset_put_u32(p, h->sequence);
     const int32_t ints[13] = {h->clip_count,    h->home_club,     h->away_club,
                               h->home_goals,    h->away_goals,    h->home_shootout,
                               h->away_shootout, h->weather,       h->kickoff_hour,
@@ -140,8 +111,8 @@ static void get_header(const uint8_t* in, zv_hgl_header* h)
     memset(h, 0, sizeof(*h));
     p = get_bytes(p, h->magic, 4);
     p = get_i32(p, &h->version);
-    p = get_u32(p, &h->checksum);
-    p = get_u32(p, &h->sequence);
+    p = asset_get_u32(p, &h->checksum);
+    p = asset_get_u32(p, &h->sequence);
     int32_t* const ints[13] = {&h->clip_count,    &h->home_club,     &h->away_club,
                                &h->home_goals,    &h->away_goals,    &h->home_shootout,
                                &h->away_shootout, &h->weather,       &h->kickoff_hour,
@@ -190,7 +161,7 @@ static void put_clip(uint8_t* out, const zv_hgl_clip* c)
     p = put_i32(p, c->frame_count);
     p = put_i32(p, c->key_frame);
     for (int k = 0; k < 4; k++)
-        p = put_f32(p, c->event[k]);
+        p = asset_put_f32(p, c->event[k]);
     p = put_bytes(p, c->title, 40);
     put_bytes(p, c->caption, 48);
 }
@@ -206,7 +177,7 @@ static void get_clip(const uint8_t* in, zv_hgl_clip* c)
     p = get_i32(p, &c->frame_count);
     p = get_i32(p, &c->key_frame);
     for (int k = 0; k < 4; k++)
-        p = get_f32(p, &c->event[k]);
+        p = asset_get_f32(p, &c->event[k]);
     p = get_text(p, c->title, 40);
     get_text(p, c->caption, 48);
 }
@@ -247,7 +218,7 @@ size_t zv_hgl_encode(const zv_hgl_header* header, const zv_hgl_clip* clips,
             p += ZV_HGL_FRAME_BYTES;
         }
     }
-    put_u32(out + 8, zv_fnv1a(ZV_FNV1A_START, out + 12, size - 12));
+    asset_put_u32(out + 8, zv_fnv1a(ZV_FNV1A_START, out + 12, size - 12));
     return size;
 }
 

@@ -38,7 +38,7 @@ static void leave_career_report(zv_shell* s)
                                zv_shell_match(), 0)) {
         zv_press_set_return(ZV_SCR_REF_HUB);
         s->screen = ZV_SCR_PRESS;
-        zv_sfx_play(ZV_SFX_TICK, 0.35f);
+        zv_sfx_tick();
     } else {
         s->screen = ZV_SCR_REF_HUB;
     }

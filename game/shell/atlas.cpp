@@ -19,8 +19,6 @@ enum {
     AT_E = 0x12, AT_I = 0x17, AT_C = 0x2E, AT_PGUP = 0x49, AT_PGDN = 0x51
 };
 
-static void at_tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
 // The manager career when one is running, else none.
 static const zv_career* at_career()
 {
@@ -39,7 +37,7 @@ void zv_open_atlas(int return_screen, int confed, int league)
     u->atlas_scroll = 0;
     u->atlas_sheet = -1;
     zv_shell_get()->screen = ZV_SCR_ATLAS;
-    at_tick();
+    zv_sfx_tick();
 }
 
 int zv_atlas_rankings(const zv_world* world, int32_t out[256])
@@ -74,18 +72,12 @@ static void at_window(zv_career_ui* u)
 
 static int at_wrap(int value, int n) { return n > 0 ? ((value % n) + n) % n : 0; }
 
-static int at_fire()
-{
-    return kbd_key_pressed(0x1C) || kbd_key_pressed(0x39) || kbd_key_pressed(0x1D) ||
-           kbd_key_pressed(0x2C) || (zv_gamepad_get(0)->present && zv_gamepad_get(0)->fire_pressed);
-}
-
 static void at_set_category(zv_career_ui* u, int category)
 {
     u->atlas_category = category;
     u->atlas_cursor = 0;
     u->atlas_scroll = 0;
-    at_tick();
+    zv_sfx_tick();
 }
 
 static void at_move_list(zv_career_ui* u, int n, int page)
@@ -102,7 +94,7 @@ static void at_move_list(zv_career_ui* u, int n, int page)
     if (step && n > 0) {
         u->atlas_cursor = at_wrap(u->atlas_cursor + step, n);
         at_window(u);
-        at_tick();
+        zv_sfx_tick();
     }
 }
 
@@ -112,9 +104,9 @@ void zv_atlas_input()
     zv_shell* s = zv_shell_get();
     const zv_world* w = zv_shell_world();
     if (u->atlas_sheet >= 0) {
-        if (at_fire() || kbd_key_pressed(AT_ESC) || kbd_key_pressed(AT_I)) {
+        if (zv_input_confirm() || kbd_key_pressed(AT_ESC) || kbd_key_pressed(AT_I)) {
             u->atlas_sheet = -1;
-            at_tick();
+            zv_sfx_tick();
         }
         return;
     }
@@ -130,9 +122,9 @@ void zv_atlas_input()
         static int32_t list[256];
         int n = zv_atlas_rankings(w, list);
         at_move_list(u, n, 1);
-        if (n > 0 && at_fire()) {
+        if (n > 0 && zv_input_confirm()) {
             u->atlas_sheet = list[at_wrap(u->atlas_cursor, n)];
-            at_tick();
+            zv_sfx_tick();
         }
     } else if (u->atlas_category == 0) {
         int step = 0;
@@ -148,20 +140,20 @@ void zv_atlas_input()
             u->atlas_league = at_wrap(u->atlas_league + step, w->n_leagues);
             u->atlas_cursor = 0;
             u->atlas_scroll = 0;
-            at_tick();
+            zv_sfx_tick();
         }
         zv_league_row rows[32];
         int n = zv_league_table_build(at_career(), w, u->atlas_league, rows, 32);
         at_move_list(u, n, 0);
-        if (n > 0 && at_fire()) {
+        if (n > 0 && zv_input_confirm()) {
             u->atlas_sheet = rows[at_wrap(u->atlas_cursor, n)].club;
-            at_tick();
+            zv_sfx_tick();
         }
     } else {
         if (zv_input_left() || zv_input_right()) {
             u->atlas_cup_confed = at_wrap(u->atlas_cup_confed + (zv_input_left() ? -1 : 1), 6);
             u->atlas_cursor = 0;
-            at_tick();
+            zv_sfx_tick();
         }
         int32_t clubs[16];
         int32_t round = 0;
@@ -169,19 +161,19 @@ void zv_atlas_input()
         if (n > 1) {
             int ties = n / 2;
             at_move_list(u, ties, 0);
-            if (at_fire()) {
+            if (zv_input_confirm()) {
                 u->atlas_sheet = clubs[2 * at_wrap(u->atlas_cursor, ties)];
-                at_tick();
+                zv_sfx_tick();
             }
         }
     }
     if (kbd_key_pressed(AT_C)) {
         zv_credits_open(ZV_SCR_ATLAS);
-        at_tick();
+        zv_sfx_tick();
     }
     if (s->screen == ZV_SCR_ATLAS && kbd_key_pressed(AT_ESC)) {
         s->screen = u->atlas_return;
-        at_tick();
+        zv_sfx_tick();
     }
 }
 

@@ -14,11 +14,12 @@
 #include "game/shell/career_screens.h"
 #include "game/shell/gamepad.h"
 #include "game/shell/pickers.h"
+#include "game/shell/setup.h"
 #include "game/shell/shell.h"
 #include "game/world/world.h"
 
 enum {
-    NEW_ESC = 0x01, NEW_BACKSPACE = 0x0E, NEW_W = 0x11, NEW_R = 0x13, NEW_ENTER = 0x1C,
+    NEW_ESC = 0x01, NEW_W = 0x11, NEW_R = 0x13,
     NEW_A = 0x1E, NEW_S = 0x1F, NEW_D = 0x20, NEW_L = 0x26, NEW_UP = 0x48, NEW_PGUP = 0x49,
     NEW_LEFT = 0x4B, NEW_RIGHT = 0x4D, NEW_DOWN = 0x50, NEW_PGDN = 0x51
 };
@@ -27,16 +28,8 @@ enum {
 const char* const zv_manager_presets[8] = {"BOSS", "ORVEN", "TALVIK", "BRENO", "KASPAR",
                                            "IDRIM", "MALO", "VESKO"};
 
-static const uint8_t new_scancodes[38] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x39, 0x0C};
-static const char new_chars[39] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -";
-
 static const char* const new_labels[7] = {"MANAGER NAME", "REGION", "NATION", "LEAGUE",
                                           "HUMBLE CLUB", "STYLE", "MATCH LEN (FULL)"};
-
-static void new_tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
 
 void zv_career_creation_enter(int saves_found)
 {
@@ -44,29 +37,6 @@ void zv_career_creation_enter(int saves_found)
     s->manager_saves_found = saves_found;
     zv_career_ui_get()->create_row = 0;
     s->screen = ZV_SCR_CAREER_NEW;
-}
-
-int zv_name_entry(char name[20])
-{
-    int n = (int)strnlen(name, 19);
-    if (kbd_key_pressed(NEW_BACKSPACE)) {
-        if (n == 0)
-            return 0;
-        name[n - 1] = 0;
-        return 1;
-    }
-    if (n >= 19)
-        return 0;
-    for (int i = 0; i < 38; i++) {
-        if (!kbd_key_pressed(new_scancodes[i]))
-            continue;
-        if (n == 0 && new_chars[i] == ' ')
-            continue;
-        name[n] = new_chars[i];
-        name[n + 1] = 0;
-        return 1;
-    }
-    return 0;
 }
 
 void zv_cycle_manager_preset(int step)
@@ -147,12 +117,7 @@ void zv_career_setup_edit_more(int field, int step)
         else
             p->controller = p->controller == 0 ? 3 : p->controller == 3 ? 1 : 0;
     } else if (field == 5) {
-        static const int lengths[4] = {3, 5, 7, 10};
-        int i = 1;
-        for (int j = 0; j < 4; j++)
-            if (lengths[j] == s->setup_minutes)
-                i = j;
-        s->setup_minutes = lengths[((i + step) % 4 + 4) % 4];
+        s->setup_minutes = zv_setup_minutes_step(s->setup_minutes, step);
     }
 }
 
@@ -168,7 +133,7 @@ static void new_random_club()
             break;
     }
     zv_career_picker_fix();
-    new_tick();
+    zv_sfx_tick();
 }
 
 static void new_start()
@@ -186,47 +151,36 @@ static void new_start()
     zv_sfx_play(ZV_SFX_WHISTLE, 0.55f);
 }
 
-static int new_pad_dir(int axis, int sign)
-{
-    const zv_gamepad* g = zv_gamepad_get(0);
-    if (!g || !g->present)
-        return 0;
-    int now = axis ? g->dir_y : g->dir_x;
-    int before = axis ? g->dir_y_before : g->dir_x_before;
-    return now == sign && before != sign;
-}
-
 void zv_career_new_input()
 {
     zv_career_ui* u = zv_career_ui_get();
     zv_shell* s = zv_shell_get();
-    if (kbd_key_pressed(NEW_UP) || new_pad_dir(1, -1)) {
+    if (kbd_key_pressed(NEW_UP) || zv_input_stick(1, -1)) {
         u->create_row = (u->create_row + 6) % 7;
-        new_tick();
+        zv_sfx_tick();
     }
-    if (kbd_key_pressed(NEW_DOWN) || new_pad_dir(1, 1)) {
+    if (kbd_key_pressed(NEW_DOWN) || zv_input_stick(1, 1)) {
         u->create_row = (u->create_row + 1) % 7;
-        new_tick();
+        zv_sfx_tick();
     }
-    if (kbd_key_pressed(NEW_LEFT) || new_pad_dir(0, -1)) {
+    if (kbd_key_pressed(NEW_LEFT) || zv_input_stick(0, -1)) {
         if (u->create_row == 0)
             zv_cycle_manager_preset(-1);
         else
             zv_career_setup_edit(u->create_row - 1, -1);
-        new_tick();
+        zv_sfx_tick();
     }
-    if (kbd_key_pressed(NEW_RIGHT) || new_pad_dir(0, 1)) {
+    if (kbd_key_pressed(NEW_RIGHT) || zv_input_stick(0, 1)) {
         if (u->create_row == 0)
             zv_cycle_manager_preset(1);
         else
             zv_career_setup_edit(u->create_row - 1, 1);
-        new_tick();
+        zv_sfx_tick();
     }
     if (u->create_row == 0) {
-        if (zv_name_entry(u->manager_name))
-            new_tick();
-        const zv_gamepad* g = zv_gamepad_get(0);
-        if (kbd_key_pressed(NEW_ENTER) || (g && g->present && g->fire_pressed))
+        if (zv_input_name(u->manager_name))
+            zv_sfx_tick();
+        if (zv_input_enter())
             new_start();
     } else {
         static const struct {
@@ -235,22 +189,22 @@ void zv_career_new_input()
         } keys[4] = {{NEW_A, -1}, {NEW_D, 1}, {NEW_PGUP, -10}, {NEW_PGDN, 10}};
         if (kbd_key_pressed(NEW_W)) {
             u->create_row = (u->create_row + 6) % 7;
-            new_tick();
+            zv_sfx_tick();
         }
         if (kbd_key_pressed(NEW_S)) {
             u->create_row = (u->create_row + 1) % 7;
-            new_tick();
+            zv_sfx_tick();
         }
         for (int i = 0; i < 4; i++) {
             if (kbd_key_pressed(keys[i].key) && u->create_row > 0) {
                 zv_career_setup_edit(u->create_row - 1, keys[i].step);
-                new_tick();
+                zv_sfx_tick();
             }
         }
         if (kbd_key_pressed(NEW_R))
             new_random_club();
         if (kbd_key_pressed(NEW_L)) {
-            new_tick();
+            zv_sfx_tick();
             zv_open_mgr_slots(0, ZV_SCR_CAREER_NEW);
         }
         if (s->screen == ZV_SCR_CAREER_NEW && zv_input_confirm())

@@ -75,7 +75,6 @@ int zv_career_season_over(const zv_career* career);
 // Creation (screen 4).
 extern const char* const zv_manager_presets[8];
 void zv_career_creation_enter(int saves_found);
-int zv_name_entry(char name[20]);
 void zv_cycle_manager_preset(int step);
 void zv_career_setup_edit(int field, int step);
 void zv_career_setup_edit_more(int field, int step);

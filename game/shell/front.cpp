@@ -31,8 +31,6 @@ const char* const zv_menu_hints[6] = {
     "OFFICIATE LIVE & BUILD CONTINENT PTS", "WATCH SAVED MATCH HIGHLIGHTS REELS",
     "AUDIO, MATCH RULES, REPLAYS & GAMEPAD", "EXIT ZARN VELLO TO MS-DOS"};
 
-static void front_tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
 void zv_splash_input(float dt)
 {
     zv_shell* s = zv_shell_get();
@@ -58,13 +56,13 @@ void zv_main_menu_input()
         zv_open_atlas(ZV_SCR_MAIN_MENU, 0, 0);
     } else if (kbd_key_pressed(0x2E)) {
         zv_credits_open(ZV_SCR_MAIN_MENU);
-        front_tick();
+        zv_sfx_tick();
     } else if (zv_input_up()) {
         s->menu_cursor = (s->menu_cursor + 5) % 6;
-        front_tick();
+        zv_sfx_tick();
     } else if (zv_input_down()) {
         s->menu_cursor = (s->menu_cursor + 1) % 6;
-        front_tick();
+        zv_sfx_tick();
     }
     if (zv_input_confirm()) {
         switch (s->menu_cursor) {
@@ -89,7 +87,7 @@ void zv_main_menu_input()
             break;
         case 4:
             zv_options_open(ZV_SCR_MAIN_MENU);
-            front_tick();
+            zv_sfx_tick();
             break;
         case 5:
             s->quit = 1;
@@ -105,16 +103,16 @@ void zv_credits_input()
     zv_shell* s = zv_shell_get();
     if (zv_input_left() || zv_input_right() || kbd_key_pressed(0x0F)) {
         s->credits_page = !s->credits_page;
-        front_tick();
+        zv_sfx_tick();
     } else if (kbd_key_pressed(0x02)) {
         s->credits_page = 0;
-        front_tick();
+        zv_sfx_tick();
     } else if (kbd_key_pressed(0x03)) {
         s->credits_page = 1;
-        front_tick();
+        zv_sfx_tick();
     } else if (zv_input_confirm() || kbd_key_pressed(FRONT_SCAN_ESC) || kbd_key_pressed(0x2E)) {
         s->screen = s->credits_return;
-        front_tick();
+        zv_sfx_tick();
     }
 }
 

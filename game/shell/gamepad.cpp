@@ -1,6 +1,9 @@
 // gamepad.cpp -- game-port joysticks read through port 0x201: one-shot axis timers counted by
-// reads, a dead zone scaled by the centre count, fire and direction edges; the menu keys.
+// reads, a dead zone scaled by the centre count, fire and direction edges; the menu keys and
+// the typed name.
 #include "game/shell/gamepad.h"
+
+#include <cstring>
 
 #include "engine/input/kbd.h"
 #include "platform/pc/pc.h"
@@ -10,6 +13,13 @@ static zv_gamepad gamepad_sticks[2];
 static const uint16_t GAMEPAD_PORT = 0x201;
 static const int GAMEPAD_MAX_READS = 1024;
 static const float GAMEPAD_DEAD_ZONE = 0.28f;
+
+// The typing keys in the order they are tried, and what each one types.
+static const uint8_t gamepad_name_keys[38] = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x39, 0x0C};
+static const char gamepad_name_chars[39] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -";
 
 // Counts reads with each axis bit set until both bits clear; the loop is bounded so a port
 // that never clears costs at most 1024 reads.
@@ -91,39 +101,55 @@ const zv_gamepad* zv_gamepad_get(int index)
 
 int zv_gamepad_any_present() { return gamepad_sticks[0].present || gamepad_sticks[1].present; }
 
-// An arrow or its letter key, or the first stick newly pushed towards dir (-1 or +1) on the axis.
-static int gamepad_direction(int arrow, int letter, int present, int32_t now, int32_t before, int dir)
-{
-    return kbd_key_pressed(arrow) || kbd_key_pressed(letter) ||
-           (present && now == dir && (dir < 0 ? before >= 0 : before <= 0));
-}
-
-int zv_input_up()
+int zv_input_stick(int axis, int dir)
 {
     const zv_gamepad* g = &gamepad_sticks[0];
-    return gamepad_direction(0x48, 0x11, g->present, g->dir_y, g->dir_y_before, -1);
+    int now = axis ? g->dir_y : g->dir_x;
+    int before = axis ? g->dir_y_before : g->dir_x_before;
+    return g->present && now == dir && before != dir;
 }
 
-int zv_input_down()
+// An arrow or its letter key, or the first stick newly pushed towards dir on the axis.
+static int gamepad_direction(int arrow, int letter, int axis, int dir)
 {
-    const zv_gamepad* g = &gamepad_sticks[0];
-    return gamepad_direction(0x50, 0x1F, g->present, g->dir_y, g->dir_y_before, 1);
+    return kbd_key_pressed(arrow) || kbd_key_pressed(letter) || zv_input_stick(axis, dir);
 }
 
-int zv_input_left()
-{
-    const zv_gamepad* g = &gamepad_sticks[0];
-    return gamepad_direction(0x4B, 0x1E, g->present, g->dir_x, g->dir_x_before, -1);
-}
-
-int zv_input_right()
-{
-    const zv_gamepad* g = &gamepad_sticks[0];
-    return gamepad_direction(0x4D, 0x20, g->present, g->dir_x, g->dir_x_before, 1);
-}
+int zv_input_up() { return gamepad_direction(0x48, 0x11, 1, -1); }
+int zv_input_down() { return gamepad_direction(0x50, 0x1F, 1, 1); }
+int zv_input_left() { return gamepad_direction(0x4B, 0x1E, 0, -1); }
+int zv_input_right() { return gamepad_direction(0x4D, 0x20, 0, 1); }
 
 int zv_input_confirm()
 {
     return kbd_key_pressed(0x1C) || kbd_key_pressed(0x39) || kbd_key_pressed(0x1D) ||
            kbd_key_pressed(0x2C) || (gamepad_sticks[0].present && gamepad_sticks[0].fire_pressed);
+}
+
+int zv_input_enter()
+{
+    return kbd_key_pressed(0x1C) || (gamepad_sticks[0].present && gamepad_sticks[0].fire_pressed);
+}
+
+int zv_input_name(char name[20])
+{
+    int n = (int)strnlen(name, 19);
+    if (kbd_key_pressed(0x0E)) {
+        if (n == 0)
+            return 0;
+        name[n - 1] = 0;
+        return 1;
+    }
+    if (n >= 19)
+        return 0;
+    for (int i = 0; i < 38; i++) {
+        if (!kbd_key_pressed(gamepad_name_keys[i]))
+            continue;
+        if (n == 0 && gamepad_name_chars[i] == ' ')
+            continue;
+        name[n] = gamepad_name_chars[i];
+        name[n + 1] = 0;
+        return 1;
+    }
+    return 0;
 }

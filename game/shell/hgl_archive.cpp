@@ -36,8 +36,6 @@ const zv_hgl_listing* zv_archive_listings() { return listings; }
 zv_hgl_file* zv_highlight_reel() { return &reel_file; }
 const zv_match* zv_archive_playback() { return &playback; }
 
-static void tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
 static void set_status(const char* text)
 {
     snprintf(archive.status, sizeof archive.status, "%s", text);
@@ -69,7 +67,7 @@ void zv_open_highlights(int return_screen, int slot)
         }
     }
     zv_shell_get()->screen = ZV_SCR_HIGHLIGHTS;
-    tick();
+    zv_sfx_tick();
 }
 
 int zv_play_highlight_clip(int slot, int clip, int play_all)
@@ -101,13 +99,13 @@ static void player_input(float dt)
     int count = reel_file.loaded ? reel_file.header.clip_count : 0;
     if (kbd_key_pressed(K_ESC)) {
         archive.playing = 0;
-        tick();
+        zv_sfx_tick();
     } else if (kbd_key_pressed(K_SPACE)) {
         archive.freeze = !archive.freeze;
-        tick();
+        zv_sfx_tick();
     } else if (kbd_key_pressed(K_S) || kbd_key_pressed(K_UP) || kbd_key_pressed(K_DOWN)) {
         archive.speed = (archive.speed + 1) % 3;
-        tick();
+        zv_sfx_tick();
     } else if (kbd_key_pressed(K_N) || kbd_key_pressed(K_ENTER) || kbd_key_pressed(K_PGDN)) {
         if (count > 0)
             zv_play_highlight_clip(reel_file.slot, (archive.clip + 1) % count, archive.play_all);
@@ -154,14 +152,14 @@ static void delete_reel()
     if (archive.count == 0)
         archive.pane = 0;
     set_status(removed ? "DELETED HIGHLIGHT REEL!" : "COULD NOT DELETE HIGHLIGHT REEL!");
-    tick();
+    zv_sfx_tick();
 }
 
 static void list_input()
 {
     if (kbd_key_pressed(K_ESC)) {
         zv_shell_get()->screen = archive.return_screen;
-        tick();
+        zv_sfx_tick();
         return;
     }
     if (archive.count <= 0)
@@ -171,7 +169,7 @@ static void list_input()
     if (!del && (kbd_key_pressed(K_TAB) || zv_input_left() || zv_input_right())) {
         archive.pane = 1 - archive.pane;
         set_status("");
-        tick();
+        zv_sfx_tick();
         return;
     }
     int up = zv_input_up(), down = zv_input_down();
@@ -185,7 +183,7 @@ static void list_input()
             archive.clip_cursor = ((archive.clip_cursor + step) % rows + rows) % rows;
         }
         set_status("");
-        tick();
+        zv_sfx_tick();
         return;
     }
     if (del) {
@@ -196,7 +194,7 @@ static void list_input()
         if (archive.pane == 0) {
             archive.pane = 1;
             archive.clip_cursor = 0;
-            tick();
+            zv_sfx_tick();
         } else if (archive.clip_cursor == 0) {
             zv_play_highlight_clip(listings[archive.reel].slot, 0, 1);
         } else {

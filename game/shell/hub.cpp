@@ -80,8 +80,6 @@ int zv_career_season_over(const zv_career* career)
     return career && career->rounds_played >= career->rounds_total && !career->next_is_cup;
 }
 
-static void hub_tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
 // Resolves the next fixture at once; the press room or the season end may follow.
 static void hub_quick_sim(int effect, float gain)
 {
@@ -124,10 +122,10 @@ static void hub_leave_input()
     zv_shell* s = zv_shell_get();
     if (zv_input_up()) {
         u->leave_cursor = (u->leave_cursor + 2) % 3;
-        hub_tick();
+        zv_sfx_tick();
     } else if (zv_input_down()) {
         u->leave_cursor = (u->leave_cursor + 1) % 3;
-        hub_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(HUB_ESC))
         u->leave_open = 0;
@@ -158,10 +156,10 @@ void zv_career_hub_input()
         zv_open_atlas(ZV_SCR_CAREER_HUB, c->confed, c->league);
     } else if (zv_input_up()) {
         u->hub_cursor = (u->hub_cursor + 7) % 8;
-        hub_tick();
+        zv_sfx_tick();
     } else if (zv_input_down()) {
         u->hub_cursor = (u->hub_cursor + 1) % 8;
-        hub_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(HUB_C))
         zv_open_calendar(0, ZV_SCR_CAREER_HUB);
@@ -170,15 +168,15 @@ void zv_career_hub_input()
     }
     if (kbd_key_pressed(HUB_A)) {
         zv_squad_auto_rotate(c, w);
-        hub_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(HUB_T)) {
         c->formation = (c->formation + 1) % 5;
-        hub_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(HUB_M)) {
         c->mode = c->mode == 0 ? 1 : c->mode == 1 ? 3 : 0;
-        hub_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(HUB_Q))
         hub_quick_sim(ZV_SFX_KICK, 0.45f);
@@ -222,7 +220,7 @@ void zv_career_hub_input()
     if (s->screen == ZV_SCR_CAREER_HUB && kbd_key_pressed(HUB_ESC)) {
         u->leave_open = 1;
         u->leave_cursor = 0;
-        hub_tick();
+        zv_sfx_tick();
     }
 }
 

@@ -18,26 +18,6 @@ enum { MKT_ESC = 0x01, MKT_TAB = 0x0F, MKT_F = 0x21 };
 
 static const char* const market_filters[5] = {"ALL", "GK", "DEF", "MID", "FWD"};
 
-static void market_tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
-static const char* market_role(int position)
-{
-    switch (position) {
-    case 0: return "GK";
-    case 1: return "DF";
-    case 2: return "MD";
-    default: return "FW";
-    }
-}
-
-static int market_sk(const zv_player* p)
-{
-    int sum = 0;
-    for (int i = 0; i < SKILL_COUNT; i++)
-        sum += p->skills[i];
-    return sum;
-}
-
 int zv_market_filtered(const zv_career* career, int filter, int32_t out[24])
 {
     int count = career->market_count < 0 ? 0 : career->market_count > 24 ? 24
@@ -62,23 +42,23 @@ void zv_market_input()
     if (kbd_key_pressed(MKT_F) || kbd_key_pressed(MKT_TAB)) {
         u->role_filter = (u->role_filter + 1) % 5;
         u->market_cursor = 0;
-        market_tick();
+        zv_sfx_tick();
     }
     if (n > 0) {
         if (zv_input_up()) {
             u->market_cursor = (u->market_cursor + n - 1) % n;
-            market_tick();
+            zv_sfx_tick();
         } else if (zv_input_down()) {
             u->market_cursor = (u->market_cursor + 1) % n;
-            market_tick();
+            zv_sfx_tick();
         }
     }
     if (zv_input_left()) {
         u->market_slot = (u->market_slot + 19) % 20;
-        market_tick();
+        zv_sfx_tick();
     } else if (zv_input_right()) {
         u->market_slot = (u->market_slot + 1) % 20;
-        market_tick();
+        zv_sfx_tick();
     }
     if (n > 0 && zv_input_confirm()) {
         int pos = u->market_cursor < n ? u->market_cursor : n - 1;
@@ -98,10 +78,10 @@ void zv_job_offers_input()
     if (count > 0) {
         if (zv_input_up()) {
             u->job_cursor = ((u->job_cursor + count - 1) % count + count) % count;
-            market_tick();
+            zv_sfx_tick();
         } else if (zv_input_down()) {
             u->job_cursor = ((u->job_cursor + 1) % count + count) % count;
-            market_tick();
+            zv_sfx_tick();
         }
         if (zv_input_confirm() && zv_career_accept_job(c, zv_shell_world(), u->job_cursor)) {
             zv_career_screens_reset();
@@ -149,9 +129,9 @@ void zv_ui_draw_market(uint8_t* buffer, const zv_world* world, const zv_career* 
             gfx_fill_rect(buffer, 8, y - 2, 312, y + 8, 81);
         int colour = e->sold ? 240 : e->price > c->budget ? 143 : on_cursor ? 121 : 255;
         const zv_club* seller = zv_world_club(world, e->club);
-        snprintf(text, sizeof text, "%s %-12.12s %3s %2d %d  %d  %d  %d", market_role(p->position),
-                 p->name, seller ? seller->abbr : "---", p->age, p->skills[0], p->skills[1],
-                 p->skills[5], p->skills[6]);
+        snprintf(text, sizeof text, "%s %-12.12s %3s %2d %d  %d  %d  %d",
+                 zv_position_code(p->position), p->name, seller ? seller->abbr : "---", p->age,
+                 p->skills[0], p->skills[1], p->skills[5], p->skills[6]);
         gfx_text5(buffer, 8, y, text, colour);
         if (e->sold) {
             gfx_text5(buffer, 256, y, "SOLD", 240);
@@ -166,14 +146,14 @@ void zv_ui_draw_market(uint8_t* buffer, const zv_world* world, const zv_career* 
     const zv_club* own = zv_world_club(world, c->club);
     if (own && slot >= 0 && slot <= 19) {
         const zv_player* r = &own->players[slot];
-        int replaced = market_sk(r);
+        int replaced = zv_player_skill_sum(r);
         snprintf(text, sizeof text, "REPLACE(L/R): #%d %s %.10s (%s SK:%d)", slot + 1,
-                 market_role(r->position), r->name,
+                 zv_position_code(r->position), r->name,
                  slot <= 10 ? "XI" : slot <= 15 ? "BN" : "RES", replaced);
         gfx_text5(buffer, 10, 184, text, 125);
         if (n > 0) {
             const zv_player* p = &c->market[list[cursor]].player;
-            int sk = market_sk(p);
+            int sk = zv_player_skill_sum(p);
             int diff = sk - replaced;
             const char* age = p->age <= 21 ? "YOUNG" : zv_player_is_veteran(p) ? "VET" : "PRIME";
             snprintf(text, sizeof text, "TARGET SK:%d (%+d) | HD%d TK%d CT%d | %s", sk, diff,

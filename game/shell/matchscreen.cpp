@@ -44,8 +44,6 @@ enum {
 // Walk-outs and stoppages cannot be skipped in their first 0.35 s.
 static const float SKIP_GRACE = 0.35f;
 
-static void tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
 static int skip_pressed() { return zv_input_confirm() || kbd_key_pressed(K_ESC); }
 
 static void advance_without_controls(zv_match* m, float dt)
@@ -60,7 +58,7 @@ static void skip_or_advance(zv_match* m, float dt, int may_skip, void (*skip)(zv
 {
     if (may_skip && skip_pressed()) {
         skip(m);
-        tick();
+        zv_sfx_tick();
     } else {
         advance_without_controls(m, dt);
     }
@@ -165,7 +163,7 @@ static void pause_menu()
         zv_open_subs_screen(side, -1, "");
     if (kbd_key_pressed(K_O)) {
         zv_options_open(ZV_SCR_MATCH);
-        tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(K_Q))
         leave_match();
@@ -179,43 +177,22 @@ static void var_review(zv_match* m, float dt)
         zv_ref_review_scrub(m, 24.0f * dt);
     if (kbd_key_pressed(K_SPACE) || kbd_key_pressed(K_P)) {
         zv_ref_review_toggle_pause(m);
-        tick();
+        zv_sfx_tick();
     }
     if (zv_input_up()) {
         zv_ref_review_cycle_speed(m, +1);
-        tick();
+        zv_sfx_tick();
     } else if (zv_input_down()) {
         zv_ref_review_cycle_speed(m, -1);
-        tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(K_ENTER) || kbd_key_pressed(K_V) || kbd_key_pressed(K_ESC) ||
         kbd_key_pressed(K_Z)) {
         zv_ref_close_review(m);
-        tick();
+        zv_sfx_tick();
         return;
     }
     advance_without_controls(m, dt);
-}
-
-static int decision_fire()
-{
-    const zv_gamepad* g = zv_gamepad_get(0);
-    return kbd_key_pressed(K_ENTER) || kbd_key_pressed(K_SPACE) || kbd_key_pressed(K_LCTRL) ||
-           kbd_key_pressed(K_Z) || (g && g->present && g->fire_pressed);
-}
-
-static int decision_left()
-{
-    const zv_gamepad* g = zv_gamepad_get(0);
-    return kbd_key_pressed(K_LEFT) || kbd_key_pressed(K_A) ||
-           (g && g->present && g->dir_x == -1 && g->dir_x_before != -1);
-}
-
-static int decision_right()
-{
-    const zv_gamepad* g = zv_gamepad_get(0);
-    return kbd_key_pressed(K_RIGHT) || kbd_key_pressed(K_D) ||
-           (g && g->present && g->dir_x == 1 && g->dir_x_before != 1);
 }
 
 static void open_card_menu(zv_match* m, int chosen)
@@ -223,7 +200,7 @@ static void open_card_menu(zv_match* m, int chosen)
     m->review_menu = 1;
     m->review_card = chosen;
     m->review_call = 0;
-    tick();
+    zv_sfx_tick();
 }
 
 static void referee_decision(zv_match* m, float dt)
@@ -233,15 +210,15 @@ static void referee_decision(zv_match* m, float dt)
         zv_crowd_update(m, dt);
         return;
     }
-    int left = decision_left(), right = decision_right(), fire = decision_fire();
+    int left = zv_input_left(), right = zv_input_right(), fire = zv_input_confirm();
     if (m->review_kind == 2) {
         if (left) {
             m->review_call = (m->review_call + 2) % 3;
-            tick();
+            zv_sfx_tick();
         }
         if (right) {
             m->review_call = (m->review_call + 1) % 3;
-            tick();
+            zv_sfx_tick();
         }
         if (kbd_key_pressed(K_1))
             zv_ref_judge_decision(m, 0, 0);
@@ -254,7 +231,7 @@ static void referee_decision(zv_match* m, float dt)
     } else if (m->review_kind == 1) {
         if (left || right) {
             m->review_call = 1 - m->review_call;
-            tick();
+            zv_sfx_tick();
         }
         if (kbd_key_pressed(K_1))
             zv_ref_judge_decision(m, 0, 0);
@@ -265,11 +242,11 @@ static void referee_decision(zv_match* m, float dt)
     } else if (m->review_menu) {
         if (left) {
             m->review_call = (m->review_call + 2) % 3;
-            tick();
+            zv_sfx_tick();
         }
         if (right) {
             m->review_call = (m->review_call + 1) % 3;
-            tick();
+            zv_sfx_tick();
         }
         int call = m->review_card + 1;
         if (kbd_key_pressed(K_N) || kbd_key_pressed(K_1)) {
@@ -281,7 +258,7 @@ static void referee_decision(zv_match* m, float dt)
         } else if (kbd_key_pressed(K_BACKSPACE)) {
             m->review_menu = 0;
             m->review_call = call;
-            tick();
+            zv_sfx_tick();
         } else if (fire) {
             zv_ref_judge_decision(m, call, m->review_call);
         }
@@ -289,11 +266,11 @@ static void referee_decision(zv_match* m, float dt)
         int n = m->time_up > 0 ? 5 : 4;
         if (left) {
             m->review_call = (m->review_call + n - 1) % n;
-            tick();
+            zv_sfx_tick();
         }
         if (right) {
             m->review_call = (m->review_call + 1) % n;
-            tick();
+            zv_sfx_tick();
         }
         if (kbd_key_pressed(K_1) || kbd_key_pressed(K_P)) {
             zv_ref_judge_decision(m, 0, 0);
@@ -361,7 +338,7 @@ static void live_play(zv_match* m, float dt)
         for (int k = 0; k < 4; k++) {
             if (kbd_key_pressed(type_keys[k])) {
                 m->fk_kick_type = k;
-                tick();
+                zv_sfx_tick();
                 break;
             }
         }
@@ -432,14 +409,14 @@ void zv_match_screen_input(float dt)
             s->sub_open = 0;
             s->paused = 0;
             m->forced_sub_team = -1;
-            tick();
+            zv_sfx_tick();
         } else {
             s->paused = !s->paused;
         }
     }
     if (kbd_key_pressed(K_F9)) {
         zv_light_set_enabled(!zv_light_enabled());
-        tick();
+        zv_sfx_tick();
     }
     if (!m->referee_mode) {
         if (kbd_key_pressed(K_F1) && (m->teams[0].control == 0 || m->teams[0].control == 1))
@@ -458,7 +435,7 @@ void zv_match_screen_input(float dt)
             }
             if (kbd_key_pressed(K_F4)) {
                 zv_sim_set_tactic(m, side, (m->teams[side].tactic + 1) % 5);
-                tick();
+                zv_sfx_tick();
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/assets/assetio.h"
 #include "engine/core/console.h"
 #include "engine/input/kbd.h"
 #include "game/audio/music.h"
@@ -13,6 +14,7 @@
 #include "game/career/referee.h"
 #include "game/present/toolkit.h"
 #include "game/shell/gamepad.h"
+#include "game/shell/setup.h"
 #include "game/shell/shell.h"
 #include "game/sim/match.h"
 #include "platform/dos/dosfile.h"
@@ -21,47 +23,34 @@ static zv_options options_record;
 
 zv_options* zv_options_get() { return &options_record; }
 
-static void options_put32(uint8_t* p, uint32_t v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-    p[2] = (uint8_t)(v >> 16);
-    p[3] = (uint8_t)(v >> 24);
-}
-
-static uint32_t options_get32(const uint8_t* p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
 void zv_options_to_bytes(const zv_options* o, uint8_t* b)
 {
-    options_put32(b + 0, o->magic);
-    options_put32(b + 4, (uint32_t)o->version);
-    options_put32(b + 8, o->checksum);
-    options_put32(b + 12, (uint32_t)o->menu_music);
-    options_put32(b + 16, (uint32_t)o->music_volume);
-    options_put32(b + 20, (uint32_t)o->sfx_volume);
-    options_put32(b + 24, (uint32_t)o->match_minutes);
-    options_put32(b + 28, (uint32_t)o->extra_time);
-    options_put32(b + 32, (uint32_t)o->goal_replays);
-    options_put32(b + 36, (uint32_t)o->radar);
-    options_put32(b + 40, (uint32_t)o->momentum_bar);
+    asset_put_u32(b + 0, o->magic);
+    asset_put_u32(b + 4, (uint32_t)o->version);
+    asset_put_u32(b + 8, o->checksum);
+    asset_put_u32(b + 12, (uint32_t)o->menu_music);
+    asset_put_u32(b + 16, (uint32_t)o->music_volume);
+    asset_put_u32(b + 20, (uint32_t)o->sfx_volume);
+    asset_put_u32(b + 24, (uint32_t)o->match_minutes);
+    asset_put_u32(b + 28, (uint32_t)o->extra_time);
+    asset_put_u32(b + 32, (uint32_t)o->goal_replays);
+    asset_put_u32(b + 36, (uint32_t)o->radar);
+    asset_put_u32(b + 40, (uint32_t)o->momentum_bar);
 }
 
 void zv_options_from_bytes(const uint8_t* b, zv_options* o)
 {
-    o->magic = options_get32(b + 0);
-    o->version = (int32_t)options_get32(b + 4);
-    o->checksum = options_get32(b + 8);
-    o->menu_music = (int32_t)options_get32(b + 12);
-    o->music_volume = (int32_t)options_get32(b + 16);
-    o->sfx_volume = (int32_t)options_get32(b + 20);
-    o->match_minutes = (int32_t)options_get32(b + 24);
-    o->extra_time = (int32_t)options_get32(b + 28);
-    o->goal_replays = (int32_t)options_get32(b + 32);
-    o->radar = (int32_t)options_get32(b + 36);
-    o->momentum_bar = (int32_t)options_get32(b + 40);
+    o->magic = asset_u32(b + 0);
+    o->version = (int32_t)asset_u32(b + 4);
+    o->checksum = asset_u32(b + 8);
+    o->menu_music = (int32_t)asset_u32(b + 12);
+    o->music_volume = (int32_t)asset_u32(b + 16);
+    o->sfx_volume = (int32_t)asset_u32(b + 20);
+    o->match_minutes = (int32_t)asset_u32(b + 24);
+    o->extra_time = (int32_t)asset_u32(b + 28);
+    o->goal_replays = (int32_t)asset_u32(b + 32);
+    o->radar = (int32_t)asset_u32(b + 36);
+    o->momentum_bar = (int32_t)asset_u32(b + 40);
 }
 
 uint32_t zv_options_checksum(const uint8_t* bytes)
@@ -199,19 +188,11 @@ static int32_t options_clamp_volume(int32_t v)
 static void options_change(int row, int dir)
 {
     zv_options* o = &options_record;
-    static const int32_t lengths[4] = {3, 5, 7, 10};
     switch (row) {
     case 0: o->menu_music = !o->menu_music; break;
     case 1: o->music_volume = options_clamp_volume(o->music_volume + dir * 10); break;
     case 2: o->sfx_volume = options_clamp_volume(o->sfx_volume + dir * 10); break;
-    case 3: {
-        int pos = 1;
-        for (int i = 0; i < 4; i++)
-            if (lengths[i] == o->match_minutes)
-                pos = i;
-        o->match_minutes = lengths[((pos + dir) % 4 + 4) % 4];
-        break;
-    }
+    case 3: o->match_minutes = zv_setup_minutes_step(o->match_minutes, dir); break;
     case 4: o->extra_time = !o->extra_time; break;
     case 5: o->goal_replays = !o->goal_replays; break;
     case 6: o->radar = !o->radar; break;
@@ -234,12 +215,12 @@ void zv_options_input()
     if (zv_input_up()) {
         s->options_cursor = (s->options_cursor + 9) % 10;
         s->options_status[0] = 0;
-        zv_sfx_play(ZV_SFX_TICK, 0.35f);
+        zv_sfx_tick();
     }
     if (zv_input_down()) {
         s->options_cursor = (s->options_cursor + 1) % 10;
         s->options_status[0] = 0;
-        zv_sfx_play(ZV_SFX_TICK, 0.35f);
+        zv_sfx_tick();
     }
     int dir = 0;
     if (zv_input_left())
@@ -254,7 +235,7 @@ void zv_options_input()
         if (s->options_cursor == 2)
             zv_sfx_play(ZV_SFX_KICK, 0.7f);
         else
-            zv_sfx_play(ZV_SFX_TICK, 0.35f);
+            zv_sfx_tick();
     }
     // Leaving saves; a failure the player has not seen yet keeps him here to read it, and
     // the next press leaves anyway.
@@ -266,7 +247,7 @@ void zv_options_input()
         s->credits_page = 0;
         s->credits_return = ZV_SCR_OPTIONS;
         s->screen = ZV_SCR_CREDITS;
-        zv_sfx_play(ZV_SFX_TICK, 0.35f);
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(0x01)) {
         int seen = options_unsaved[0] != 0;
@@ -274,7 +255,7 @@ void zv_options_input()
         if (!options_save_shown() && !seen)
             return;
         s->screen = s->options_from;
-        zv_sfx_play(ZV_SFX_TICK, 0.35f);
+        zv_sfx_tick();
     }
 }
 

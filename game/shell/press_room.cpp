@@ -20,8 +20,6 @@
 enum { PR_ESC = 0x01, PR_1 = 0x02, PR_2 = 0x03, PR_3 = 0x04, PR_TAB = 0x0F, PR_Q = 0x10,
        PR_E = 0x12, PR_T = 0x14, PR_C = 0x2E, PR_M = 0x32 };
 
-static void pr_tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
 void zv_press_set_return(int screen) { zv_career_ui_get()->press_return = screen; }
 
 void zv_open_press_room(int return_screen)
@@ -39,7 +37,7 @@ void zv_press_room_input()
             p->current++;
             p->answered = 0;
             p->highlighted = 0;
-            pr_tick();
+            zv_sfx_tick();
             // At or past the last question the room closes, so no count can strand it.
             if (p->current >= p->question_count) {
                 p->active = 0;
@@ -50,10 +48,10 @@ void zv_press_room_input()
     }
     if (zv_input_up()) {
         p->highlighted = (p->highlighted + 2) % 3;
-        pr_tick();
+        zv_sfx_tick();
     } else if (zv_input_down()) {
         p->highlighted = (p->highlighted + 1) % 3;
-        pr_tick();
+        zv_sfx_tick();
     }
     if (p->highlighted < 0 || p->highlighted > 2)
         p->highlighted = 0;
@@ -71,7 +69,7 @@ void zv_press_room_input()
     // An inactive or finished record has nothing to answer: the room just lets the player out.
     if (!p->active || p->current < 0 || p->current >= p->question_count) {
         p->answered = 1;
-        pr_tick();
+        zv_sfx_tick();
         return;
     }
     p->highlighted = answer;
@@ -79,7 +77,7 @@ void zv_press_room_input()
         zv_ref_press_answer(p, zv_shell_referee(), answer);
     else
         zv_press_answer(p, zv_shell_career(), answer);
-    pr_tick();
+    zv_sfx_tick();
 }
 
 void zv_ui_draw_press_room(uint8_t* buffer, const zv_presser* press, float ui_time)
@@ -189,7 +187,7 @@ void zv_open_calendar(int mode, int return_screen)
         u->cal_day = 15;
     }
     zv_shell_get()->screen = ZV_SCR_CALENDAR;
-    pr_tick();
+    zv_sfx_tick();
 }
 
 static void cal_step_month(zv_career_ui* u, int step)
@@ -217,24 +215,24 @@ void zv_calendar_input()
     for (int i = 0; i < 4; i++) {
         if (pressed[i]) {
             zv_date_advance(&u->cal_year, &u->cal_month, &u->cal_day, steps[i]);
-            pr_tick();
+            zv_sfx_tick();
         }
     }
     if (kbd_key_pressed(PR_Q)) {
         cal_step_month(u, -1);
-        pr_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(PR_E) || kbd_key_pressed(PR_TAB)) {
         cal_step_month(u, 1);
-        pr_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(PR_T) || kbd_key_pressed(PR_M)) {
         cal_source_date(u->cal_mode, &u->cal_year, &u->cal_month, &u->cal_day);
-        pr_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(PR_ESC) || kbd_key_pressed(PR_C)) {
         zv_shell_get()->screen = u->cal_return;
-        pr_tick();
+        zv_sfx_tick();
     }
 }
 

@@ -13,8 +13,6 @@
 
 enum { REC_ESC = 0x01, REC_H = 0x23 };
 
-static void rec_tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
 static int rec_count(int screen)
 {
     int n = screen == ZV_SCR_REF_RECORDS ? zv_shell_referee()->history_count
@@ -30,7 +28,7 @@ void zv_open_records(int screen, int return_screen)
     u->records_return = return_screen;
     u->records_scroll = rec_last(rec_count(screen));
     zv_shell_get()->screen = screen;
-    rec_tick();
+    zv_sfx_tick();
 }
 
 void zv_records_input()
@@ -40,23 +38,23 @@ void zv_records_input()
     int last = rec_last(rec_count(s->screen));
     if (zv_input_up() && u->records_scroll > 0) {
         u->records_scroll--;
-        rec_tick();
+        zv_sfx_tick();
     }
     if (zv_input_down() && u->records_scroll < last) {
         u->records_scroll++;
-        rec_tick();
+        zv_sfx_tick();
     }
     if (zv_input_left() && u->records_scroll > 0) {
         u->records_scroll = u->records_scroll - 5 < 0 ? 0 : u->records_scroll - 5;
-        rec_tick();
+        zv_sfx_tick();
     }
     if (zv_input_right() && u->records_scroll < last) {
         u->records_scroll = u->records_scroll + 5 > last ? last : u->records_scroll + 5;
-        rec_tick();
+        zv_sfx_tick();
     }
     if (zv_input_confirm() || kbd_key_pressed(REC_ESC) || kbd_key_pressed(REC_H)) {
         s->screen = u->records_return;
-        rec_tick();
+        zv_sfx_tick();
     }
 }
 

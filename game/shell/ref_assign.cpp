@@ -34,11 +34,11 @@ void zv_ref_assign_input()
             ui->assign_cursor = 0;
         if (zv_input_up()) {
             ui->assign_cursor = (ui->assign_cursor + count - 1) % count;
-            zv_sfx_play(ZV_SFX_TICK, 0.35f);
+            zv_sfx_tick();
         }
         if (zv_input_down()) {
             ui->assign_cursor = (ui->assign_cursor + 1) % count;
-            zv_sfx_play(ZV_SFX_TICK, 0.35f);
+            zv_sfx_tick();
         }
         if (zv_input_confirm()) {
             zv_match* m = zv_shell_match();

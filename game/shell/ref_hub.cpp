@@ -20,19 +20,17 @@ static const int HUB_SCAN_C = 0x2E;
 static const int HUB_SCAN_H = 0x23;
 static const int HUB_SCAN_F5 = 0x3F;
 
-static void tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
 static void open_atlas(const zv_ref_career* c) { zv_open_atlas(ZV_SCR_REF_HUB, c->home_confed, 0); }
 
 static void leave_dialog_input(zv_shell* s)
 {
     if (zv_input_up()) {
         s->leave_cursor = (s->leave_cursor + 2) % 3;
-        tick();
+        zv_sfx_tick();
     }
     if (zv_input_down()) {
         s->leave_cursor = (s->leave_cursor + 1) % 3;
-        tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(HUB_SCAN_ESC)) {
         s->leave_open = 0;
@@ -65,11 +63,11 @@ void zv_ref_hub_input()
     }
     if (zv_input_up()) {
         ui->hub_cursor = (ui->hub_cursor + 5) % 6;
-        tick();
+        zv_sfx_tick();
     }
     if (zv_input_down()) {
         ui->hub_cursor = (ui->hub_cursor + 1) % 6;
-        tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(HUB_SCAN_C)) {
         zv_open_calendar(1, ZV_SCR_REF_HUB);
@@ -107,7 +105,7 @@ void zv_ref_hub_input()
     if (kbd_key_pressed(HUB_SCAN_ESC)) {
         s->leave_open = 1;
         s->leave_cursor = 0;
-        tick();
+        zv_sfx_tick();
     }
 }
 

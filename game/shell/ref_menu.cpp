@@ -9,7 +9,6 @@
 #include "game/career/referee.h"
 #include "game/present/toolkit.h"
 #include "game/present/ui_images.h"
-#include "game/shell/career_screens.h"
 #include "game/shell/gamepad.h"
 #include "game/shell/ref_screens.h"
 #include "game/shell/setup.h"
@@ -19,7 +18,6 @@
 static zv_ref_ui ref_ui;
 
 static const int MENU_SCAN_ESC = 0x01;
-static const int MENU_SCAN_ENTER = 0x1C;
 static const int MENU_SCAN_UP = 0x48;
 static const int MENU_SCAN_DOWN = 0x50;
 static const int MENU_SCAN_LEFT = 0x4B;
@@ -58,8 +56,6 @@ void zv_cycle_referee_preset(int step)
     copy_name(ref_presets[ref_ui.preset]);
 }
 
-static void tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
 void zv_ref_menu_enter(int saves_found)
 {
     zv_shell* s = zv_shell_get();
@@ -83,11 +79,11 @@ void zv_ref_menu_input()
     zv_shell* s = zv_shell_get();
     if (zv_input_up()) {
         ref_ui.menu_cursor = (ref_ui.menu_cursor + 3) % 4;
-        tick();
+        zv_sfx_tick();
     }
     if (zv_input_down()) {
         ref_ui.menu_cursor = (ref_ui.menu_cursor + 1) % 4;
-        tick();
+        zv_sfx_tick();
     }
     if (zv_input_confirm()) {
         switch (ref_ui.menu_cursor) {
@@ -109,16 +105,6 @@ void zv_ref_menu_input()
         s->screen = ZV_SCR_MAIN_MENU;
 }
 
-static int minutes_step(int minutes, int step)
-{
-    static const int lengths[4] = {3, 5, 7, 10};
-    int index = 1;
-    for (int i = 0; i < 4; i++)
-        if (lengths[i] == minutes)
-            index = i;
-    return lengths[(index + step + 4) % 4];
-}
-
 static void edit_row(int step)
 {
     zv_shell* s = zv_shell_get();
@@ -127,8 +113,8 @@ static void edit_row(int step)
     else if (ref_ui.create_row == 1)
         ref_ui.create_confed = (ref_ui.create_confed + step + 6) % 6;
     else
-        s->setup_minutes = minutes_step(s->setup_minutes, step);
-    tick();
+        s->setup_minutes = zv_setup_minutes_step(s->setup_minutes, step);
+    zv_sfx_tick();
 }
 
 static void start_career()
@@ -147,37 +133,31 @@ static void start_career()
 void zv_ref_new_input()
 {
     zv_shell* s = zv_shell_get();
-    const zv_gamepad* pad = zv_gamepad_get(0);
-    int pad_on = pad && pad->present;
-    int pad_up = pad_on && pad->dir_y < 0 && pad->dir_y_before >= 0;
-    int pad_down = pad_on && pad->dir_y > 0 && pad->dir_y_before <= 0;
-    int pad_left = pad_on && pad->dir_x < 0 && pad->dir_x_before >= 0;
-    int pad_right = pad_on && pad->dir_x > 0 && pad->dir_x_before <= 0;
-    if (kbd_key_pressed(MENU_SCAN_UP) || pad_up) {
+    if (kbd_key_pressed(MENU_SCAN_UP) || zv_input_stick(1, -1)) {
         ref_ui.create_row = (ref_ui.create_row + 2) % 3;
-        tick();
-    } else if (kbd_key_pressed(MENU_SCAN_DOWN) || pad_down) {
+        zv_sfx_tick();
+    } else if (kbd_key_pressed(MENU_SCAN_DOWN) || zv_input_stick(1, 1)) {
         ref_ui.create_row = (ref_ui.create_row + 1) % 3;
-        tick();
+        zv_sfx_tick();
     }
-    if (kbd_key_pressed(MENU_SCAN_LEFT) || pad_left)
+    if (kbd_key_pressed(MENU_SCAN_LEFT) || zv_input_stick(0, -1))
         edit_row(-1);
-    if (kbd_key_pressed(MENU_SCAN_RIGHT) || pad_right)
+    if (kbd_key_pressed(MENU_SCAN_RIGHT) || zv_input_stick(0, 1))
         edit_row(+1);
     if (ref_ui.create_row == 0) {
-        if (zv_name_entry(ref_ui.name))
-            tick();
-        if (kbd_key_pressed(MENU_SCAN_ENTER) || (pad_on && pad->fire_pressed)) {
+        if (zv_input_name(ref_ui.name))
+            zv_sfx_tick();
+        if (zv_input_enter()) {
             start_career();
             return;
         }
     } else {
         if (kbd_key_pressed(MENU_SCAN_W)) {
             ref_ui.create_row = (ref_ui.create_row + 2) % 3;
-            tick();
+            zv_sfx_tick();
         } else if (kbd_key_pressed(MENU_SCAN_S)) {
             ref_ui.create_row = (ref_ui.create_row + 1) % 3;
-            tick();
+            zv_sfx_tick();
         }
         if (ref_ui.create_row != 0 && kbd_key_pressed(MENU_SCAN_A))
             edit_row(-1);

@@ -43,7 +43,7 @@ void zv_report_input()
     if (zv_press_postmatch(zv_shell_press(), zv_shell_career(), zv_shell_world(),
                            zv_shell_match(), 0)) {
         zv_open_press_room(next);
-        zv_sfx_play(ZV_SFX_TICK, 0.35f);
+        zv_sfx_tick();
     } else {
         s->screen = next;
     }

@@ -13,11 +13,10 @@
 #include "game/shell/career_screens.h"
 #include "game/shell/gamepad.h"
 #include "game/shell/shell.h"
+#include "game/shell/slot_screen.h"
 #include "game/world/world.h"
 
 enum { SS_ESC = 0x01, SS_H = 0x23, SS_L = 0x26 };
-
-static void ss_tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
 
 void zv_season_complete_input()
 {
@@ -74,10 +73,10 @@ void zv_mgr_slots_input()
     zv_shell* s = zv_shell_get();
     if (zv_input_up()) {
         u->slot_cursor = (u->slot_cursor + 3) % 4;
-        ss_tick();
+        zv_sfx_tick();
     } else if (zv_input_down()) {
         u->slot_cursor = (u->slot_cursor + 1) % 4;
-        ss_tick();
+        zv_sfx_tick();
     }
     if (u->slot_cursor < 0 || u->slot_cursor > 3)
         u->slot_cursor = 0;
@@ -165,41 +164,24 @@ void zv_ui_draw_mgr_slots(uint8_t* buffer, const zv_career_save_header* headers,
 {
     if (!buffer || !headers)
         return;
-    char text[96];
-    gfx_fill_rect(buffer, 0, 0, 319, 239, 71);
-    gfx_fill_rect(buffer, 0, 0, 319, 22, 0);
-    gfx_text8(buffer, 14, 7, save_mode ? "MANAGER SAVE / LOAD SLOTS" : "LOAD MANAGER CAREER", 121);
+    zv_slot_row rows[4];
     for (int i = 0; i < 4; i++) {
         const zv_career_save_header* h = &headers[i];
-        int y = 28 + 39 * i;
-        int selected = i == cursor;
-        gfx_fill_rect(buffer, 10, y, 310, y + 34, selected ? 81 : 227);
-        gfx_draw_frame(buffer, 10, y, 310, y + 34, selected ? 121 : 88);
-        gfx_draw_frame(buffer, 11, y + 1, 309, y + 33, 71);
+        zv_slot_row* r = &rows[i];
+        r->valid = h->valid;
         if (h->valid) {
-            snprintf(text, sizeof text, "SLOT %d: %.12s - %.14s", i + 1,
+            snprintf(r->lines[0], sizeof r->lines[0], "SLOT %d: %.12s - %.14s", i + 1,
                      h->manager_name[0] ? h->manager_name : "BOSS", h->club_name);
-            gfx_text5(buffer, 16, y + 6, text, selected ? 121 : 255);
-            snprintf(text, sizeof text, "S%d %d/%02d #%d $%dK REP:%d TRP:%d", h->season, h->year,
-                     (h->year + 1) % 100, h->position, h->budget, h->reputation, h->trophies);
-            gfx_text5(buffer, 16, y + 16, text, 125);
-            snprintf(text, sizeof text, "%.24s [OK]", h->league_name);
-            gfx_text5(buffer, 16, y + 25, text, 50);
+            snprintf(r->lines[1], sizeof r->lines[1], "S%d %d/%02d #%d $%dK REP:%d TRP:%d",
+                     h->season, h->year, (h->year + 1) % 100, h->position, h->budget,
+                     h->reputation, h->trophies);
+            snprintf(r->lines[2], sizeof r->lines[2], "%.24s [OK]", h->league_name);
         } else {
-            snprintf(text, sizeof text, "SLOT %d (CAR_%d.SAV)", i + 1, i);
-            gfx_text5(buffer, 16, y + 7, text, selected ? 121 : 247);
-            gfx_text5(buffer, 16, y + 19, "[ EMPTY CAREER SLOT ]", 240);
+            snprintf(r->lines[0], sizeof r->lines[0], "SLOT %d (CAR_%d.SAV)", i + 1, i);
+            snprintf(r->lines[1], sizeof r->lines[1], "[ EMPTY CAREER SLOT ]");
         }
     }
-    gfx_fill_rect(buffer, 10, 188, 310, 212, 0);
-    gfx_draw_frame(buffer, 10, 188, 310, 212, 117);
-    gfx_draw_frame(buffer, 11, 189, 309, 211, 233);
-    if (message && message[0])
-        gfx_text5(buffer, 16, 197, message, 50);
-    else
-        gfx_text5(buffer, 16, 197, save_mode ? "SELECT SLOT: ENTER TO SAVE OR L TO LOAD"
-                                             : "SELECT A SAVED SLOT AND PRESS ENTER", 125);
-    gfx_fill_rect(buffer, 0, 218, 319, 239, 0);
-    gfx_text5(buffer, 8, 226, save_mode ? "UP/DN:SLOT  ENTER:SAVE  L:LOAD  ESC:BACK"
-                                        : "UP/DN:SLOT  ENTER/FIRE:LOAD  ESC:BACK", 121);
+    zv_ui_draw_slot_screen(buffer, save_mode ? "MANAGER SAVE / LOAD SLOTS" : "LOAD MANAGER CAREER",
+                           rows, cursor, save_mode, message,
+                           "SELECT A SAVED SLOT AND PRESS ENTER");
 }

@@ -32,8 +32,6 @@ void zv_setup_reset()
     setup_state = zv_setup_state{15, 0, 0, 3, -1};
 }
 
-static void setup_tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
 void zv_setup_open_friendly()
 {
     setup_state.squad = -1;
@@ -49,15 +47,14 @@ void zv_setup_open_referee()
     zv_sfx_play(ZV_SFX_WHISTLE, 0.45f);
 }
 
-static int next_minutes(int m)
+int zv_setup_minutes_step(int minutes, int step)
 {
-    switch (m) {
-    case 3: return 5;
-    case 5: return 7;
-    case 7: return 10;
-    case 10: return 3;
-    default: return 7;
-    }
+    static const int lengths[4] = {3, 5, 7, 10};
+    int i = 1;
+    for (int j = 0; j < 4; j++)
+        if (lengths[j] == minutes)
+            i = j;
+    return lengths[((i + step) % 4 + 4) % 4];
 }
 
 static int next_hour(int h)
@@ -79,7 +76,7 @@ void zv_setup_input(int referee)
     if (st->squad != -1) {
         if (zv_input_confirm() || kbd_key_pressed(SCAN_ESC) || kbd_key_pressed(SCAN_I)) {
             st->squad = -1;
-            setup_tick();
+            zv_sfx_tick();
         }
         return;
     }
@@ -88,15 +85,15 @@ void zv_setup_input(int referee)
     if (kbd_key_pressed(SCAN_TAB)) {
         st->active_side = 1 - st->active_side;
         picker = st->active_side == 0 ? zv_picker_home() : zv_picker_away();
-        setup_tick();
+        zv_sfx_tick();
     }
     if (zv_input_up()) {
         st->row = (st->row + rows - 1) % rows;
-        setup_tick();
+        zv_sfx_tick();
     }
     if (zv_input_down()) {
         st->row = (st->row + 1) % rows;
-        setup_tick();
+        zv_sfx_tick();
     }
     const int steps[4] = {-1, +1, -10, +10};
     const int keys[4] = {zv_input_left(), zv_input_right(), kbd_key_pressed(SCAN_PGUP),
@@ -104,38 +101,38 @@ void zv_setup_input(int referee)
     for (int k = 0; k < 4; k++) {
         if (keys[k]) {
             zv_picker_edit(picker, st->row, steps[k]);
-            setup_tick();
+            zv_sfx_tick();
         }
     }
     if (kbd_key_pressed(SCAN_I)) {
         st->squad = picker->club;
-        setup_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(SCAN_W))
         zv_open_atlas(referee ? ZV_SCR_REF_SETUP : ZV_SCR_FRIENDLY_SETUP, picker->confed,
                       picker->league);
     if (kbd_key_pressed(SCAN_T)) {
-        s->setup_minutes = next_minutes(s->setup_minutes);
-        setup_tick();
+        s->setup_minutes = zv_setup_minutes_step(s->setup_minutes, 1);
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(SCAN_G)) {
         st->weather = (st->weather + 1) % 4;
-        setup_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(SCAN_K)) {
         st->hour = next_hour(st->hour);
-        setup_tick();
+        zv_sfx_tick();
     }
     if (!referee && kbd_key_pressed(SCAN_E)) {
         s->setup_extra_time = s->setup_extra_time == 0 ? 1 : 0;
-        setup_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(SCAN_R)) {
         uint32_t seed = (uint32_t)(int64_t)(s->ui_time * 1000.0f) ^
                         (uint32_t)engine_timer()->cur_ticks;
         zv_picker_set_club(zv_picker_home(), (int)seed);
         zv_picker_set_club(zv_picker_away(), (int)(seed * 7u + 19u));
-        setup_tick();
+        zv_sfx_tick();
     }
     if (zv_input_confirm()) {
         if (referee)
@@ -146,7 +143,7 @@ void zv_setup_input(int referee)
     // A return pressed with confirm wins: the match stays set up but is not shown.
     if (kbd_key_pressed(SCAN_ESC)) {
         s->screen = referee ? ZV_SCR_REF_MENU : ZV_SCR_MAIN_MENU;
-        setup_tick();
+        zv_sfx_tick();
     }
 }
 
@@ -268,16 +265,6 @@ void zv_ui_team_picker_panel(uint8_t* buffer, const zv_world* world, const zv_te
     }
 }
 
-static const char* position_code(int pos)
-{
-    switch (pos) {
-    case 0: return "GK";
-    case 1: return "DF";
-    case 2: return "MD";
-    default: return "FW";
-    }
-}
-
 void zv_ui_squad_sheet(uint8_t* buffer, const zv_world* world, int club_index)
 {
     const zv_club* club = zv_world_club(world, club_index);
@@ -306,7 +293,7 @@ void zv_ui_squad_sheet(uint8_t* buffer, const zv_world* world, int club_index)
             gfx_line(buffer, 18, y - 1, 302, y - 1, 88);
         const char* role = j <= 10 ? "XI " : j <= 15 ? "BN " : "RES";
         snprintf(text, sizeof text, "%2d %s %-12.12s %2d  %d  %d  %d  %d  %s", j + 1,
-                 position_code(p->position), p->name, p->age, p->skills[0], p->skills[1],
+                 zv_position_code(p->position), p->name, p->age, p->skills[0], p->skills[1],
                  p->skills[5], p->skills[6], role);
         int colour = j == 0 ? 117 : j <= 10 ? 255 : j <= 15 ? 247 : 88;
         gfx_text5(buffer, 20, y, text, colour);

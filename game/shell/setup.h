@@ -22,6 +22,10 @@ zv_setup_state* zv_setup_get();
 // Start values: 15:00, clear, home side, team row, no sheet.
 void zv_setup_reset();
 
+// The match lengths 3, 5, 7 and 10 minutes as a ring stepped by step places; a length off the
+// ring counts as 5.
+int zv_setup_minutes_step(int minutes, int step);
+
 // Entering the screens: from the main menu (row kept) and from the referee menu (team row).
 void zv_setup_open_friendly();
 void zv_setup_open_referee();

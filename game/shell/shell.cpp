@@ -178,7 +178,7 @@ static void shell_placeholder_input()
 {
     if (kbd_key_pressed(SHELL_SCAN_ESC)) {
         shell_state.screen = shell_came_from;
-        zv_sfx_play(ZV_SFX_TICK, 0.35f);
+        zv_sfx_tick();
     }
 }
 

@@ -20,8 +20,6 @@ static const int SCAN_TAB = 0x0F, SCAN_C = 0x2E;
 
 zv_subs_state* zv_subs_get() { return &subs_state; }
 
-static void tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
 static void set_status(const char* text)
 {
     snprintf(subs_state.status, sizeof subs_state.status, "%s", text ? text : "");
@@ -37,7 +35,7 @@ void zv_open_subs_screen(int side, int player, const char* message)
     subs_state.bench_cursor = 0;
     subs_state.step = player >= 0 ? 1 : 0;
     set_status(message);
-    tick();
+    zv_sfx_tick();
 }
 
 void zv_subs_screen_input()
@@ -49,24 +47,24 @@ void zv_subs_screen_input()
     if (kbd_key_pressed(SCAN_C)) {
         zv_sim_cancel_queued_subs(m, st->side);
         set_status("ALL QUEUED SUBSTITUTIONS CANCELLED!");
-        tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(SCAN_TAB)) {
         st->step = 1 - st->step;
         set_status("");
-        tick();
+        zv_sfx_tick();
     }
     if (st->step == 1) {
         int n = team->bench_count > 0 ? team->bench_count : 5;
         if (zv_input_up()) {
             st->bench_cursor = (st->bench_cursor + n - 1) % n;
             set_status("");
-            tick();
+            zv_sfx_tick();
         }
         if (zv_input_down()) {
             st->bench_cursor = (st->bench_cursor + 1) % n;
             set_status("");
-            tick();
+            zv_sfx_tick();
         }
         if (zv_input_confirm()) {
             int r = zv_sim_request_sub(m, st->side, st->pitch_cursor, st->bench_cursor);
@@ -81,7 +79,7 @@ void zv_subs_screen_input()
             } else if (r == 2) {
                 st->step = 0;
                 set_status("QUEUED FOR NEXT OUT-OF-PLAY! (ESC:PLAY)");
-                tick();
+                zv_sfx_tick();
             } else {
                 set_status("SUB UNAVAILABLE (USED/QUEUED/INJ/BAN)!");
             }
@@ -91,12 +89,12 @@ void zv_subs_screen_input()
     if (zv_input_up()) {
         st->pitch_cursor = (st->pitch_cursor + 10) % 11;
         set_status("");
-        tick();
+        zv_sfx_tick();
     }
     if (zv_input_down()) {
         st->pitch_cursor = (st->pitch_cursor + 1) % 11;
         set_status("");
-        tick();
+        zv_sfx_tick();
     }
     if (zv_input_confirm()) {
         int cursor = st->pitch_cursor >= 0 && st->pitch_cursor <= 10 ? st->pitch_cursor : 1;
@@ -109,18 +107,8 @@ void zv_subs_screen_input()
         } else {
             st->step = 1;
             set_status("");
-            tick();
+            zv_sfx_tick();
         }
-    }
-}
-
-static const char* role_code(int role)
-{
-    switch (role) {
-    case 0: return "GK";
-    case 1: return "DF";
-    case 2: return "MD";
-    default: return "FW";
     }
 }
 
@@ -166,7 +154,7 @@ void zv_ui_draw_subs(uint8_t* buffer, const zv_match* m, int side, int step, int
         int under = i == pitch_cursor;
         if (under)
             gfx_fill_rect(buffer, 6, y - 1, 172, y + 9, step == 0 ? 81 : 134);
-        snprintf(text, sizeof text, "%2d %s %-8.8s", p->shirt, role_code(p->role), p->name);
+        snprintf(text, sizeof text, "%2d %s %-8.8s", p->shirt, zv_position_code(p->role), p->name);
         int colour = under ? 121 : p->off_pitch ? 143 : p->injured ? 148 : 255;
         gfx_text5(buffer, 8, y, text, colour);
         gfx_fill_rect(buffer, 114, y + 1, 142, y + 6, 0);
@@ -202,7 +190,8 @@ void zv_ui_draw_subs(uint8_t* buffer, const zv_match* m, int side, int step, int
         int status_byte = t->bench_status[j];
         if (under)
             gfx_fill_rect(buffer, 180, y - 12, 314, y + 9, step == 1 ? 81 : 71);
-        snprintf(text, sizeof text, "%2d %s %-9.9s", b->shirt, role_code(b->position), b->name);
+        snprintf(text, sizeof text, "%2d %s %-9.9s", b->shirt, zv_position_code(b->position),
+                 b->name);
         gfx_text5(buffer, 182, y - 10, text,
                   under ? 121 : (used || queued || status_byte) ? 240 : 255);
         const char* marker = queued ? "QUE" : used ? "USED" : status_byte == 2 ? "BAN!"

@@ -17,8 +17,6 @@
 enum { TS_ESC = 0x01, TS_TAB = 0x0F, TS_Y = 0x15, TS_W = 0x11, TS_A = 0x1E, TS_S = 0x1F,
        TS_F = 0x21, TS_H = 0x23, TS_X = 0x2D };
 
-static void ts_tick() { zv_sfx_play(ZV_SFX_TICK, 0.35f); }
-
 void zv_league_table_input()
 {
     zv_career_ui* u = zv_career_ui_get();
@@ -31,10 +29,10 @@ void zv_league_table_input()
     }
     if (zv_input_up() && u->table_scroll > 0) {
         u->table_scroll--;
-        ts_tick();
+        zv_sfx_tick();
     } else if (zv_input_down() && u->table_scroll < rows - 14) {
         u->table_scroll++;
-        ts_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(TS_H)) {
         zv_open_records(ZV_SCR_MGR_RECORDS, ZV_SCR_LEAGUE_TABLE);
@@ -50,37 +48,37 @@ static void squad_pane_input(zv_career_ui* u, zv_career* c, zv_world* w)
     if (zv_input_up()) {
         u->squad_cursor = (u->squad_cursor + 19) % 20;
         u->sell_armed = 0;
-        ts_tick();
+        zv_sfx_tick();
     } else if (zv_input_down()) {
         u->squad_cursor = (u->squad_cursor + 1) % 20;
         u->sell_armed = 0;
-        ts_tick();
+        zv_sfx_tick();
     }
     if (zv_input_right()) {
         u->squad_cursor = u->squad_cursor < 11 ? 11 : u->squad_cursor < 16 ? 16 : 0;
         u->sell_armed = 0;
-        ts_tick();
+        zv_sfx_tick();
     } else if (zv_input_left()) {
         u->squad_cursor = u->squad_cursor < 11 ? 16 : u->squad_cursor < 16 ? 0 : 11;
         u->sell_armed = 0;
-        ts_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(TS_F)) {
         c->formation = (c->formation + 1) % 5;
         u->sell_armed = 0;
-        ts_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(TS_A)) {
         zv_squad_auto_rotate(c, w);
         u->swap_source = -1;
         u->sell_armed = 0;
-        ts_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(TS_X)) {
         if (!u->sell_armed) {
             u->sell_armed = 1;
             u->swap_source = -1;
-            ts_tick();
+            zv_sfx_tick();
         } else {
             zv_market_sell(c, w, u->squad_cursor);
             u->sell_armed = 0;
@@ -96,15 +94,15 @@ static void squad_pane_input(zv_career_ui* u, zv_career* c, zv_world* w)
             zv_squad_swap_slots(c, w, u->swap_source, u->squad_cursor);
             u->swap_source = -1;
         }
-        ts_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(TS_ESC)) {
         if (u->sell_armed) {
             u->sell_armed = 0;
-            ts_tick();
+            zv_sfx_tick();
         } else if (u->swap_source >= 0) {
             u->swap_source = -1;
-            ts_tick();
+            zv_sfx_tick();
         } else {
             s->screen = ZV_SCR_CAREER_HUB;
         }
@@ -116,31 +114,31 @@ static void academy_pane_input(zv_career_ui* u, zv_career* c, zv_world* w)
     int n = c->prospect_count > 0 ? c->prospect_count : 1;
     if (zv_input_up()) {
         u->prospect_cursor = (u->prospect_cursor + n - 1) % n;
-        ts_tick();
+        zv_sfx_tick();
     } else if (zv_input_down()) {
         u->prospect_cursor = (u->prospect_cursor + 1) % n;
-        ts_tick();
+        zv_sfx_tick();
     }
     if (zv_input_left()) {
         u->academy_slot = (u->academy_slot + 19) % 20;
-        ts_tick();
+        zv_sfx_tick();
     } else if (zv_input_right()) {
         u->academy_slot = (u->academy_slot + 1) % 20;
-        ts_tick();
+        zv_sfx_tick();
     }
     if (kbd_key_pressed(TS_S)) {
         if (zv_youth_scout(c, w, 1)) {
             u->prospect_cursor = 0;
             zv_sfx_play(ZV_SFX_WHISTLE, 0.45f);
         } else {
-            ts_tick();
+            zv_sfx_tick();
         }
     }
     if (zv_input_confirm()) {
         if (zv_academy_promote(c, w, u->prospect_cursor, u->academy_slot))
             zv_sfx_play(ZV_SFX_CHEER, 0.45f);
         else
-            ts_tick();
+            zv_sfx_tick();
     }
     if (kbd_key_pressed(TS_ESC))
         zv_shell_get()->screen = ZV_SCR_CAREER_HUB;
@@ -153,7 +151,7 @@ void zv_squad_input()
         u->academy_pane = !u->academy_pane;
         u->swap_source = -1;
         u->sell_armed = 0;
-        ts_tick();
+        zv_sfx_tick();
         return;
     }
     if (u->academy_pane)
@@ -214,24 +212,6 @@ void zv_ui_draw_league_table(uint8_t* buffer, const zv_world* world, const zv_ca
     gfx_fill_rect(buffer, 0, 218, 319, 239, 0);
     gfx_text5(buffer, 6, 222, "GRN:PROMO ZONE  ORG:RELEG ZONE  H:RECORDS", 247);
     gfx_text5(buffer, 6, 231, "UP/DN:SCROLL  W:WORLD ATLAS  ESC:HUB", 121);
-}
-
-static const char* ts_role(int position)
-{
-    switch (position) {
-    case 0: return "GK";
-    case 1: return "DF";
-    case 2: return "MD";
-    default: return "FW";
-    }
-}
-
-static int ts_ovr(const zv_player* p)
-{
-    int sum = 0;
-    for (int i = 0; i < SKILL_COUNT; i++)
-        sum += p->skills[i];
-    return sum;
 }
 
 static void squad_tab(uint8_t* buffer, int x0, int x1, const char* text, int active, int accent,
@@ -298,7 +278,7 @@ static void squad_pane(uint8_t* buffer, const zv_club* club, int cursor, int swa
             colour = 121;
         }
         snprintf(text, sizeof text, "%2d %s %-11.11s %2d", s + 1,
-                 s == 0 ? "GK" : ts_role(p->position), p->name, p->age);
+                 s == 0 ? "GK" : zv_position_code(p->position), p->name, p->age);
         gfx_text5(buffer, 8, y + 1, text, colour);
         int fit = p->fitness == 0 ? 100 : p->fitness;
         int bar = fit * 28 / 100 > 28 ? 28 : fit * 28 / 100;
@@ -306,7 +286,7 @@ static void squad_pane(uint8_t* buffer, const zv_club* club, int cursor, int swa
         gfx_fill_rect(buffer, 146, y + 2, 174, y + 7, 0);
         if (bar > 0)
             gfx_fill_rect(buffer, 146, y + 2, 146 + bar, y + 7, bar_colour);
-        snprintf(text, sizeof text, "%3d%%  %2d", fit, ts_ovr(p));
+        snprintf(text, sizeof text, "%3d%%  %2d", fit, zv_player_skill_sum(p));
         gfx_text5(buffer, 178, y + 1, text, colour);
         squad_status(buffer, y + 1, s, p);
     }
@@ -368,9 +348,9 @@ static void academy_pane(uint8_t* buffer, const zv_club* club, const zv_career* 
         if (i == prospect_cursor)
             gfx_fill_rect(buffer, 8, y - 2, 312, y + 13, 81);
         int colour = pr->promoted ? 240 : i == prospect_cursor ? 121 : 255;
-        snprintf(text, sizeof text, "%s %-12.12s %2d %s  %d  %d  %d  %d", ts_role(p->position),
-                 p->name, p->age, stars, p->skills[0], p->skills[1], p->skills[5],
-                 p->skills[6]);
+        snprintf(text, sizeof text, "%s %-12.12s %2d %s  %d  %d  %d  %d",
+                 zv_position_code(p->position), p->name, p->age, stars, p->skills[0],
+                 p->skills[1], p->skills[5], p->skills[6]);
         gfx_text5(buffer, 10, y, text, colour);
         if (pr->promoted) {
             gfx_text5(buffer, 260, y, "SIGNED", 50);
@@ -389,7 +369,7 @@ static void academy_pane(uint8_t* buffer, const zv_club* club, const zv_career* 
     if (academy_slot >= 0 && academy_slot <= 19) {
         const zv_player* p = &club->players[academy_slot];
         snprintf(text, sizeof text, "REPLACE(L/R): #%d %s %.11s (%dYO %s)", academy_slot + 1,
-                 ts_role(p->position), p->name, p->age, ts_group(academy_slot, 0));
+                 zv_position_code(p->position), p->name, p->age, ts_group(academy_slot, 0));
         gfx_text5(buffer, 10, 185, text, 125);
         if (c->status_line[0])
             gfx_text5(buffer, 10, 198, c->status_line, 121);

@@ -311,7 +311,7 @@ static void tl_short2(zv_trailer* t, zv_game_ctx* ctx, float dt)
         if (tl_beat(t, 0.26f) && w && w->n_clubs > 10 && ctx->home_picker && ctx->away_picker) {
             tl_picker_on(ctx->home_picker, w, (ctx->home_picker->club + 173) % w->n_clubs);
             tl_picker_on(ctx->away_picker, w, (ctx->away_picker->club + 311) % w->n_clubs);
-            zv_sfx_play(ZV_SFX_TICK, 0.35f);
+            zv_sfx_tick();
         }
         if (t->step_timer >= 1.6f) {
             zv_sfx_play(ZV_SFX_WHISTLE, 0.78f);

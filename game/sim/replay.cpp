@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/assets/assetio.h"
 #include "game/sim/match.h"
 
 static zv_replay_frame ring[ZV_REPLAY_FRAMES];
@@ -107,52 +108,28 @@ void zv_replay_load_frames(const zv_replay_frame* src, int count)
     memcpy(ring, src, (size_t)count * sizeof(zv_replay_frame));
 }
 
-static uint8_t* put_u32(uint8_t* p, uint32_t v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-    p[2] = (uint8_t)(v >> 16);
-    p[3] = (uint8_t)(v >> 24);
-    return p + 4;
-}
-
-static uint8_t* put_f32(uint8_t* p, float v)
-{
-    uint32_t u;
-    memcpy(&u, &v, 4);
-    return put_u32(p, u);
-}
-
-static const uint8_t* get_f32(const uint8_t* p, float* v)
-{
-    uint32_t u = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 |
-                 (uint32_t)p[3] << 24;
-    memcpy(v, &u, 4);
-    return p + 4;
-}
-
 void zv_replay_frame_pack(const zv_replay_frame* f, uint8_t out[ZV_REPLAY_FRAME_BYTES])
 {
     uint8_t* p = out;
-    p = put_f32(p, f->ball_x);
-    p = put_f32(p, f->ball_y);
-    p = put_f32(p, f->ball_z);
-    p = put_f32(p, f->ball_roll);
-    p = put_f32(p, f->camera_x);
-    p = put_f32(p, f->camera_y);
-    p = put_f32(p, f->ref_x);
-    p = put_f32(p, f->ref_y);
-    p = put_f32(p, f->ref_face_x);
-    p = put_f32(p, f->ref_face_y);
-    p = put_f32(p, f->net_ripple_top);
-    p = put_f32(p, f->net_ripple_bottom);
+    p = asset_put_f32(p, f->ball_x);
+    p = asset_put_f32(p, f->ball_y);
+    p = asset_put_f32(p, f->ball_z);
+    p = asset_put_f32(p, f->ball_roll);
+    p = asset_put_f32(p, f->camera_x);
+    p = asset_put_f32(p, f->camera_y);
+    p = asset_put_f32(p, f->ref_x);
+    p = asset_put_f32(p, f->ref_y);
+    p = asset_put_f32(p, f->ref_face_x);
+    p = asset_put_f32(p, f->ref_face_y);
+    p = asset_put_f32(p, f->net_ripple_top);
+    p = asset_put_f32(p, f->net_ripple_bottom);
     for (int i = 0; i < ZV_REPLAY_ACTORS; i++) {
         const zv_replay_actor* a = &f->actors[i];
-        p = put_f32(p, a->x);
-        p = put_f32(p, a->y);
-        p = put_f32(p, a->face_x);
-        p = put_f32(p, a->face_y);
-        p = put_f32(p, a->stride_phase);
+        p = asset_put_f32(p, a->x);
+        p = asset_put_f32(p, a->y);
+        p = asset_put_f32(p, a->face_x);
+        p = asset_put_f32(p, a->face_y);
+        p = asset_put_f32(p, a->stride_phase);
         *p++ = a->flags;
         *p++ = a->pose;
         *p++ = a->height;
@@ -171,25 +148,25 @@ void zv_replay_frame_pack(const zv_replay_frame* f, uint8_t out[ZV_REPLAY_FRAME_
 void zv_replay_frame_unpack(const uint8_t in[ZV_REPLAY_FRAME_BYTES], zv_replay_frame* f)
 {
     const uint8_t* p = in;
-    p = get_f32(p, &f->ball_x);
-    p = get_f32(p, &f->ball_y);
-    p = get_f32(p, &f->ball_z);
-    p = get_f32(p, &f->ball_roll);
-    p = get_f32(p, &f->camera_x);
-    p = get_f32(p, &f->camera_y);
-    p = get_f32(p, &f->ref_x);
-    p = get_f32(p, &f->ref_y);
-    p = get_f32(p, &f->ref_face_x);
-    p = get_f32(p, &f->ref_face_y);
-    p = get_f32(p, &f->net_ripple_top);
-    p = get_f32(p, &f->net_ripple_bottom);
+    p = asset_get_f32(p, &f->ball_x);
+    p = asset_get_f32(p, &f->ball_y);
+    p = asset_get_f32(p, &f->ball_z);
+    p = asset_get_f32(p, &f->ball_roll);
+    p = asset_get_f32(p, &f->camera_x);
+    p = asset_get_f32(p, &f->camera_y);
+    p = asset_get_f32(p, &f->ref_x);
+    p = asset_get_f32(p, &f->ref_y);
+    p = asset_get_f32(p, &f->ref_face_x);
+    p = asset_get_f32(p, &f->ref_face_y);
+    p = asset_get_f32(p, &f->net_ripple_top);
+    p = asset_get_f32(p, &f->net_ripple_bottom);
     for (int i = 0; i < ZV_REPLAY_ACTORS; i++) {
         zv_replay_actor* a = &f->actors[i];
-        p = get_f32(p, &a->x);
-        p = get_f32(p, &a->y);
-        p = get_f32(p, &a->face_x);
-        p = get_f32(p, &a->face_y);
-        p = get_f32(p, &a->stride_phase);
+        p = asset_get_f32(p, &a->x);
+        p = asset_get_f32(p, &a->y);
+        p = asset_get_f32(p, &a->face_x);
+        p = asset_get_f32(p, &a->face_y);
+        p = asset_get_f32(p, &a->stride_phase);
         a->flags = *p++;
         a->pose = *p++;
         a->height = *p++;

@@ -26,13 +26,22 @@ static void player_name(char out[20], unsigned initial, int region, unsigned ent
     snprintf(out, 20, "%c.%s", static_cast<char>('A' + initial % 20u), zv_surname(region, entry));
 }
 
-// Skill sum as stored; used where the rule prices the bytes without clamping them.
-static unsigned skill_sum(const zv_player* p)
+int zv_player_skill_sum(const zv_player* p)
 {
-    unsigned s = 0;
+    int s = 0;
     for (uint8_t k : p->skills)
         s += k;
     return s;
+}
+
+const char* zv_position_code(int position)
+{
+    switch (position) {
+    case POS_GOALKEEPER: return "GK";
+    case POS_DEFENDER: return "DF";
+    case POS_MIDFIELDER: return "MD";
+    default: return "FW";
+    }
 }
 
 void zv_player_recalc_value(zv_player* p)
@@ -41,7 +50,7 @@ void zv_player_recalc_value(zv_player* p)
         return;
     for (uint8_t& k : p->skills)
         k = static_cast<uint8_t>(clamp_int(k, 1, 7));
-    uint32_t s = skill_sum(p);
+    uint32_t s = static_cast<uint32_t>(zv_player_skill_sum(p));
     uint32_t f = 1800;
     if (p->age < 22)
         f = 2250;
@@ -59,7 +68,7 @@ void zv_club_recalc_rating(zv_club* club)
         return;
     int t = 0;
     for (int i = 0; i < FORMATION_SLOTS; i++)
-        t += static_cast<int>(skill_sum(&club->players[i]));
+        t += zv_player_skill_sum(&club->players[i]);
     int a = 10 * t / 77;
     int e = 42 * a / 35;
     club->rating = static_cast<uint8_t>(clamp_int(e + 10, 22, 94));
@@ -205,7 +214,7 @@ void zv_squad_complete(const zv_world* w, zv_club* club)
 
     for (int i = 0; i < SQUAD_SIZE; i++) {
         zv_player* p = &squad[i];
-        uint32_t s = skill_sum(p);
+        uint32_t s = static_cast<uint32_t>(zv_player_skill_sum(p));
         p->value = static_cast<uint16_t>(18u * s * s);
         p->wage = static_cast<uint16_t>(2u * s + 5u);
         p->fitness = 100;

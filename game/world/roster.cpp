@@ -4,29 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/assets/assetio.h"
 #include "engine/core/engine.h"
 #include "platform/dos/dosfile.h"
-
-static uint32_t get_u32(const uint8_t* b)
-{
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-}
-
-static void put_u32(uint8_t* b, uint32_t v)
-{
-    b[0] = static_cast<uint8_t>(v);
-    b[1] = static_cast<uint8_t>(v >> 8);
-    b[2] = static_cast<uint8_t>(v >> 16);
-    b[3] = static_cast<uint8_t>(v >> 24);
-}
 
 static void roster_get_header(const uint8_t* b, zv_roster_header* h)
 {
     memcpy(h->magic, b, 4);
-    h->version = get_u32(b + 4);
-    h->clubs = get_u32(b + 8);
-    h->players_per_club = get_u32(b + 12);
+    h->version = asset_u32(b + 4);
+    h->clubs = asset_u32(b + 8);
+    h->players_per_club = asset_u32(b + 12);
 }
 
 static void roster_get_record(const uint8_t* b, zv_roster_record* r)
@@ -43,9 +30,9 @@ static void roster_get_record(const uint8_t* b, zv_roster_record* r)
 void zv_roster_put_header(uint8_t out[ROSTER_HEADER_BYTES], uint32_t clubs)
 {
     memcpy(out, "VPL1", 4);
-    put_u32(out + 4, ROSTER_VERSION);
-    put_u32(out + 8, clubs);
-    put_u32(out + 12, SQUAD_SIZE);
+    asset_put_u32(out + 4, ROSTER_VERSION);
+    asset_put_u32(out + 8, clubs);
+    asset_put_u32(out + 12, SQUAD_SIZE);
 }
 
 void zv_roster_put_record(uint8_t out[ROSTER_RECORD_BYTES], const zv_player* p)

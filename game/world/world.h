@@ -165,6 +165,10 @@ void zv_squad_complete(const zv_world* w, zv_club* club);
 void zv_player_generate(const zv_world* w, int club, int position, uint32_t seed, int quality,
                         int shirt, zv_player* out);
 void zv_player_recalc_value(zv_player* p);
+// The skills as stored, unclamped: value and rating price the bytes themselves.
+int zv_player_skill_sum(const zv_player* p);
+// "GK", "DF", "MD", or "FW" for a forward and anything else.
+const char* zv_position_code(int position);
 void zv_club_recalc_rating(zv_club* club);
 
 // Formation table (formation.cpp); an index out of range reads formation 0 or slot 0.

@@ -1,17 +1,9 @@
 // zan.cpp -- fuzzes the ZAN vertex-animation loader.
 #include "engine/assets/zan.h"
 #include "tests/fuzz/fuzz_file.h"
+#include "tests/support/file_bytes.h"
 
 #include <cstring>
-
-static int zan_fuzz_zero(const void* record, size_t size)
-{
-    const uint8_t* b = (const uint8_t*)record;
-    for (size_t i = 0; i < size; i++)
-        if (b[i])
-            return 0;
-    return 1;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zan_anim anim;
     memset(&anim, 0x5A, sizeof anim);
     if (!zan_load(name, &anim)) {
-        if (!zan_fuzz_zero(&anim, sizeof anim))
+        if (!test_all_zero(&anim, sizeof anim))
             __builtin_trap();
         return 0;
     }
@@ -46,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)last;
     zan_find_clip(&anim, "WALK");
     zan_free(&anim);
-    if (!zan_fuzz_zero(&anim, sizeof anim))
+    if (!test_all_zero(&anim, sizeof anim))
         __builtin_trap();
     return 0;
 }

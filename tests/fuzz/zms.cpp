@@ -1,17 +1,9 @@
 // zms.cpp -- fuzzes the ZMS mesh loader.
 #include "engine/assets/mesh.h"
 #include "tests/fuzz/fuzz_file.h"
+#include "tests/support/file_bytes.h"
 
 #include <cstring>
-
-static int zms_fuzz_zero(const void* record, size_t size)
-{
-    const uint8_t* b = (const uint8_t*)record;
-    for (size_t i = 0; i < size; i++)
-        if (b[i])
-            return 0;
-    return 1;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -22,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     memset(&mesh, 0x5A, sizeof mesh);   // the loader clears whatever the record held
     if (!zms_load(name, &mesh)) {
         // A refused file leaves the record empty.
-        if (!zms_fuzz_zero(&mesh, sizeof mesh))
+        if (!test_all_zero(&mesh, sizeof mesh))
             __builtin_trap();
         return 0;
     }
@@ -44,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zms_tag tag;
     mesh_find_tag(&mesh, "HAND", &tag);
     mesh_free(&mesh);
-    if (!zms_fuzz_zero(&mesh, sizeof mesh))
+    if (!test_all_zero(&mesh, sizeof mesh))
         __builtin_trap();
     return 0;
 }

@@ -1,6 +1,6 @@
 // save_slots.h -- what the save-slot tests share: a scratch asset tree in a fresh temporary
-// folder, slot files read and written as bytes, little-endian words inside them, the real
-// world database loaded from the source tree, and a save ended by the file size limit.
+// folder, slot files read and written as bytes, the real world database loaded from the source
+// tree, and a save ended by the file size limit.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -60,18 +60,6 @@ inline void save_slot_write(const char* prefix, int slot, const std::vector<uint
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
     fclose(f);
-}
-
-inline uint32_t save_get32(const std::vector<uint8_t>& b, size_t at)
-{
-    return (uint32_t)b[at] | (uint32_t)b[at + 1] << 8 | (uint32_t)b[at + 2] << 16 |
-           (uint32_t)b[at + 3] << 24;
-}
-
-inline void save_put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        b[at + i] = (uint8_t)(v >> (8 * i));
 }
 
 // The game's own world database, read from the source tree; the scratch tree is current

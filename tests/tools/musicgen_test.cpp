@@ -12,19 +12,9 @@
 #include "engine/sound/wav.h"
 #include "platform/dos/dosfile.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/fresh_process.h"
 
 namespace {
-
-std::string beside_this_test(const char* program)
-{
-    char self[4096];
-    ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (len <= 0)
-        return "";
-    self[len] = 0;
-    std::string path = self;
-    return path.substr(0, path.rfind('/') + 1) + program;
-}
 
 struct Generated {
     std::string name;
@@ -45,7 +35,7 @@ std::vector<Generated> every_file()
 
 TEST(Musicgen, PassesItsChecksAndReproducesTheShippedFilesInTheLoadersFormat)
 {
-    std::string program = beside_this_test("musicgen");
+    std::string program = fresh_process_beside("musicgen");
     ASSERT_EQ(access(program.c_str(), X_OK), 0) << "build the musicgen target: " << program;
     char tmpl[] = "/tmp/zvmusicXXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -84,7 +74,7 @@ TEST(Musicgen, PassesItsChecksAndReproducesTheShippedFilesInTheLoadersFormat)
 
 TEST(Musicgen, ARefusedFolderFailsTheRun)
 {
-    std::string program = beside_this_test("musicgen");
+    std::string program = fresh_process_beside("musicgen");
     ASSERT_EQ(access(program.c_str(), X_OK), 0) << "build the musicgen target: " << program;
     char tmpl[] = "/tmp/zvmusicXXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);

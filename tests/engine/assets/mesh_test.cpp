@@ -6,6 +6,7 @@
 #include "engine/assets/entity/cache.h"
 #include "engine/assets/zan.h"
 #include "tests/support/asset_tree.h"
+#include "tests/support/file_bytes.h"
 #include "tools/assetfmt.h"
 
 static zms_tag mesh_tag(const char* name, uint16_t vertex)
@@ -68,14 +69,6 @@ protected:
         put("A.ZAN", bytes);
         return zan_load("A.ZAN", &anim);
     }
-    static int is_empty(const void* record, size_t size)
-    {
-        const uint8_t* b = (const uint8_t*)record;
-        for (size_t i = 0; i < size; i++)
-            if (b[i])
-                return 0;
-        return 1;
-    }
 };
 
 TEST_F(Meshes, BothVersionsRoundTrip)
@@ -109,7 +102,7 @@ TEST_F(Meshes, BothVersionsRoundTrip)
         EXPECT_STREQ(t.name, "Hand");
         EXPECT_FALSE(mesh_find_tag(&mesh, "HANDS", &t));
         mesh_free(&mesh);
-        EXPECT_TRUE(is_empty(&mesh, sizeof mesh));
+        EXPECT_TRUE(test_all_zero(&mesh, sizeof mesh));
     }
 }
 
@@ -163,7 +156,7 @@ TEST_F(Meshes, MalformedMeshesLeaveTheRecordEmpty)
         c.spoil(b);
         console_reset("test");
         EXPECT_FALSE(load_mesh(b)) << c.what;
-        EXPECT_TRUE(is_empty(&mesh, sizeof mesh)) << c.what;
+        EXPECT_TRUE(test_all_zero(&mesh, sizeof mesh)) << c.what;
         if (c.message) {
             EXPECT_TRUE(logged(c.message)) << c.what;
         }
@@ -219,7 +212,7 @@ TEST_F(Meshes, AnimationsOfBothVersionsRoundTrip)
             EXPECT_EQ(anim.events, nullptr);
         }
         zan_free(&anim);
-        EXPECT_TRUE(is_empty(&anim, sizeof anim));
+        EXPECT_TRUE(test_all_zero(&anim, sizeof anim));
     }
 }
 
@@ -273,7 +266,7 @@ TEST_F(Meshes, MalformedAnimationsAreRefusedWhole)
         fmt_bytes b = fmt_zan_bytes(src);
         c.spoil(src, b);
         EXPECT_FALSE(load_anim(b)) << c.what;
-        EXPECT_TRUE(is_empty(&anim, sizeof anim)) << c.what;
+        EXPECT_TRUE(test_all_zero(&anim, sizeof anim)) << c.what;
     }
 }
 

@@ -114,7 +114,7 @@ void reseal(std::vector<uint8_t>& b)
 {
     uint32_t h = zv_save_fnv1a(&b[REC], 8284) ^ zv_save_fnv1a(&b[SQUAD], 840) ^
                  zv_save_fnv1a(&b[LEAGUES], b.size() - LEAGUES);
-    save_put32(b, 8, h);
+    test_put32(b, 8, h);
 }
 
 TEST_F(CarSave, TheFileOfATwoClubWorld)
@@ -124,15 +124,15 @@ TEST_F(CarSave, TheFileOfATwoClubWorld)
     ASSERT_EQ(b.size(), 9252u + 2u * 2u);
     const uint8_t start[8] = {0x39, 0x43, 0x56, 0x5A, 0x09, 0x00, 0x00, 0x00};
     EXPECT_EQ(memcmp(b.data(), start, 8), 0);
-    EXPECT_EQ(save_get32(b, 0x0C), 1u);      // valid
-    EXPECT_EQ(save_get32(b, 0x10), 2u);      // clubs
-    EXPECT_EQ(save_get32(b, 0x14), 2u);      // season
-    EXPECT_EQ(save_get32(b, 0x18), 2027u);
-    EXPECT_EQ(save_get32(b, 0x1C), 2u);      // second in the table
-    EXPECT_EQ(save_get32(b, 0x20), 12345u);
-    EXPECT_EQ(save_get32(b, 0x24), 47u);
-    EXPECT_EQ(save_get32(b, 0x28), 1u);
-    EXPECT_EQ(save_get32(b, 0x2C), 3u);      // trophies
+    EXPECT_EQ(test_get32(b, 0x0C), 1u);      // valid
+    EXPECT_EQ(test_get32(b, 0x10), 2u);      // clubs
+    EXPECT_EQ(test_get32(b, 0x14), 2u);      // season
+    EXPECT_EQ(test_get32(b, 0x18), 2027u);
+    EXPECT_EQ(test_get32(b, 0x1C), 2u);      // second in the table
+    EXPECT_EQ(test_get32(b, 0x20), 12345u);
+    EXPECT_EQ(test_get32(b, 0x24), 47u);
+    EXPECT_EQ(test_get32(b, 0x28), 1u);
+    EXPECT_EQ(test_get32(b, 0x2C), 3u);      // trophies
     EXPECT_STREQ((const char*)&b[0x30], "ANSEL MORREN");
     EXPECT_STREQ((const char*)&b[0x44], "Zarn United");
     EXPECT_STREQ((const char*)&b[0x60], "Zarn Vello League");
@@ -140,15 +140,15 @@ TEST_F(CarSave, TheFileOfATwoClubWorld)
         EXPECT_EQ(b[i], 0) << i;
     // The record, the squad and the league block in their places.
     EXPECT_EQ(memcmp(&b[REC], start, 4), 0);
-    EXPECT_EQ(save_get32(b, REC + 0x3C), 12345u);
-    EXPECT_EQ(save_get32(b, REC + 0x2058), 0xDEADBEEFu);
+    EXPECT_EQ(test_get32(b, REC + 0x3C), 12345u);
+    EXPECT_EQ(test_get32(b, REC + 0x2058), 0xDEADBEEFu);
     EXPECT_EQ(b[SQUAD + 4 * 42 + 13], 2);  // player 4's injury
     EXPECT_STREQ((const char*)&b[SQUAD + 22], world.clubs[0].players[0].name);
     EXPECT_EQ(b[LEAGUES], 0);
     EXPECT_EQ(b[LEAGUES + 3], 0);
     uint32_t sum = zv_save_fnv1a(&b[REC], 8284) ^ zv_save_fnv1a(&b[SQUAD], 840) ^
                    zv_save_fnv1a(&b[LEAGUES], 4);
-    EXPECT_EQ(save_get32(b, 8), sum);
+    EXPECT_EQ(test_get32(b, 8), sum);
 }
 
 TEST_F(CarSave, RoundTripIsByteForByte)
@@ -191,14 +191,14 @@ TEST_F(CarSave, RefusedFilesChangeNothing)
     };
     auto field = [](size_t at, uint32_t v) {
         return [at, v](std::vector<uint8_t>& b) {
-            save_put32(b, REC + at, v);
+            test_put32(b, REC + at, v);
             reseal(b);
         };
     };
     const refusal cases[] = {
         {"bad magic", [](auto& b) { b[3] = 'Y'; }},
-        {"version 8", [](auto& b) { save_put32(b, 4, 8); }},
-        {"club count 3", [](auto& b) { save_put32(b, 0x10, 3); }},
+        {"version 8", [](auto& b) { test_put32(b, 4, 8); }},
+        {"club count 3", [](auto& b) { test_put32(b, 0x10, 3); }},
         {"squad byte changed", [](auto& b) { b[SQUAD + 100] ^= 1; }},
         {"record byte changed", [](auto& b) { b[REC + 0x3C] ^= 1; }},
         {"league byte changed", [](auto& b) { b[LEAGUES + 1] ^= 1; }},
@@ -338,7 +338,7 @@ TEST_F(CarSave, HeadersListTheSlotsAndFollowTheLatestSave)
     EXPECT_EQ(h.valid, 1);
     // A version 8 file with the right magic is neither listed nor loaded.
     std::vector<uint8_t> b = slot_bytes(1);
-    save_put32(b, 4, 8);
+    test_put32(b, 4, 8);
     write_slot(1, b);
     memset(&h, 0x44, sizeof h);
     EXPECT_EQ(zv_career_read_header(1, &h), 0);

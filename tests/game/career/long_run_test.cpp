@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -17,6 +15,7 @@
 #include "game/career/rollover.h"
 #include "game/world/world.h"
 #include "platform/dos/dosfile.h"
+#include "tests/support/fresh_process.h"
 
 namespace {
 
@@ -102,20 +101,6 @@ void run_career(zv_world* w, zv_career* c, int check)
     zv_career_season_rollover(c, w);
 }
 
-std::vector<unsigned char> read_all(const std::string& path)
-{
-    std::vector<unsigned char> bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    unsigned char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-        bytes.insert(bytes.end(), buf, buf + n);
-    fclose(f);
-    return bytes;
-}
-
 } // namespace
 
 TEST(CareerLongRun, FiftySeasonsKeepTheInvariantsAndReplayIdentically)
@@ -160,27 +145,11 @@ TEST(CareerDeterminismChild, RunsOneCareerAndWritesItsRecord)
 
 TEST(CareerDeterminism, TwoFreshProcessesGiveIdenticalRecords)
 {
-    char self[4096];
-    ssize_t len = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    ASSERT_GT(len, 0);
-    self[len] = 0;
-    std::string base = testing::TempDir() + "zv_career_det_" + std::to_string(getpid());
-    std::vector<unsigned char> runs[2];
-    for (int k = 0; k < 2; k++) {
-        std::string path = base + "_" + std::to_string(k) + ".bin";
-        std::string cmd = "ZV_CAREER_DETERMINISM_OUT='" + path + "' '" + self +
-                          "' --gtest_filter=CareerDeterminismChild.* > /dev/null 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        runs[k] = read_all(path);
-        remove(path.c_str());
-    }
+    std::vector<uint8_t> runs[2];
+    ASSERT_TRUE(
+        fresh_process_run_twice("ZV_CAREER_DETERMINISM_OUT", "CareerDeterminismChild.*", runs));
     ASSERT_GT(runs[0].size(), sizeof(zv_career));
     ASSERT_EQ(runs[0].size(), runs[1].size());
-    size_t first_diff = runs[0].size();
-    for (size_t i = 0; i < runs[0].size(); i++)
-        if (runs[0][i] != runs[1][i]) {
-            first_diff = i;
-            break;
-        }
+    size_t first_diff = fresh_process_first_difference(runs[0], runs[1]);
     EXPECT_EQ(first_diff, runs[0].size()) << "runs differ at byte " << first_diff;
 }

@@ -63,7 +63,7 @@ struct RefSave : ::testing::Test {
 void reseal(std::vector<uint8_t>& b)
 {
     uint32_t h = zv_save_fnv1a(b.data() + 96, 3200) ^ zv_save_fnv1a(b.data() + 3296, b.size() - 3296);
-    save_put32(b, 8, h);
+    test_put32(b, 8, h);
 }
 
 TEST_F(RefSave, TheFileOfATwoClubWorld)
@@ -73,21 +73,21 @@ TEST_F(RefSave, TheFileOfATwoClubWorld)
     ASSERT_EQ(b.size(), 3456u);
     const uint8_t start[8] = {'7', 'R', 'V', 'Z', 7, 0, 0, 0};
     EXPECT_EQ(memcmp(b.data(), start, 8), 0);
-    EXPECT_EQ(save_get32(b, 0x0C), 1u);               // valid
-    EXPECT_EQ(save_get32(b, 0x20), 100u);             // home points
-    EXPECT_EQ(save_get32(b, 0x2C), 75u);              // no match yet
+    EXPECT_EQ(test_get32(b, 0x0C), 1u);               // valid
+    EXPECT_EQ(test_get32(b, 0x20), 100u);             // home points
+    EXPECT_EQ(test_get32(b, 0x2C), 75u);              // no match yet
     EXPECT_STREQ((const char*)&b[0x30], "ORVIK DELLANE");
     EXPECT_STREQ((const char*)&b[0x44], "WLD");
     EXPECT_STREQ((const char*)&b[0x4C], "REGIONAL REF");
     // The record follows the header byte for byte: magic, name, points of confederation 3.
     EXPECT_EQ(memcmp(&b[96], start, 4), 0);
     EXPECT_STREQ((const char*)&b[96 + 0x08], "ORVIK DELLANE");
-    EXPECT_EQ(save_get32(b, 96 + 0x030 + 12), 211u);
+    EXPECT_EQ(test_get32(b, 96 + 0x030 + 12), 211u);
     // Conditions: club 1, player 7: fitness, injury, yellows, suspension.
     size_t at = 3296 + 80 + 7 * 4;
     EXPECT_EQ(b[at + 1], 3);
     EXPECT_EQ(b[3296 + 9 * 4], 71);
-    EXPECT_EQ(save_get32(b, 8), zv_save_fnv1a(&b[96], 3200) ^ zv_save_fnv1a(&b[3296], 160));
+    EXPECT_EQ(test_get32(b, 8), zv_save_fnv1a(&b[96], 3200) ^ zv_save_fnv1a(&b[3296], 160));
 }
 
 TEST_F(RefSave, RoundTripIsByteForByte)
@@ -123,7 +123,7 @@ TEST_F(RefSave, RefusedFilesChangeNothing)
     };
     const refusal cases[] = {
         {"bad magic", [](auto& b) { b[0] = '8'; }},
-        {"version 6", [](auto& b) { save_put32(b, 4, 6); }},
+        {"version 6", [](auto& b) { test_put32(b, 4, 6); }},
         {"record byte changed", [](auto& b) { b[96 + 0x70] ^= 1; }},
         {"condition byte changed", [](auto& b) { b[3296 + 17] ^= 0x40; }},
         {"checksum changed", [](auto& b) { b[8] ^= 1; }},
@@ -131,17 +131,17 @@ TEST_F(RefSave, RefusedFilesChangeNothing)
         {"header only", [](auto& b) { b.resize(96); }},
         {"empty", [](auto& b) { b.clear(); }},
         {"a byte too many", [](auto& b) { b.push_back(0); }},
-        {"board club out of range", [](auto& b) { save_put32(b, 96 + 0x098 + 4, 2); reseal(b); }},
-        {"board club negative", [](auto& b) { save_put32(b, 96 + 0x098 + 56, 0xFFFFFFFF); reseal(b); }},
-        {"board confederation 7", [](auto& b) { save_put32(b, 96 + 0x098 + 8, 7); reseal(b); }},
-        {"board class 5", [](auto& b) { save_put32(b, 96 + 0x098 + 12, 5); reseal(b); }},
-        {"board count 7", [](auto& b) { save_put32(b, 96 + 0x1E8, 7); reseal(b); }},
-        {"chosen 6", [](auto& b) { save_put32(b, 96 + 0x1EC, 6); reseal(b); }},
-        {"news count 25", [](auto& b) { save_put32(b, 96 + 0x76C, 25); reseal(b); }},
-        {"history count 51", [](auto& b) { save_put32(b, 96 + 0xC78, 51); reseal(b); }},
-        {"home confederation 6", [](auto& b) { save_put32(b, 96 + 0x1C, 6); reseal(b); }},
-        {"week 13", [](auto& b) { save_put32(b, 96 + 0x28, 13); reseal(b); }},
-        {"season 0", [](auto& b) { save_put32(b, 96 + 0x20, 0); reseal(b); }},
+        {"board club out of range", [](auto& b) { test_put32(b, 96 + 0x098 + 4, 2); reseal(b); }},
+        {"board club negative", [](auto& b) { test_put32(b, 96 + 0x098 + 56, 0xFFFFFFFF); reseal(b); }},
+        {"board confederation 7", [](auto& b) { test_put32(b, 96 + 0x098 + 8, 7); reseal(b); }},
+        {"board class 5", [](auto& b) { test_put32(b, 96 + 0x098 + 12, 5); reseal(b); }},
+        {"board count 7", [](auto& b) { test_put32(b, 96 + 0x1E8, 7); reseal(b); }},
+        {"chosen 6", [](auto& b) { test_put32(b, 96 + 0x1EC, 6); reseal(b); }},
+        {"news count 25", [](auto& b) { test_put32(b, 96 + 0x76C, 25); reseal(b); }},
+        {"history count 51", [](auto& b) { test_put32(b, 96 + 0xC78, 51); reseal(b); }},
+        {"home confederation 6", [](auto& b) { test_put32(b, 96 + 0x1C, 6); reseal(b); }},
+        {"week 13", [](auto& b) { test_put32(b, 96 + 0x28, 13); reseal(b); }},
+        {"season 0", [](auto& b) { test_put32(b, 96 + 0x20, 0); reseal(b); }},
         {"name unterminated", [](auto& b) { memset(&b[96 + 8], 'A', 20); reseal(b); }},
         {"status line unterminated", [](auto& b) { memset(&b[96 + 0x770], 'B', 64); reseal(b); }},
         {"competition unterminated",
@@ -177,7 +177,7 @@ TEST_F(RefSave, ASummaryByteIsNotChecked)
     ASSERT_EQ(zv_ref_save(0, career.get(), &world), 1);
     std::vector<uint8_t> b = slot_bytes(0);
     b[0x30] = 'X';
-    save_put32(b, 0x14, 9);
+    test_put32(b, 0x14, 9);
     write_slot(0, b);
     EXPECT_EQ(zv_ref_load(0, loaded.get(), &world), 1);
     zv_ref_save_header h;
@@ -235,7 +235,7 @@ TEST_F(RefSave, HeadersListTheSlots)
     EXPECT_STREQ(h.rank, "REGIONAL REF");
     // Version 6 is not listed.
     std::vector<uint8_t> b = slot_bytes(2);
-    save_put32(b, 4, 6);
+    test_put32(b, 4, 6);
     write_slot(2, b);
     memset(&h, 0x33, sizeof h);
     EXPECT_EQ(zv_ref_read_header(2, &h), 0);

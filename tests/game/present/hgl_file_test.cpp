@@ -3,18 +3,16 @@
 #include "game/present/hgl_file.h"
 
 #include <gtest/gtest.h>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "game/sim/match.h"
 #include "game/sim/replay.h"
-#include "platform/dos/dosfile.h"
+#include "tests/support/asset_tree.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -71,55 +69,29 @@ std::vector<uint8_t> encode_store()
     return out;
 }
 
-void put_le32(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        b[at + i] = (uint8_t)(v >> (8 * i));
-}
-
 void restamp(std::vector<uint8_t>& b)
 {
-    put_le32(b, 8, zv_fnv1a(ZV_FNV1A_START, b.data() + 12, b.size() - 12));
+    test_put32(b, 8, zv_fnv1a(ZV_FNV1A_START, b.data() + 12, b.size() - 12));
 }
 
-class HglFiles : public ::testing::Test {
-protected:
-    std::string base;
-    char saved_cwd[PATH_MAX];
-
+// The scratch tree with the save folder, and no clips held before or after.
+struct HglFiles : AssetTree {
     void SetUp() override
     {
-        ASSERT_NE(getcwd(saved_cwd, sizeof saved_cwd), nullptr);
-        char tmpl[] = "/tmp/zv_hgl_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(tmpl, real), nullptr);
-        base = real;
-        ASSERT_EQ(mkdir((base + "/ASSTS").c_str(), 0755), 0);
-        ASSERT_EQ(mkdir((base + "/ASSTS/ZVDB").c_str(), 0755), 0);
-        ASSERT_TRUE(dos_set_tree(base.c_str()));
-        ASSERT_EQ(chdir(base.c_str()), 0);
+        AssetTree::SetUp();
+        dir("ASSTS/ZVDB");
         zv_hgl_clear();
     }
 
     void TearDown() override
     {
         zv_hgl_clear();
-        ASSERT_EQ(chdir(saved_cwd), 0);
-        std::string cmd = "rm -rf '" + base + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        AssetTree::TearDown();
     }
 
     void write_slot(int slot, const std::vector<uint8_t>& bytes)
     {
-        char name[64];
-        snprintf(name, sizeof name, "ASSTS/ZVDB/HGL_%d.SAV", slot);
-        FILE* f = fopen(name, "wb");
-        ASSERT_NE(f, nullptr);
-        if (!bytes.empty()) {
-            ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-        }
-        fclose(f);
+        put("ASSTS/ZVDB/HGL_" + std::to_string(slot) + ".SAV", bytes);
     }
 
     void capture(int clips)
@@ -195,7 +167,7 @@ TEST_F(HglFiles, EightFullSlotsGiveWayToTheOldest)
     std::vector<uint8_t> bytes = encode_store();
     ASSERT_FALSE(bytes.empty());
     for (int s = 0; s < 8; s++) {
-        put_le32(bytes, 12, seqs[s]);
+        test_put32(bytes, 12, seqs[s]);
         restamp(bytes);
         write_slot(s, bytes);
     }
@@ -220,7 +192,7 @@ TEST_F(HglFiles, DeletingTheOpenFileMakesTheNextSaveScanAgain)
 {
     capture(1);
     std::vector<uint8_t> other = encode_store();
-    put_le32(other, 12, 40);
+    test_put32(other, 12, 40);
     restamp(other);
     write_slot(0, other);
     ASSERT_EQ(zv_hgl_save(live_match()), 1);    // first slot without a valid file
@@ -270,7 +242,7 @@ TEST_F(HglFiles, DamagedFilesAreRefusedWhole)
     for (const Case& c : cases) {
         std::vector<uint8_t> b = good;
         if (c.at != SIZE_MAX)
-            put_le32(b, c.at, c.value);
+            test_put32(b, c.at, c.value);
         if (c.keep)
             b.resize(c.keep);
         if (c.restamp)
@@ -288,7 +260,7 @@ TEST_F(HglFiles, DamagedFilesAreRefusedWhole)
     ASSERT_EQ(zv_hgl_load(5, &file), 1);
     // A refused file leaves a loaded one as it was.
     std::vector<uint8_t> bad = good;
-    put_le32(bad, 16, 13);
+    test_put32(bad, 16, 13);
     write_slot(6, bad);
     EXPECT_EQ(zv_hgl_load(6, &file), 0);
     EXPECT_EQ(file.loaded, 1);

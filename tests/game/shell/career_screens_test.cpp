@@ -50,34 +50,19 @@ void expect_text(const uint8_t* frame, int x, int y, const char* text, int colou
 }
 
 struct Career : ShellTree {
-    int f = 0;
     zv_shell* sh() { return zv_shell_get(); }
     zv_career_ui* ui() { return zv_career_ui_get(); }
     zv_career* car() { return zv_shell_career(); }
     zv_world* w() { return zv_shell_world(); }
 
+    // The main menu with the shipped world in the game folder.
     void to_menu()
     {
         add_palette(game);
         std::string cmd = "cp " ZV_SOURCE_DIR "/ASSTS/ZVDB/WORLD.VDB " ZV_SOURCE_DIR
                           "/ASSTS/ZVDB/PLAYERS.VDB " + game + "/ASSTS/ZVDB/";
         ASSERT_EQ(system(cmd.c_str()), 0);
-        boot();
-        tap(0, K_ENTER);
-        run(2);
-        f = 2;
-        ASSERT_EQ(sh()->screen, ZV_SCR_MAIN_MENU);
-    }
-    void press(uint8_t key) { keys({key}); }
-    // Keys down together in one frame, released in the next.
-    void keys(std::initializer_list<uint8_t> list)
-    {
-        for (uint8_t k : list)
-            headless_script_key(base + (uint32_t)f, k);
-        for (uint8_t k : list)
-            headless_script_key(base + (uint32_t)f + 1, (uint8_t)(k | 0x80));
-        run_to(f + 1);
-        f += 2;
+        ShellTree::to_menu();
     }
     void to_creation()
     {

@@ -28,26 +28,9 @@ enum : uint8_t {
 };
 
 struct Flow : ShellTree {
-    int f = 0;   // the next free frame after the boot
-
     zv_shell* sh() { return zv_shell_get(); }
     zv_match* match() { return zv_shell_match(); }
 
-    void to_menu()
-    {
-        boot();
-        tap(0, K_ENTER);
-        run(2);
-        f = 2;
-        ASSERT_EQ(sh()->screen, ZV_SCR_MAIN_MENU);
-    }
-    // One key pressed in one frame and released in the next.
-    void press(uint8_t key)
-    {
-        tap((uint32_t)f, key);
-        run_to(f + 1);
-        f += 2;
-    }
     // Keys held down through one frame; released in the next.
     void hold(std::initializer_list<uint8_t> keys)
     {

@@ -55,11 +55,8 @@ struct OptionsFile : ::testing::Test {
     static std::vector<uint8_t> valid_with(int offset, int32_t value)
     {
         std::vector<uint8_t> b(default_bytes, default_bytes + 44);
-        for (int i = 0; i < 4; i++)
-            b[offset + i] = (uint8_t)((uint32_t)value >> (8 * i));
-        uint32_t h = zv_options_checksum(b.data());
-        for (int i = 0; i < 4; i++)
-            b[8 + i] = (uint8_t)(h >> (8 * i));
+        test_put32(b, offset, (uint32_t)value);
+        test_put32(b, 8, zv_options_checksum(b.data()));
         return b;
     }
 };

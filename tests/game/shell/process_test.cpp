@@ -8,45 +8,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <limits.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/fresh_process.h"
 
 namespace {
 
-// The game built next to this test program.
-std::string game_binary()
-{
-    char self[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return "";
-    self[n] = 0;
-    std::string dir(self);
-    return dir.substr(0, dir.rfind('/')) + "/zarnvello";
-}
-
+// A file's whole text.
 std::string read_all(const std::string& path)
 {
-    std::string out;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    fclose(f);
-    return out;
+    std::vector<uint8_t> bytes = test_file_bytes(path.c_str());
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // Starts the game headless in dir with stdout and stderr sent to files.
 pid_t spawn_game(const std::string& dir, const std::string& out, const std::string& err)
 {
-    std::string game = game_binary();
+    std::string game = fresh_process_beside("zarnvello");
     pid_t pid = fork();
     if (pid == 0) {
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -82,7 +66,7 @@ class GameProcess : public testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
-        if (access(game_binary().c_str(), X_OK) != 0)
+        if (access(fresh_process_beside("zarnvello").c_str(), X_OK) != 0)
             GTEST_SKIP() << "the game is not built next to the tests";
     }
 };
@@ -113,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, GameProcess, testing::Values(SIGTERM, SIGINT))
 
 TEST(GameWithoutData, NamesTheMissingFileAndWhereItLooked)
 {
-    if (access(game_binary().c_str(), X_OK) != 0)
+    if (access(fresh_process_beside("zarnvello").c_str(), X_OK) != 0)
         GTEST_SKIP() << "the game is not built next to the tests";
     char dir[] = "/tmp/zv_nodataXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);

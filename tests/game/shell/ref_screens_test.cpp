@@ -22,24 +22,13 @@ enum : uint8_t {
 };
 
 struct RefScreens : ShellTree {
-    int f = 0;
     zv_shell* sh() { return zv_shell_get(); }
     zv_ref_ui* ui() { return zv_ref_ui_get(); }
     zv_ref_career* career() { return zv_shell_referee(); }
 
-    void press(uint8_t key)
-    {
-        tap((uint32_t)f, key);
-        run_to(f + 1);
-        f += 2;
-    }
     void to_referee_menu()
     {
-        boot();
-        tap(0, K_ENTER);
-        run(2);
-        f = 2;
-        ASSERT_EQ(sh()->screen, ZV_SCR_MAIN_MENU);
+        to_menu();
         press(K_DOWN);
         press(K_DOWN);
         press(K_ENTER);

@@ -22,14 +22,6 @@ enum : uint8_t {
 
 struct Screens : ShellTree {
     int screen() { return zv_shell_get()->screen; }
-    // Skips the splash with Enter on frame 0.
-    void to_menu()
-    {
-        boot();
-        tap(0, K_ENTER);
-        run(2);
-        ASSERT_EQ(screen(), ZV_SCR_MAIN_MENU);
-    }
     int32_t saved_word(int offset)
     {
         FILE* f = fopen((game + "/ASSTS/ZVDB/ZV_OPTS.CFG").c_str(), "rb");

@@ -1,11 +1,12 @@
 // shell_fixture.h -- a throw-away game folder (palette copied in, optional child folder) that
-// the shell boots in, with the stepped clock and scripted keys; restores the working
-// directory afterwards.
+// the shell boots in, with the stepped clock and scripted keys pressed frame by frame;
+// restores the working directory afterwards.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,6 +106,29 @@ struct ShellTree : ::testing::Test {
     }
     // Runs frames until the given frame index (0-based) has run.
     void run_to(int frame) { run(frame + 1 - frames_run); }
+
+    int f = 0;   // the next free frame after the boot, for keys and press
+
+    // Boots and leaves the splash with Enter: the main menu, with frame 2 the next free one.
+    void to_menu()
+    {
+        boot();
+        tap(0, 0x1C);
+        run(2);
+        f = 2;
+        ASSERT_EQ(zv_shell_get()->screen, ZV_SCR_MAIN_MENU);
+    }
+    // Keys down together in the next free frame, released in the one after, both run.
+    void keys(std::initializer_list<uint8_t> list)
+    {
+        for (uint8_t k : list)
+            headless_script_key(base + (uint32_t)f, k);
+        for (uint8_t k : list)
+            headless_script_key(base + (uint32_t)f + 1, (uint8_t)(k | 0x80));
+        run_to(f + 1);
+        f += 2;
+    }
+    void press(uint8_t key) { keys({key}); }
 
     int booted = 0;
 };

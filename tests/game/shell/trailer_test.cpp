@@ -211,12 +211,7 @@ TEST_F(Trailer, ManualControlCannotWriteASave)
     boot_trailer({"-trailer", "2"});
     // The showcase referee career is in memory; the player takes over and tries to save it.
     ASSERT_EQ(zv_shell_referee()->history_count, 50);
-    int f = 2;
-    auto press = [&](uint8_t key) {
-        tap((uint32_t)f, key);
-        run_to(f + 1);
-        f += 2;
-    };
+    f = 2;
     run_to(1);
     press(K_F12);
     ASSERT_EQ(tr()->manual, 1);

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "game/sim/match.h"
@@ -14,25 +12,12 @@
 #include "game/sim/setup.h"
 #include "game/sim/update.h"
 #include "game/world/world.h"
+#include "tests/support/fresh_process.h"
 
 namespace {
 
 const float FRAME_DT = 1092.0f / 65536.0f;     // the engine's 60 Hz frame time in 16.16
 const int FRAME_LIMIT = 60 * 60 * 8;
-
-std::vector<unsigned char> read_all(const std::string& path)
-{
-    std::vector<unsigned char> bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    unsigned char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-        bytes.insert(bytes.end(), buf, buf + n);
-    fclose(f);
-    return bytes;
-}
 
 } // namespace
 
@@ -65,31 +50,14 @@ TEST(DeterminismChild, PlaysOneMatchAndWritesItsRecord)
 
 TEST(MatchDeterminism, TwoFreshRunsGiveIdenticalRecords)
 {
-    char self[4096];
-    ssize_t len = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    ASSERT_GT(len, 0);
-    self[len] = 0;
-    std::string base = testing::TempDir() + "zv_determinism_" + std::to_string(getpid());
-    std::vector<unsigned char> runs[2];
-    for (int k = 0; k < 2; k++) {
-        std::string path = base + "_" + std::to_string(k) + ".bin";
-        std::string cmd = "ZV_DETERMINISM_OUT='" + path + "' '" + self +
-                          "' --gtest_filter=DeterminismChild.* > /dev/null 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        runs[k] = read_all(path);
-        remove(path.c_str());
-    }
+    std::vector<uint8_t> runs[2];
+    ASSERT_TRUE(fresh_process_run_twice("ZV_DETERMINISM_OUT", "DeterminismChild.*", runs));
     size_t want = sizeof(int) + sizeof(zv_match) + ZV_REPLAY_FRAMES * sizeof(zv_replay_frame);
     ASSERT_EQ(runs[0].size(), want);
     ASSERT_EQ(runs[1].size(), want);
     int frames;
     memcpy(&frames, runs[0].data(), sizeof(frames));
     EXPECT_GT(frames, 1000);
-    size_t first_diff = want;
-    for (size_t i = 0; i < want; i++)
-        if (runs[0][i] != runs[1][i]) {
-            first_diff = i;
-            break;
-        }
+    size_t first_diff = fresh_process_first_difference(runs[0], runs[1]);
     EXPECT_EQ(first_diff, want) << "runs differ at byte " << first_diff;
 }
