@@ -350,6 +350,37 @@ static void trimesh_light_vertex(const trimesh_shading* sh, const trimesh_scratc
     s->spec[i] = spec;
 }
 
+// 1 when a triangle whose rows reach the clip buffer still leaves every row without a column:
+// all of it left or right of the screen, or too thin to hold a column's centre. Those few are
+// walked as the rasteriser walks them, so a triangle is dropped only when it draws nothing;
+// its corners then need no light.
+static int trimesh_misses_columns(const vec2* a, const vec2* b, const vec2* c,
+                                  const clip_span_buffer* clip)
+{
+    int32_t lo = a->x < b->x ? a->x : b->x, hi = a->x < b->x ? b->x : a->x;
+    lo = c->x < lo ? c->x : lo;
+    hi = c->x > hi ? c->x : hi;
+    if (hi >= 0 && lo < TRI_SCREEN_W * FX_ONE && (hi >> 16) >= (int32_t)(((int64_t)lo + 0xFFFF) >> 16))
+        return 0;
+    tri_vertex v[3];
+    const vec2* corner[3] = {a, b, c};
+    for (int k = 0; k < 3; k++) {
+        v[k] = tri_vertex{};
+        v[k].x = corner[k]->x;
+        v[k].y = corner[k]->y;
+    }
+    tri_gradients g;
+    if (!tri_setup_of<0>(&g, &v[0], &v[1], &v[2], 1, 0, (int32_t)((uint32_t)clip->top << 16),
+                         (int32_t)((uint32_t)clip->bottom << 16)))
+        return 1;
+    tri_walk walk;
+    tri_row row;
+    for (tri_walk_begin_of<0>(&walk, &g); walk.y < g.row_end; tri_walk_next_of<0>(&walk))
+        if (tri_walk_row_of<0>(&walk, clip, &row))
+            return 0;
+    return 1;
+}
+
 void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_target* target,
                   const vec3* position, int light_count, scene_light* lights,
                   const uint8_t* default_texture, const clip_span_buffer* clip)
@@ -456,7 +487,22 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
                     tri_shift = trimesh_shift(size);
                 }
             }
+            if (s.view[i0].z <= camera->near || s.view[i1].z <= camera->near ||
+                s.view[i2].z <= camera->near) {
+                behind++;
+                continue;
+            }
+            drawn++;
             int idx[3] = {i0, i1, i2};
+            for (int c = 0; c < 3; c++)
+                trimesh_project_vertex(&sh, &s, idx[c]);
+            if (!tri_any_row(s.screen[i0].y, s.screen[i1].y, s.screen[i2].y, clip) ||
+                trimesh_misses_columns(&s.screen[i0], &s.screen[i1], &s.screen[i2], clip))
+                continue;
+            // A level-of-detail texture larger than the highlight map would read past it.
+            const uint8_t* specmap = skin.specmap;
+            if (specmap && size > skin.size)
+                specmap = trimesh_white(size);
             vec2 uv[3];
             for (int c = 0; c < 3; c++) {
                 if (mesh->uvs) {
@@ -467,20 +513,6 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
                     uv[c].y = c == 2 ? size * FX_ONE : 0;
                 }
             }
-            if (s.view[i0].z <= camera->near || s.view[i1].z <= camera->near ||
-                s.view[i2].z <= camera->near) {
-                behind++;
-                continue;
-            }
-            drawn++;
-            // A level-of-detail texture larger than the highlight map would read past it.
-            const uint8_t* specmap = skin.specmap;
-            if (specmap && size > skin.size)
-                specmap = trimesh_white(size);
-            for (int c = 0; c < 3; c++)
-                trimesh_project_vertex(&sh, &s, idx[c]);
-            if (!tri_any_row(s.screen[i0].y, s.screen[i1].y, s.screen[i2].y, clip))
-                continue;
             for (int c = 0; c < 3; c++) {
                 int i = idx[c];
                 trimesh_light_vertex(&sh, &s, i);
