@@ -23,6 +23,7 @@
 #include "engine/render3d/target.h"
 #include "engine/render3d/world/scene.h"
 #include "engine/video/camera.h"
+#include "engine/video/vga.h"
 
 constexpr int TRIMESH_DEFAULT_SIZE = 64;
 constexpr int TRIMESH_MATERIALS = 768;
@@ -350,34 +351,40 @@ static void trimesh_light_vertex(const trimesh_shading* sh, const trimesh_scratc
     s->spec[i] = spec;
 }
 
-// 1 when a triangle whose rows reach the clip buffer still leaves every row without a column:
-// all of it left or right of the screen, or too thin to hold a column's centre. Those few are
-// walked as the rasteriser walks them, so a triangle is dropped only when it draws nothing;
-// its corners then need no light.
-static int trimesh_misses_columns(const vec2* a, const vec2* b, const vec2* c,
-                                  const clip_span_buffer* clip)
+// 1 when a triangle would leave every pixel and depth as they are: no column on any row it
+// covers, or behind the stored depth at every pixel it covers. The rows, columns and inverse
+// depth at each row's first column come from the rasteriser's own walk; along a row every
+// fill path steps the inverse depth w by the same gradient and draws a pixel only when
+// w >> 5 exceeds the stored depth (the fast path keeps w << 11 in 32 bits, the span path
+// saturates at 0xFFFF and raises w to 1 at run ends: neither differs while w stays within
+// 1 .. 2^21 - 1, and rows that leave that range count as drawn). Its corners then need no
+// light and the rasteriser no set-up.
+static int trimesh_hidden(const tri_vertex* a, const tri_vertex* b, const tri_vertex* c,
+                          const clip_span_buffer* clip, const uint16_t* depth)
 {
-    int32_t lo = a->x < b->x ? a->x : b->x, hi = a->x < b->x ? b->x : a->x;
-    lo = c->x < lo ? c->x : lo;
-    hi = c->x > hi ? c->x : hi;
-    if (hi >= 0 && lo < TRI_SCREEN_W * FX_ONE && (hi >> 16) >= (int32_t)(((int64_t)lo + 0xFFFF) >> 16))
-        return 0;
-    tri_vertex v[3];
-    const vec2* corner[3] = {a, b, c};
-    for (int k = 0; k < 3; k++) {
-        v[k] = tri_vertex{};
-        v[k].x = corner[k]->x;
-        v[k].y = corner[k]->y;
-    }
+    constexpr unsigned W = 1u << TRI_W;
+    constexpr int64_t W_END = (int64_t)1 << 21;
     tri_gradients g;
-    if (!tri_setup_of<0>(&g, &v[0], &v[1], &v[2], 1, 0, (int32_t)((uint32_t)clip->top << 16),
+    if (!tri_setup_of<W>(&g, a, b, c, 1, 0, (int32_t)((uint32_t)clip->top << 16),
                          (int32_t)((uint32_t)clip->bottom << 16)))
         return 1;
+    if (!depth)
+        return 0;
+    int64_t dw = g.ddx[TRI_W];
     tri_walk walk;
     tri_row row;
-    for (tri_walk_begin_of<0>(&walk, &g); walk.y < g.row_end; tri_walk_next_of<0>(&walk))
-        if (tri_walk_row_of<0>(&walk, clip, &row))
+    for (tri_walk_begin_of<W>(&walk, &g); walk.y < g.row_end; tri_walk_next_of<W>(&walk)) {
+        if (!tri_walk_row_of<W>(&walk, clip, &row))
+            continue;
+        int n = row.x_end - row.x_start + 1;
+        int64_t w = row.attr[TRI_W], last = w + dw * (n - 1);
+        if (w < 1 || last < 1 || w >= W_END || last >= W_END)
             return 0;
+        const uint16_t* z = depth + walk.y * VGA_WIDTH + row.x_start;
+        for (int i = 0; i < n; i++, w += dw)
+            if ((w >> 5) > z[i])
+                return 0;
+    }
     return 1;
 }
 
@@ -428,6 +435,7 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
         }
 
     uint8_t* dest = target->pixels;
+    const uint16_t* depth = vga_depth_buffer();
     int nojit = engine_nojit();
     // The terrain fields stay zero; every triangle writes all the others.
     tri_vertex v[3];
@@ -496,8 +504,14 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
             int idx[3] = {i0, i1, i2};
             for (int c = 0; c < 3; c++)
                 trimesh_project_vertex(&sh, &s, idx[c]);
-            if (!tri_any_row(s.screen[i0].y, s.screen[i1].y, s.screen[i2].y, clip) ||
-                trimesh_misses_columns(&s.screen[i0], &s.screen[i1], &s.screen[i2], clip))
+            if (!tri_any_row(s.screen[i0].y, s.screen[i1].y, s.screen[i2].y, clip))
+                continue;
+            for (int c = 0; c < 3; c++) {
+                v[c].x = s.screen[idx[c]].x;
+                v[c].y = s.screen[idx[c]].y;
+                v[c].w = s.w[idx[c]];
+            }
+            if (trimesh_hidden(&v[0], &v[1], &v[2], clip, depth))
                 continue;
             // A level-of-detail texture larger than the highlight map would read past it.
             const uint8_t* specmap = skin.specmap;
@@ -517,11 +531,8 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
                 int i = idx[c];
                 trimesh_light_vertex(&sh, &s, i);
                 tri_vertex* t = &v[c];
-                t->x = s.screen[i].x;
-                t->y = s.screen[i].y;
                 t->u = uv[c].x;
                 t->v = uv[c].y;
-                t->w = s.w[i];
                 t->uw = trimesh_mul(uv[c].x, t->w);
                 t->vw = trimesh_mul(uv[c].y, t->w);
                 t->light = lit_flat ? 31 * FX_ONE : s.light[i];
