@@ -351,38 +351,121 @@ static void trimesh_light_vertex(const trimesh_shading* sh, const trimesh_scratc
     s->spec[i] = spec;
 }
 
-// 1 when a triangle would leave every pixel and depth as they are: no column on any row it
-// covers, or behind the stored depth at every pixel it covers. The rows, columns and inverse
-// depth at each row's first column come from the rasteriser's own walk; along a row every
-// fill path steps the inverse depth w by the same gradient and draws a pixel only when
-// w >> 5 exceeds the stored depth (the fast path keeps w << 11 in 32 bits, the span path
-// saturates at 0xFFFF and raises w to 1 at run ends: neither differs while w stays within
-// 1 .. 2^21 - 1, and rows that leave that range count as drawn). Its corners then need no
-// light and the rasteriser no set-up.
+// Bounds on how far the rasteriser's row walk strays along one edge, in 16.16 units, from
+// the true line for a value that changes by delta over the edge's height dy: the walk steps
+// by floor(delta r / 2^16) with r = floor(2^32 / dy) (held at 2^31 - 1), so after a run pre
+// <= dy down the edge it is off by at most |delta| (2^32 - r dy) / 2^32 + dy / 2^16 + 1.
+// 0 when the step would not fit the rasteriser's 32 bits.
+static int trimesh_edge_slack(int64_t dy, int64_t delta, double* slack)
+{
+    if (dy <= 0) {
+        *slack = 0;   // never walked: no row lies within a level edge
+        return 1;
+    }
+    int64_t r = ((int64_t)1 << 32) / dy;
+    if (r > 0x7FFFFFFF)
+        r = 0x7FFFFFFF;
+    int64_t mag = delta < 0 ? -delta : delta;
+    if ((__int128)mag * r >= (__int128)1 << 46)
+        return 0;
+    double rest = (double)(((int64_t)1 << 32) - r * dy);
+    *slack = (double)mag * rest / 4294967296.0 + (double)dy / 65536.0 + 1.0;
+    return 1;
+}
+
+// 1 when a triangle with these screen corners (x, y and inverse depth w) draws no pixel over
+// the depth buffer as it stands: every pixel a fill path could test lies in a rectangle whose
+// stored depth is at least as near as anything the triangle can reach. A pixel is drawn only
+// when w >> 5 exceeds the stored depth, w being the row walk's value at the row's first
+// column stepped by the rasteriser's x gradient; while w stays within 1 .. 2^21 - 33 the fast
+// path's 32-bit w << 11 and the span path's saturation and raising to 1 change nothing. The
+// bound on w: the largest corner, plus the walk's slack along the edges (in x, times the true
+// gradient, twice, and in w), plus the gradient's own error across the widest row. The
+// gradient is divided by floor(D / 2^16) where D is the exact doubled area, so it strays by
+// under |q| / (|d| - 1) + 1 from the true one. Its corners then need no light and the
+// rasteriser no set-up.
 static int trimesh_hidden(const tri_vertex* a, const tri_vertex* b, const tri_vertex* c,
                           const clip_span_buffer* clip, const uint16_t* depth)
 {
-    constexpr unsigned W = 1u << TRI_W;
-    constexpr int64_t W_END = (int64_t)1 << 21;
-    tri_gradients g;
-    if (!tri_setup_of<W>(&g, a, b, c, 1, 0, (int32_t)((uint32_t)clip->top << 16),
-                         (int32_t)((uint32_t)clip->bottom << 16)))
-        return 1;
-    if (!depth)
-        return 0;
-    int64_t dw = g.ddx[TRI_W];
-    tri_walk walk;
-    tri_row row;
-    for (tri_walk_begin_of<W>(&walk, &g); walk.y < g.row_end; tri_walk_next_of<W>(&walk)) {
-        if (!tri_walk_row_of<W>(&walk, clip, &row))
-            continue;
-        int n = row.x_end - row.x_start + 1;
-        int64_t w = row.attr[TRI_W], last = w + dw * (n - 1);
-        if (w < 1 || last < 1 || w >= W_END || last >= W_END)
+    constexpr int32_t COORD_LIMIT = 1 << 28;
+    const tri_vertex* v[3] = {a, b, c};
+    for (const tri_vertex* p : v)
+        if (p->x > COORD_LIMIT || p->x < -COORD_LIMIT || p->y > COORD_LIMIT ||
+            p->y < -COORD_LIMIT || p->w < 1)
             return 0;
-        const uint16_t* z = depth + walk.y * VGA_WIDTH + row.x_start;
-        for (int i = 0; i < n; i++, w += dw)
-            if ((w >> 5) > z[i])
+    // The rasteriser's order: stable by y.
+    if (v[1]->y < v[0]->y) { const tri_vertex* t = v[0]; v[0] = v[1]; v[1] = t; }
+    if (v[2]->y < v[1]->y) {
+        const tri_vertex* t = v[1]; v[1] = v[2]; v[2] = t;
+        if (v[1]->y < v[0]->y) { t = v[0]; v[0] = v[1]; v[1] = t; }
+    }
+    int first = (int)(((int64_t)v[0]->y + 0xFFFF) >> 16), end = (int)(((int64_t)v[2]->y + 0xFFFF) >> 16);
+    if (first < clip->top)
+        first = clip->top;
+    if (first < 0)
+        first = 0;
+    if (end > clip->bottom)
+        end = clip->bottom;
+    if (end > TRI_SCREEN_H)
+        end = TRI_SCREEN_H;
+    if (first >= end)
+        return 1;
+    int64_t dx1 = (int64_t)v[1]->x - v[0]->x, dy1 = (int64_t)v[1]->y - v[0]->y;
+    int64_t dx2 = (int64_t)v[2]->x - v[0]->x, dy2 = (int64_t)v[2]->y - v[0]->y;
+    int64_t d = (int64_t)(((__int128)dx1 * dy2 - (__int128)dx2 * dy1) >> 16);
+    if (d == 0)
+        return 1;   // the rasteriser draws nothing of a triangle without area
+    if (!depth || d == 1 || d == -1)
+        return 0;
+    int32_t hi_w = v[0]->w > v[1]->w ? v[0]->w : v[1]->w;
+    hi_w = v[2]->w > hi_w ? v[2]->w : hi_w;
+    // Most drawn triangles show at once: a pixel on their first row already farther than
+    // their nearest corner.
+    int cx = v[0]->x < 0 ? 0 : v[0]->x >= TRI_SCREEN_W * FX_ONE ? TRI_SCREEN_W - 1 : v[0]->x >> 16;
+    if (depth[first * VGA_WIDTH + cx] < (hi_w >> 5))
+        return 0;
+    int64_t num = ((int64_t)v[1]->w - v[0]->w) * dy2 - ((int64_t)v[2]->w - v[0]->w) * dy1;
+    double q = (double)num / (double)d;
+    if (q > 0x3FFFFFF - 4 || q < -(0x3FFFFFF - 4))
+        return 0;   // the gradient is held: give up
+    static const int from[3] = {0, 0, 1}, to[3] = {1, 2, 2};
+    double slack_x = 0, slack_w = 0;
+    for (int e = 0; e < 3; e++) {
+        int64_t dy = (int64_t)v[to[e]]->y - v[from[e]]->y;
+        double sx, sw;
+        if (!trimesh_edge_slack(dy, (int64_t)v[to[e]]->x - v[from[e]]->x, &sx) ||
+            !trimesh_edge_slack(dy, (int64_t)v[to[e]]->w - v[from[e]]->w, &sw))
+            return 0;
+        slack_x = sx > slack_x ? sx : slack_x;
+        slack_w = sw > slack_w ? sw : slack_w;
+    }
+    int32_t lo_x = v[0]->x, hi_x = v[0]->x, lo_w = v[0]->w;
+    for (int k = 1; k < 3; k++) {
+        lo_x = v[k]->x < lo_x ? v[k]->x : lo_x;
+        hi_x = v[k]->x > hi_x ? v[k]->x : hi_x;
+        lo_w = v[k]->w < lo_w ? v[k]->w : lo_w;
+    }
+    double grad = fabs(q) + 1.0;
+    double grad_error = grad / (double)((d < 0 ? -d : d) - 1) + 1.0;
+    double span = ((double)hi_x - lo_x + 2 * slack_x) / 65536.0;
+    double spread = 4 * grad * slack_x / 65536.0 + slack_w + grad_error * span;
+    // Generous for the doubles' own rounding, which is far below one unit here.
+    spread = spread * (1.0 + 1e-9) + 8.0;
+    if ((double)lo_w - spread < 1.0 || (double)hi_w + spread > (double)((1 << 21) - 33))
+        return 0;
+    uint16_t near = (uint16_t)(((int64_t)hi_w + (int64_t)ceil(spread)) >> 5);
+    int x0 = (int)ceil(((double)lo_x - slack_x) / 65536.0);
+    int x1 = (int)floor(((double)hi_x + slack_x) / 65536.0);
+    if (x0 < 0)
+        x0 = 0;
+    if (x1 > TRI_SCREEN_W - 1)
+        x1 = TRI_SCREEN_W - 1;
+    if (x0 > x1)
+        return 1;
+    for (int y = first; y < end; y++) {
+        const uint16_t* z = depth + y * VGA_WIDTH;
+        for (int x = x0; x <= x1; x++)
+            if (z[x] < near)
                 return 0;
     }
     return 1;
