@@ -568,16 +568,6 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
             trimesh_view_vertex(&sh, &s, i0);
             trimesh_view_vertex(&sh, &s, i1);
             trimesh_view_vertex(&sh, &s, i2);
-            const uint8_t* texels = skin.texels;
-            int32_t size = skin.size, tri_shift = shift;
-            if (skin.mat && skin.mat->lod_distance > 0 && skin.mat->lod_distance < s.view[i0].z) {
-                const tex_slot* lod = trimesh_pool_texture(TEX_ALBEDO, skin.mat->lod_texture);
-                if (lod) {
-                    texels = lod->pixels;
-                    size = lod->width;
-                    tri_shift = trimesh_shift(size);
-                }
-            }
             if (s.view[i0].z <= camera->near || s.view[i1].z <= camera->near ||
                 s.view[i2].z <= camera->near) {
                 behind++;
@@ -596,6 +586,16 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
             }
             if (trimesh_hidden(&v[0], &v[1], &v[2], clip, depth))
                 continue;
+            const uint8_t* texels = skin.texels;
+            int32_t size = skin.size, tri_shift = shift;
+            if (skin.mat && skin.mat->lod_distance > 0 && skin.mat->lod_distance < s.view[i0].z) {
+                const tex_slot* lod = trimesh_pool_texture(TEX_ALBEDO, skin.mat->lod_texture);
+                if (lod) {
+                    texels = lod->pixels;
+                    size = lod->width;
+                    tri_shift = trimesh_shift(size);
+                }
+            }
             // A level-of-detail texture larger than the highlight map would read past it.
             const uint8_t* specmap = skin.specmap;
             if (specmap && size > skin.size)
