@@ -445,17 +445,19 @@ static int trimesh_hidden(const tri_vertex* a, const tri_vertex* b, const tri_ve
         hi_x = v[k]->x > hi_x ? v[k]->x : hi_x;
         lo_w = v[k]->w < lo_w ? v[k]->w : lo_w;
     }
+    // A row ending less than a column before a clip edge that is not whole is drawn up to
+    // the column before that edge: pixels may lie a column past the right edge.
     double grad = fabs(q) + 1.0;
     double grad_error = grad / (double)((d < 0 ? -d : d) - 1) + 1.0;
-    double span = ((double)hi_x - lo_x + 2 * slack_x) / 65536.0;
-    double spread = 4 * grad * slack_x / 65536.0 + slack_w + grad_error * span;
+    double span = ((double)hi_x - lo_x + 2 * slack_x + 65536.0) / 65536.0;
+    double spread = 2 * grad * (2 * slack_x + 65536.0) / 65536.0 + slack_w + grad_error * span;
     // Generous for the doubles' own rounding, which is far below one unit here.
     spread = spread * (1.0 + 1e-9) + 8.0;
     if ((double)lo_w - spread < 1.0 || (double)hi_w + spread > (double)((1 << 21) - 33))
         return 0;
     uint16_t near = (uint16_t)(((int64_t)hi_w + (int64_t)ceil(spread)) >> 5);
     int x0 = (int)ceil(((double)lo_x - slack_x) / 65536.0);
-    int x1 = (int)floor(((double)hi_x + slack_x) / 65536.0);
+    int x1 = (int)floor(((double)hi_x + slack_x) / 65536.0) + 1;
     if (x0 < 0)
         x0 = 0;
     if (x1 > TRI_SCREEN_W - 1)

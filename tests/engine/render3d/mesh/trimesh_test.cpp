@@ -310,6 +310,52 @@ TEST_F(TriMesh, LitFramesOfEveryMaterialPathKeepTheirPixelsAndDepth)
     EXPECT_EQ(h, 1483709598u);
 }
 
+TEST_F(TriMesh, StoredDepthDecidesAlonePixelByPixel)
+{
+    // A square facing the eye at depth 4.0: inverse depth 1/4, stored as 512. Triangles are
+    // dropped early only where no pixel could pass the depth test, so a stored depth one
+    // farther still lets every pixel through, and a single farther column inside the reach
+    // of the rasteriser (its clip edge ends between pixel centres, past the square's own
+    // right edge) is drawn as the rasteriser alone would draw it.
+    vertices = {vec4{-FX_ONE, -FX_ONE, 4 * FX_ONE, FX_ONE}, vec4{FX_ONE, -FX_ONE, 4 * FX_ONE, FX_ONE},
+                vec4{-FX_ONE, FX_ONE, 4 * FX_ONE, FX_ONE}, vec4{FX_ONE, FX_ONE, 4 * FX_ONE, FX_ONE}};
+    indices = {0, 2, 1, 1, 2, 3};
+    build();
+    trimesh_set_cull_mode(0);
+    uint16_t* depth = vga_depth_buffer();
+    struct Case {
+        uint16_t stored;
+        int drawn;
+    } cases[] = {{511, 1}, {512, 0}, {513, 0}, {0xFFFF, 0}};
+    for (const Case& c : cases) {
+        memset(target.pixels, 0xEE, 320 * 240);
+        for (int i = 0; i < 320 * 240; i++)
+            depth[i] = c.stored;
+        draw(plain);
+        EXPECT_EQ(centre_drawn(), c.drawn) << c.stored;
+    }
+    // The square's right edge at column 199.3, the clip edge at 200.2: the rasteriser also
+    // draws column 200.
+    vertices[1].x = vertices[3].x = (int32_t)(0.9825 * FX_ONE);
+    build();
+    clip_rect edge = {0, 0, (int32_t)(200.2 * FX_ONE), 240 << 16};
+    clipspan_fill_rect(&edge, &clip);
+    memset(target.pixels, 0xEE, 320 * 240);
+    vga_clear_depth();
+    draw(plain);
+    int last = -1;
+    for (int x = 0; x < 320; x++)
+        if (target.pixels[120 * 320 + x] != 0xEE)
+            last = x;
+    ASSERT_EQ(last, 200);
+    memset(target.pixels, 0xEE, 320 * 240);
+    for (int i = 0; i < 320 * 240; i++)
+        depth[i] = (i % 320) == last ? 0 : 0xFFFF;
+    draw(plain);
+    EXPECT_NE(target.pixels[120 * 320 + last], 0xEE) << last;
+    EXPECT_EQ(target.pixels[120 * 320 + last - 1], 0xEE);
+}
+
 TEST(TriMeshNormals, FlatSquareGetsUpOrDownNormals)
 {
     vec4 pose[4] = {{0, 0, 0, FX_ONE}, {FX_ONE, 0, 0, FX_ONE}, {0, 0, FX_ONE, FX_ONE},
