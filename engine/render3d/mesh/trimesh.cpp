@@ -410,19 +410,24 @@ static int trimesh_hidden(const tri_vertex* a, const tri_vertex* b, const tri_ve
         end = TRI_SCREEN_H;
     if (first >= end)
         return 1;
+    if (!depth)
+        return 0;
+    int32_t hi_w = v[0]->w > v[1]->w ? v[0]->w : v[1]->w;
+    hi_w = v[2]->w > hi_w ? v[2]->w : hi_w;
+    // Most drawn triangles show at once: the stored depth at their middle lies farther than
+    // their nearest corner.
+    int cx = (int)((((int64_t)v[0]->x + v[1]->x + v[2]->x) / 3) >> 16);
+    int cy = (int)((((int64_t)v[0]->y + v[1]->y + v[2]->y) / 3) >> 16);
+    cx = cx < 0 ? 0 : cx > TRI_SCREEN_W - 1 ? TRI_SCREEN_W - 1 : cx;
+    cy = cy < first ? first : cy > end - 1 ? end - 1 : cy;
+    if (depth[cy * VGA_WIDTH + cx] < (hi_w >> 5))
+        return 0;
     int64_t dx1 = (int64_t)v[1]->x - v[0]->x, dy1 = (int64_t)v[1]->y - v[0]->y;
     int64_t dx2 = (int64_t)v[2]->x - v[0]->x, dy2 = (int64_t)v[2]->y - v[0]->y;
     int64_t d = (int64_t)(((__int128)dx1 * dy2 - (__int128)dx2 * dy1) >> 16);
     if (d == 0)
         return 1;   // the rasteriser draws nothing of a triangle without area
-    if (!depth || d == 1 || d == -1)
-        return 0;
-    int32_t hi_w = v[0]->w > v[1]->w ? v[0]->w : v[1]->w;
-    hi_w = v[2]->w > hi_w ? v[2]->w : hi_w;
-    // Most drawn triangles show at once: a pixel on their first row already farther than
-    // their nearest corner.
-    int cx = v[0]->x < 0 ? 0 : v[0]->x >= TRI_SCREEN_W * FX_ONE ? TRI_SCREEN_W - 1 : v[0]->x >> 16;
-    if (depth[first * VGA_WIDTH + cx] < (hi_w >> 5))
+    if (d == 1 || d == -1)
         return 0;
     int64_t num = ((int64_t)v[1]->w - v[0]->w) * dy2 - ((int64_t)v[2]->w - v[0]->w) * dy1;
     double q = (double)num / (double)d;
