@@ -412,15 +412,20 @@ static int trimesh_hidden(const tri_vertex* a, const tri_vertex* b, const tri_ve
         return 1;
     if (!depth)
         return 0;
-    int32_t hi_w = v[0]->w > v[1]->w ? v[0]->w : v[1]->w;
-    hi_w = v[2]->w > hi_w ? v[2]->w : hi_w;
+    int32_t lo_x = v[0]->x, hi_x = v[0]->x, lo_w = v[0]->w, hi_w = v[0]->w;
+    for (int k = 1; k < 3; k++) {
+        lo_x = v[k]->x < lo_x ? v[k]->x : lo_x;
+        hi_x = v[k]->x > hi_x ? v[k]->x : hi_x;
+        lo_w = v[k]->w < lo_w ? v[k]->w : lo_w;
+        hi_w = v[k]->w > hi_w ? v[k]->w : hi_w;
+    }
     // Most drawn triangles show at once: the stored depth at their middle lies farther than
-    // their nearest corner.
+    // their nearest corner. Those wholly beside the screen go on to be dropped below.
     int cx = (int)((((int64_t)v[0]->x + v[1]->x + v[2]->x) / 3) >> 16);
     int cy = (int)((((int64_t)v[0]->y + v[1]->y + v[2]->y) / 3) >> 16);
     cx = cx < 0 ? 0 : cx > TRI_SCREEN_W - 1 ? TRI_SCREEN_W - 1 : cx;
     cy = cy < first ? first : cy > end - 1 ? end - 1 : cy;
-    if (depth[cy * VGA_WIDTH + cx] < (hi_w >> 5))
+    if (hi_x >= 0 && lo_x < TRI_SCREEN_W * FX_ONE && depth[cy * VGA_WIDTH + cx] < (hi_w >> 5))
         return 0;
     int64_t dx1 = (int64_t)v[1]->x - v[0]->x, dy1 = (int64_t)v[1]->y - v[0]->y;
     int64_t dx2 = (int64_t)v[2]->x - v[0]->x, dy2 = (int64_t)v[2]->y - v[0]->y;
@@ -443,12 +448,6 @@ static int trimesh_hidden(const tri_vertex* a, const tri_vertex* b, const tri_ve
             return 0;
         slack_x = sx > slack_x ? sx : slack_x;
         slack_w = sw > slack_w ? sw : slack_w;
-    }
-    int32_t lo_x = v[0]->x, hi_x = v[0]->x, lo_w = v[0]->w;
-    for (int k = 1; k < 3; k++) {
-        lo_x = v[k]->x < lo_x ? v[k]->x : lo_x;
-        hi_x = v[k]->x > hi_x ? v[k]->x : hi_x;
-        lo_w = v[k]->w < lo_w ? v[k]->w : lo_w;
     }
     // A row ending less than a column before a clip edge that is not whole is drawn up to
     // the column before that edge: pixels may lie a column past the right edge.
