@@ -1,6 +1,7 @@
 // trimesh.cpp -- the triangle-mesh renderer: every vertex transformed, projected and lit
-// once, a texture and flags per submesh from the material table, back faces and triangles
-// reaching the near plane dropped, the rest handed to the rasteriser.
+// once, a texture and flags per submesh from the material table, back faces, triangles
+// reaching the near plane and those provably behind the stored depth dropped, the rest handed
+// to the rasteriser.
 #include "engine/render3d/mesh/trimesh.h"
 
 #include <cmath>
