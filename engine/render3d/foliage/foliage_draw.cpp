@@ -26,6 +26,7 @@ struct foliage_draw_cell {
 };
 
 static foliage_draw_cell foliage_cells[FOLIAGE_DRAW_CELLS];
+static foliage_draw_cell foliage_cells_merge[FOLIAGE_DRAW_CELLS];
 static scene_sprite foliage_billboards[FOLIAGE_DRAW_BILLBOARDS];
 static uint8_t foliage_impostor_state[FOLIAGE_MAX_TREES];
 static int foliage_meshes_drawn;
@@ -230,6 +231,32 @@ static int foliage_cell_visible(const foliage_frame* fr, const foliage_cell* c, 
 
 static float foliage_axis_gap(float p, float lo, float hi) { return p < lo ? lo - p : (p > hi ? p - hi : 0.0f); }
 
+// Nearest first, cells at equal distances in the order gathered: a merge sort, bottom up,
+// through a second table (the row-order list of a wide view runs to hundreds of cells).
+static void foliage_sort_cells(int n)
+{
+    foliage_draw_cell* from = foliage_cells;
+    foliage_draw_cell* to = foliage_cells_merge;
+    for (int run = 1; run < n; run *= 2) {
+        for (int lo = 0; lo < n; lo += 2 * run) {
+            int mid = lo + run < n ? lo + run : n, hi = lo + 2 * run < n ? lo + 2 * run : n;
+            int a = lo, b = mid, k = lo;
+            while (a < mid && b < hi)
+                to[k++] = from[b].d2 < from[a].d2 ? from[b++] : from[a++];
+            while (a < mid)
+                to[k++] = from[a++];
+            while (b < hi)
+                to[k++] = from[b++];
+        }
+        foliage_draw_cell* t = from;
+        from = to;
+        to = t;
+    }
+    if (from != foliage_cells)
+        for (int i = 0; i < n; i++)
+            foliage_cells[i] = from[i];
+}
+
 // The visible cells within reach, in row order, then sorted nearest first.
 static int foliage_gather(const foliage_frame* fr, float far, float dmax, float db, float dg)
 {
@@ -258,15 +285,7 @@ static int foliage_gather(const foliage_frame* fr, float far, float dmax, float 
                 continue;
             foliage_cells[n++] = {(uint16_t)index, d2};
         }
-    for (int i = 1; i < n; i++) {
-        foliage_draw_cell e = foliage_cells[i];
-        int j = i;
-        while (j > 0 && e.d2 < foliage_cells[j - 1].d2) {
-            foliage_cells[j] = foliage_cells[j - 1];
-            j--;
-        }
-        foliage_cells[j] = e;
-    }
+    foliage_sort_cells(n);
     return n;
 }
 

@@ -1,12 +1,13 @@
 // foliage_draw_test.cpp -- drawing foliage: trees as meshes near and impostors far with the
 // switch's hysteresis, the impostor and bush fades, the distance table, occlusion by drawn
-// depth, the cull mode put back, nothing drawn without a camera or target, and a fixed mixed
-// frame whose pixels and depth must not change.
+// depth, the cull mode put back, nothing drawn without a camera or target, and fixed mixed
+// and lit frames whose pixels and depth must not change.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/assets/material.h"
@@ -257,24 +258,22 @@ static uint32_t frame_hash(const uint8_t* pixels)
     return h;
 }
 
-TEST_F(FoliageDraw, MixedFrameDrawsTheSamePixelsAndDepth)
+// A family's share of a fixed scatter: count plants of the listed kinds within reach ahead.
+struct Family {
+    foliage_inst* table;
+    int count, reach;
+    uint8_t flags;
+    std::vector<int> kinds;
+};
+
+// Plants ahead of the camera, spread wider with distance, from a fixed random sequence.
+static void scatter(const std::vector<Family>& families, uint32_t seed)
 {
-    // A fixed scatter of trees near and far, bushes and grass, some at the edges of the view and
-    // some behind one another, seen from a raised camera looking down a little.
     foliage_clear();
-    uint32_t seed = 12345u;
     auto next = [&seed](int range) {
         seed = seed * 1103515245u + 12345u;
         return (int)((seed >> 8) % (uint32_t)range);
     };
-    struct Family {
-        foliage_inst* table;
-        int count, kinds, reach;
-        uint8_t flags;
-    };
-    const Family families[] = {{foliage_trees(), 60, 4, 170, FOLIAGE_USED},
-                               {foliage_bushes(), 80, 4, 48, FOLIAGE_USED | FOLIAGE_BUSH},
-                               {foliage_grass(), 240, 4, 38, FOLIAGE_USED | FOLIAGE_GRASS}};
     for (const Family& f : families)
         for (int i = 0; i < f.count; i++) {
             foliage_inst* p = &f.table[i];
@@ -283,12 +282,23 @@ TEST_F(FoliageDraw, MixedFrameDrawsTheSamePixelsAndDepth)
             p->x = (next(2 * z + 8) - z - 4) * FX_ONE + next(FX_ONE);
             p->z = z * FX_ONE + next(FX_ONE);
             p->y = next(FX_ONE) - FX_ONE / 2;
-            p->kind = (int16_t)next(f.kinds);
+            p->kind = (int16_t)f.kinds[next((int)f.kinds.size())];
             p->yaw = (int16_t)next(360);
             p->scale = FX_ONE / 2 + next(FX_ONE);
             p->flags = f.flags;
         }
     foliage_build_grid();
+}
+
+TEST_F(FoliageDraw, MixedFrameDrawsTheSamePixelsAndDepth)
+{
+    // A fixed scatter of trees near and far, bushes and grass, some at the edges of the view and
+    // some behind one another, seen from a raised camera looking down a little.
+    const std::vector<int> four = {0, 1, 2, 3};
+    scatter({{foliage_trees(), 60, 170, FOLIAGE_USED, four},
+             {foliage_bushes(), 80, 48, FOLIAGE_USED | FOLIAGE_BUSH, four},
+             {foliage_grass(), 240, 38, FOLIAGE_USED | FOLIAGE_GRASS, four}},
+            12345u);
     vec3 eye = {0, 3 * FX_ONE, 0}, angles = {(int32_t)(0.12 * FX_ONE), 0, 0};
     camera_init(&camera, &eye, &angles, 0);
     // Two frames: the second, a little to the side, keeps the first frame's impostor choices.
@@ -302,6 +312,49 @@ TEST_F(FoliageDraw, MixedFrameDrawsTheSamePixelsAndDepth)
     camera_init(&camera, &eye, &angles, 0);
     draw();
     EXPECT_EQ(frame_hash(target.pixels), 727445467u);
+}
+
+TEST_F(FoliageDraw, LitFrameOfEveryKindDrawsTheSamePixelsAndDepth)
+{
+    // Every sample kind by afternoon sun, a point light and a spot light whose direction is
+    // worked out on first use, seen from eye height through a clip rectangle smaller than the
+    // screen: plants reach through the near plane and past every edge.
+    scatter({{foliage_trees(), 70, 150, FOLIAGE_USED, {0, PINE}},
+             {foliage_bushes(), 90, 46, FOLIAGE_USED | FOLIAGE_BUSH, {0, 1, 2, 3, 4, 5, 6, 7}},
+             {foliage_grass(), 260, 37, FOLIAGE_USED | FOLIAGE_GRASS, {0, 5}}},
+            777u);
+    tod_set_hms(14, 0, 0);
+    scene_light lights[2] = {};
+    lights[0].position = vec4{2 * FX_ONE, 3 * FX_ONE, 8 * FX_ONE, FX_ONE};
+    lights[0].radius = 10;
+    lights[0].colour_class = 1;
+    lights[1].position = vec4{-4 * FX_ONE, 6 * FX_ONE, 14 * FX_ONE, FX_ONE};
+    lights[1].radius = 16;
+    lights[1].colour_class = 2;
+    lights[1].cone_inner = 25;
+    lights[1].cone_outer = 45;
+    lights[1].pitch = -60;
+    lights[1].yaw = 10;
+    clip_rect inset = {9 << 16, 7 << 16, 306 << 16, 229 << 16};
+    clipspan_fill_rect(&inset, &clip);
+    uint32_t hashes[3];
+    const vec3 eyes[3] = {{0, (int32_t)(1.2 * FX_ONE), 0},
+                          {FX_ONE / 2, (int32_t)(1.4 * FX_ONE), 2 * FX_ONE},
+                          {-FX_ONE, 2 * FX_ONE, -3 * FX_ONE}};
+    for (int i = 0; i < 3; i++) {
+        memset(target.pixels, 0xEE, 320 * 240);
+        vga_clear_depth();
+        vec3 angles = {(int32_t)(0.05 * FX_ONE), (int32_t)((i - 1) * 0.2 * FX_ONE), 0};
+        camera_init(&camera, &eyes[i], &angles, 0);
+        foliage_draw(&camera, &target, 2, lights, &clip);
+        EXPECT_GT(foliage_draw_meshes(), 40) << i;
+        hashes[i] = frame_hash(target.pixels);
+    }
+    EXPECT_NE(lights[1].direction.y, 0);
+    EXPECT_GT(impostors(), 1);
+    EXPECT_EQ(hashes[0], 1165870550u);
+    EXPECT_EQ(hashes[1], 262179377u);
+    EXPECT_EQ(hashes[2], 2588368101u);
 }
 
 } // namespace

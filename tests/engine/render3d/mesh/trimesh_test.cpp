@@ -1,16 +1,22 @@
 // The triangle-mesh renderer: cull modes, near-plane drops counted in the diagnostic line,
-// the default texture and its absence, large meshes, recomputed normals and tags.
+// the default texture and its absence, large meshes, a fixed lit frame of every material path
+// whose pixels and depth must not change, recomputed normals and tags.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/assets/material.h"
 #include "engine/assets/mesh.h"
+#include "engine/assets/texture.h"
+#include "engine/core/engine.h"
 #include "engine/core/console.h"
 #include "engine/math/fixed.h"
 #include "engine/render3d/effects/clipspan.h"
 #include "engine/render3d/mesh/trimesh.h"
 #include "engine/render3d/sky/tod.h"
 #include "engine/render3d/target.h"
+#include "engine/render3d/world/scene.h"
 #include "engine/video/camera.h"
 #include "engine/video/fog.h"
 #include "tests/engine/render3d/raster/raster_fixture.h"
@@ -171,6 +177,183 @@ TEST_F(TriMesh, LargeMeshesDrawFromScratchOfTheirOwn)
     ASSERT_EQ(mesh.vertex_count, 513);
     draw(plain);
     EXPECT_TRUE(centre_drawn());
+}
+
+// FNV-1a over the frame and its depth.
+static uint32_t frame_hash(uint32_t h, const uint8_t* pixels)
+{
+    for (int i = 0; i < 320 * 240; i++)
+        h = (h ^ pixels[i]) * 16777619u;
+    const uint16_t* depth = vga_depth_buffer();
+    for (int i = 0; i < 320 * 240; i++)
+        h = (h ^ depth[i]) * 16777619u;
+    return h;
+}
+
+TEST_F(TriMesh, LitFramesOfEveryMaterialPathKeepTheirPixelsAndDepth)
+{
+    // A lumpy ball with normals and texture coordinates, one band of rings per material: no
+    // material (the default texture), colour-keyed with a plain highlight, emissive, emissive
+    // and two-sided, normal- and height-mapped, and a see-through one that changes to its
+    // level-of-detail texture beyond 6.0.
+    constexpr int RINGS = 12, SEGMENTS = 16, BANDS = 6, FIRST_MAT = 700, FIRST_TEX = 500;
+    std::vector<int32_t> uvs;
+    std::vector<vec4> normals;
+    for (int r = 0; r <= RINGS; r++)
+        for (int s = 0; s <= SEGMENTS; s++) {
+            double a = M_PI * r / RINGS, b = 2 * M_PI * s / SEGMENTS;
+            double radius = 1.6 + 0.25 * sin(3 * a) * cos(5 * b);
+            vec4 n = {(int32_t)(sin(a) * cos(b) * FX_ONE), (int32_t)(cos(a) * FX_ONE),
+                      (int32_t)(sin(a) * sin(b) * FX_ONE), 0};
+            normals.push_back(n);
+            vertices.push_back(vec4{(int32_t)(radius * n.x), (int32_t)(radius * n.y),
+                                    (int32_t)(radius * n.z), FX_ONE});
+            uvs.push_back((int32_t)((double)s / SEGMENTS * 3 * FX_ONE));
+            uvs.push_back((int32_t)((double)r / RINGS * 2 * FX_ONE));
+        }
+    for (int r = 0; r < RINGS; r++)
+        for (int s = 0; s < SEGMENTS; s++) {
+            uint16_t a = (uint16_t)(r * (SEGMENTS + 1) + s), b = (uint16_t)(a + 1);
+            uint16_t c = (uint16_t)(a + SEGMENTS + 1), d = (uint16_t)(c + 1);
+            indices.insert(indices.end(), {a, c, b, b, c, d});
+        }
+    build();
+    mesh.uvs = uvs.data();
+    mesh.normals = normals.data();
+    zms_submesh subs[BANDS];
+    int per_band = (int)indices.size() / BANDS;
+    for (int k = 0; k < BANDS; k++)
+        subs[k] = zms_submesh{(uint16_t)(k * per_band), (uint16_t)per_band,
+                              (uint16_t)(k == 0 ? 800 : FIRST_MAT + k), 0};
+    mesh.submeshes = subs;
+    mesh.submesh_count = BANDS;
+
+    static uint8_t pixels[4][64 * 64], normal_texels[3 * 64 * 64];
+    for (auto& t : pixels)
+        for (uint8_t& p : t)
+            p = (uint8_t)next();
+    for (uint8_t& p : normal_texels)
+        p = (uint8_t)(96 + next() % 64);
+    tex_slot* albedo = tex_pool(TEX_ALBEDO);
+    albedo[FIRST_TEX] = tex_slot{0, nullptr, 64, 64, pixels[0], nullptr};
+    albedo[FIRST_TEX + 1] = tex_slot{0, nullptr, 64, 64, pixels[1], nullptr};
+    albedo[FIRST_TEX + 2] = tex_slot{0, nullptr, 32, 32, pixels[2], nullptr};
+    tex_pool(TEX_HEIGHTMAP)[FIRST_TEX] = tex_slot{0, nullptr, 64, 64, pixels[3], nullptr};
+    tex_normalmap_table()[FIRST_TEX] = tex_normal_entry{normal_texels, 64, 64, nullptr};
+    static char name[] = "BALL";
+    for (int k = 1; k < BANDS; k++) {
+        material* m = mat_get(mat_slot_reset(FIRST_MAT + k));
+        m->name = name;
+        m->texture = (uint16_t)(FIRST_TEX + (k & 1));
+        m->roughness = 220;
+    }
+    mat_get(FIRST_MAT + 1)->color_key = (int16_t)pixels[1][5];
+    mat_get(FIRST_MAT + 1)->roughness = 90;
+    mat_get(FIRST_MAT + 2)->flags |= MAT_EMISSIVE;
+    mat_get(FIRST_MAT + 3)->emissive_intensity = 40;
+    mat_get(FIRST_MAT + 3)->flags |= MAT_TWOSIDED;
+    mat_get(FIRST_MAT + 4)->normalmap = FIRST_TEX;
+    mat_get(FIRST_MAT + 4)->heightmap = FIRST_TEX;
+    mat_get(FIRST_MAT + 4)->heightmap_amp = 20;
+    mat_get(FIRST_MAT + 4)->metalness = 150;
+    mat_get(FIRST_MAT + 5)->alpha = 140;
+    mat_get(FIRST_MAT + 5)->lod_texture = FIRST_TEX + 2;
+    mat_get(FIRST_MAT + 5)->lod_distance = 6 * FX_ONE;
+
+    // A point light and a spot light whose direction is derived on first use.
+    scene_light lights[2] = {};
+    lights[0].position = vec4{2 * FX_ONE, 2 * FX_ONE, 3 * FX_ONE, FX_ONE};
+    lights[0].radius = 9;
+    lights[0].colour_class = 1;
+    lights[1].position = vec4{-3 * FX_ONE, 4 * FX_ONE, 2 * FX_ONE, FX_ONE};
+    lights[1].radius = 14;
+    lights[1].colour_class = 3;
+    lights[1].cone_inner = 20;
+    lights[1].cone_outer = 40;
+    lights[1].pitch = -50;
+    lights[1].yaw = 30;
+    tod_set_hms(14, 0, 0);
+
+    // The ball across the view, cut by the screen's edges and the near plane, near and far,
+    // seen through a clip rectangle smaller than the screen, in every cull mode and once
+    // without generated code.
+    struct View {
+        double x, y, z;
+        int yaw;
+        uint32_t cull;
+        int nojit;
+    } views[] = {{0, 0, 5, 0, 1, 0},    {-4.5, 0.5, 6, 0, 1, 0}, {4, -1.5, 4.5, 40, 2, 0},
+                 {0, 0.5, 1.2, 0, 1, 0}, {1, 0, 14, 0, 0, 0},    {0.5, 0, 3.5, 0, 0, 0},
+                 {-1, 0, 7, 0, 1, 1}};
+    clip_rect inset = {18 << 16, 11 << 16, 301 << 16, 226 << 16};
+    clipspan_fill_rect(&inset, &clip);
+    uint32_t h = 2166136261u;
+    for (const View& v : views) {
+        memset(target.pixels, 0xEE, 320 * 240);
+        vga_clear_depth();
+        trimesh_set_cull_mode(v.cull);
+        engine_set_nojit(v.nojit);
+        mesh.transform = mat4{};
+        mat4_identity(&mesh.transform);
+        trimesh_rotate(&mesh, 0, v.yaw * FX_ONE / 57, 0);
+        vec3 at = {(int32_t)(v.x * FX_ONE), (int32_t)(v.y * FX_ONE), (int32_t)(v.z * FX_ONE)};
+        trimesh_draw(&mesh, &camera, &target, &at, 2, lights, plain, &clip);
+        h = frame_hash(h, target.pixels);
+    }
+    engine_set_nojit(0);
+    for (int k = 1; k < BANDS; k++)
+        mat_slot_reset(FIRST_MAT + k);
+    albedo[FIRST_TEX] = albedo[FIRST_TEX + 1] = albedo[FIRST_TEX + 2] = tex_slot{};
+    tex_pool(TEX_HEIGHTMAP)[FIRST_TEX] = tex_slot{};
+    tex_normalmap_table()[FIRST_TEX] = tex_normal_entry{};
+    EXPECT_NE(lights[1].direction.y, 0);
+    EXPECT_EQ(h, 1483709598u);
+}
+
+TEST_F(TriMesh, StoredDepthDecidesAlonePixelByPixel)
+{
+    // A square facing the eye at depth 4.0: inverse depth 1/4, stored as 512. Triangles are
+    // dropped early only where no pixel could pass the depth test, so a stored depth one
+    // farther still lets every pixel through, and a single farther column inside the reach
+    // of the rasteriser (its clip edge ends between pixel centres, past the square's own
+    // right edge) is drawn as the rasteriser alone would draw it.
+    vertices = {vec4{-FX_ONE, -FX_ONE, 4 * FX_ONE, FX_ONE}, vec4{FX_ONE, -FX_ONE, 4 * FX_ONE, FX_ONE},
+                vec4{-FX_ONE, FX_ONE, 4 * FX_ONE, FX_ONE}, vec4{FX_ONE, FX_ONE, 4 * FX_ONE, FX_ONE}};
+    indices = {0, 2, 1, 1, 2, 3};
+    build();
+    trimesh_set_cull_mode(0);
+    uint16_t* depth = vga_depth_buffer();
+    struct Case {
+        uint16_t stored;
+        int drawn;
+    } cases[] = {{511, 1}, {512, 0}, {513, 0}, {0xFFFF, 0}};
+    for (const Case& c : cases) {
+        memset(target.pixels, 0xEE, 320 * 240);
+        for (int i = 0; i < 320 * 240; i++)
+            depth[i] = c.stored;
+        draw(plain);
+        EXPECT_EQ(centre_drawn(), c.drawn) << c.stored;
+    }
+    // The square's right edge at column 199.3, the clip edge at 200.2: the rasteriser also
+    // draws column 200. Whatever its last column, a stored depth farther there alone shows it.
+    vertices[1].x = vertices[3].x = (int32_t)(0.9825 * FX_ONE);
+    build();
+    clip_rect edge = {0, 0, (int32_t)(200.2 * FX_ONE), 240 << 16};
+    clipspan_fill_rect(&edge, &clip);
+    memset(target.pixels, 0xEE, 320 * 240);
+    vga_clear_depth();
+    draw(plain);
+    int last = -1;
+    for (int x = 0; x < 320; x++)
+        if (target.pixels[120 * 320 + x] != 0xEE)
+            last = x;
+    ASSERT_GE(last, 199);
+    memset(target.pixels, 0xEE, 320 * 240);
+    for (int i = 0; i < 320 * 240; i++)
+        depth[i] = (i % 320) == last ? 0 : 0xFFFF;
+    draw(plain);
+    EXPECT_NE(target.pixels[120 * 320 + last], 0xEE) << last;
+    EXPECT_EQ(target.pixels[120 * 320 + last - 1], 0xEE);
 }
 
 TEST(TriMeshNormals, FlatSquareGetsUpOrDownNormals)
