@@ -27,11 +27,13 @@ static inline int32_t span_clamp31(int32_t v)
     return v < 0 ? 0 : v > 31 ? 31 : v;
 }
 
-template <int F>
-static void span_fill(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t u, int32_t v,
-                      int32_t du, int32_t dv, int32_t w, int32_t dw, int32_t light, int32_t spec,
-                      const span_params* p, const int32_t* light_dither,
-                      const uint8_t* door_dither, const int32_t* fog_dither)
+// The pipeline over one run. Without MAPS the run's triangle has no height, normal or blend
+// map, and the code for them is left out.
+template <int F, bool MAPS>
+static inline void span_run(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t u, int32_t v,
+                            int32_t du, int32_t dv, int32_t w, int32_t dw, int32_t light,
+                            int32_t spec, const span_params* p, const int32_t* light_dither,
+                            const uint8_t* door_dither, const int32_t* fog_dither)
 {
     constexpr bool depth = F & SPAN_DEPTH;
     constexpr bool key = F & SPAN_KEY;
@@ -48,9 +50,9 @@ static void span_fill(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t u, in
     // would otherwise read every field again for every pixel.
     const uint8_t* const texels = p->texels;
     const uint8_t* const specmap = p->specmap;
-    const uint8_t* const heightmap = p->heightmap;
-    const uint8_t* const normalmap = p->normalmap;
-    const uint8_t* const blend_table = p->blend_table;
+    const uint8_t* const heightmap = MAPS ? p->heightmap : nullptr;
+    const uint8_t* const normalmap = MAPS ? p->normalmap : nullptr;
+    const uint8_t* const blend_table = MAPS ? p->blend_table : nullptr;
     const uint8_t* const spec_ramp = p->spec_ramp;
     const int wave_on = p->wave_on;
     const int blend_depth_write = p->blend_depth_write;
@@ -158,6 +160,20 @@ static void span_fill(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t u, in
         spec = span_add(spec, spec_step);
         f = span_add(f, fstep);
     }
+}
+
+template <int F>
+static void span_fill(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t u, int32_t v,
+                      int32_t du, int32_t dv, int32_t w, int32_t dw, int32_t light, int32_t spec,
+                      const span_params* p, const int32_t* light_dither,
+                      const uint8_t* door_dither, const int32_t* fog_dither)
+{
+    if (p->heightmap || p->normalmap || p->blend_table)
+        span_run<F, true>(dst, zbuf, count, u, v, du, dv, w, dw, light, spec, p, light_dither,
+                          door_dither, fog_dither);
+    else
+        span_run<F, false>(dst, zbuf, count, u, v, du, dv, w, dw, light, spec, p, light_dither,
+                           door_dither, fog_dither);
 }
 
 template <int... I>

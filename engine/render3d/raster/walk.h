@@ -190,20 +190,12 @@ static inline void tri_edge_start_of(const tri_gradients* g, int e, int corner, 
 }
 
 template <unsigned ATTRS>
-static inline void tri_edge_step_of(const tri_gradients* g, int e, int32_t* x, int32_t* attr)
-{
-    *x = tri_add(*x, g->edge_x[e]);
-    #pragma GCC unroll 7
-    for (int i = 0; i < TRI_ATTRS; i++)
-        if (ATTRS >> i & 1)
-            attr[i] = tri_add(attr[i], tri_edge_delta(g, e, i));
-}
-
-template <unsigned ATTRS>
 static inline void tri_walk_begin_of(tri_walk* walk, const tri_gradients* g)
 {
     walk->g = g;
     walk->y = g->row_first;
+    walk->long_rows = 0;
+    walk->short_rows = 0;
     tri_edge_start_of<ATTRS>(g, TRI_EDGE_LONG, 0, walk->y, &walk->long_x, walk->long_attr);
     walk->short_lower = walk->y >= g->row_mid;
     if (walk->short_lower)
@@ -218,15 +210,18 @@ template <unsigned ATTRS>
 static inline void tri_walk_next_of(tri_walk* walk)
 {
     const tri_gradients* g = walk->g;
-    tri_edge_step_of<ATTRS>(g, TRI_EDGE_LONG, &walk->long_x, walk->long_attr);
+    walk->long_x = tri_add(walk->long_x, g->edge_x[TRI_EDGE_LONG]);
+    walk->long_rows++;
     walk->y++;
     if (!walk->short_lower && walk->y >= g->row_mid) {
         walk->short_lower = 1;
+        walk->short_rows = 0;
         tri_edge_start_of<ATTRS>(g, TRI_EDGE_SHORT_LOWER, 1, walk->y, &walk->short_x,
                                  walk->short_attr);
     } else {
-        tri_edge_step_of<ATTRS>(g, walk->short_lower ? TRI_EDGE_SHORT_LOWER : TRI_EDGE_SHORT_UPPER,
-                                &walk->short_x, walk->short_attr);
+        int e = walk->short_lower ? TRI_EDGE_SHORT_LOWER : TRI_EDGE_SHORT_UPPER;
+        walk->short_x = tri_add(walk->short_x, g->edge_x[e]);
+        walk->short_rows++;
     }
 }
 
@@ -242,6 +237,9 @@ static inline int tri_walk_row_of(const tri_walk* walk, const clip_span_buffer* 
     int32_t xl = short_left ? walk->short_x : walk->long_x;
     int32_t xr = short_left ? walk->long_x : walk->short_x;
     const int32_t* src = short_left ? walk->short_attr : walk->long_attr;
+    uint32_t rows = (uint32_t)(short_left ? walk->short_rows : walk->long_rows);
+    int e = !short_left ? TRI_EDGE_LONG
+                        : walk->short_lower ? TRI_EDGE_SHORT_LOWER : TRI_EDGE_SHORT_UPPER;
     int32_t lim_l = clip->left[y];
     int32_t lim_r = clip->right[y];
     int32_t adv = 0;
@@ -264,7 +262,7 @@ static inline int tri_walk_row_of(const tri_walk* walk, const clip_span_buffer* 
     #pragma GCC unroll 7
     for (int i = 0; i < TRI_ATTRS; i++)
         if (ATTRS >> i & 1) {
-            int32_t value = src[i];
+            int32_t value = (int32_t)((uint32_t)src[i] + rows * (uint32_t)tri_edge_delta(g, e, i));
             if (adv)
                 value = tri_add(value, tri_mul(adv, g->ddx[i]));
             row->attr[i] = tri_add(value, tri_mul(pre, g->ddx[i]));
