@@ -27,6 +27,17 @@ static inline int32_t tri_sat(__int128 v)
     return v > 0x7FFFFFFF ? 0x7FFFFFFF : v < -(__int128)0x80000000 ? INT32_MIN : (int32_t)v;
 }
 
+// num / d truncated towards zero and saturated to 32 bits, d != 0. |d| < 2^50. Below 2^53 both
+// are exact doubles and the rounded quotient is off by under |num| 2^-53 / |d| < 1 / |d|,
+// nearer than any fraction num / d has to a whole number: it truncates to the same quotient.
+// Beyond, whole-number division.
+static inline int32_t tri_quot(int64_t num, int64_t d)
+{
+    const int64_t exact = (int64_t)1 << 53;
+    int64_t q = num > -exact && num < exact ? (int64_t)((double)num / (double)d) : num / d;
+    return q > 0x7FFFFFFF ? 0x7FFFFFFF : q < INT32_MIN ? INT32_MIN : (int32_t)q;
+}
+
 static inline int32_t tri_clamp(int32_t v, int32_t limit)
 {
     return v > limit ? limit : v < -limit ? -limit : v;
@@ -138,7 +149,12 @@ static inline int tri_setup_of(tri_gradients* g, const tri_vertex* a, const tri_
     int64_t dy1 = (int64_t)g->mid->y - g->top->y;
     int64_t dx2 = (int64_t)g->bot->x - g->top->x;
     int64_t dy2 = (int64_t)g->bot->y - g->top->y;
-    int64_t d = (int64_t)(((__int128)dx1 * dy2 - (__int128)dx2 * dy1) >> 16);
+    // Differences of two 32-bit values stay below 2^32, so with the rows below 2^30 apart every
+    // product below is under 2^62 and every difference of two under 2^63: 64 bits hold them
+    // exactly. Taller triangles take 128.
+    const int narrow = dy2 < ((int64_t)1 << 30);
+    int64_t d = narrow ? (dx1 * dy2 - dx2 * dy1) >> 16
+                       : (int64_t)(((__int128)dx1 * dy2 - (__int128)dx2 * dy1) >> 16);
     if (d == 0)
         return 0;
 
@@ -148,17 +164,16 @@ static inline int tri_setup_of(tri_gradients* g, const tri_vertex* a, const tri_
         g->ddx[i] = 0;
         if (!(ATTRS >> i & 1))
             continue;
-        __int128 num = (__int128)((int64_t)g->attr[i][1] - g->attr[i][0]) * dy2 -
-                       (__int128)((int64_t)g->attr[i][2] - g->attr[i][0]) * dy1;
-        // |d| < 2^50. Below 2^53 both are exact doubles and the rounded quotient is off by
-        // under |num| 2^-53 / |d| < 1 / |d|, nearer than any fraction num / d has to a whole
-        // number: it truncates to the same quotient. Beyond, whole-number division.
+        int64_t d1 = (int64_t)g->attr[i][1] - g->attr[i][0];
+        int64_t d2 = (int64_t)g->attr[i][2] - g->attr[i][0];
         int32_t q;
-        const __int128 exact = (__int128)1 << 53;
-        if (num > -exact && num < exact)
-            q = tri_sat((int64_t)((double)(int64_t)num / (double)d));
-        else
-            q = tri_sat(num / d);
+        if (narrow) {
+            q = tri_quot(d1 * dy2 - d2 * dy1, d);
+        } else {
+            __int128 num = (__int128)d1 * dy2 - (__int128)d2 * dy1;
+            const __int128 exact = (__int128)1 << 53;
+            q = num > -exact && num < exact ? tri_quot((int64_t)num, d) : tri_sat(num / d);
+        }
         if (i <= TRI_V)
             q = tri_clamp(q, 0x7FFFFFFF >> shift);
         else if (i <= TRI_W)
