@@ -2,7 +2,8 @@
 // path reads: the public entry points carry all seven, the fast path and the span driver only
 // their own, so they skip the divisions and steps of the rest. Every instance computes each
 // interpolant it carries, x and the rows exactly alike, so every path covers the same pixels.
-// The loops over the interpolants are unrolled so that each instance keeps only its own.
+// The loops over the interpolants are unrolled so that each instance keeps only its own, and
+// the walk is always drawn into its caller's row loop, however many drivers hold one.
 #pragma once
 #include <cstdint>
 
@@ -192,7 +193,7 @@ static inline int tri_setup_of(tri_gradients* g, const tri_vertex* a, const tri_
 // Starts an edge's x and interpolants at row y from a corner (0 top, 1 middle) with the
 // edge's steps.
 template <unsigned ATTRS>
-static inline void tri_edge_start_of(const tri_gradients* g, int e, int corner, int32_t y,
+[[gnu::always_inline]] static inline void tri_edge_start_of(const tri_gradients* g, int e, int corner, int32_t y,
                                      int32_t* x, int32_t* attr)
 {
     const tri_vertex* p = corner == 0 ? g->top : g->mid;
@@ -205,7 +206,7 @@ static inline void tri_edge_start_of(const tri_gradients* g, int e, int corner, 
 }
 
 template <unsigned ATTRS>
-static inline void tri_walk_begin_of(tri_walk* walk, const tri_gradients* g)
+[[gnu::always_inline]] static inline void tri_walk_begin_of(tri_walk* walk, const tri_gradients* g)
 {
     walk->g = g;
     walk->y = g->row_first;
@@ -222,7 +223,7 @@ static inline void tri_walk_begin_of(tri_walk* walk, const tri_gradients* g)
 }
 
 template <unsigned ATTRS>
-static inline void tri_walk_next_of(tri_walk* walk)
+[[gnu::always_inline]] static inline void tri_walk_next_of(tri_walk* walk)
 {
     const tri_gradients* g = walk->g;
     walk->long_x = tri_add(walk->long_x, g->edge_x[TRI_EDGE_LONG]);
@@ -241,7 +242,7 @@ static inline void tri_walk_next_of(tri_walk* walk)
 }
 
 template <unsigned ATTRS>
-static inline int tri_walk_row_of(const tri_walk* walk, const clip_span_buffer* clip,
+[[gnu::always_inline]] static inline int tri_walk_row_of(const tri_walk* walk, const clip_span_buffer* clip,
                                   tri_row* row)
 {
     const tri_gradients* g = walk->g;
