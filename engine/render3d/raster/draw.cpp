@@ -33,7 +33,9 @@ void tri_draw_nm(uint8_t* dest, const tri_vertex* a, const tri_vertex* b, const 
     if (fast) {
         if (tri_setup_of<TRI_ATTR_FAST>(&g, a, b, c, tex_size, tex_shift, top, bottom))
             tri_fill_fast(&g, dest, texels, clip);
-    } else if (tri_setup_of<TRI_ATTR_SPANS>(&g, a, b, c, tex_size, tex_shift, top, bottom)) {
+    } else if (specmap ? tri_setup_of<TRI_ATTR_SPANS>(&g, a, b, c, tex_size, tex_shift, top, bottom)
+                       : tri_setup_of<TRI_ATTR_SPANS_UNMAPPED>(&g, a, b, c, tex_size, tex_shift,
+                                                               top, bottom)) {
         tri_fill_spans(&g, dest, texels, specmap, surface, clip, colour_key, alpha, unlit, filter);
     }
 }

@@ -175,9 +175,10 @@ void tri_fill_fast(const tri_gradients* g, uint8_t* dest, const uint8_t* texels,
 
     tri_walk walk;
     tri_walk_begin_of<TRI_ATTR_FAST>(&walk, g);
-    for (; walk.y < g->row_end; tri_walk_next_of<TRI_ATTR_FAST>(&walk)) {
+    int32_t end = tri_walk_clip_of<TRI_ATTR_FAST>(&walk, clip);
+    for (; walk.y < end; tri_walk_next_of<TRI_ATTR_FAST>(&walk)) {
         tri_row row;
-        if (!tri_walk_row_of<TRI_ATTR_FAST>(&walk, clip, &row))
+        if (!tri_walk_span_of<TRI_ATTR_FAST>(&walk, clip, &row))
             continue;
         int n = row.x_end - row.x_start + 1;
         int offset = walk.y * 320 + row.x_start;

@@ -207,9 +207,10 @@ static void span_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
 
     tri_walk walk;
     tri_walk_begin_of<TRI_ATTR_SPANS>(&walk, g);
-    for (; walk.y < g->row_end; tri_walk_next_of<TRI_ATTR_SPANS>(&walk)) {
+    int32_t end = tri_walk_clip_of<TRI_ATTR_SPANS>(&walk, clip);
+    for (; walk.y < end; tri_walk_next_of<TRI_ATTR_SPANS>(&walk)) {
         tri_row row;
-        if (!tri_walk_row_of<TRI_ATTR_SPANS>(&walk, clip, &row))
+        if (!tri_walk_span_of<TRI_ATTR_SPANS>(&walk, clip, &row))
             continue;
         int y = walk.y;
         int32_t uw = row.attr[TRI_UW];

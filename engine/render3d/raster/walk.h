@@ -14,6 +14,8 @@ constexpr unsigned TRI_ATTR_ALL = (1u << TRI_ATTRS) - 1;
 constexpr unsigned TRI_ATTR_FAST = 1u << TRI_U | 1u << TRI_V | 1u << TRI_W | 1u << TRI_LIGHT;
 constexpr unsigned TRI_ATTR_SPANS =
     1u << TRI_UW | 1u << TRI_VW | 1u << TRI_W | 1u << TRI_LIGHT | 1u << TRI_SPEC;
+// Without a highlight map the span driver never reads the highlight.
+constexpr unsigned TRI_ATTR_SPANS_UNMAPPED = TRI_ATTR_SPANS & ~(1u << TRI_SPEC);
 
 constexpr int32_t TRI_SCREEN_W = 320;
 constexpr int32_t TRI_SCREEN_H = 240;
@@ -241,14 +243,29 @@ template <unsigned ATTRS>
     }
 }
 
+// Steps the walk to the first row the clip buffer and the screen let it draw and returns the
+// end of those rows, so that the rows between need no test of their own.
 template <unsigned ATTRS>
-[[gnu::always_inline]] static inline int tri_walk_row_of(const tri_walk* walk, const clip_span_buffer* clip,
-                                  tri_row* row)
+[[gnu::always_inline]] static inline int32_t tri_walk_clip_of(tri_walk* walk,
+                                                             const clip_span_buffer* clip)
+{
+    int32_t first = clip->top > 0 ? clip->top : 0;
+    int32_t end = clip->bottom < TRI_SCREEN_H ? clip->bottom : TRI_SCREEN_H;
+    if (end > walk->g->row_end)
+        end = walk->g->row_end;
+    while (walk->y < first && walk->y < end)
+        tri_walk_next_of<ATTRS>(walk);
+    return end;
+}
+
+// The current row's span on a row the clip buffer and the screen let the walk draw.
+template <unsigned ATTRS>
+[[gnu::always_inline]] static inline int tri_walk_span_of(const tri_walk* walk,
+                                                         const clip_span_buffer* clip,
+                                                         tri_row* row)
 {
     const tri_gradients* g = walk->g;
     int y = walk->y;
-    if (y < 0 || y >= TRI_SCREEN_H || y < clip->top || y >= clip->bottom)
-        return 0;
     int short_left = walk->short_x <= walk->long_x;
     int32_t xl = short_left ? walk->short_x : walk->long_x;
     int32_t xr = short_left ? walk->long_x : walk->short_x;
@@ -287,4 +304,15 @@ template <unsigned ATTRS>
     row->x_end = x_end;
     row->left_x = xl;
     return 1;
+}
+
+template <unsigned ATTRS>
+[[gnu::always_inline]] static inline int tri_walk_row_of(const tri_walk* walk,
+                                                        const clip_span_buffer* clip,
+                                                        tri_row* row)
+{
+    int y = walk->y;
+    if (y < 0 || y >= TRI_SCREEN_H || y < clip->top || y >= clip->bottom)
+        return 0;
+    return tri_walk_span_of<ATTRS>(walk, clip, row);
 }
