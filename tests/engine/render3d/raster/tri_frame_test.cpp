@@ -181,4 +181,46 @@ TEST_F(TriFrame, EveryPixelAndDepthAsTheRasteriserHasAlwaysDrawnThem)
     }
 }
 
+// Triangles hugging the screen's sides, from a unit high to far beyond the screen, flat, steep
+// and thin: the rows and columns at the sides are the ones a triangle left or right of the
+// screen would reach if any did.
+TEST_F(TriFrame, TrianglesAtTheScreenSidesAsTheRasteriserHasAlwaysDrawnThem)
+{
+    struct side_case {
+        int key, ragged;
+        uint32_t pixels, depth;
+    } cases[] = {{1, 0, 0x5ee1f119, 0x087b0137}, {0, 0, 0x5d269103, 0xf296e468},
+                 {1, 1, 0x5cfc72e4, 0xe7562434}, {0, 1, 0xff79ee76, 0x3b9d57e3}};
+    for (const side_case& sc : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << sc.key << " ragged " << sc.ragged);
+        frame_case c = {"sides", sc.key, 255, SURF_NONE, 0, 0, 0, 0, 0, 0, sc.ragged, 0, 0};
+        draw(c);
+        std::fill(frame.begin(), frame.end(), 0);
+        vga_clear_depth();
+        seed = 777;
+        for (int i = 0; i < 4000; i++) {
+            int32_t x0 = next() & 1 ? range(-6 << 16, 3 << 16) : range(317 << 16, 326 << 16);
+            int32_t y0 = range(-10 << 16, 250 << 16);
+            tri_vertex v[3];
+            for (tri_vertex& p : v) {
+                p = corner(x0, y0, 0, c);
+                int32_t reach_x = 1 << range(0, i % 50 == 0 ? 28 : 22);
+                int32_t reach_y = 1 << range(0, i % 50 == 1 ? 28 : 22);
+                p.x = x0 + range(-reach_x, reach_x);
+                p.y = y0 + range(-reach_y, reach_y);
+            }
+            tri_draw_nm(frame.data(), &v[0], &v[1], &v[2], c.key ? leaves : texture, nullptr,
+                        nullptr, 64, 6, clip, c.key ? 0 : -1, 255, 0, 0);
+        }
+        uint32_t pixels = frame_hash(frame.data(), frame.size());
+        uint32_t depth = frame_hash((const uint8_t*)vga_depth_buffer(), 320 * 240 * 2);
+        size_t drawn = 0;
+        for (uint8_t b : frame)
+            drawn += b != 0;
+        EXPECT_GT(drawn, 3000u);
+        EXPECT_EQ(pixels, sc.pixels) << "pixels 0x" << std::hex << pixels;
+        EXPECT_EQ(depth, sc.depth) << "depth 0x" << std::hex << depth;
+    }
+}
+
 }  // namespace
