@@ -89,6 +89,42 @@ static inline int tri_any_row(int32_t y0, int32_t y1, int32_t y2, const clip_spa
                     (int32_t)((uint32_t)clip->bottom << 16), &first, &end);
 }
 
+// 1 when the triangle reaches no screen column on any row: its corners all lie further left of
+// the screen, or right of it, than the walk's x strays from the straight edges. An edge from P
+// to Q, dy = Q.y - P.y > 0, meets a row t = 16.16 rows past P, 0 <= t < dy, at
+// x = P.x + t step / 2^16 - f, 0 <= f < 1, with step = floor(dx r / 2^16) and r = floor(2^32 / dy)
+// or, for dy <= 2, 2^31 - 1. Below that cap step is within |dx| / 2^16 + 1 of dx 2^16 / dy, so
+// x strays under (dy / 2^16) (|dx| / 2^16 + 1) + 1 from the edge; at the cap t is 0 or 1 and it
+// strays under |dx| / 2 + 1 < 2^15 when |dx| < dy 2^14. With every edge that steep at most
+// (|dx| < dy 2^14 keeps each step below 2^30) and the corners within 2^28, every value the walk
+// forms stays below 2^31 and wraps nowhere. A row's right end below -2^16 leaves no column even
+// after the clip's exclusive right limit, a left end beyond 320 columns none either.
+static inline int tri_beside_screen(const tri_vertex* a, const tri_vertex* b,
+                                    const tri_vertex* c)
+{
+    const int64_t bound = (int64_t)1 << 28;
+    const tri_vertex* v[3] = {a, b, c};
+    int64_t lo = a->x, hi = a->x, top = a->y, bot = a->y, width = 0;
+    for (int i = 0; i < 3; i++) {
+        const tri_vertex* p = v[i];
+        const tri_vertex* q = v[i == 2 ? 0 : i + 1];
+        if (p->x < -bound || p->x > bound || p->y < -bound || p->y > bound)
+            return 0;
+        int64_t dx = (int64_t)q->x - p->x, dy = (int64_t)q->y - p->y;
+        dx = dx < 0 ? -dx : dx;
+        dy = dy < 0 ? -dy : dy;
+        if (dy > 0 && dx >= dy << 14)
+            return 0;
+        width = dx > width ? dx : width;
+        lo = p->x < lo ? p->x : lo;
+        hi = p->x > hi ? p->x : hi;
+        top = p->y < top ? p->y : top;
+        bot = p->y > bot ? p->y : bot;
+    }
+    int64_t stray = (((bot - top) >> 16) + 1) * ((width >> 16) + 2) + (1 << 15);
+    return hi + stray < -(1 << 16) || lo - stray > (int64_t)TRI_SCREEN_W << 16;
+}
+
 // tri_setup for the interpolants in ATTRS; the steps of the others are left 0.
 template <unsigned ATTRS>
 static inline int tri_setup_of(tri_gradients* g, const tri_vertex* a, const tri_vertex* b,
