@@ -107,7 +107,8 @@ struct TriFrame : RasterFixture {
         return v;
     }
 
-    void draw(const frame_case& c)
+    // The case's loops, fog and clip, and a cleared frame and depth buffer.
+    void prepare(const frame_case& c)
     {
         engine_set_nojit(c.nojit);
         vga_set_option(c.pairs);
@@ -125,6 +126,13 @@ struct TriFrame : RasterFixture {
                 clip->right[y] = ((320 - (y * 23) % 70) << 16) - (y * 977 & 0xFFFF);
             }
         }
+        std::fill(frame.begin(), frame.end(), 0);
+        vga_clear_depth();
+    }
+
+    void draw(const frame_case& c)
+    {
+        prepare(c);
         span_surface s = {};
         s.blend_depth_write = 1;
         if (c.surface == SURF_NORMAL || c.surface == SURF_NORMAL_SPEC || c.surface == SURF_WAVE_BLEND)
@@ -145,8 +153,6 @@ struct TriFrame : RasterFixture {
         }
         s.light_dir[0] = 2900; s.light_dir[1] = -4100; s.light_dir[2] = 6000;
         s.spec_dir[0] = -1500; s.spec_dir[1] = 3000; s.spec_dir[2] = 7000;
-        std::fill(frame.begin(), frame.end(), 0);
-        vga_clear_depth();
         seed = 4242;
         // Leaf-sized triangles first, then middling ones and a few crossing the screen.
         struct Batch {
@@ -194,9 +200,7 @@ TEST_F(TriFrame, TrianglesAtTheScreenSidesAsTheRasteriserHasAlwaysDrawnThem)
     for (const side_case& sc : cases) {
         SCOPED_TRACE(testing::Message() << "key " << sc.key << " ragged " << sc.ragged);
         frame_case c = {"sides", sc.key, 255, SURF_NONE, 0, 0, 0, 0, 0, 0, sc.ragged, 0, 0};
-        draw(c);
-        std::fill(frame.begin(), frame.end(), 0);
-        vga_clear_depth();
+        prepare(c);
         seed = 777;
         for (int i = 0; i < 4000; i++) {
             int32_t x0 = next() & 1 ? range(-6 << 16, 3 << 16) : range(317 << 16, 326 << 16);
