@@ -26,6 +26,10 @@ void tri_draw_nm(uint8_t* dest, const tri_vertex* a, const tri_vertex* b, const 
     // 256 texels a side; larger ones take the span driver so that no row is lost.
     int fast = alpha > 254 && colour_key == 0xFFFF && !specmap && !unlit && !filter && !surface &&
                (uint32_t)tex_shift <= TRI_FAST_MAX_SHIFT;
+    // Meshes hand over triangles beside the screen whole (a quarter of the foliage's); the world
+    // has cut its own at the screen's sides already.
+    if (!fast && tri_beside_screen(a, b, c))
+        return;
     int32_t top = (int32_t)((uint32_t)clip->top << 16);
     int32_t bottom = (int32_t)((uint32_t)clip->bottom << 16);
     // Each path's set-up carries only the interpolants it reads.
@@ -33,7 +37,9 @@ void tri_draw_nm(uint8_t* dest, const tri_vertex* a, const tri_vertex* b, const 
     if (fast) {
         if (tri_setup_of<TRI_ATTR_FAST>(&g, a, b, c, tex_size, tex_shift, top, bottom))
             tri_fill_fast(&g, dest, texels, clip);
-    } else if (tri_setup_of<TRI_ATTR_SPANS>(&g, a, b, c, tex_size, tex_shift, top, bottom)) {
+    } else if (specmap ? tri_setup_of<TRI_ATTR_SPANS>(&g, a, b, c, tex_size, tex_shift, top, bottom)
+                       : tri_setup_of<TRI_ATTR_SPANS_UNMAPPED>(&g, a, b, c, tex_size, tex_shift,
+                                                               top, bottom)) {
         tri_fill_spans(&g, dest, texels, specmap, surface, clip, colour_key, alpha, unlit, filter);
     }
 }

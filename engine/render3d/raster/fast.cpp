@@ -1,9 +1,8 @@
 // fast.cpp -- the fast path for opaque, unkeyed, plain triangles: affine texture mapping, one
 // light level per span, a per-pixel depth test, and four small loops.
 // Loops a and b run with the constants that span_patch set for the current triangle; loops c
-// and d take every constant as an argument. Both pairs draw the same pixels.
-#include "engine/render3d/raster/fast.h"
-
+// and d take every constant as an argument. Both pairs draw the same pixels. The loops are
+// this file's own, so that each row's run is drawn in place rather than through a call.
 #include "engine/core/engine.h"
 #include "engine/render3d/effects/clipspan.h"
 #include "engine/render3d/raster/tri.h"
@@ -20,7 +19,7 @@ struct fast_patch {
 };
 static fast_patch fast_consts;
 
-void span_patch(int32_t du, int32_t dv_sh, int32_t dz11, int32_t tex_mask, int32_t mask_sh)
+static void span_patch(int32_t du, int32_t dv_sh, int32_t dz11, int32_t tex_mask, int32_t mask_sh)
 {
     fast_consts.du = (uint32_t)du;
     fast_consts.du2 = 2u * (uint32_t)du;
@@ -71,12 +70,12 @@ static inline void fast_pair(uint8_t* dst, uint16_t* zbuf, int i, uint32_t u, ui
     dst[i + 1] = c;
 }
 
-void span_tex_z_a(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u, uint32_t v_sh,
-                  uint32_t z11, const uint8_t* texels, const uint8_t* shade)
+// The patched loops take the constants as span_patch left them for the triangle. Every loop
+// draws count >= 1 pixels, with the pointers tri_fill_fast has checked.
+static inline void span_tex_z_a(const fast_patch& k, uint8_t* dst, uint16_t* zbuf, int32_t count,
+                                uint32_t u, uint32_t v_sh, uint32_t z11, const uint8_t* texels,
+                                const uint8_t* shade)
 {
-    if (!dst || count <= 0 || !texels)
-        return;
-    const fast_patch k = fast_consts;
     int i = 0;
     for (; count - i >= 4; i += 4) {
         fast_pixel(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
@@ -98,12 +97,10 @@ void span_tex_z_a(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u, uint3
     }
 }
 
-void span_tex_z_b(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u, uint32_t v_sh,
-                  uint32_t z11, const uint8_t* texels, const uint8_t* shade)
+static inline void span_tex_z_b(const fast_patch& k, uint8_t* dst, uint16_t* zbuf, int32_t count,
+                                uint32_t u, uint32_t v_sh, uint32_t z11, const uint8_t* texels,
+                                const uint8_t* shade)
 {
-    if (!dst || count <= 0 || !texels)
-        return;
-    const fast_patch k = fast_consts;
     int i = 0;
     for (; count - i >= 4; i += 4) {
         fast_pair(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
@@ -124,12 +121,11 @@ void span_tex_z_b(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u, uint3
         fast_pixel(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
 }
 
-void span_tex_c(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u, uint32_t v_sh,
-                int32_t du, int32_t dv_sh, uint32_t z11, int32_t dz11, const uint8_t* texels,
-                const uint8_t* shade, uint32_t tex_mask, uint32_t mask_sh)
+static inline void span_tex_c(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u,
+                              uint32_t v_sh, int32_t du, int32_t dv_sh, uint32_t z11, int32_t dz11,
+                              const uint8_t* texels, const uint8_t* shade, uint32_t tex_mask,
+                              uint32_t mask_sh)
 {
-    if (!dst || count <= 0 || !texels || !shade)
-        return;
     // Stepped by addition: the same values modulo 2^32 as start + i x step.
     for (int i = 0; i < count; i++) {
         fast_pixel(dst, zbuf, i, u, v_sh, z11, texels, shade, tex_mask, mask_sh);
@@ -139,12 +135,11 @@ void span_tex_c(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u, uint32_
     }
 }
 
-void span_tex_d(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u, uint32_t v_sh,
-                int32_t du, int32_t dv_sh, uint32_t z11, int32_t dz11, const uint8_t* texels,
-                const uint8_t* shade, uint32_t tex_mask, uint32_t mask_sh)
+static inline void span_tex_d(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u,
+                              uint32_t v_sh, int32_t du, int32_t dv_sh, uint32_t z11, int32_t dz11,
+                              const uint8_t* texels, const uint8_t* shade, uint32_t tex_mask,
+                              uint32_t mask_sh)
 {
-    if (!dst || count <= 0 || !texels || !shade)
-        return;
     // Stepped by addition: the same values modulo 2^32 as start + i x step.
     int i = 0;
     for (; count - i >= 2; i += 2) {
@@ -172,6 +167,7 @@ void tri_fill_fast(const tri_gradients* g, uint8_t* dest, const uint8_t* texels,
     int nojit = engine_nojit();
     if (!nojit)
         span_patch(du, dv_sh, dz11, (int32_t)tex_mask, (int32_t)mask_sh);
+    const fast_patch k = fast_consts;
     int pairs = vga_get_option();
     uint16_t* depth = vga_depth_buffer();
     const uint8_t* shade_base = &pal_get()->shade_tables[0][0][0];
@@ -179,9 +175,10 @@ void tri_fill_fast(const tri_gradients* g, uint8_t* dest, const uint8_t* texels,
 
     tri_walk walk;
     tri_walk_begin_of<TRI_ATTR_FAST>(&walk, g);
-    for (; walk.y < g->row_end; tri_walk_next_of<TRI_ATTR_FAST>(&walk)) {
+    int32_t end = tri_walk_clip_of<TRI_ATTR_FAST>(&walk, clip);
+    for (; walk.y < end; tri_walk_next_of<TRI_ATTR_FAST>(&walk)) {
         tri_row row;
-        if (!tri_walk_row_of<TRI_ATTR_FAST>(&walk, clip, &row))
+        if (!tri_walk_span_of<TRI_ATTR_FAST>(&walk, clip, &row))
             continue;
         int n = row.x_end - row.x_start + 1;
         int offset = walk.y * 320 + row.x_start;
@@ -197,9 +194,9 @@ void tri_fill_fast(const tri_gradients* g, uint8_t* dest, const uint8_t* texels,
         uint32_t v_sh = v << shift;
         if (!nojit) {
             if (pairs)
-                span_tex_z_b(dest + offset, zrow, n, u, v_sh, z11, texels, shade);
+                span_tex_z_b(k, dest + offset, zrow, n, u, v_sh, z11, texels, shade);
             else
-                span_tex_z_a(dest + offset, zrow, n, u, v_sh, z11, texels, shade);
+                span_tex_z_a(k, dest + offset, zrow, n, u, v_sh, z11, texels, shade);
         } else if (pairs) {
             span_tex_d(dest + offset, zrow, n, u, v_sh, du, dv_sh, z11, dz11, texels, shade, tex_mask, mask_sh);
         } else {

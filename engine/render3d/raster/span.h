@@ -1,7 +1,10 @@
 // span.h -- what the span driver and the 128 span fillers share: the per-triangle record, the
-// seven feature bits, the index that packs them and the table of fillers.
+// seven feature bits, the index that packs them and the table of row drivers.
 #pragma once
 #include <cstdint>
+
+struct clip_span_buffer;
+struct tri_gradients;
 
 enum {
     SPAN_DEPTH = 1,
@@ -57,10 +60,15 @@ struct span_params {
     const uint8_t* blend_table;
 };
 
+// One run of at most 16 pixels through a feature set's pipeline.
 typedef void (*span_filler)(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t u, int32_t v,
                             int32_t du, int32_t dv, int32_t w, int32_t dw, int32_t light,
                             int32_t spec, const span_params* params, const int32_t* light_dither,
                             const uint8_t* door_dither, const int32_t* fog_dither);
+// Every row of a set-up triangle, each cut into runs with perspective-correct texture
+// coordinates at their ends and drawn through a feature set's pipeline; depth may be null.
+typedef void (*span_driver)(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
+                            const clip_span_buffer* clip, const span_params* params);
 
 // Bit k of the result is set when the k-th argument is non-zero.
 int span_table_index(int32_t depth, int32_t key, int32_t fog, int32_t specular, int32_t door,
@@ -68,6 +76,6 @@ int span_table_index(int32_t depth, int32_t key, int32_t fog, int32_t specular, 
 void span_table_build();
 int span_table_ready();
 // Entry `index` (0..127), null before the build or outside the table.
-span_filler span_table_get(int index);
-// The filler written for exactly this feature set, whatever the table maps it to.
+span_driver span_table_get(int index);
+// The run filler written for exactly this feature set: the pipeline the drivers draw with.
 span_filler span_filler_of(int features);

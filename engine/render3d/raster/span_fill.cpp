@@ -1,16 +1,24 @@
 // span_fill.cpp -- the span fillers: one per-pixel pipeline compiled once for every set of the
-// seven features, so a filler carries no test for a feature it does not have; and the table
-// that picks one per triangle.
+// seven features, so a filler carries no test for a feature it does not have; the row walk
+// that cuts a triangle's rows into runs and draws each in place with its set's pipeline; and
+// the table that picks one such driver per triangle.
 #include "engine/render3d/raster/span.h"
 
 #include <array>
 #include <utility>
 
+#include "engine/math/fixed.h"
+#include "engine/render3d/raster/walk.h"
 #include "engine/video/palette.h"
+#include "engine/video/raster.h"
 
 // Signed byte k of the fog level's whole part: 0..31 as is, larger levels 31, negative 0.
 static uint8_t span_fog_clamp[256];
-static span_filler span_table[SPAN_TABLE_SIZE];
+static span_driver span_table[SPAN_TABLE_SIZE];
+
+// 65536 / n rounded to nearest, for runs shorter than 16.
+static const int32_t span_inverse[16] = {0,    65536, 32768, 21845, 16384, 13107, 10923, 9362,
+                                         8192, 7282,  6554,  5958,  5461,  5041,  4681,  4369};
 
 static inline uint32_t span_addr(int32_t a, int32_t b, uint32_t mask, uint32_t shift)
 {
@@ -27,11 +35,14 @@ static inline int32_t span_clamp31(int32_t v)
     return v < 0 ? 0 : v > 31 ? 31 : v;
 }
 
-template <int F>
-static void span_fill(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t u, int32_t v,
-                      int32_t du, int32_t dv, int32_t w, int32_t dw, int32_t light, int32_t spec,
-                      const span_params* p, const int32_t* light_dither,
-                      const uint8_t* door_dither, const int32_t* fog_dither)
+// The pipeline over one run. Without MAPS the run's triangle has no height, normal or blend
+// map, and the code for them is left out.
+template <int F, bool MAPS>
+static inline void span_run(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t u, int32_t v,
+                            int32_t du, int32_t dv, int32_t w, int32_t dw, int32_t light,
+                            int32_t spec, const span_params* p, const pal_tables* pal,
+                            const int32_t* light_dither, const uint8_t* door_dither,
+                            const int32_t* fog_dither)
 {
     constexpr bool depth = F & SPAN_DEPTH;
     constexpr bool key = F & SPAN_KEY;
@@ -40,7 +51,6 @@ static void span_fill(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t u, in
     constexpr bool specular = (F & SPAN_SPECULAR) && !unlit;
     constexpr bool door = F & SPAN_DOOR;
     constexpr bool filter = F & SPAN_FILTER;
-    const pal_tables* pal = pal_get();
     const uint8_t* shade = &pal->shade_tables[0][0][0];
     const uint8_t* dark = &pal->pal_dark_ramp[0][0];
     const uint8_t* bright = &pal->brighten_ramp[0][0];
@@ -48,9 +58,9 @@ static void span_fill(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t u, in
     // would otherwise read every field again for every pixel.
     const uint8_t* const texels = p->texels;
     const uint8_t* const specmap = p->specmap;
-    const uint8_t* const heightmap = p->heightmap;
-    const uint8_t* const normalmap = p->normalmap;
-    const uint8_t* const blend_table = p->blend_table;
+    const uint8_t* const heightmap = MAPS ? p->heightmap : nullptr;
+    const uint8_t* const normalmap = MAPS ? p->normalmap : nullptr;
+    const uint8_t* const blend_table = MAPS ? p->blend_table : nullptr;
     const uint8_t* const spec_ramp = p->spec_ramp;
     const int wave_on = p->wave_on;
     const int blend_depth_write = p->blend_depth_write;
@@ -160,14 +170,117 @@ static void span_fill(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t u, in
     }
 }
 
+template <int F>
+static void span_fill(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t u, int32_t v,
+                      int32_t du, int32_t dv, int32_t w, int32_t dw, int32_t light, int32_t spec,
+                      const span_params* p, const int32_t* light_dither,
+                      const uint8_t* door_dither, const int32_t* fog_dither)
+{
+    const pal_tables* pal = pal_get();
+    if (p->heightmap || p->normalmap || p->blend_table)
+        span_run<F, true>(dst, zbuf, count, u, v, du, dv, w, dw, light, spec, p, pal,
+                          light_dither, door_dither, fog_dither);
+    else
+        span_run<F, false>(dst, zbuf, count, u, v, du, dv, w, dw, light, spec, p, pal,
+                           light_dither, door_dither, fog_dither);
+}
+
+static inline int32_t span_raise(int32_t w)
+{
+    return w <= 0 ? 1 : w;
+}
+
+// Every row of the triangle cut into runs of at most 16 pixels with perspective-correct texture
+// coordinates at the run ends, each run drawn in place. The record is copied into a local that
+// no pixel written can change, so it is read once for the triangle.
+template <int F, bool MAPS>
+static void span_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
+                      const clip_span_buffer* clip, const span_params* params)
+{
+    const span_params k = *params;
+    const pal_tables* pal = pal_get();
+    const int32_t(*light_rows)[RASTER_DITHER_COLUMNS] = raster_dither_offsets();
+    const uint8_t(*door_rows)[RASTER_DITHER_COLUMNS] = raster_dither_bytes();
+    const int32_t dw = g->ddx[TRI_W];
+    const int32_t duw = g->ddx[TRI_UW];
+    const int32_t dvw = g->ddx[TRI_VW];
+
+    tri_walk walk;
+    tri_walk_begin_of<TRI_ATTR_SPANS>(&walk, g);
+    int32_t end = tri_walk_clip_of<TRI_ATTR_SPANS>(&walk, clip);
+    for (; walk.y < end; tri_walk_next_of<TRI_ATTR_SPANS>(&walk)) {
+        tri_row row;
+        if (!tri_walk_span_of<TRI_ATTR_SPANS>(&walk, clip, &row))
+            continue;
+        int y = walk.y;
+        int32_t uw = row.attr[TRI_UW];
+        int32_t vw = row.attr[TRI_VW];
+        int32_t w = row.attr[TRI_W];
+        int32_t light = row.attr[TRI_LIGHT];
+        int32_t spec = k.specmap ? row.attr[TRI_SPEC] : 0;
+        int32_t z = fx_recip(span_raise(w));
+        int32_t u = tri_mul(uw, z);
+        int32_t v = tri_mul(vw, z);
+        int x = row.x_start;
+        while (x <= row.x_end) {
+            int remaining = row.x_end - x + 1;
+            int n = remaining >= 16 ? 16 : remaining;
+            int32_t uw_end = span_add(uw, (int32_t)((uint32_t)duw * (uint32_t)n));
+            int32_t vw_end = span_add(vw, (int32_t)((uint32_t)dvw * (uint32_t)n));
+            int32_t w_end = span_raise(span_add(w, (int32_t)((uint32_t)dw * (uint32_t)n)));
+            int32_t z_end = fx_recip(w_end);
+            int32_t u_end = tri_mul(uw_end, z_end);
+            int32_t v_end = tri_mul(vw_end, z_end);
+            int32_t du = 0, dv = 0;
+            if (n == 16) {
+                du = (int32_t)((uint32_t)u_end - (uint32_t)u) >> 4;
+                dv = (int32_t)((uint32_t)v_end - (uint32_t)v) >> 4;
+            } else if (n > 1) {
+                du = tri_mul((int32_t)((uint32_t)u_end - (uint32_t)u), span_inverse[n]);
+                dv = tri_mul((int32_t)((uint32_t)v_end - (uint32_t)v), span_inverse[n]);
+            }
+            int offset = y * 320 + x;
+            span_run<F, MAPS>(dest + offset, depth ? depth + offset : nullptr, n, u, v, du, dv, w,
+                              dw, light, spec, &k, pal, &light_rows[y & 3][x],
+                              &door_rows[y & 3][x], &light_rows[(y + 2) & 3][x]);
+            light = span_add(light, (int32_t)((uint32_t)k.light_step * (uint32_t)n));
+            spec = span_add(spec, (int32_t)((uint32_t)k.spec_step * (uint32_t)n));
+            x += n;
+            uw = uw_end;
+            vw = vw_end;
+            w = w_end;
+            u = u_end;
+            v = v_end;
+        }
+    }
+}
+
+template <int F>
+static void span_drive(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
+                       const clip_span_buffer* clip, const span_params* p)
+{
+    if (p->heightmap || p->normalmap || p->blend_table)
+        span_rows<F, true>(g, dest, depth, clip, p);
+    else
+        span_rows<F, false>(g, dest, depth, clip, p);
+}
+
 template <int... I>
 static constexpr std::array<span_filler, sizeof...(I)> span_all(std::integer_sequence<int, I...>)
 {
     return {&span_fill<I>...};
 }
 
+template <int... I>
+static constexpr std::array<span_driver, sizeof...(I)> span_all_drivers(std::integer_sequence<int, I...>)
+{
+    return {&span_drive<I>...};
+}
+
 static const std::array<span_filler, SPAN_TABLE_SIZE> span_fillers =
     span_all(std::make_integer_sequence<int, SPAN_TABLE_SIZE>{});
+static const std::array<span_driver, SPAN_TABLE_SIZE> span_drivers =
+    span_all_drivers(std::make_integer_sequence<int, SPAN_TABLE_SIZE>{});
 
 int span_table_index(int32_t depth, int32_t key, int32_t fog, int32_t specular, int32_t door,
                      int32_t unlit, int32_t filter)
@@ -182,13 +295,13 @@ void span_table_build()
         span_fog_clamp[k] = (uint8_t)(k < 32 ? k : k < 128 ? 31 : 0);
     for (int i = 0; i < SPAN_TABLE_SIZE; i++) {
         int unlit_specular = (i & SPAN_UNLIT) && (i & SPAN_SPECULAR);
-        span_table[i] = span_fillers[unlit_specular ? i - 8 : i];
+        span_table[i] = span_drivers[unlit_specular ? i - 8 : i];
     }
 }
 
 int span_table_ready() { return span_table[0] != nullptr; }
 
-span_filler span_table_get(int index)
+span_driver span_table_get(int index)
 {
     return index >= 0 && index < SPAN_TABLE_SIZE ? span_table[index] : nullptr;
 }

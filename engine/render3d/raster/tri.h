@@ -65,13 +65,16 @@ static inline int32_t tri_mul(int64_t a, int64_t b)
 }
 
 // A row walker over a set-up record: the long edge and the short edge with the switch at the
-// middle corner, each carrying x and the seven interpolants.
+// middle corner, each carrying x and the seven interpolants. Only x is stepped row by row; an
+// interpolant is taken at the edge's first row and met again on a row by adding its step times
+// the rows walked, which wraps exactly as that many additions.
 struct tri_walk {
     const tri_gradients* g;
     int32_t y;
     int32_t long_x, short_x;
-    int32_t long_attr[TRI_ATTRS];
+    int32_t long_attr[TRI_ATTRS];       // at the edge's first row
     int32_t short_attr[TRI_ATTRS];
+    int32_t long_rows, short_rows;      // rows walked since each edge's first
     int short_lower;                    // the short edge runs from the middle corner
 };
 

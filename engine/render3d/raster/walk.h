@@ -2,7 +2,8 @@
 // path reads: the public entry points carry all seven, the fast path and the span driver only
 // their own, so they skip the divisions and steps of the rest. Every instance computes each
 // interpolant it carries, x and the rows exactly alike, so every path covers the same pixels.
-// The loops over the interpolants are unrolled so that each instance keeps only its own.
+// The loops over the interpolants are unrolled so that each instance keeps only its own, and
+// the walk is always drawn into its caller's row loop, however many drivers hold one.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +14,8 @@ constexpr unsigned TRI_ATTR_ALL = (1u << TRI_ATTRS) - 1;
 constexpr unsigned TRI_ATTR_FAST = 1u << TRI_U | 1u << TRI_V | 1u << TRI_W | 1u << TRI_LIGHT;
 constexpr unsigned TRI_ATTR_SPANS =
     1u << TRI_UW | 1u << TRI_VW | 1u << TRI_W | 1u << TRI_LIGHT | 1u << TRI_SPEC;
+// Without a highlight map the span driver never reads the highlight.
+constexpr unsigned TRI_ATTR_SPANS_UNMAPPED = TRI_ATTR_SPANS & ~(1u << TRI_SPEC);
 
 constexpr int32_t TRI_SCREEN_W = 320;
 constexpr int32_t TRI_SCREEN_H = 240;
@@ -25,6 +28,17 @@ static inline int32_t tri_ceil(int32_t v)
 static inline int32_t tri_sat(__int128 v)
 {
     return v > 0x7FFFFFFF ? 0x7FFFFFFF : v < -(__int128)0x80000000 ? INT32_MIN : (int32_t)v;
+}
+
+// num / d truncated towards zero and saturated to 32 bits, d != 0. |d| < 2^50. Below 2^53 both
+// are exact doubles and the rounded quotient is off by under |num| 2^-53 / |d| < 1 / |d|,
+// nearer than any fraction num / d has to a whole number: it truncates to the same quotient.
+// Beyond, whole-number division.
+static inline int32_t tri_quot(int64_t num, int64_t d)
+{
+    const int64_t exact = (int64_t)1 << 53;
+    int64_t q = num > -exact && num < exact ? (int64_t)((double)num / (double)d) : num / d;
+    return q > 0x7FFFFFFF ? 0x7FFFFFFF : q < INT32_MIN ? INT32_MIN : (int32_t)q;
 }
 
 static inline int32_t tri_clamp(int32_t v, int32_t limit)
@@ -73,6 +87,42 @@ static inline int tri_any_row(int32_t y0, int32_t y1, int32_t y2, const clip_spa
     int32_t first, end;
     return tri_rows(lo, hi, (int32_t)((uint32_t)clip->top << 16),
                     (int32_t)((uint32_t)clip->bottom << 16), &first, &end);
+}
+
+// 1 when the triangle reaches no screen column on any row: its corners all lie further left of
+// the screen, or right of it, than the walk's x strays from the straight edges. An edge from P
+// to Q, dy = Q.y - P.y > 0, meets a row t = 16.16 rows past P, 0 <= t < dy, at
+// x = P.x + t step / 2^16 - f, 0 <= f < 1, with step = floor(dx r / 2^16) and r = floor(2^32 / dy)
+// or, for dy <= 2, 2^31 - 1. Below that cap step is within |dx| / 2^16 + 1 of dx 2^16 / dy, so
+// x strays under (dy / 2^16) (|dx| / 2^16 + 1) + 1 from the edge; at the cap t is 0 or 1 and it
+// strays under |dx| / 2 + 1 < 2^15 when |dx| < dy 2^14. With every edge that steep at most
+// (|dx| < dy 2^14 keeps each step below 2^30) and the corners within 2^28, every value the walk
+// forms stays below 2^31 and wraps nowhere. A row's right end below -2^16 leaves no column even
+// after the clip's exclusive right limit, a left end beyond 320 columns none either.
+static inline int tri_beside_screen(const tri_vertex* a, const tri_vertex* b,
+                                    const tri_vertex* c)
+{
+    const int64_t bound = (int64_t)1 << 28;
+    const tri_vertex* v[3] = {a, b, c};
+    int64_t lo = a->x, hi = a->x, top = a->y, bot = a->y, width = 0;
+    for (int i = 0; i < 3; i++) {
+        const tri_vertex* p = v[i];
+        const tri_vertex* q = v[i == 2 ? 0 : i + 1];
+        if (p->x < -bound || p->x > bound || p->y < -bound || p->y > bound)
+            return 0;
+        int64_t dx = (int64_t)q->x - p->x, dy = (int64_t)q->y - p->y;
+        dx = dx < 0 ? -dx : dx;
+        dy = dy < 0 ? -dy : dy;
+        if (dy > 0 && dx >= dy << 14)
+            return 0;
+        width = dx > width ? dx : width;
+        lo = p->x < lo ? p->x : lo;
+        hi = p->x > hi ? p->x : hi;
+        top = p->y < top ? p->y : top;
+        bot = p->y > bot ? p->y : bot;
+    }
+    int64_t stray = (((bot - top) >> 16) + 1) * ((width >> 16) + 2) + (1 << 15);
+    return hi + stray < -(1 << 16) || lo - stray > (int64_t)TRI_SCREEN_W << 16;
 }
 
 // tri_setup for the interpolants in ATTRS; the steps of the others are left 0.
@@ -138,7 +188,12 @@ static inline int tri_setup_of(tri_gradients* g, const tri_vertex* a, const tri_
     int64_t dy1 = (int64_t)g->mid->y - g->top->y;
     int64_t dx2 = (int64_t)g->bot->x - g->top->x;
     int64_t dy2 = (int64_t)g->bot->y - g->top->y;
-    int64_t d = (int64_t)(((__int128)dx1 * dy2 - (__int128)dx2 * dy1) >> 16);
+    // Differences of two 32-bit values stay below 2^32, so with the rows below 2^30 apart every
+    // product below is under 2^62 and every difference of two under 2^63: 64 bits hold them
+    // exactly. Taller triangles take 128.
+    const int narrow = dy2 < ((int64_t)1 << 30);
+    int64_t d = narrow ? (dx1 * dy2 - dx2 * dy1) >> 16
+                       : (int64_t)(((__int128)dx1 * dy2 - (__int128)dx2 * dy1) >> 16);
     if (d == 0)
         return 0;
 
@@ -148,17 +203,16 @@ static inline int tri_setup_of(tri_gradients* g, const tri_vertex* a, const tri_
         g->ddx[i] = 0;
         if (!(ATTRS >> i & 1))
             continue;
-        __int128 num = (__int128)((int64_t)g->attr[i][1] - g->attr[i][0]) * dy2 -
-                       (__int128)((int64_t)g->attr[i][2] - g->attr[i][0]) * dy1;
-        // |d| < 2^50. Below 2^53 both are exact doubles and the rounded quotient is off by
-        // under |num| 2^-53 / |d| < 1 / |d|, nearer than any fraction num / d has to a whole
-        // number: it truncates to the same quotient. Beyond, whole-number division.
+        int64_t d1 = (int64_t)g->attr[i][1] - g->attr[i][0];
+        int64_t d2 = (int64_t)g->attr[i][2] - g->attr[i][0];
         int32_t q;
-        const __int128 exact = (__int128)1 << 53;
-        if (num > -exact && num < exact)
-            q = tri_sat((int64_t)((double)(int64_t)num / (double)d));
-        else
-            q = tri_sat(num / d);
+        if (narrow) {
+            q = tri_quot(d1 * dy2 - d2 * dy1, d);
+        } else {
+            __int128 num = (__int128)d1 * dy2 - (__int128)d2 * dy1;
+            const __int128 exact = (__int128)1 << 53;
+            q = num > -exact && num < exact ? tri_quot((int64_t)num, d) : tri_sat(num / d);
+        }
         if (i <= TRI_V)
             q = tri_clamp(q, 0x7FFFFFFF >> shift);
         else if (i <= TRI_W)
@@ -177,7 +231,7 @@ static inline int tri_setup_of(tri_gradients* g, const tri_vertex* a, const tri_
 // Starts an edge's x and interpolants at row y from a corner (0 top, 1 middle) with the
 // edge's steps.
 template <unsigned ATTRS>
-static inline void tri_edge_start_of(const tri_gradients* g, int e, int corner, int32_t y,
+[[gnu::always_inline]] static inline void tri_edge_start_of(const tri_gradients* g, int e, int corner, int32_t y,
                                      int32_t* x, int32_t* attr)
 {
     const tri_vertex* p = corner == 0 ? g->top : g->mid;
@@ -190,20 +244,12 @@ static inline void tri_edge_start_of(const tri_gradients* g, int e, int corner, 
 }
 
 template <unsigned ATTRS>
-static inline void tri_edge_step_of(const tri_gradients* g, int e, int32_t* x, int32_t* attr)
-{
-    *x = tri_add(*x, g->edge_x[e]);
-    #pragma GCC unroll 7
-    for (int i = 0; i < TRI_ATTRS; i++)
-        if (ATTRS >> i & 1)
-            attr[i] = tri_add(attr[i], tri_edge_delta(g, e, i));
-}
-
-template <unsigned ATTRS>
-static inline void tri_walk_begin_of(tri_walk* walk, const tri_gradients* g)
+[[gnu::always_inline]] static inline void tri_walk_begin_of(tri_walk* walk, const tri_gradients* g)
 {
     walk->g = g;
     walk->y = g->row_first;
+    walk->long_rows = 0;
+    walk->short_rows = 0;
     tri_edge_start_of<ATTRS>(g, TRI_EDGE_LONG, 0, walk->y, &walk->long_x, walk->long_attr);
     walk->short_lower = walk->y >= g->row_mid;
     if (walk->short_lower)
@@ -215,33 +261,54 @@ static inline void tri_walk_begin_of(tri_walk* walk, const tri_gradients* g)
 }
 
 template <unsigned ATTRS>
-static inline void tri_walk_next_of(tri_walk* walk)
+[[gnu::always_inline]] static inline void tri_walk_next_of(tri_walk* walk)
 {
     const tri_gradients* g = walk->g;
-    tri_edge_step_of<ATTRS>(g, TRI_EDGE_LONG, &walk->long_x, walk->long_attr);
+    walk->long_x = tri_add(walk->long_x, g->edge_x[TRI_EDGE_LONG]);
+    walk->long_rows++;
     walk->y++;
     if (!walk->short_lower && walk->y >= g->row_mid) {
         walk->short_lower = 1;
+        walk->short_rows = 0;
         tri_edge_start_of<ATTRS>(g, TRI_EDGE_SHORT_LOWER, 1, walk->y, &walk->short_x,
                                  walk->short_attr);
     } else {
-        tri_edge_step_of<ATTRS>(g, walk->short_lower ? TRI_EDGE_SHORT_LOWER : TRI_EDGE_SHORT_UPPER,
-                                &walk->short_x, walk->short_attr);
+        int e = walk->short_lower ? TRI_EDGE_SHORT_LOWER : TRI_EDGE_SHORT_UPPER;
+        walk->short_x = tri_add(walk->short_x, g->edge_x[e]);
+        walk->short_rows++;
     }
 }
 
+// Steps the walk to the first row the clip buffer and the screen let it draw and returns the
+// end of those rows, so that the rows between need no test of their own.
 template <unsigned ATTRS>
-static inline int tri_walk_row_of(const tri_walk* walk, const clip_span_buffer* clip,
-                                  tri_row* row)
+[[gnu::always_inline]] static inline int32_t tri_walk_clip_of(tri_walk* walk,
+                                                             const clip_span_buffer* clip)
+{
+    int32_t first = clip->top > 0 ? clip->top : 0;
+    int32_t end = clip->bottom < TRI_SCREEN_H ? clip->bottom : TRI_SCREEN_H;
+    if (end > walk->g->row_end)
+        end = walk->g->row_end;
+    while (walk->y < first && walk->y < end)
+        tri_walk_next_of<ATTRS>(walk);
+    return end;
+}
+
+// The current row's span on a row the clip buffer and the screen let the walk draw.
+template <unsigned ATTRS>
+[[gnu::always_inline]] static inline int tri_walk_span_of(const tri_walk* walk,
+                                                         const clip_span_buffer* clip,
+                                                         tri_row* row)
 {
     const tri_gradients* g = walk->g;
     int y = walk->y;
-    if (y < 0 || y >= TRI_SCREEN_H || y < clip->top || y >= clip->bottom)
-        return 0;
     int short_left = walk->short_x <= walk->long_x;
     int32_t xl = short_left ? walk->short_x : walk->long_x;
     int32_t xr = short_left ? walk->long_x : walk->short_x;
     const int32_t* src = short_left ? walk->short_attr : walk->long_attr;
+    uint32_t rows = (uint32_t)(short_left ? walk->short_rows : walk->long_rows);
+    int e = !short_left ? TRI_EDGE_LONG
+                        : walk->short_lower ? TRI_EDGE_SHORT_LOWER : TRI_EDGE_SHORT_UPPER;
     int32_t lim_l = clip->left[y];
     int32_t lim_r = clip->right[y];
     int32_t adv = 0;
@@ -264,7 +331,7 @@ static inline int tri_walk_row_of(const tri_walk* walk, const clip_span_buffer* 
     #pragma GCC unroll 7
     for (int i = 0; i < TRI_ATTRS; i++)
         if (ATTRS >> i & 1) {
-            int32_t value = src[i];
+            int32_t value = (int32_t)((uint32_t)src[i] + rows * (uint32_t)tri_edge_delta(g, e, i));
             if (adv)
                 value = tri_add(value, tri_mul(adv, g->ddx[i]));
             row->attr[i] = tri_add(value, tri_mul(pre, g->ddx[i]));
@@ -273,4 +340,15 @@ static inline int tri_walk_row_of(const tri_walk* walk, const clip_span_buffer* 
     row->x_end = x_end;
     row->left_x = xl;
     return 1;
+}
+
+template <unsigned ATTRS>
+[[gnu::always_inline]] static inline int tri_walk_row_of(const tri_walk* walk,
+                                                        const clip_span_buffer* clip,
+                                                        tri_row* row)
+{
+    int y = walk->y;
+    if (y < 0 || y >= TRI_SCREEN_H || y < clip->top || y >= clip->bottom)
+        return 0;
+    return tri_walk_span_of<ATTRS>(walk, clip, row);
 }

@@ -15,16 +15,23 @@ TEST(SpanTable, IndexPacksAnyNonZeroAsItsBit)
     EXPECT_EQ(span_table_index(0, 0, 0, 0, 0, 0, 7), SPAN_FILTER);
 }
 
-TEST(SpanTable, UnlitSurfacesTakeTheFillerWithoutHighlight)
+// Unlit feature sets with the highlight bit share the driver of the set without it; every other
+// set has a driver of its own.
+TEST(SpanTable, UnlitSurfacesTakeTheDriverWithoutHighlight)
 {
     span_table_build();
     struct Case {
         int entry;
-        int filler;
-    } cases[] = {{44, 36}, {127, 119}, {109, 101}, {8, 8}, {40, 32}, {0, 0}, {36, 36}};
+        int driver;
+    } cases[] = {{44, 36}, {127, 119}, {109, 101}, {40, 32}};
     for (const Case& c : cases)
-        EXPECT_EQ(span_table_get(c.entry), span_filler_of(c.filler)) << c.entry;
-    span_filler before[SPAN_TABLE_SIZE];
+        EXPECT_EQ(span_table_get(c.entry), span_table_get(c.driver)) << c.entry;
+    for (int i = 0; i < SPAN_TABLE_SIZE; i++)
+        for (int j = 0; j < i; j++)
+            if (!((i & SPAN_UNLIT) && (i & SPAN_SPECULAR)) && !((j & SPAN_UNLIT) && (j & SPAN_SPECULAR))) {
+                ASSERT_NE(span_table_get(i), span_table_get(j)) << i << " " << j;
+            }
+    span_driver before[SPAN_TABLE_SIZE];
     for (int i = 0; i < SPAN_TABLE_SIZE; i++)
         before[i] = span_table_get(i);
     span_table_build();
