@@ -300,6 +300,7 @@ struct trimesh_shading {
     int light_count;
     scene_light* lights;
     int has_normals, roughness, metalness;
+    int highlights;   // some submesh has a highlight map, the only reader of a vertex's highlight
 };
 
 enum { TRIMESH_VIEWED = 1, TRIMESH_PROJECTED = 2, TRIMESH_LIT = 4 };
@@ -346,7 +347,8 @@ static void trimesh_light_vertex(const trimesh_shading* sh, const trimesh_scratc
     int32_t spec = 0;
     int cls = 0;
     int level = light_point_ex(&p, sh->has_normals ? &n : nullptr, sh->light_count, sh->lights,
-                               sh->camera, &spec, &cls, -1, sh->roughness, sh->metalness);
+                               sh->camera, sh->highlights ? &spec : nullptr, &cls, -1, sh->roughness,
+                               sh->metalness);
     s->light[i] = level * FX_ONE;
     s->colour_class[i] = (uint8_t)cls;
     s->spec[i] = spec;
@@ -509,6 +511,12 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
             sh.roughness = first->roughness;
             sh.metalness = first->metalness;
         }
+    }
+    sh.highlights = 0;
+    for (int sm = 0; sm < mesh->submesh_count && mesh->submeshes && !sh.highlights; sm++) {
+        trimesh_skin skin;
+        trimesh_skin_of(mesh, mesh->submeshes[sm].material, default_texture, &skin);
+        sh.highlights = skin.specmap != nullptr;
     }
     // A spot light met for the first time derives its direction while a vertex is lit, and
     // later triangles read it: then every vertex is lit up front, in order, as it always was.
