@@ -412,8 +412,9 @@ static void wtri_transform(world_compiled* w, uint32_t i, const engine_camera* c
     cv->wz = p->z;
     cv->ww = p->w;
     vec4 v;
-    if (w->transform_stamp && w->view_position && w->transform_stamp[i] == frame) {
-        v = w->view_position[i];
+    world_vertex_cache* vc = w->vertex_cache ? &w->vertex_cache[i] : nullptr;
+    if (vc && vc->transform_stamp == frame) {
+        v = vc->view_position;
     } else {
         const int32_t(*m)[4] = camera->view.m;
         v.x = (int32_t)((int64_t)tri_mul(m[0][0], p->x) + tri_mul(m[0][1], p->y) +
@@ -423,21 +424,18 @@ static void wtri_transform(world_compiled* w, uint32_t i, const engine_camera* c
         v.z = (int32_t)((int64_t)tri_mul(m[2][0], p->x) + tri_mul(m[2][1], p->y) +
                         tri_mul(m[2][2], p->z) + m[2][3]);
         v.w = FX_ONE;
-        if (w->clip_code) {
+        if (vc) {
             uint8_t code = world_clip_code(camera, v.x, v.y, v.z);
-            w->clip_code[i] = code;
-            if (code == 0 && w->screen_position && w->inv_depth) {
+            vc->clip_code = code;
+            if (code == 0) {
                 int32_t inv = wtri_inverse(v.z);
                 int32_t s = tri_mul(camera->focal, inv);
-                w->inv_depth[i] = inv;
-                w->screen_position[i] = vec2{camera->centre_x + tri_mul(s, v.x),
-                                             camera->centre_y - tri_mul(s, v.y)};
+                vc->inv_depth = inv;
+                vc->screen_position = vec2{camera->centre_x + tri_mul(s, v.x),
+                                           camera->centre_y - tri_mul(s, v.y)};
             }
-        }
-        if (w->view_position) {
-            w->view_position[i] = v;
-            if (w->transform_stamp)
-                w->transform_stamp[i] = frame;
+            vc->view_position = v;
+            vc->transform_stamp = frame;
         }
     }
     cv->x = v.x;
@@ -472,11 +470,11 @@ static void wtri_light(world_compiled* w, uint32_t i, const wtri_material* m, in
         cv->colour_class = 0;
         return;
     }
-    int cache = w->light_stamp && w->light_level && w->light_spec && w->light_class;
-    if (cache && w->light_stamp[i] == frame) {
-        cv->light = w->light_level[i];
-        cv->spec = w->light_spec[i];
-        cv->colour_class = w->light_class[i];
+    world_vertex_cache* cache = w->vertex_cache ? &w->vertex_cache[i] : nullptr;
+    if (cache && cache->light_stamp == frame) {
+        cv->light = cache->light_level;
+        cv->spec = cache->light_spec;
+        cv->colour_class = cache->light_class;
         return;
     }
     vec3 pos = {cv->wx, cv->wy, cv->wz};
@@ -501,10 +499,10 @@ static void wtri_light(world_compiled* w, uint32_t i, const wtri_material* m, in
     cv->spec = spec;
     cv->colour_class = (uint8_t)cls;
     if (cache) {
-        w->light_level[i] = cv->light;
-        w->light_spec[i] = spec;
-        w->light_class[i] = (uint8_t)cls;
-        w->light_stamp[i] = frame;
+        cache->light_level = cv->light;
+        cache->light_spec = spec;
+        cache->light_class = (uint8_t)cls;
+        cache->light_stamp = frame;
     }
 }
 
@@ -582,12 +580,13 @@ static void wtri_draw_polygon(const world_compiled* w, const uint32_t* idx, int 
                               const clip_span_buffer* clip)
 {
     tri_vertex* v = wtri_screen;
-    if (inside && w->clip_code && w->screen_position && w->inv_depth) {
+    if (inside && w->vertex_cache) {
         for (int c = 0; c < 3; c++) {
             tri_vertex* t = &v[c];
-            t->x = w->screen_position[idx[c]].x;
-            t->y = w->screen_position[idx[c]].y;
-            t->w = w->inv_depth[idx[c]];
+            const world_vertex_cache* vc = &w->vertex_cache[idx[c]];
+            t->x = vc->screen_position.x;
+            t->y = vc->screen_position.y;
+            t->w = vc->inv_depth;
             t->u = tri_mul(poly[c].u, scale);
             t->v = tri_mul(poly[c].v, scale);
             t->uw = tri_mul(t->u, t->w);
@@ -746,8 +745,9 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
     for (int c = 0; c < 3; c++)
         wtri_transform(w, idx[c], camera, now, &wtri_corner[c]);
     int inside;
-    if (w->clip_code) {
-        uint8_t c0 = w->clip_code[idx[0]], c1 = w->clip_code[idx[1]], c2 = w->clip_code[idx[2]];
+    if (w->vertex_cache) {
+        const world_vertex_cache* vc = w->vertex_cache;
+        uint8_t c0 = vc[idx[0]].clip_code, c1 = vc[idx[1]].clip_code, c2 = vc[idx[2]].clip_code;
         if (c0 & c1 & c2) {
             wtri_stats.culled++;
             return;
