@@ -29,10 +29,8 @@ static std::vector<vec2> bench_uv;
 static std::vector<vec3> bench_normals;
 static std::vector<world_triangle> bench_triangles;
 static std::vector<int16_t> bench_materials;
-static std::vector<int32_t> bench_i32[6];
-static std::vector<uint8_t> bench_u8[2];
-static std::vector<vec4> bench_view;
-static std::vector<vec2> bench_screen;
+static std::vector<int32_t> bench_sun;
+static std::vector<world_vertex_cache> bench_cache;
 static uint8_t bench_textures[2][64 * 64];
 
 static double bench_now()
@@ -86,24 +84,12 @@ static void bench_build(world_compiled* w)
     w->triangles = bench_triangles.data();
     w->triangle_materials = bench_materials.data();
     w->vertex_normals = bench_normals.data();
-    for (auto& a : bench_i32)
-        a.assign(n, -1);
-    for (auto& a : bench_u8)
-        a.assign(n, 0);
-    bench_view.assign(n, vec4{});
-    bench_screen.assign(n, vec2{});
-    w->vertex_sun_light = bench_i32[0].data();
-    w->light_level = bench_i32[1].data();
-    w->light_spec = bench_i32[2].data();
-    w->light_stamp = bench_i32[3].data();
-    w->inv_depth = bench_i32[4].data();
-    w->transform_stamp = bench_i32[5].data();
-    w->light_class = bench_u8[0].data();
-    w->clip_code = bench_u8[1].data();
-    w->view_position = bench_view.data();
-    w->screen_position = bench_screen.data();
-    for (int32_t& s : bench_i32[0])
-        s = 20;
+    bench_cache.assign(n, world_vertex_cache{});
+    for (world_vertex_cache& c : bench_cache)
+        world_vertex_cache_clear(&c);
+    w->vertex_cache = bench_cache.data();
+    bench_sun.assign(n, 20);
+    w->vertex_sun_light = bench_sun.data();
 }
 
 // Frames per second; triangles drawn and blades per frame through the outputs.

@@ -1,6 +1,6 @@
 // world_draw.cpp -- fuzzes the world triangle drawer with compiled worlds made from the input:
 // any positions, texture coordinates, vertex indices, material ids, normals and lights, with
-// or without each cache; nothing may be written outside the frame.
+// or without the caches; nothing may be written outside the frame.
 #include <cstdlib>
 #include <cstring>
 
@@ -31,11 +31,8 @@ static world_compiled fuzz_world;
 static vec4 fuzz_positions[FUZZ_VERTICES];
 static vec2 fuzz_uv[WORLD_UV_SETS][FUZZ_VERTICES];
 static vec3 fuzz_vertex_normals[FUZZ_VERTICES];
-static int32_t fuzz_sun[FUZZ_VERTICES], fuzz_level[FUZZ_VERTICES], fuzz_spec[FUZZ_VERTICES];
-static int32_t fuzz_light_stamp[FUZZ_VERTICES], fuzz_inv[FUZZ_VERTICES], fuzz_stamp[FUZZ_VERTICES];
-static uint8_t fuzz_class[FUZZ_VERTICES], fuzz_codes[FUZZ_VERTICES];
-static vec4 fuzz_view[FUZZ_VERTICES];
-static vec2 fuzz_screen[FUZZ_VERTICES];
+static int32_t fuzz_sun[FUZZ_VERTICES];
+static world_vertex_cache fuzz_cache[FUZZ_VERTICES];
 static world_triangle fuzz_triangles[FUZZ_TRIANGLES];
 static int16_t fuzz_materials[FUZZ_TRIANGLES];
 static vec3 fuzz_normals[FUZZ_TRIANGLES];
@@ -141,21 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     w->vertex_normals = present & 0x800 ? fuzz_vertex_normals : nullptr;
     w->vertex_sun_light = present & 0x1000 ? fuzz_sun : nullptr;
     if (present & 0x2000) {
-        w->light_level = fuzz_level;
-        w->light_spec = fuzz_spec;
-        w->light_class = fuzz_class;
-        w->light_stamp = fuzz_light_stamp;
-        memset(fuzz_light_stamp, 0xFF, sizeof fuzz_light_stamp);
-    }
-    if (present & 0x4000) {
-        w->view_position = fuzz_view;
-        w->transform_stamp = fuzz_stamp;
-        memset(fuzz_stamp, 0xFF, sizeof fuzz_stamp);
-    }
-    if (present & 0x8000) {
-        w->clip_code = fuzz_codes;
-        w->screen_position = fuzz_screen;
-        w->inv_depth = fuzz_inv;
+        w->vertex_cache = fuzz_cache;
+        for (world_vertex_cache& c : fuzz_cache)
+            world_vertex_cache_clear(&c);
     }
     memset(fuzz_canvas, 0xEE, sizeof fuzz_canvas);
     uint8_t* frame = fuzz_canvas + FUZZ_GUARD;

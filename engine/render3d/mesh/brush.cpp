@@ -38,10 +38,7 @@ uint32_t world_append_vertex(world_compiled* w, const vec4* p, int32_t u, int32_
         w->uv[s][i] = s == 1 ? vec2{su, sv} : vec2{u, v};
     w->normal_set[i] = 0;
     w->vertex_normals[i] = {0, 0, 0};
-    w->light_stamp[i] = -1;
-    w->light_class[i] = 0;
-    w->light_level[i] = 0;
-    w->light_spec[i] = 0;
+    world_vertex_cache_clear(&w->vertex_cache[i]);
     w->vertex_sun_light[i] = -1;
     return i;
 }

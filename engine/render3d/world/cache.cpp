@@ -113,7 +113,7 @@ static const uint8_t* zoca_records(zoca_source* s, uint32_t left, size_t rec, ui
 static int32_t zoca_i32(const uint8_t* p) { return (int32_t)asset_u32(p); }
 
 // The arrays of a world of V vertices and T triangles: the stored ones, those the loader
-// derives and the per-frame caches (zeroed like the compile's, stamps at -1). Fresh blocks
+// derives and the per-frame caches (empty like the compile's, stamps at -1). Fresh blocks
 // come zeroed from the system, so calloc costs nothing until a page is used.
 static int zoca_alloc(world_compiled* w, uint32_t V, uint32_t T, uint32_t N, uint32_t R, uint32_t K)
 {
@@ -124,25 +124,16 @@ static int zoca_alloc(world_compiled* w, uint32_t V, uint32_t T, uint32_t N, uin
     ok &= (w->vertex_normals = (vec3*)calloc(v, sizeof(vec3))) != nullptr;
     ok &= (w->normal_set = (uint8_t*)calloc(v, 1)) != nullptr;
     ok &= (w->vertex_sun_light = (int32_t*)calloc(v, 4)) != nullptr;
-    ok &= (w->light_level = (int32_t*)calloc(v, 4)) != nullptr;
-    ok &= (w->light_spec = (int32_t*)calloc(v, 4)) != nullptr;
-    ok &= (w->light_class = (uint8_t*)calloc(v, 1)) != nullptr;
-    ok &= (w->light_stamp = (int32_t*)malloc(v * 4)) != nullptr;
-    ok &= (w->view_position = (vec4*)calloc(v, sizeof(vec4))) != nullptr;
-    ok &= (w->screen_position = (vec2*)calloc(v, sizeof(vec2))) != nullptr;
-    ok &= (w->inv_depth = (int32_t*)calloc(v, 4)) != nullptr;
-    ok &= (w->clip_code = (uint8_t*)calloc(v, 1)) != nullptr;
-    ok &= (w->transform_stamp = (int32_t*)malloc(v * 4)) != nullptr;
+    ok &= (w->vertex_cache = (world_vertex_cache*)malloc(v * sizeof(world_vertex_cache))) != nullptr;
     ok &= (w->triangles = (world_triangle*)malloc(t * sizeof(world_triangle))) != nullptr;
     ok &= (w->triangle_materials = (int16_t*)malloc(t * 2)) != nullptr;
     ok &= (w->triangle_normals = (vec3*)malloc(t * sizeof(vec3))) != nullptr;
     ok &= (w->nodes = (octree_node*)malloc((N ? N : 1) * sizeof(octree_node))) != nullptr;
     ok &= (w->brush_refs = (uint16_t*)malloc((R ? R : 1) * 2)) != nullptr;
     ok &= (w->node_tris = (uint32_t*)malloc((K ? K : 1) * 4)) != nullptr;
-    if (ok) {
-        memset(w->light_stamp, 0xFF, v * 4);
-        memset(w->transform_stamp, 0xFF, v * 4);
-    }
+    if (ok)
+        for (size_t i = 0; i < v; i++)
+            world_vertex_cache_clear(&w->vertex_cache[i]);
     return ok;
 }
 

@@ -303,17 +303,8 @@ int world_compile(scene_block* scene, world_compiled* w)
             if (!w->normal_set[i])
                 w->vertex_normals[i] = {0, 0, 0};
         world_compute_normals(w);
-        uint32_t n = w->vertex_count;
-        w->view_position = (vec4*)calloc(n, sizeof(vec4));
-        w->screen_position = (vec2*)calloc(n, sizeof(vec2));
-        w->inv_depth = (int32_t*)calloc(n, 4);
-        w->clip_code = (uint8_t*)calloc(n, 1);
-        w->transform_stamp = (int32_t*)malloc(n * 4u);
-        if (w->transform_stamp)
-            for (uint32_t i = 0; i < n; i++)
-                w->transform_stamp[i] = -1;
-        for (uint32_t i = 0; i < n; i++)
-            w->light_stamp[i] = -1;
+        for (uint32_t i = 0; i < w->vertex_count; i++)
+            world_vertex_cache_clear(&w->vertex_cache[i]);
     }
     int32_t mn[3], mx[3];
     int has_box = scene_bounds(scene, mn, mx);

@@ -46,10 +46,7 @@ int world_grow_vertices(world_compiled* w, uint32_t need, uint32_t* capacity)
         ok &= compiled_resize((void**)&w->uv[s], cap, sizeof(vec2));
     ok &= compiled_resize((void**)&w->vertex_normals, cap, sizeof(vec3));
     ok &= compiled_resize((void**)&w->normal_set, cap, 1);
-    ok &= compiled_resize((void**)&w->light_level, cap, 4);
-    ok &= compiled_resize((void**)&w->light_spec, cap, 4);
-    ok &= compiled_resize((void**)&w->light_class, cap, 1);
-    ok &= compiled_resize((void**)&w->light_stamp, cap, 4);
+    ok &= compiled_resize((void**)&w->vertex_cache, cap, sizeof(world_vertex_cache));
     ok &= compiled_resize((void**)&w->vertex_sun_light, cap, 4);
     if (!ok)
         return 0;
@@ -75,12 +72,16 @@ uint32_t world_add_vertex(world_compiled* w, uint32_t* capacity, const mat4* m, 
         w->uv[s][i] = s == 1 ? vec2{0, 0} : vec2{u, v};
     w->normal_set[i] = 0;
     w->vertex_normals[i] = {0, 0, 0};
-    w->light_stamp[i] = -1;
-    w->light_class[i] = 0;
-    w->light_level[i] = 0;
-    w->light_spec[i] = 0;
+    world_vertex_cache_clear(&w->vertex_cache[i]);
     w->vertex_sun_light[i] = -1;
     return i;
+}
+
+void world_vertex_cache_clear(world_vertex_cache* c)
+{
+    *c = world_vertex_cache{};
+    c->transform_stamp = -1;
+    c->light_stamp = -1;
 }
 
 void world_add_triangle(world_compiled* w, uint32_t* capacity, uint32_t a, uint32_t b, uint32_t c,
@@ -115,15 +116,7 @@ void world_free(world_compiled* w)
     free(w->triangle_normals);
     free(w->normal_set);
     free(w->vertex_sun_light);
-    free(w->light_level);
-    free(w->light_spec);
-    free(w->light_class);
-    free(w->light_stamp);
-    free(w->view_position);
-    free(w->screen_position);
-    free(w->inv_depth);
-    free(w->clip_code);
-    free(w->transform_stamp);
+    free(w->vertex_cache);
     free(w->nodes);
     free(w->brush_refs);
     free(w->node_tris);

@@ -74,6 +74,22 @@ struct world_triangle {
     uint32_t v[3];
 };
 
+// One vertex's per-frame caches side by side: the first use of a vertex in a frame writes them
+// and every later use reads them, one record's cache lines instead of one line from each of
+// nine arrays. An entry is valid while its stamp equals the frame counter.
+struct world_vertex_cache {
+    vec4 view_position;        // camera space, w 1.0
+    vec2 screen_position;      // written with the position when clip_code is 0
+    int32_t inv_depth;         // 1/z, as screen_position
+    int32_t transform_stamp;   // -1 for none
+    int32_t light_level;       // darkness 0..31 (16.16)
+    int32_t light_spec;
+    int32_t light_stamp;       // -1 for none
+    uint8_t clip_code;
+    uint8_t light_class;
+};
+static_assert(sizeof(world_vertex_cache) == 48, "vertex cache record is 48 bytes");
+
 struct world_compiled {
     uint32_t vertex_count;
     vec4* positions;
@@ -85,15 +101,7 @@ struct world_compiled {
     vec3* triangle_normals;
     uint8_t* normal_set;
     int32_t* vertex_sun_light;
-    int32_t* light_level;
-    int32_t* light_spec;
-    uint8_t* light_class;
-    int32_t* light_stamp;
-    vec4* view_position;
-    vec2* screen_position;
-    int32_t* inv_depth;
-    uint8_t* clip_code;
-    int32_t* transform_stamp;
+    world_vertex_cache* vertex_cache;   // null: every vertex transformed and lit at each use
     octree_node* nodes;
     uint32_t node_count;
     uint16_t* brush_refs;
@@ -130,6 +138,8 @@ int world_grow_vertices(world_compiled* world, uint32_t need, uint32_t* capacity
 // Index of the new vertex; vertex_count unchanged (not a vertex) when growing failed.
 uint32_t world_add_vertex(world_compiled* world, uint32_t* capacity, const mat4* m,
                           const vec4* offset, int32_t x, int32_t y, int32_t z, int32_t u, int32_t v);
+// An entry that serves no frame.
+void world_vertex_cache_clear(world_vertex_cache* cache);
 void world_add_triangle(world_compiled* world, uint32_t* capacity, uint32_t a, uint32_t b,
                         uint32_t c, int16_t material);
 void world_free(world_compiled* world);

@@ -1,5 +1,5 @@
 // wgrass.cpp -- terrain grass: single-pixel blades on a grid over the triangle's texture space,
-// thinned by an ordered dither with distance, lit like the ground and leaning in the wind.
+// as tall as the distance allows, lit like the ground and leaning in the wind.
 #include "engine/render3d/world/wgrass.h"
 
 #include "engine/assets/blend.h"
@@ -17,12 +17,16 @@
 constexpr int32_t GRASS_WIND_X = 10 * FX_ONE;
 constexpr int32_t GRASS_WIND_Z = 5 * FX_ONE;
 constexpr int GRASS_COLOUR = 38;
-constexpr int32_t GRASS_LAST_Z = WORLD_GRASS_NEAR - 1;
+// A blade is (7 x 1/z) >> 16 pixels tall with 1/z = 2^32 / z: one pixel at least needs
+// 2^32 / z >= 9363, that is z <= 458724 (just over 7 units). That is nearer than the 25 units
+// within which a point may grow a blade, and nearer than the 15 units beyond which the ordered
+// dither would thin the blades to three in four, so it is the one depth limit a point meets.
+constexpr int32_t GRASS_TALL_Z = 458724;
+// Interpolated depths stay within 3 units of the nearest corner's: the three weights are at
+// least 0 and sum to 1.0, and each of the three products truncates by less than one unit.
+constexpr int32_t GRASS_MIX_SLACK = 3;
 constexpr int32_t GRASS_SWAY_SCALE = 19660;   // 0.3
 constexpr int32_t GRASS_SWAY_BASE = 45875;    // 0.7
-
-static const uint8_t grass_bayer[4][4] = {
-    {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
 static int32_t grass_frame = -1;
 static int32_t grass_used;
@@ -139,18 +143,25 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
     }
     // The weights' numerators step exactly along the grid; the weights themselves come from
     // one reciprocal of D a triangle instead of two divisions a point.
-    int step_shift = step == FX_ONE ? 16 : step == FX_HALF ? 15 : 14;
+    int64_t v_first = vmin & ~(step - 1);
+    int64_t u_first = umin & ~(step - 1);
+    int64_t points = (umax - u_first) / step + 1;   // a row's grid points
+    if (zmin > GRASS_TALL_Z + GRASS_MIX_SLACK) {
+        // No point of the triangle is near enough for a blade: its rows only count against the
+        // budget, each of them all its points.
+        __int128 all = (__int128)((vmax - v_first) / step + 1) * points;
+        grass_spend(all > WORLD_GRASS_BUDGET ? WORLD_GRASS_BUDGET : (int64_t)all);
+        return 0;
+    }
     __int128 recip = ((__int128)1 << 116) / d;
     __int128 lo = d > 0 ? 0 : d, hi = d > 0 ? d : 0;   // b1, b2 and b0 all inside 0..1
-    int64_t u_first = umin & ~(step - 1);
     int blades = 0;
-    for (int64_t gv = vmin & ~(step - 1); gv <= vmax; gv += step) {
+    for (int64_t gv = v_first; gv <= vmax; gv += step) {
         __int128 pv = gv - V[0], pu = u_first - U[0];
         __int128 n1 = pu * ev2 - eu2 * pv, n2 = eu1 * pv - pu * ev1;
         __int128 n1_step = (__int128)step * ev2, n2_step = -(__int128)step * ev1;
         // Points outside the triangle only count against the budget: the row's run that can
         // hold inside points is found once and the rest are counted off in bulk.
-        int64_t points = (umax - u_first) / step + 1;
         __int128 first = 0, last = points - 1;
         grass_run(n1, n1_step, lo, hi, &first, &last);
         grass_run(n2, n2_step, lo, hi, &first, &last);
@@ -172,10 +183,7 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
             int32_t b1 = (int32_t)((n1 * recip) >> 100), b2 = (int32_t)((n2 * recip) >> 100);
             int32_t b0 = FX_ONE - b1 - b2;
             int32_t z = grass_mix(b0, b1, b2, c[0].z, c[1].z, c[2].z);
-            if (z < camera->near || z > GRASS_LAST_Z)
-                continue;
-            int threshold = (z >> 16) < 15 ? 16 : 12;
-            if (grass_bayer[(gv >> step_shift) & 3][(gu >> step_shift) & 3] >= threshold)
+            if (z < camera->near || z > GRASS_TALL_Z)
                 continue;
             if (blend) {
                 int32_t bu = grass_mix(b0, b1, b2, c[0].bu, c[1].bu, c[2].bu);

@@ -68,6 +68,9 @@ struct wtri_paint {
 
 static world_clip_vertex wtri_poly[2][WORLD_CLIP_MAX + 1];
 static world_clip_vertex wtri_corner[3];
+// Screen corners for the rasteriser; their terrain channels, which tri_draw and tri_draw_nm do
+// not read, stay zero.
+static tri_vertex wtri_screen[3];
 static int wtri_terrain;
 static int32_t wtri_cache_id = WORLD_MATERIAL_NONE;
 static wtri_state wtri_cache;
@@ -126,20 +129,34 @@ static int32_t wtri_lerp1(int32_t a, int32_t b, int32_t t)
     return (int32_t)((int64_t)a + tri_mul((int64_t)b - a, t));
 }
 
+// What the world draw reads of a clipped corner: camera-space position, texture coordinates,
+// light and the three bytes.
+static void wtri_lerp_drawn(const world_clip_vertex* a, const world_clip_vertex* b, int32_t t,
+                            world_clip_vertex* r)
+{
+    r->x = wtri_lerp1(a->x, b->x, t);
+    r->y = wtri_lerp1(a->y, b->y, t);
+    r->z = wtri_lerp1(a->z, b->z, t);
+    r->w = FX_ONE;
+    r->u = wtri_lerp1(a->u, b->u, t);
+    r->v = wtri_lerp1(a->v, b->v, t);
+    r->light = wtri_lerp1(a->light, b->light, t);
+    r->spec = wtri_lerp1(a->spec, b->spec, t);
+    const world_clip_vertex* bytes = t <= WTRI_HALF_LESS_ONE ? a : b;
+    r->colour_class = bytes->colour_class;
+    r->roughness = bytes->roughness;
+    r->metalness = bytes->metalness;
+}
+
 void world_clip_lerp(const world_clip_vertex* a, const world_clip_vertex* b, int32_t t,
                      world_clip_vertex* out)
 {
     world_clip_vertex r;
-    r.x = wtri_lerp1(a->x, b->x, t);
-    r.y = wtri_lerp1(a->y, b->y, t);
-    r.z = wtri_lerp1(a->z, b->z, t);
-    r.w = FX_ONE;
+    wtri_lerp_drawn(a, b, t, &r);
     r.wx = wtri_lerp1(a->wx, b->wx, t);
     r.wy = wtri_lerp1(a->wy, b->wy, t);
     r.wz = wtri_lerp1(a->wz, b->wz, t);
     r.ww = FX_ONE;
-    r.u = wtri_lerp1(a->u, b->u, t);
-    r.v = wtri_lerp1(a->v, b->v, t);
     if (wtri_terrain) {
         r.bu = wtri_lerp1(a->bu, b->bu, t);
         r.bv = wtri_lerp1(a->bv, b->bv, t);
@@ -152,17 +169,12 @@ void world_clip_lerp(const world_clip_vertex* a, const world_clip_vertex* b, int
         r.bv = a->bv;
         memcpy(r.layer, a->layer, sizeof r.layer);
     }
-    r.light = wtri_lerp1(a->light, b->light, t);
-    r.spec = wtri_lerp1(a->spec, b->spec, t);
-    const world_clip_vertex* bytes = t <= WTRI_HALF_LESS_ONE ? a : b;
-    r.colour_class = bytes->colour_class;
-    r.roughness = bytes->roughness;
-    r.metalness = bytes->metalness;
     *out = r;
 }
 
-int world_clip_side(const world_clip_vertex* in, int count, int axis, int32_t a, int32_t b,
-                    world_clip_vertex* out)
+// One side plane; full carries every field, else only what the world draw reads.
+static int wtri_clip_side(const world_clip_vertex* in, int count, int axis, int32_t a, int32_t b,
+                          world_clip_vertex* out, int full)
 {
     int n = 0;
     for (int i = 0; i < count; i++) {
@@ -175,14 +187,25 @@ int world_clip_side(const world_clip_vertex* in, int count, int axis, int32_t a,
         if (((d > 0 && e < 0) || (d < 0 && e > 0)) && n < WORLD_CLIP_MAX) {
             int64_t t = d == e ? 0 : (d * FX_ONE) / (d - e);
             t = t < 0 ? 0 : t > FX_ONE ? FX_ONE : t;
-            world_clip_lerp(p, q, (int32_t)t, &out[n++]);
+            if (full)
+                world_clip_lerp(p, q, (int32_t)t, &out[n++]);
+            else
+                wtri_lerp_drawn(p, q, (int32_t)t, &out[n++]);
         }
     }
     return n;
 }
 
-void world_project_vertex(const world_clip_vertex* cv, const engine_camera* camera,
-                          int32_t tex_scale, tri_vertex* out)
+int world_clip_side(const world_clip_vertex* in, int count, int axis, int32_t a, int32_t b,
+                    world_clip_vertex* out)
+{
+    return wtri_clip_side(in, count, axis, a, b, out, 1);
+}
+
+// What the world draw's rasterisers read of a corner: tri_draw and tri_draw_nm take neither
+// the blend-map nor the layer channels.
+static void wtri_project_drawn(const world_clip_vertex* cv, const engine_camera* camera,
+                               int32_t tex_scale, tri_vertex* out)
 {
     int32_t w = wtri_inverse(cv->z);
     int32_t s = tri_mul(camera->focal, w);
@@ -193,23 +216,29 @@ void world_project_vertex(const world_clip_vertex* cv, const engine_camera* came
     out->uw = tri_mul(out->u, w);
     out->vw = tri_mul(out->v, w);
     out->w = w;
+    out->light = cv->light;
+    out->spec = cv->spec;
+    out->colour_class = cv->colour_class;
+    out->roughness = cv->roughness;
+    out->metalness = cv->metalness;
+}
+
+void world_project_vertex(const world_clip_vertex* cv, const engine_camera* camera,
+                          int32_t tex_scale, tri_vertex* out)
+{
+    wtri_project_drawn(cv, camera, tex_scale, out);
     if (wtri_terrain) {
-        out->blend_uw = tri_mul(cv->bu, w);
-        out->blend_vw = tri_mul(cv->bv, w);
+        out->blend_uw = tri_mul(cv->bu, out->w);
+        out->blend_vw = tri_mul(cv->bv, out->w);
         for (int k = 0; k < TRI_LAYERS - 1; k++) {
-            out->layer_uw[k] = tri_mul(tri_mul(cv->layer[k][0], tex_scale), w);
-            out->layer_vw[k] = tri_mul(tri_mul(cv->layer[k][1], tex_scale), w);
+            out->layer_uw[k] = tri_mul(tri_mul(cv->layer[k][0], tex_scale), out->w);
+            out->layer_vw[k] = tri_mul(tri_mul(cv->layer[k][1], tex_scale), out->w);
         }
     } else {
         out->blend_uw = out->blend_vw = 0;
         memset(out->layer_uw, 0, sizeof out->layer_uw);
         memset(out->layer_vw, 0, sizeof out->layer_vw);
     }
-    out->light = cv->light;
-    out->spec = cv->spec;
-    out->colour_class = cv->colour_class;
-    out->roughness = cv->roughness;
-    out->metalness = cv->metalness;
 }
 
 // The slot, mesh texture or blend a material id names, and the shading class it gives.
@@ -383,8 +412,9 @@ static void wtri_transform(world_compiled* w, uint32_t i, const engine_camera* c
     cv->wz = p->z;
     cv->ww = p->w;
     vec4 v;
-    if (w->transform_stamp && w->view_position && w->transform_stamp[i] == frame) {
-        v = w->view_position[i];
+    world_vertex_cache* vc = w->vertex_cache ? &w->vertex_cache[i] : nullptr;
+    if (vc && vc->transform_stamp == frame) {
+        v = vc->view_position;
     } else {
         const int32_t(*m)[4] = camera->view.m;
         v.x = (int32_t)((int64_t)tri_mul(m[0][0], p->x) + tri_mul(m[0][1], p->y) +
@@ -394,21 +424,18 @@ static void wtri_transform(world_compiled* w, uint32_t i, const engine_camera* c
         v.z = (int32_t)((int64_t)tri_mul(m[2][0], p->x) + tri_mul(m[2][1], p->y) +
                         tri_mul(m[2][2], p->z) + m[2][3]);
         v.w = FX_ONE;
-        if (w->clip_code) {
+        if (vc) {
             uint8_t code = world_clip_code(camera, v.x, v.y, v.z);
-            w->clip_code[i] = code;
-            if (code == 0 && w->screen_position && w->inv_depth) {
+            vc->clip_code = code;
+            if (code == 0) {
                 int32_t inv = wtri_inverse(v.z);
                 int32_t s = tri_mul(camera->focal, inv);
-                w->inv_depth[i] = inv;
-                w->screen_position[i] = vec2{camera->centre_x + tri_mul(s, v.x),
-                                             camera->centre_y - tri_mul(s, v.y)};
+                vc->inv_depth = inv;
+                vc->screen_position = vec2{camera->centre_x + tri_mul(s, v.x),
+                                           camera->centre_y - tri_mul(s, v.y)};
             }
-        }
-        if (w->view_position) {
-            w->view_position[i] = v;
-            if (w->transform_stamp)
-                w->transform_stamp[i] = frame;
+            vc->view_position = v;
+            vc->transform_stamp = frame;
         }
     }
     cv->x = v.x;
@@ -443,11 +470,11 @@ static void wtri_light(world_compiled* w, uint32_t i, const wtri_material* m, in
         cv->colour_class = 0;
         return;
     }
-    int cache = w->light_stamp && w->light_level && w->light_spec && w->light_class;
-    if (cache && w->light_stamp[i] == frame) {
-        cv->light = w->light_level[i];
-        cv->spec = w->light_spec[i];
-        cv->colour_class = w->light_class[i];
+    world_vertex_cache* cache = w->vertex_cache ? &w->vertex_cache[i] : nullptr;
+    if (cache && cache->light_stamp == frame) {
+        cv->light = cache->light_level;
+        cv->spec = cache->light_spec;
+        cv->colour_class = cache->light_class;
         return;
     }
     vec3 pos = {cv->wx, cv->wy, cv->wz};
@@ -472,36 +499,30 @@ static void wtri_light(world_compiled* w, uint32_t i, const wtri_material* m, in
     cv->spec = spec;
     cv->colour_class = (uint8_t)cls;
     if (cache) {
-        w->light_level[i] = cv->light;
-        w->light_spec[i] = spec;
-        w->light_class[i] = (uint8_t)cls;
-        w->light_stamp[i] = frame;
+        cache->light_level = cv->light;
+        cache->light_spec = spec;
+        cache->light_class = (uint8_t)cls;
+        cache->light_stamp = frame;
     }
 }
 
-// Texture, blend-map and layer coordinates of corner c from vertex i.
+// Texture coordinates of a corner from vertex i. The world draw fills the first texture only,
+// so the seven layer coordinates are not looked up here, and the blend-map ones only when a
+// blend triangle's grass needs them (wtri_blend_coords).
 static void wtri_coords(const world_compiled* w, uint32_t i, int32_t su, int32_t sv,
                         world_clip_vertex* cv)
 {
     vec2 uv = w->uv[0] ? w->uv[0][i] : vec2{0, 0};
     cv->u = (int32_t)((uint32_t)uv.x + (uint32_t)su);
     cv->v = (int32_t)((uint32_t)uv.y + (uint32_t)sv);
-    cv->bu = cv->bv = 0;
-    for (int k = 0; k < 7; k++) {
-        cv->layer[k][0] = cv->u;
-        cv->layer[k][1] = cv->v;
-    }
-    if (!wtri_terrain)
-        return;
-    if (w->uv[1]) {
-        cv->bu = w->uv[1][i].x;
-        cv->bv = w->uv[1][i].y;
-    }
-    for (int k = 0; k < 7; k++) {
-        if (w->uv[2 + k]) {
-            cv->layer[k][0] = w->uv[2 + k][i].x;
-            cv->layer[k][1] = w->uv[2 + k][i].y;
-        }
+}
+
+static void wtri_blend_coords(const world_compiled* w, const uint32_t* idx)
+{
+    for (int c = 0; c < 3; c++) {
+        vec2 b = w->uv[1] ? w->uv[1][idx[c]] : vec2{0, 0};
+        wtri_corner[c].bu = b.x;
+        wtri_corner[c].bv = b.y;
     }
 }
 
@@ -548,7 +569,7 @@ static void wtri_snap(tri_vertex* t, const engine_camera* camera)
 static void wtri_project(const world_clip_vertex* cv, const engine_camera* camera, int32_t scale,
                          tri_vertex* out)
 {
-    world_project_vertex(cv, camera, scale, out);
+    wtri_project_drawn(cv, camera, scale, out);
     wtri_snap(out, camera);
 }
 
@@ -558,14 +579,14 @@ static void wtri_draw_polygon(const world_compiled* w, const uint32_t* idx, int 
                               const engine_camera* camera, uint8_t* dest, const wtri_paint* p,
                               const clip_span_buffer* clip)
 {
-    tri_vertex v[3];
-    if (inside && w->clip_code && w->screen_position && w->inv_depth) {
+    tri_vertex* v = wtri_screen;
+    if (inside && w->vertex_cache) {
         for (int c = 0; c < 3; c++) {
             tri_vertex* t = &v[c];
-            memset(t, 0, sizeof *t);
-            t->x = w->screen_position[idx[c]].x;
-            t->y = w->screen_position[idx[c]].y;
-            t->w = w->inv_depth[idx[c]];
+            const world_vertex_cache* vc = &w->vertex_cache[idx[c]];
+            t->x = vc->screen_position.x;
+            t->y = vc->screen_position.y;
+            t->w = vc->inv_depth;
             t->u = tri_mul(poly[c].u, scale);
             t->v = tri_mul(poly[c].v, scale);
             t->uw = tri_mul(t->u, t->w);
@@ -632,12 +653,6 @@ static void wtri_rebase()
     for (world_clip_vertex& cv : wtri_corner) {
         cv.u = wtri_sub(cv.u, umin);
         cv.v = wtri_sub(cv.v, vmin);
-        if (!wtri_terrain)
-            continue;
-        for (int k = 0; k < 7; k++) {
-            cv.layer[k][0] = wtri_sub(cv.layer[k][0], umin);
-            cv.layer[k][1] = wtri_sub(cv.layer[k][1], vmin);
-        }
     }
 }
 
@@ -655,7 +670,7 @@ static int wtri_clip(const engine_camera* camera, int* cur)
             wtri_poly[0][count++] = *a;
         if (a_in != b_in) {
             int64_t t = (((int64_t)camera->near - a->z) * FX_ONE) / ((int64_t)b->z - a->z);
-            world_clip_lerp(a, b, (int32_t)(t < 0 ? 0 : t > FX_ONE ? FX_ONE : t),
+            wtri_lerp_drawn(a, b, (int32_t)(t < 0 ? 0 : t > FX_ONE ? FX_ONE : t),
                             &wtri_poly[0][count]);
             wtri_poly[0][count++].z = camera->near;
         }
@@ -668,7 +683,7 @@ static int wtri_clip(const engine_camera* camera, int* cur)
     for (const int32_t* pl : planes) {
         if (count < 3)
             return count;
-        count = world_clip_side(wtri_poly[*cur], count, pl[0], pl[1], pl[2], wtri_poly[*cur ^ 1]);
+        count = wtri_clip_side(wtri_poly[*cur], count, pl[0], pl[1], pl[2], wtri_poly[*cur ^ 1], 0);
         *cur ^= 1;
     }
     return count;
@@ -730,8 +745,9 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
     for (int c = 0; c < 3; c++)
         wtri_transform(w, idx[c], camera, now, &wtri_corner[c]);
     int inside;
-    if (w->clip_code) {
-        uint8_t c0 = w->clip_code[idx[0]], c1 = w->clip_code[idx[1]], c2 = w->clip_code[idx[2]];
+    if (w->vertex_cache) {
+        const world_vertex_cache* vc = w->vertex_cache;
+        uint8_t c0 = vc[idx[0]].clip_code, c1 = vc[idx[1]].clip_code, c2 = vc[idx[2]].clip_code;
         if (c0 & c1 & c2) {
             wtri_stats.culled++;
             return;
@@ -784,6 +800,12 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
         wtri_paint p = {t->pixels, nullptr, nullptr, t->width, trimesh_shift(t->width), -1, 255,
                         0, 0, 0};
         wtri_draw_polygon(w, idx, inside, poly, count, WTRI_BLEND_SCALE, camera, dest, &p, clip);
+        int32_t zmin = wtri_corner[0].z;
+        for (const world_clip_vertex& cv : wtri_corner)
+            zmin = cv.z < zmin ? cv.z : zmin;
+        if (zmin > WORLD_GRASS_NEAR)
+            return;
+        wtri_blend_coords(w, idx);
         wtri_stats.blades += (uint32_t)world_grass_draw(wtri_corner, WTRI_BLEND_SCALE >> 16, id, b,
                                                         MAT_TERRAIN, camera, dest, clip);
         return;

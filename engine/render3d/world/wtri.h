@@ -64,7 +64,8 @@ int world_clip_side(const world_clip_vertex* in, int count, int axis, int32_t a,
                     world_clip_vertex* out);
 void world_project_vertex(const world_clip_vertex* cv, const engine_camera* camera,
                           int32_t tex_scale, tri_vertex* out);
-// The terrain channels (blend map, layers) ride along in the clipper and projection while on.
+// The terrain channels (blend map, layers) ride along in world_clip_lerp, world_clip_side and
+// world_project_vertex while on; the world draw, whose rasterisers read neither, leaves them out.
 void world_clip_set_terrain(int on);
 
 // Empties the one-entry material cache (the world release calls it).

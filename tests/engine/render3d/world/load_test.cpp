@@ -187,7 +187,8 @@ TEST_F(TownLoad, CacheFileGivesBackTheCompiledWorld)
     EXPECT_EQ(memcmp(w->lod_chunk_first, c.lod_chunk_first, B * sizeof c.lod_chunk_first[0]), 0);
     EXPECT_EQ(memcmp(w->dtc_code, c.dtc_code, c.dtc_size), 0);
     for (uint32_t i = 0; i < V; i++)
-        ASSERT_EQ(w->light_stamp[i] & w->transform_stamp[i], -1) << "vertex " << i;
+        ASSERT_EQ(w->vertex_cache[i].light_stamp & w->vertex_cache[i].transform_stamp, -1)
+            << "vertex " << i;
 
     // The same file cut short in its last section is refused and the loaded world stays.
     long size = dos_file_size("WORLDS\\BOXES.ZOC");

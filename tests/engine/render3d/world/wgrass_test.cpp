@@ -84,6 +84,34 @@ TEST_F(WorldGrass, OnlyNearGrassyTerrainGrows)
     }
 }
 
+// Blades stop short of 7 units, where they would be less than a pixel tall, but every grid
+// point of a considered triangle counts against the frame's budget, near or far: a floor half a
+// unit deep and one wide, 64 x 32 texels, at 0.5-texel spacing below 8 units and 1 beyond.
+TEST_F(WorldGrass, GridPointsCountWhetherOrNotABladeGrows)
+{
+    add_material(5, 1, MAT_TERRAIN | MAT_GRASS);
+    struct {
+        double nearest;
+        int grows;
+        int32_t points;   // both triangles: rows x columns each
+    } cases[] = {
+        {6.0, 1, 2 * 65 * 129},
+        {7.5, 0, 2 * 65 * 129},
+        {8.5, 0, 2 * 33 * 65},
+    };
+    for (auto& c : cases) {
+        reset_world();
+        floor(c.nearest, c.nearest + 0.5, 0.5, 5);
+        build();
+        engine_timer()->frames++;
+        world_tris_reset_stats();
+        clear();
+        draw_all();
+        EXPECT_EQ(blades() > 0, c.grows) << c.nearest;
+        EXPECT_EQ(world_grass_used(), c.points) << c.nearest;
+    }
+}
+
 TEST_F(WorldGrass, EqualTextureCoordinatesGrowNothing)
 {
     add_material(5, 1, MAT_TERRAIN | MAT_GRASS);

@@ -35,10 +35,8 @@ struct WorldTris : RasterFixture {
     std::vector<int16_t> materials;
     std::vector<vec3> vertex_normals;
     std::vector<vec3> triangle_normals;
-    std::vector<int32_t> sun, light_level, light_spec, light_stamp, inv_depth, transform_stamp;
-    std::vector<uint8_t> light_class, clip_code;
-    std::vector<vec4> view_position;
-    std::vector<vec2> screen_position;
+    std::vector<int32_t> sun;
+    std::vector<world_vertex_cache> cache;
     std::vector<uint8_t> canvas;
     uint8_t* frame = nullptr;
     uint8_t tex[WTRI_TEXTURES][64 * 64];
@@ -145,24 +143,10 @@ struct WorldTris : RasterFixture {
         w->triangle_normals = face_normals ? triangle_normals.data() : nullptr;
         sun.assign(n, 31);
         w->vertex_sun_light = sun.data();
-        light_level.assign(n, 0);
-        light_spec.assign(n, 0);
-        light_stamp.assign(n, -1);
-        light_class.assign(n, 0);
-        view_position.assign(n, vec4{});
-        screen_position.assign(n, vec2{});
-        inv_depth.assign(n, 0);
-        clip_code.assign(n, 0);
-        transform_stamp.assign(n, -1);
-        w->light_level = caches ? light_level.data() : nullptr;
-        w->light_spec = caches ? light_spec.data() : nullptr;
-        w->light_class = caches ? light_class.data() : nullptr;
-        w->light_stamp = caches ? light_stamp.data() : nullptr;
-        w->view_position = caches ? view_position.data() : nullptr;
-        w->screen_position = caches ? screen_position.data() : nullptr;
-        w->inv_depth = caches ? inv_depth.data() : nullptr;
-        w->clip_code = caches ? clip_code.data() : nullptr;
-        w->transform_stamp = caches ? transform_stamp.data() : nullptr;
+        cache.assign(n, world_vertex_cache{});
+        for (world_vertex_cache& c : cache)
+            world_vertex_cache_clear(&c);
+        w->vertex_cache = caches ? cache.data() : nullptr;
     }
     vec3 face_normal(const world_triangle& t) const
     {

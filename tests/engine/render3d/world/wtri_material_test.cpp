@@ -140,7 +140,7 @@ TEST_F(WorldTriMaterials, EmissiveMaterialsAreNotLit)
     add_material(5, 2, MAT_EMISSIVE);
     one(5);
     EXPECT_EQ(at(160, 120), tex[2][0]);
-    EXPECT_EQ(light_stamp[0], -1);   // the light cache is left alone
+    EXPECT_EQ(cache[0].light_stamp, -1);   // the light cache is left alone
 }
 
 TEST_F(WorldTriMaterials, ReleasingTheWorldEmptiesTheMaterialCache)

@@ -306,31 +306,31 @@ TEST_F(WorldTris, CachesServeTheFrameAndAreRedoneInTheNext)
     build();
     draw_all();
     for (uint32_t i = 0; i < 4; i++) {
-        EXPECT_EQ(transform_stamp[i], 100);
-        EXPECT_EQ(light_stamp[i], 100);
-        EXPECT_EQ(clip_code[i], 0);
+        EXPECT_EQ(cache[i].transform_stamp, 100);
+        EXPECT_EQ(cache[i].light_stamp, 100);
+        EXPECT_EQ(cache[i].clip_code, 0);
     }
-    vec4 truth = view_position[b];
+    vec4 truth = cache[b].view_position;
     EXPECT_EQ(truth.z, 5 * FX_ONE);
-    EXPECT_NEAR(screen_position[b].x, 192 * FX_ONE, 64);
-    EXPECT_EQ(light_level[b], 0);
+    EXPECT_NEAR(cache[b].screen_position.x, 192 * FX_ONE, 64);
+    EXPECT_EQ(cache[b].light_level, 0);
     // Spoil the caches: the same frame keeps them, the next one recomputes.
-    view_position[b].x += 3 * FX_ONE;
-    light_level[b] = 9 * FX_ONE;
+    cache[b].view_position.x += 3 * FX_ONE;
+    cache[b].light_level = 9 * FX_ONE;
     draw_all();
-    EXPECT_EQ(view_position[b].x, truth.x + 3 * FX_ONE);
-    EXPECT_EQ(light_level[b], 9 * FX_ONE);
+    EXPECT_EQ(cache[b].view_position.x, truth.x + 3 * FX_ONE);
+    EXPECT_EQ(cache[b].light_level, 9 * FX_ONE);
     engine_timer()->frames++;
     draw_all();
-    EXPECT_EQ(view_position[b].x, truth.x);
-    EXPECT_EQ(light_level[b], 0);
-    EXPECT_EQ(transform_stamp[b], 101);
+    EXPECT_EQ(cache[b].view_position.x, truth.x);
+    EXPECT_EQ(cache[b].light_level, 0);
+    EXPECT_EQ(cache[b].transform_stamp, 101);
 
     // Time of day off, no light near, no sun on the vertex: the ambient 31.
     sun.assign(sun.size(), 0);
     engine_timer()->frames++;
     draw_all();
-    EXPECT_EQ(light_level[a], 31 * FX_ONE);
+    EXPECT_EQ(cache[a].light_level, 31 * FX_ONE);
 }
 
 TEST_F(WorldTris, TextureCoordinatesAreRebasedByWholeRepeats)
