@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "tools/scene3d.h"
+#include "tests/support/frame_hash.h"
 
 namespace {
 
@@ -36,14 +37,6 @@ const frame_case frame_cases[] = {
     {"among the meshes", 15, 0, {FX_ONE / 2, FX_ONE / 2, 3 * FX_ONE}, {2000, 7000, 0}, 2,
      {0x8d80bae9, 0x30c3ac43}, 0xf2a0f40e},
 };
-
-uint32_t frame_hash(const uint8_t* bytes, size_t count)
-{
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < count; i++)
-        h = (h ^ bytes[i]) * 16777619u;
-    return h;
-}
 
 TEST(SceneFrame, EveryPixelAsTheRendererHasAlwaysDrawnIt)
 {
@@ -72,8 +65,8 @@ TEST(SceneFrame, EveryPixelAsTheRendererHasAlwaysDrawnIt)
                 scene3d_particles(FX_ONE / 60);
                 particles_draw(dest, &scene.camera, SCENE3D_LIGHTS, scene.lights, &scene.viewport);
             }
-            uint32_t pixels = frame_hash(dest, 320 * 240);
-            uint32_t depth = frame_hash((const uint8_t*)vga_depth_buffer(), 320 * 240 * 2);
+            uint32_t pixels = test_fnv1a(dest, 320 * 240);
+            uint32_t depth = test_fnv1a((const uint8_t*)vga_depth_buffer(), 320 * 240 * 2);
             EXPECT_EQ(pixels, c.pixels[plain]);
             EXPECT_EQ(depth, c.depth);
         }

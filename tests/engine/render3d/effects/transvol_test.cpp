@@ -10,6 +10,7 @@
 #include "engine/render3d/world/scene.h"
 #include "engine/video/camera.h"
 #include "tests/engine/render3d/raster/raster_fixture.h"
+#include "tests/support/frame_hash.h"
 
 namespace {
 
@@ -344,9 +345,7 @@ TEST_F(Liquids, FixedFramesKeepTheirChecksums)
         vec3 eye = {v.eye[0], v.eye[1], v.eye[2]}, angles = {v.angles[0], v.angles[1], v.angles[2]};
         camera_init(&camera, &eye, &angles, 0);
         render();
-        uint32_t sum = 2166136261u;
-        for (int i = 0; i < 320 * 240; i++)
-            sum = (sum ^ fb[i]) * 16777619u;
+        uint32_t sum = test_fnv1a(fb, 320 * 240);
         EXPECT_EQ(sum, v.sum) << v.eye[0] << "," << v.eye[1] << "," << v.eye[2];
     }
 }

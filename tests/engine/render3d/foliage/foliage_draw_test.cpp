@@ -26,6 +26,7 @@
 #include "engine/video/fog.h"
 #include "platform/dos/dosfile.h"
 #include "tests/engine/render3d/raster/raster_fixture.h"
+#include "tests/support/frame_hash.h"
 
 namespace {
 
@@ -246,18 +247,6 @@ TEST_F(FoliageDraw, CullModeRestoredAndNothingWithoutCameraOrTarget)
         ASSERT_EQ(target.pixels[i], 0xEE);
 }
 
-// FNV-1a over the frame and its depth: any change to the pixels a foliage frame leaves shows.
-static uint32_t frame_hash(const uint8_t* pixels)
-{
-    uint32_t h = 2166136261u;
-    for (int i = 0; i < 320 * 240; i++)
-        h = (h ^ pixels[i]) * 16777619u;
-    const uint16_t* depth = vga_depth_buffer();
-    for (int i = 0; i < 320 * 240; i++)
-        h = (h ^ depth[i]) * 16777619u;
-    return h;
-}
-
 // A family's share of a fixed scatter: count plants of the listed kinds within reach ahead.
 struct Family {
     foliage_inst* table;
@@ -305,13 +294,13 @@ TEST_F(FoliageDraw, MixedFrameDrawsTheSamePixelsAndDepth)
     draw();
     EXPECT_GT(foliage_draw_meshes(), 20);
     EXPECT_GT(impostors(), 1);
-    EXPECT_EQ(frame_hash(target.pixels), 246159927u);
+    EXPECT_EQ(test_frame_depth_hash(target.pixels), 246159927u);
     memset(target.pixels, 0xEE, 320 * 240);
     vga_clear_depth();
     eye.x = FX_ONE / 3;
     camera_init(&camera, &eye, &angles, 0);
     draw();
-    EXPECT_EQ(frame_hash(target.pixels), 727445467u);
+    EXPECT_EQ(test_frame_depth_hash(target.pixels), 727445467u);
 }
 
 TEST_F(FoliageDraw, LitFrameOfEveryKindDrawsTheSamePixelsAndDepth)
@@ -348,7 +337,7 @@ TEST_F(FoliageDraw, LitFrameOfEveryKindDrawsTheSamePixelsAndDepth)
         camera_init(&camera, &eyes[i], &angles, 0);
         foliage_draw(&camera, &target, 2, lights, &clip);
         EXPECT_GT(foliage_draw_meshes(), 40) << i;
-        hashes[i] = frame_hash(target.pixels);
+        hashes[i] = test_frame_depth_hash(target.pixels);
     }
     EXPECT_NE(lights[1].direction.y, 0);
     EXPECT_GT(impostors(), 1);

@@ -21,6 +21,7 @@
 #include "engine/video/fog.h"
 #include "tests/engine/render3d/raster/raster_fixture.h"
 #include "tests/support/asset_tree.h"
+#include "tests/support/frame_hash.h"
 
 namespace {
 
@@ -179,16 +180,6 @@ TEST_F(TriMesh, LargeMeshesDrawFromScratchOfTheirOwn)
     EXPECT_TRUE(centre_drawn());
 }
 
-// FNV-1a over the frame and its depth.
-static uint32_t frame_hash(uint32_t h, const uint8_t* pixels)
-{
-    for (int i = 0; i < 320 * 240; i++)
-        h = (h ^ pixels[i]) * 16777619u;
-    const uint16_t* depth = vga_depth_buffer();
-    for (int i = 0; i < 320 * 240; i++)
-        h = (h ^ depth[i]) * 16777619u;
-    return h;
-}
 
 TEST_F(TriMesh, LitFramesOfEveryMaterialPathKeepTheirPixelsAndDepth)
 {
@@ -287,7 +278,7 @@ TEST_F(TriMesh, LitFramesOfEveryMaterialPathKeepTheirPixelsAndDepth)
                  {-1, 0, 7, 0, 1, 1}};
     clip_rect inset = {18 << 16, 11 << 16, 301 << 16, 226 << 16};
     clipspan_fill_rect(&inset, &clip);
-    uint32_t h = 2166136261u;
+    uint32_t h = TEST_FNV_BASIS;
     for (const View& v : views) {
         memset(target.pixels, 0xEE, 320 * 240);
         vga_clear_depth();
@@ -298,7 +289,7 @@ TEST_F(TriMesh, LitFramesOfEveryMaterialPathKeepTheirPixelsAndDepth)
         trimesh_rotate(&mesh, 0, v.yaw * FX_ONE / 57, 0);
         vec3 at = {(int32_t)(v.x * FX_ONE), (int32_t)(v.y * FX_ONE), (int32_t)(v.z * FX_ONE)};
         trimesh_draw(&mesh, &camera, &target, &at, 2, lights, plain, &clip);
-        h = frame_hash(h, target.pixels);
+        h = test_frame_depth_hash(target.pixels, h);
     }
     engine_set_nojit(0);
     for (int k = 1; k < BANDS; k++)

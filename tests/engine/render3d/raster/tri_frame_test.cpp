@@ -15,6 +15,7 @@
 #include "engine/render3d/raster/tri.h"
 #include "engine/video/fog.h"
 #include "tests/engine/render3d/raster/raster_fixture.h"
+#include "tests/support/frame_hash.h"
 
 namespace {
 
@@ -51,13 +52,6 @@ const frame_case frame_cases[] = {
     {"unlit blend", 0, 255, SURF_BLEND, 0, 0, 1, 0, 0, 0, 1, 0xba3e1e95, 0x0af4924c},
     {"door, keyed, filtered", 1, 120, SURF_NONE, 0, 1, 0, 1, 0, 0, 0, 0x5c19bb17, 0x0278d47a},
 };
-
-uint32_t frame_hash(const uint8_t* bytes, size_t count, uint32_t h = 2166136261u)
-{
-    for (size_t i = 0; i < count; i++)
-        h = (h ^ bytes[i]) * 16777619u;
-    return h;
-}
 
 struct TriFrame : RasterFixture {
     std::vector<uint8_t> frame = std::vector<uint8_t>(320 * 240, 0);
@@ -176,8 +170,8 @@ TEST_F(TriFrame, EveryPixelAndDepthAsTheRasteriserHasAlwaysDrawnThem)
     for (const frame_case& c : frame_cases) {
         SCOPED_TRACE(c.name);
         draw(c);
-        uint32_t pixels = frame_hash(frame.data(), frame.size());
-        uint32_t depth = frame_hash((const uint8_t*)vga_depth_buffer(), 320 * 240 * 2);
+        uint32_t pixels = test_fnv1a(frame.data(), frame.size());
+        uint32_t depth = test_fnv1a((const uint8_t*)vga_depth_buffer(), 320 * 240 * 2);
         size_t drawn = 0;
         for (uint8_t b : frame)
             drawn += b != 0;
@@ -216,8 +210,8 @@ TEST_F(TriFrame, TrianglesAtTheScreenSidesAsTheRasteriserHasAlwaysDrawnThem)
             tri_draw_nm(frame.data(), &v[0], &v[1], &v[2], c.key ? leaves : texture, nullptr,
                         nullptr, 64, 6, clip, c.key ? 0 : -1, 255, 0, 0);
         }
-        uint32_t pixels = frame_hash(frame.data(), frame.size());
-        uint32_t depth = frame_hash((const uint8_t*)vga_depth_buffer(), 320 * 240 * 2);
+        uint32_t pixels = test_fnv1a(frame.data(), frame.size());
+        uint32_t depth = test_fnv1a((const uint8_t*)vga_depth_buffer(), 320 * 240 * 2);
         size_t drawn = 0;
         for (uint8_t b : frame)
             drawn += b != 0;

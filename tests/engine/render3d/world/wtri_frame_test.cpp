@@ -17,6 +17,7 @@
 #include "engine/render3d/world/wtri.h"
 #include "platform/dos/dosfile.h"
 #include "tools/scene3d.h"
+#include "tests/support/frame_hash.h"
 
 namespace {
 
@@ -43,14 +44,6 @@ const town_view town_views[] = {
     {"night", -4.0, 3.0, -6.0, 2.0, 0.0, 1.0, 0,
      {0x4b7cda18, 0x9ae84c4e}, {0x2c3806b5, 0x2c3806b5}},
 };
-
-uint32_t frame_hash(const uint8_t* bytes, size_t count)
-{
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < count; i++)
-        h = (h ^ bytes[i]) * 16777619u;
-    return h;
-}
 
 int32_t to_fx(double v) { return (int32_t)lround(v * FX_ONE); }
 
@@ -89,8 +82,8 @@ TEST(WorldStageFrame, EveryPixelAsTheWorldStageHasAlwaysDrawnIt)
                     world_render(world_compiled_get(), &scene.camera, &scene.target, count,
                                  lights, &scene.clip);
             }
-            uint32_t pixels = frame_hash(scene.target.pixels, 320 * 240);
-            uint32_t depth = frame_hash((const uint8_t*)vga_depth_buffer(), 320 * 240 * 2);
+            uint32_t pixels = test_fnv1a(scene.target.pixels, 320 * 240);
+            uint32_t depth = test_fnv1a((const uint8_t*)vga_depth_buffer(), 320 * 240 * 2);
             EXPECT_EQ(pixels, v.pixels[code]);
             EXPECT_EQ(depth, v.depth[code]);
         }
