@@ -59,6 +59,19 @@ struct TriFrame : RasterFixture {
     uint8_t leaves[64 * 64];
     uint8_t specmap[64 * 64], heightmap[64 * 64], normalmap[3 * 64 * 64];
 
+    // The frame drew more than least pixels, and its pixels and depth hash as pinned.
+    void expect_frame(size_t least, uint32_t pixels_pinned, uint32_t depth_pinned)
+    {
+        uint32_t pixels = test_fnv1a(frame.data(), frame.size());
+        uint32_t depth = test_fnv1a((const uint8_t*)vga_depth_buffer(), 320 * 240 * 2);
+        size_t drawn = 0;
+        for (uint8_t b : frame)
+            drawn += b != 0;
+        EXPECT_GT(drawn, least);
+        EXPECT_EQ(pixels, pixels_pinned) << "pixels 0x" << std::hex << pixels;
+        EXPECT_EQ(depth, depth_pinned) << "depth 0x" << std::hex << depth;
+    }
+
     void SetUp() override
     {
         RasterFixture::SetUp();
@@ -170,14 +183,7 @@ TEST_F(TriFrame, EveryPixelAndDepthAsTheRasteriserHasAlwaysDrawnThem)
     for (const frame_case& c : frame_cases) {
         SCOPED_TRACE(c.name);
         draw(c);
-        uint32_t pixels = test_fnv1a(frame.data(), frame.size());
-        uint32_t depth = test_fnv1a((const uint8_t*)vga_depth_buffer(), 320 * 240 * 2);
-        size_t drawn = 0;
-        for (uint8_t b : frame)
-            drawn += b != 0;
-        EXPECT_GT(drawn, 10000u);
-        EXPECT_EQ(pixels, c.pixels) << "pixels 0x" << std::hex << pixels;
-        EXPECT_EQ(depth, c.depth) << "depth 0x" << std::hex << depth;
+        expect_frame(10000u, c.pixels, c.depth);
     }
 }
 
@@ -210,14 +216,7 @@ TEST_F(TriFrame, TrianglesAtTheScreenSidesAsTheRasteriserHasAlwaysDrawnThem)
             tri_draw_nm(frame.data(), &v[0], &v[1], &v[2], c.key ? leaves : texture, nullptr,
                         nullptr, 64, 6, clip, c.key ? 0 : -1, 255, 0, 0);
         }
-        uint32_t pixels = test_fnv1a(frame.data(), frame.size());
-        uint32_t depth = test_fnv1a((const uint8_t*)vga_depth_buffer(), 320 * 240 * 2);
-        size_t drawn = 0;
-        for (uint8_t b : frame)
-            drawn += b != 0;
-        EXPECT_GT(drawn, 3000u);
-        EXPECT_EQ(pixels, sc.pixels) << "pixels 0x" << std::hex << pixels;
-        EXPECT_EQ(depth, sc.depth) << "depth 0x" << std::hex << depth;
+        expect_frame(3000u, sc.pixels, sc.depth);
     }
 }
 
