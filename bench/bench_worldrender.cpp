@@ -5,9 +5,12 @@
 // screen), and the terrain grass blades. Run from the
 // repository root after writing the world:
 //   ./build/worldgen3d --large samples/WORLDS/LARGE.ZWR && ./build/bench_worldrender
-// Exits 1 when the whole frame stays below 500 frames per second.
+// Exits 1 when the whole frame stays below 500 frames per second. With --checksum it also prints
+// one checksum of every frame's pixels and depth, so that a faster drawer can be shown to draw
+// the same frames.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <unistd.h>
 
@@ -24,6 +27,7 @@
 #include "engine/render3d/world/spawn.h"
 #include "engine/render3d/world/worldfile.h"
 #include "engine/render3d/world/wtri.h"
+#include "tests/support/frame_hash.h"
 #include "tools/scene3d.h"
 
 constexpr int BENCH_FRAMES = 480;
@@ -165,8 +169,24 @@ static double bench_world_draw(scene3d* s)
     return BENCH_FRAMES / (bench_now() - start);
 }
 
-int main()
+// The same path untimed, each frame's pixels and depth folded into one checksum.
+static uint32_t bench_checksum(scene3d* s)
 {
+    uint32_t h = TEST_FNV_BASIS;
+    for (int f = 0; f < BENCH_FRAMES; f++) {
+        bench_place(&s->camera, f);
+        engine_timer()->frames++;
+        vga_clear(0, 320 * 240);
+        vga_clear_depth();
+        world_draw(&s->camera, &s->target, nullptr);
+        h = test_frame_depth_hash(s->target.pixels, h);
+    }
+    return h;
+}
+
+int main(int argc, char** argv)
+{
+    int checksum = argc > 1 && strcmp(argv[1], "--checksum") == 0;
     char root[4096];
     if (!getcwd(root, sizeof root))
         return 1;
@@ -192,6 +212,7 @@ int main()
     bench_result walk = bench_run(&scene, 0);
     bench_result code = bench_run(&scene, 1);
     double whole = bench_world_draw(&scene);
+    uint32_t sum = checksum ? bench_checksum(&scene) : 0;
     bench_quiet_end(quiet);
 
     printf("world: %u triangles, %u brushes, %u nodes, %u code bytes; %d frames of a fixed path\n",
@@ -209,5 +230,7 @@ int main()
     for (int k = 0; k < STAGES; k++)
         printf("%-16s %11.1f us %11.1f us\n", bench_stage_names[k], walk.stage_us[k],
                code.stage_us[k]);
+    if (checksum)
+        printf("frames checksum: %08x\n", (unsigned)sum);
     return whole >= BENCH_TARGET_FPS ? 0 : 1;
 }
