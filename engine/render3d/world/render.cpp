@@ -20,6 +20,7 @@
 // A leaf's pending siblings: at most seven per level above it, plus the node in hand.
 constexpr int OCTREE_WALK_STACK = OCTREE_MAX_DEPTH * 7 + 1;
 
+constexpr uint64_t RENDER_PREFETCH_AHEAD = 4;    // triangles between a prefetch and its draw
 constexpr int32_t RELIGHT_STEP = 256;            // sun angle change that relights
 constexpr int32_t SUN_FULL = 13106;              // cosine just above 0.2: full strength
 constexpr int32_t SUN_FIFTH = 13107;             // 0.2
@@ -234,7 +235,11 @@ static void render_tri_range(world_compiled* w, uint32_t first, uint32_t count,
     uint64_t end = (uint64_t)first + count;
     if (end > w->triangle_count || !w->triangles)
         end = w->triangles ? w->triangle_count : 0;
+    for (uint64_t t = first; t < end && t < first + RENDER_PREFETCH_AHEAD; t++)
+        world_prefetch_tri(w, (uint32_t)t);
     for (uint64_t t = first; t < end; t++) {
+        if (t + RENDER_PREFETCH_AHEAD < end)
+            world_prefetch_tri(w, (uint32_t)(t + RENDER_PREFETCH_AHEAD));
         world_draw_tris(w, (uint32_t)t, camera, &target->pixels, light_count, lights, clip);
         render_stats.triangles++;
     }

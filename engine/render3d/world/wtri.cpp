@@ -27,6 +27,7 @@
 constexpr int32_t WTRI_NO_MATERIAL = MAX_MATERIALS;   // an id that names nothing
 constexpr int32_t WTRI_BLEND_SCALE = 64 * FX_ONE;
 constexpr int32_t WTRI_HALF_LESS_ONE = FX_HALF - 1;
+constexpr uint32_t WTRI_PREFETCH_INDICES = 8;
 constexpr int32_t WTRI_SNAP = FX_ONE / 4;   // far away 1/z has few bits: corners stray this much
 
 // How a triangle's texture is drawn.
@@ -687,6 +688,33 @@ static int wtri_clip(const engine_camera* camera, int* cur)
         *cur ^= 1;
     }
     return count;
+}
+
+void world_prefetch_tri(const world_compiled* w, uint32_t tri)
+{
+    if (!w->triangles || tri >= w->triangle_count || !w->vertex_cache)
+        return;
+    // The index records further on, so that reading them here does not wait.
+    if (tri + WTRI_PREFETCH_INDICES < w->triangle_count)
+        __builtin_prefetch(&w->triangles[tri + WTRI_PREFETCH_INDICES]);
+    if (w->triangle_normals)
+        __builtin_prefetch(&w->triangle_normals[tri]);
+    if (w->triangle_materials)
+        __builtin_prefetch(&w->triangle_materials[tri]);
+    for (int c = 0; c < 3; c++) {
+        uint32_t i = w->triangles[tri].v[c];
+        if (i >= w->vertex_count)
+            return;
+        __builtin_prefetch(&w->positions[i]);
+        __builtin_prefetch(&w->vertex_cache[i]);
+        __builtin_prefetch(&w->vertex_cache[i].light_stamp);
+        if (w->uv[0])
+            __builtin_prefetch(&w->uv[0][i]);
+        if (w->vertex_sun_light)
+            __builtin_prefetch(&w->vertex_sun_light[i]);
+        if (w->vertex_normals)
+            __builtin_prefetch(&w->vertex_normals[i]);
+    }
 }
 
 void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camera,
