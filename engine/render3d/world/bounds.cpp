@@ -240,6 +240,8 @@ void world_compute_normals(world_compiled* w)
                         (int32_t)((uint32_t)e1[0] * (uint32_t)e2[1] - (uint32_t)e1[1] * (uint32_t)e2[0])};
         if (w->triangle_normals)
             w->triangle_normals[t] = bounds_normalise(n[0], n[1], n[2]);
+        if (w->triangle_corners)
+            w->triangle_corners[t] = vec3{a->x, a->y, a->z};
         for (int k = 0; k < 3; k++) {
             if (set && set[v[k]])
                 continue;

@@ -20,6 +20,8 @@ void brush_bounds_cache_clear();
 int mesh_instance_bounds(const scene_mesh_instance* inst, int32_t mn[3], int32_t mx[3]);
 int scene_bounds(const scene_block* scene, int32_t* mn, int32_t* mx);
 int scene_bounds_checked(const scene_block* scene, int32_t* mn, int32_t* mx);
+// Triangle and vertex normals from the positions, and each triangle's first corner beside its
+// normal.
 void world_compute_normals(world_compiled* world);
 
 uint32_t morton3(uint32_t x, uint32_t y, uint32_t z);

@@ -128,6 +128,7 @@ static int zoca_alloc(world_compiled* w, uint32_t V, uint32_t T, uint32_t N, uin
     ok &= (w->triangles = (world_triangle*)malloc(t * sizeof(world_triangle))) != nullptr;
     ok &= (w->triangle_materials = (int16_t*)malloc(t * 2)) != nullptr;
     ok &= (w->triangle_normals = (vec3*)malloc(t * sizeof(vec3))) != nullptr;
+    ok &= (w->triangle_corners = (vec3*)malloc(t * sizeof(vec3))) != nullptr;
     ok &= (w->nodes = (octree_node*)malloc((N ? N : 1) * sizeof(octree_node))) != nullptr;
     ok &= (w->brush_refs = (uint16_t*)malloc((R ? R : 1) * 2)) != nullptr;
     ok &= (w->node_tris = (uint32_t*)malloc((K ? K : 1) * 4)) != nullptr;

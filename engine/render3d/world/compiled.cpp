@@ -96,6 +96,7 @@ void world_add_triangle(world_compiled* w, uint32_t* capacity, uint32_t a, uint3
         int ok = compiled_resize((void**)&w->triangles, cap, sizeof(world_triangle));
         ok &= compiled_resize((void**)&w->triangle_materials, cap, 2);
         ok &= compiled_resize((void**)&w->triangle_normals, cap, sizeof(vec3));
+        ok &= compiled_resize((void**)&w->triangle_corners, cap, sizeof(vec3));
         if (!ok)
             return;
         *capacity = cap;
@@ -114,6 +115,7 @@ void world_free(world_compiled* w)
     free(w->triangle_materials);
     free(w->vertex_normals);
     free(w->triangle_normals);
+    free(w->triangle_corners);
     free(w->normal_set);
     free(w->vertex_sun_light);
     free(w->vertex_cache);

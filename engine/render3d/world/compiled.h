@@ -99,6 +99,9 @@ struct world_compiled {
     int16_t* triangle_materials;    // slot, 10000+ blend, or ~(256 x instance + submesh)
     vec3* vertex_normals;
     vec3* triangle_normals;
+    // Each triangle's first corner beside its normal: the back-face test reads two arrays in
+    // triangle order instead of a vertex from anywhere in the world. Written with the normals.
+    vec3* triangle_corners;
     uint8_t* normal_set;
     int32_t* vertex_sun_light;
     world_vertex_cache* vertex_cache;   // null: every vertex transformed and lit at each use

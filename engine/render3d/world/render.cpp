@@ -236,10 +236,10 @@ static void render_tri_range(world_compiled* w, uint32_t first, uint32_t count,
     if (end > w->triangle_count || !w->triangles)
         end = w->triangles ? w->triangle_count : 0;
     for (uint64_t t = first; t < end && t < first + RENDER_PREFETCH_AHEAD; t++)
-        world_prefetch_tri(w, (uint32_t)t);
+        world_prefetch_tri(w, (uint32_t)t, camera);
     for (uint64_t t = first; t < end; t++) {
         if (t + RENDER_PREFETCH_AHEAD < end)
-            world_prefetch_tri(w, (uint32_t)(t + RENDER_PREFETCH_AHEAD));
+            world_prefetch_tri(w, (uint32_t)(t + RENDER_PREFETCH_AHEAD), camera);
         world_draw_tris(w, (uint32_t)t, camera, &target->pixels, light_count, lights, clip);
         render_stats.triangles++;
     }

@@ -690,17 +690,38 @@ static int wtri_clip(const engine_camera* camera, int* cur)
     return count;
 }
 
-void world_prefetch_tri(const world_compiled* w, uint32_t tri)
+// Triangle tri (first corner i0) turns its back on the camera. The corner comes from the
+// per-triangle copy when there is one; both give the same value.
+static int wtri_faces_away(const world_compiled* w, uint32_t tri, uint32_t i0,
+                           const engine_camera* camera)
+{
+    int32_t px, py, pz;
+    if (w->triangle_corners) {
+        const vec3* p = &w->triangle_corners[tri];
+        px = p->x, py = p->y, pz = p->z;
+    } else {
+        const vec4* p = &w->positions[i0];
+        px = p->x, py = p->y, pz = p->z;
+    }
+    int64_t ex = ((int64_t)px - camera->position.x) >> 8;
+    int64_t ey = ((int64_t)py - camera->position.y) >> 8;
+    int64_t ez = ((int64_t)pz - camera->position.z) >> 8;
+    const vec3* n = &w->triangle_normals[tri];
+    return (n->x >> 8) * ex + (n->y >> 8) * ey + (n->z >> 8) * ez > 0;
+}
+
+void world_prefetch_tri(const world_compiled* w, uint32_t tri, const engine_camera* camera)
 {
     if (!w->triangles || tri >= w->triangle_count || !w->vertex_cache)
         return;
     // The index records further on, so that reading them here does not wait.
     if (tri + WTRI_PREFETCH_INDICES < w->triangle_count)
         __builtin_prefetch(&w->triangles[tri + WTRI_PREFETCH_INDICES]);
-    if (w->triangle_normals)
-        __builtin_prefetch(&w->triangle_normals[tri]);
     if (w->triangle_materials)
         __builtin_prefetch(&w->triangle_materials[tri]);
+    // Most triangles that face away are dropped without reading their vertices.
+    if (w->triangle_normals && w->triangle_corners && wtri_faces_away(w, tri, 0, camera))
+        return;
     for (int c = 0; c < 3; c++) {
         uint32_t i = w->triangles[tri].v[c];
         if (i >= w->vertex_count)
@@ -738,14 +759,9 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
     wtri_material m;
     wtri_material_of(id, &m);
 
-    const vec4* p0 = &w->positions[idx[0]];
-    int64_t ex = ((int64_t)p0->x - camera->position.x) >> 8;
-    int64_t ey = ((int64_t)p0->y - camera->position.y) >> 8;
-    int64_t ez = ((int64_t)p0->z - camera->position.z) >> 8;
     int flipped = 0;
     if (w->triangle_normals) {
-        const vec3* n = &w->triangle_normals[tri];
-        if ((n->x >> 8) * ex + (n->y >> 8) * ey + (n->z >> 8) * ez > 0) {
+        if (wtri_faces_away(w, tri, idx[0], camera)) {
             if (!wtri_two_sided(&m)) {
                 wtri_stats.culled++;
                 return;
@@ -753,6 +769,10 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
             flipped = 1;
         }
     } else {
+        const vec4* p0 = &w->positions[idx[0]];
+        int64_t ex = ((int64_t)p0->x - camera->position.x) >> 8;
+        int64_t ey = ((int64_t)p0->y - camera->position.y) >> 8;
+        int64_t ez = ((int64_t)p0->z - camera->position.z) >> 8;
         const vec4* p1 = &w->positions[idx[1]];
         const vec4* p2 = &w->positions[idx[2]];
         int64_t ax = ((int64_t)p1->x - p0->x) >> 8, ay = ((int64_t)p1->y - p0->y) >> 8,
@@ -797,6 +817,11 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
             return;
         inside = !near_any && !any;
     }
+
+    // A blend triangle's grass reads the blend-map coordinates after the rasteriser is done.
+    if (m.blend && w->uv[1])
+        for (uint32_t i : idx)
+            __builtin_prefetch(&w->uv[1][i]);
 
     int32_t su = 0, sv = 0;
     if (m.slot >= 0 && m.mat && (m.mat->flags & MAT_REFRACTIVE)) {

@@ -56,7 +56,7 @@ void world_draw_tris(world_compiled* world, uint32_t tri, const engine_camera* c
                      const clip_span_buffer* clip);
 // Asks the memory system early for what world_draw_tris will read of triangle tri, so that a
 // run of triangles waits on their scattered vertex records together rather than one by one.
-void world_prefetch_tri(const world_compiled* world, uint32_t tri);
+void world_prefetch_tri(const world_compiled* world, uint32_t tri, const engine_camera* camera);
 
 // Clip code of a camera-space point for the camera's near distance and view slopes.
 uint8_t world_clip_code(const engine_camera* camera, int32_t x, int32_t y, int32_t z);
