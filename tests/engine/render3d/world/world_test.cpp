@@ -168,6 +168,10 @@ TEST(Bounds, NormalsFollowTheIntegerRules)
         ASSERT_EQ(w.triangle_normals[t].x, face[t].x) << "triangle " << t;
         ASSERT_EQ(w.triangle_normals[t].y, face[t].y) << "triangle " << t;
         ASSERT_EQ(w.triangle_normals[t].z, face[t].z) << "triangle " << t;
+        const vec4* first = &w.positions[w.triangles[t].v[0]];
+        ASSERT_EQ(w.triangle_corners[t].x, first->x) << "triangle " << t;
+        ASSERT_EQ(w.triangle_corners[t].y, first->y) << "triangle " << t;
+        ASSERT_EQ(w.triangle_corners[t].z, first->z) << "triangle " << t;
     }
     EXPECT_EQ(w.triangle_normals[0].y, FX_ONE);   // degenerate
     for (int i = 0; i < V; i++) {

@@ -3,6 +3,8 @@
 // and its depth buffer are checked against the checksums of the pictures the world stage has
 // always drawn, so that work on its speed is proven to leave every pixel as it was. Since
 // the fast path tests every pixel's depth, the walk and the threaded code leave the same depth.
+// The walk is drawn a second time without the per-triangle corner copies, from the vertices
+// themselves, and must not differ.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,9 +60,15 @@ TEST(WorldStageFrame, EveryPixelAsTheWorldStageHasAlwaysDrawnIt)
     tod_set_enabled(1);
     tod_set_paused(1);
     static scene_light lights[WORLD_FRAME_LIGHTS];
+    world_compiled* w = world_compiled_get();
+    vec3* corners = w->triangle_corners;
+    ASSERT_NE(corners, nullptr);
     for (const town_view& v : town_views) {
-        for (int code = 0; code < 2; code++) {
-            SCOPED_TRACE(testing::Message() << v.name << (code ? ", threaded code" : ", walk"));
+        for (int pass = 0; pass < 3; pass++) {
+            int code = pass == 1;
+            const char* how[3] = {", walk", ", threaded code", ", walk from the vertices"};
+            SCOPED_TRACE(testing::Message() << v.name << how[pass]);
+            w->triangle_corners = pass == 2 ? nullptr : corners;
             double dx = v.tx - v.x, dy = v.ty - v.y, dz = v.tz - v.z;
             double yaw = atan2(dx, dz), pitch = -atan2(dy, sqrt(dx * dx + dz * dz));
             if (yaw < 0)
@@ -76,10 +84,10 @@ TEST(WorldStageFrame, EveryPixelAsTheWorldStageHasAlwaysDrawnIt)
                 vga_clear_depth();
                 int count = world_frame_lights(scene_get(), lights);
                 if (code)
-                    world_dtc_run(world_compiled_get(), &scene.camera, &scene.target, count,
+                    world_dtc_run(w, &scene.camera, &scene.target, count,
                                   lights, &scene.clip);
                 else
-                    world_render(world_compiled_get(), &scene.camera, &scene.target, count,
+                    world_render(w, &scene.camera, &scene.target, count,
                                  lights, &scene.clip);
             }
             uint32_t pixels = test_fnv1a(scene.target.pixels, 320 * 240);
@@ -88,6 +96,7 @@ TEST(WorldStageFrame, EveryPixelAsTheWorldStageHasAlwaysDrawnIt)
             EXPECT_EQ(depth, v.depth[code]);
         }
     }
+    w->triangle_corners = corners;
     world_unload();
     dos_remove("WORLDS\\TOWN.ZOC");
     ASSERT_EQ(chdir(saved), 0);
