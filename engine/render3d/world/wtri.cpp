@@ -657,6 +657,14 @@ static void wtri_rebase()
     }
 }
 
+static int32_t wtri_nearest_z()
+{
+    int32_t zmin = wtri_corner[0].z;
+    for (const world_clip_vertex& cv : wtri_corner)
+        zmin = cv.z < zmin ? cv.z : zmin;
+    return zmin;
+}
+
 // The corners cut at the near plane, then by the four side planes through the eye, the two
 // polygon buffers taking turns; returns the vertex count (below 3: nothing left) and the
 // buffer holding the result through cur.
@@ -819,7 +827,7 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
     }
 
     // A blend triangle's grass reads the blend-map coordinates after the rasteriser is done.
-    if (m.blend && w->uv[1])
+    if (m.blend && w->uv[1] && wtri_nearest_z() <= WORLD_GRASS_NEAR)
         for (uint32_t i : idx)
             __builtin_prefetch(&w->uv[1][i]);
 
@@ -853,10 +861,7 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
         wtri_paint p = {t->pixels, nullptr, nullptr, t->width, trimesh_shift(t->width), -1, 255,
                         0, 0, 0};
         wtri_draw_polygon(w, idx, inside, poly, count, WTRI_BLEND_SCALE, camera, dest, &p, clip);
-        int32_t zmin = wtri_corner[0].z;
-        for (const world_clip_vertex& cv : wtri_corner)
-            zmin = cv.z < zmin ? cv.z : zmin;
-        if (zmin > WORLD_GRASS_NEAR)
+        if (wtri_nearest_z() > WORLD_GRASS_NEAR)
             return;
         wtri_blend_coords(w, idx);
         wtri_stats.blades += (uint32_t)world_grass_draw(wtri_corner, WTRI_BLEND_SCALE >> 16, id, b,
