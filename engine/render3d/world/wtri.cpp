@@ -27,7 +27,6 @@
 constexpr int32_t WTRI_NO_MATERIAL = MAX_MATERIALS;   // an id that names nothing
 constexpr int32_t WTRI_BLEND_SCALE = 64 * FX_ONE;
 constexpr int32_t WTRI_HALF_LESS_ONE = FX_HALF - 1;
-constexpr uint32_t WTRI_PREFETCH_INDICES = 8;
 constexpr int32_t WTRI_SNAP = FX_ONE / 4;   // far away 1/z has few bits: corners stray this much
 
 // How a triangle's texture is drawn.
@@ -718,15 +717,28 @@ static int wtri_faces_away(const world_compiled* w, uint32_t tri, uint32_t i0,
     return (n->x >> 8) * ex + (n->y >> 8) * ey + (n->z >> 8) * ez > 0;
 }
 
+void world_prefetch_records(const world_compiled* w, uint32_t first, uint32_t end)
+{
+    if (!w->triangles || end > w->triangle_count)
+        return;
+    for (uint32_t t = first; t < end; t++) {
+        __builtin_prefetch(&w->triangles[t]);
+        if (w->triangle_materials)
+            __builtin_prefetch(&w->triangle_materials[t]);
+        if (w->triangle_normals)
+            __builtin_prefetch(&w->triangle_normals[t]);
+        if (w->triangle_corners)
+            __builtin_prefetch(&w->triangle_corners[t]);
+    }
+}
+
 void world_prefetch_tri(const world_compiled* w, uint32_t tri, const engine_camera* camera)
 {
     if (!w->triangles || tri >= w->triangle_count || !w->vertex_cache)
         return;
-    // The index records further on, so that reading them here does not wait.
-    if (tri + WTRI_PREFETCH_INDICES < w->triangle_count)
-        __builtin_prefetch(&w->triangles[tri + WTRI_PREFETCH_INDICES]);
-    if (w->triangle_materials)
-        __builtin_prefetch(&w->triangle_materials[tri]);
+    // The triangle records further on, so that reading them here does not wait.
+    if (tri + WORLD_PREFETCH_RECORDS < w->triangle_count)
+        world_prefetch_records(w, tri + WORLD_PREFETCH_RECORDS, tri + WORLD_PREFETCH_RECORDS + 1);
     // Most triangles that face away are dropped without reading their vertices.
     if (w->triangle_normals && w->triangle_corners && wtri_faces_away(w, tri, 0, camera))
         return;
