@@ -418,7 +418,7 @@ static uint8_t paint_berry_bush(int x, int y, int w, int h)
     uint8_t leaf = paint_bush(x, y, w, h);
     return leaf && gen_hash(x / 2, y / 2, 27) % 9 == 0 ? gen_ramp(128, 20) : leaf;
 }
-static uint8_t paint_blades(int x, int y, int w, int h)
+static uint8_t paint_blades(int x, int y, int, int h)
 {
     // Blades of uneven height, thinning towards their tips.
     int top = (int)(gen_hash(x / 2, 0, 28) % (uint32_t)(h / 2));

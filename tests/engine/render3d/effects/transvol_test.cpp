@@ -170,8 +170,9 @@ TEST_F(Liquids, RipplesShiftPixelsSidewaysInsideTheBoxOnly)
             ASSERT_LE(v - was, 4) << x << "," << y;   // at most 7 pixels, two a colour
             ASSERT_GE(v - was, -4) << x << "," << y;
             // Columns whose rays pass left of the box (x below -1 from depth 2 on) keep still.
-            if (x < 80)
+            if (x < 80) {
                 ASSERT_EQ(v, was) << x << "," << y;
+            }
             shifted += v != was;
         }
     EXPECT_GT(shifted, 1000);
