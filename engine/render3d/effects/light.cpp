@@ -60,8 +60,10 @@ static int32_t light_dot_coarse(const vec3* a, const vec3* b)
 
 // The cosine between the normal and the normalised a + b, 0 when their sum has no length worth
 // dividing. The sum is short of length when all its components lie in 0..255 (each shifted
-// right by 8 is then 0); otherwise it is normalised as vec3_normalize does.
-static int32_t light_half_way_cos(const vec3* normal, const vec3* a, const vec3* b)
+// right by 8 is then 0); otherwise it is normalised as vec3_normalize does. Inlined in both
+// callers, which run it once a lit vertex: the call and its register spills are saved.
+[[gnu::always_inline]] static inline int32_t light_half_way_cos(const vec3* normal, const vec3* a,
+                                                                 const vec3* b)
 {
     vec3 h = {a->x + b->x, a->y + b->y, a->z + b->z};
     if ((uint32_t)(h.x | h.y | h.z) < 256)
