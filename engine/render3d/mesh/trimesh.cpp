@@ -293,6 +293,39 @@ static void trimesh_skin_of(const zms_mesh* mesh, uint32_t m, const uint8_t* fal
     }
 }
 
+// Everything a submesh's triangles draw with besides their corners.
+struct trimesh_part {
+    trimesh_skin skin;
+    int32_t shift;
+    int lit_flat;
+    int white;   // the highlight map is the stand-in, which may move when it grows
+    const uint8_t* normalmap;
+    const uint8_t* heightmap;
+};
+
+// Submeshes whose parts are resolved once per draw; later ones are resolved as they come.
+constexpr int TRIMESH_PARTS = 16;
+
+static void trimesh_part_of(const zms_mesh* mesh, uint32_t m, const uint8_t* fallback,
+                            trimesh_part* part)
+{
+    trimesh_skin* skin = &part->skin;
+    trimesh_skin_of(mesh, m, fallback, skin);
+    part->shift = trimesh_shift(skin->size);
+    part->lit_flat = skin->unlit && !skin->two_sided;
+    part->white = skin->specmap && skin->specmap == trimesh_white_map;
+    part->normalmap = nullptr;
+    part->heightmap = nullptr;
+    if (skin->mat && skin->mat->normalmap < TEX_POOL_SLOTS) {
+        const tex_normal_entry* e = &tex_normalmap_table()[skin->mat->normalmap];
+        if (e->pixels && e->width == skin->size && e->height == skin->size)
+            part->normalmap = e->pixels;
+    }
+    if (skin->mat)
+        part->heightmap =
+            trimesh_map_for(tex_pool_slot(TEX_HEIGHTMAP, skin->mat->heightmap), skin->size);
+}
+
 // What lighting a vertex needs besides the vertex itself.
 struct trimesh_shading {
     const zms_mesh* mesh;
@@ -354,20 +387,26 @@ static void trimesh_light_vertex(const trimesh_shading* sh, const trimesh_scratc
     s->spec[i] = spec;
 }
 
+// floor(2^32 / dy), held at 2^31 - 1; 0 for an edge never walked.
+static int64_t trimesh_edge_step(int64_t dy)
+{
+    if (dy <= 0)
+        return 0;
+    int64_t r = ((int64_t)1 << 32) / dy;
+    return r > 0x7FFFFFFF ? 0x7FFFFFFF : r;
+}
+
 // Bounds on how far the rasteriser's row walk strays along one edge, in 16.16 units, from
 // the true line for a value that changes by delta over the edge's height dy: the walk steps
 // by floor(delta r / 2^16) with r = floor(2^32 / dy) (held at 2^31 - 1), so after a run pre
 // <= dy down the edge it is off by at most |delta| (2^32 - r dy) / 2^32 + dy / 2^16 + 1.
-// 0 when the step would not fit the rasteriser's 32 bits.
-static int trimesh_edge_slack(int64_t dy, int64_t delta, double* slack)
+// 0 when the step would not fit the rasteriser's 32 bits. r comes from trimesh_edge_step.
+static int trimesh_edge_slack(int64_t dy, int64_t r, int64_t delta, double* slack)
 {
     if (dy <= 0) {
         *slack = 0;   // never walked: no row lies within a level edge
         return 1;
     }
-    int64_t r = ((int64_t)1 << 32) / dy;
-    if (r > 0x7FFFFFFF)
-        r = 0x7FFFFFFF;
     int64_t mag = delta < 0 ? -delta : delta;
     if ((__int128)mag * r >= (__int128)1 << 46)
         return 0;
@@ -445,9 +484,10 @@ static int trimesh_hidden(const tri_vertex* a, const tri_vertex* b, const tri_ve
     double slack_x = 0, slack_w = 0;
     for (int e = 0; e < 3; e++) {
         int64_t dy = (int64_t)v[to[e]]->y - v[from[e]]->y;
+        int64_t r = trimesh_edge_step(dy);
         double sx, sw;
-        if (!trimesh_edge_slack(dy, (int64_t)v[to[e]]->x - v[from[e]]->x, &sx) ||
-            !trimesh_edge_slack(dy, (int64_t)v[to[e]]->w - v[from[e]]->w, &sw))
+        if (!trimesh_edge_slack(dy, r, (int64_t)v[to[e]]->x - v[from[e]]->x, &sx) ||
+            !trimesh_edge_slack(dy, r, (int64_t)v[to[e]]->w - v[from[e]]->w, &sw))
             return 0;
         slack_x = sx > slack_x ? sx : slack_x;
         slack_w = sw > slack_w ? sw : slack_w;
@@ -471,11 +511,14 @@ static int trimesh_hidden(const tri_vertex* a, const tri_vertex* b, const tri_ve
         x1 = TRI_SCREEN_W - 1;
     if (x0 > x1)
         return 1;
+    // A row's farthest stored depth, taken whole: the loop without an exit vectorises.
     for (int y = first; y < end; y++) {
         const uint16_t* z = depth + y * VGA_WIDTH;
+        uint16_t farthest = 0xFFFF;
         for (int x = x0; x <= x1; x++)
-            if (z[x] < near)
-                return 0;
+            farthest = z[x] < farthest ? z[x] : farthest;
+        if (farthest < near)
+            return 0;
     }
     return 1;
 }
@@ -513,10 +556,16 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
         }
     }
     sh.highlights = 0;
-    for (int sm = 0; sm < mesh->submesh_count && mesh->submeshes && !sh.highlights; sm++) {
-        trimesh_skin skin;
-        trimesh_skin_of(mesh, mesh->submeshes[sm].material, default_texture, &skin);
-        sh.highlights = skin.specmap != nullptr;
+    trimesh_part parts[TRIMESH_PARTS];
+    for (int sm = 0; sm < mesh->submesh_count && mesh->submeshes; sm++) {
+        if (sm < TRIMESH_PARTS) {
+            trimesh_part_of(mesh, mesh->submeshes[sm].material, default_texture, &parts[sm]);
+            sh.highlights |= parts[sm].skin.specmap != nullptr;
+        } else if (!sh.highlights) {
+            trimesh_skin skin;
+            trimesh_skin_of(mesh, mesh->submeshes[sm].material, default_texture, &skin);
+            sh.highlights = skin.specmap != nullptr;
+        }
     }
     // A spot light met for the first time derives its direction while a vertex is lit, and
     // later triangles read it: then every vertex is lit up front, in order, as it always was.
@@ -543,25 +592,21 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
         const zms_submesh* sub = &mesh->submeshes[sm];
         if (sub->index_count <= 2)
             continue;
-        uint32_t m = sub->material;
-        trimesh_skin skin;
-        trimesh_skin_of(mesh, m, default_texture, &skin);
+        trimesh_part later;
+        trimesh_part* part = sm < TRIMESH_PARTS ? &parts[sm] : &later;
+        if (sm >= TRIMESH_PARTS)
+            trimesh_part_of(mesh, sub->material, default_texture, &later);
+        else if (part->white)
+            part->skin.specmap = trimesh_white(part->skin.size);   // grown by an earlier part
+        const trimesh_skin& skin = part->skin;
         if (!skin.texels) {
             console_print("Error finding texture for mesh!!!");
             continue;
         }
-        int32_t shift = trimesh_shift(skin.size);
-        int lit_flat = skin.unlit && !skin.two_sided;
-        const uint8_t* normalmap = nullptr;
-        const uint8_t* heightmap = nullptr;
-        if (skin.mat && skin.mat->normalmap < TEX_POOL_SLOTS) {
-            const tex_normal_entry* e = &tex_normalmap_table()[skin.mat->normalmap];
-            if (e->pixels && e->width == skin.size && e->height == skin.size)
-                normalmap = e->pixels;
-        }
-        if (skin.mat)
-            heightmap = trimesh_map_for(tex_pool_slot(TEX_HEIGHTMAP, skin.mat->heightmap),
-                                        skin.size);
+        int32_t shift = part->shift;
+        int lit_flat = part->lit_flat;
+        const uint8_t* normalmap = part->normalmap;
+        const uint8_t* heightmap = part->heightmap;
         int first = sub->first_index;
         int end = first + sub->index_count;
         if (end > mesh->index_count)
