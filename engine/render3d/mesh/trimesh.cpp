@@ -176,20 +176,6 @@ static int trimesh_facing(const vec4* p0, const vec4* p1, const vec4* p2, const 
     return exact > 0 ? 1 : exact < 0 ? -1 : 0;
 }
 
-// One row of a matrix times a vector, as mat4_mul_vec4 sums it (wrapping, then >> 16).
-static inline int32_t trimesh_row(const int32_t* row, const vec4* v)
-{
-    uint64_t sum = (uint64_t)((int64_t)row[0] * v->x) + (uint64_t)((int64_t)row[1] * v->y) +
-                   (uint64_t)((int64_t)row[2] * v->z) + (uint64_t)((int64_t)row[3] * v->w);
-    return (int32_t)((int64_t)sum >> 16);
-}
-
-// x, y and z of m times v: the renderer never reads the fourth row's result.
-static inline vec3 trimesh_mul_xyz(const mat4* m, const vec4* v)
-{
-    return vec3{trimesh_row(m->m[0], v), trimesh_row(m->m[1], v), trimesh_row(m->m[2], v)};
-}
-
 // World position of vertex i: transform, scale, then the instance's position (may be null).
 static inline vec4 trimesh_world_of(const zms_mesh* mesh, int32_t scale, const vec3* position,
                                     int i)
@@ -511,14 +497,11 @@ static int trimesh_hidden(const tri_vertex* a, const tri_vertex* b, const tri_ve
         x1 = TRI_SCREEN_W - 1;
     if (x0 > x1)
         return 1;
-    // A row's farthest stored depth, taken whole: the loop without an exit vectorises.
     for (int y = first; y < end; y++) {
         const uint16_t* z = depth + y * VGA_WIDTH;
-        uint16_t farthest = 0xFFFF;
         for (int x = x0; x <= x1; x++)
-            farthest = z[x] < farthest ? z[x] : farthest;
-        if (farthest < near)
-            return 0;
+            if (z[x] < near)
+                return 0;
     }
     return 1;
 }
