@@ -212,8 +212,10 @@ static void trimesh_place(const zms_mesh* mesh, const engine_camera* camera,
 static void trimesh_project(const engine_camera* camera, const vec3* view, vec2* screen)
 {
     if (view->z > camera->near) {
-        vec4 v = {view->x, view->y, view->z, 0};
-        camera_project(camera, &v, screen);
+        // camera_project's sums, here where they inline.
+        int32_t k = fx_sdiv(camera->focal, view->z);
+        *screen = vec2{camera->centre_x + trimesh_mul(k, view->x),
+                       camera->centre_y - trimesh_mul(k, view->y)};
     } else {
         *screen = vec2{-1000 * FX_ONE, -1000 * FX_ONE};
     }
@@ -497,9 +499,14 @@ static int trimesh_hidden(const tri_vertex* a, const tri_vertex* b, const tri_ve
         x1 = TRI_SCREEN_W - 1;
     if (x0 > x1)
         return 1;
+    // Four columns a test: one branch for four compares.
     for (int y = first; y < end; y++) {
         const uint16_t* z = depth + y * VGA_WIDTH;
-        for (int x = x0; x <= x1; x++)
+        int x = x0;
+        for (; x + 3 <= x1; x += 4)
+            if ((z[x] < near) | (z[x + 1] < near) | (z[x + 2] < near) | (z[x + 3] < near))
+                return 0;
+        for (; x <= x1; x++)
             if (z[x] < near)
                 return 0;
     }
