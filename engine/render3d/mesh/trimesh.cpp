@@ -403,6 +403,15 @@ static int trimesh_edge_slack(int64_t dy, int64_t r, int64_t delta, double* slac
     return 1;
 }
 
+// The rectangle of stored depth the last hidden triangle's test read whole, and the farthest
+// depth it held there. Stored depths only grow nearer while a mesh draws, so a later triangle
+// whose rectangle lies inside and whose reach is no nearer than that is hidden as well. The
+// empty rectangle holds no other.
+struct trimesh_seen {
+    int x0, x1, y0, y1;
+    uint16_t farthest;
+};
+
 // 1 when a triangle with these screen corners (x, y and inverse depth w) draws no pixel over
 // the depth buffer as it stands: every pixel a fill path could test lies in a rectangle whose
 // stored depth is at least as near as anything the triangle can reach. A pixel is drawn only
@@ -415,7 +424,7 @@ static int trimesh_edge_slack(int64_t dy, int64_t r, int64_t delta, double* slac
 // under |q| / (|d| - 1) + 1 from the true one. Its corners then need no light and the
 // rasteriser no set-up.
 static int trimesh_hidden(const tri_vertex* a, const tri_vertex* b, const tri_vertex* c,
-                          const clip_span_buffer* clip, const uint16_t* depth)
+                          const clip_span_buffer* clip, const uint16_t* depth, trimesh_seen* seen)
 {
     constexpr int32_t COORD_LIMIT = 1 << 28;
     const tri_vertex* v[3] = {a, b, c};
@@ -499,17 +508,29 @@ static int trimesh_hidden(const tri_vertex* a, const tri_vertex* b, const tri_ve
         x1 = TRI_SCREEN_W - 1;
     if (x0 > x1)
         return 1;
-    // Four columns a test: one branch for four compares.
+    if (seen->x0 <= x0 && x1 <= seen->x1 && seen->y0 <= first && end <= seen->y1 &&
+        near <= seen->farthest)
+        return 1;
+    // Four columns a test: one branch for the farthest of four.
+    uint16_t farthest = 0xFFFF;
     for (int y = first; y < end; y++) {
         const uint16_t* z = depth + y * VGA_WIDTH;
         int x = x0;
-        for (; x + 3 <= x1; x += 4)
-            if ((z[x] < near) | (z[x + 1] < near) | (z[x + 2] < near) | (z[x + 3] < near))
+        for (; x + 3 <= x1; x += 4) {
+            uint16_t f01 = z[x] < z[x + 1] ? z[x] : z[x + 1];
+            uint16_t f23 = z[x + 2] < z[x + 3] ? z[x + 2] : z[x + 3];
+            uint16_t f = f01 < f23 ? f01 : f23;
+            if (f < near)
                 return 0;
-        for (; x <= x1; x++)
+            farthest = f < farthest ? f : farthest;
+        }
+        for (; x <= x1; x++) {
             if (z[x] < near)
                 return 0;
+            farthest = z[x] < farthest ? z[x] : farthest;
+        }
     }
+    *seen = trimesh_seen{x0, x1, first, end, farthest};
     return 1;
 }
 
@@ -578,6 +599,7 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
     tri_vertex v[3];
     memset(v, 0, sizeof v);
     int total = 0, back_culled = 0, behind = 0, drawn = 0;
+    trimesh_seen seen = {1, 0, 1, 0, 0};
     for (int sm = 0; sm < mesh->submesh_count && mesh->submeshes; sm++) {
         const zms_submesh* sub = &mesh->submeshes[sm];
         if (sub->index_count <= 2)
@@ -634,7 +656,7 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
                 v[c].y = s.screen[idx[c]].y;
                 v[c].w = s.w[idx[c]];
             }
-            if (trimesh_hidden(&v[0], &v[1], &v[2], clip, depth))
+            if (trimesh_hidden(&v[0], &v[1], &v[2], clip, depth, &seen))
                 continue;
             const uint8_t* texels = skin.texels;
             int32_t size = skin.size, tri_shift = shift;

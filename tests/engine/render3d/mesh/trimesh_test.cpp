@@ -388,6 +388,35 @@ TEST_F(TriMesh, StoredDepthDecidesAlonePixelByPixel)
     EXPECT_EQ(target.pixels[120 * 320 + last - 1], 0xEE);
 }
 
+TEST_F(TriMesh, HiddenTriangleLeavesANearerOneInsideItDrawn)
+{
+    // Stored depth 600 (about 3.4 away), 700 round the middle: a large triangle at depth 4.0
+    // draws nothing; a small one within its rectangle, its middle covered, at 4.0 and then at
+    // 3.0, draws round that middle only when nearer.
+    for (int32_t z : {4 * FX_ONE, 3 * FX_ONE}) {
+        vertices = {vec4{-2 * FX_ONE, -2 * FX_ONE, 4 * FX_ONE, FX_ONE},
+                    vec4{2 * FX_ONE, -2 * FX_ONE, 4 * FX_ONE, FX_ONE},
+                    vec4{0, 2 * FX_ONE, 4 * FX_ONE, FX_ONE},
+                    vec4{-FX_ONE / 4, -FX_ONE / 4, z, FX_ONE},
+                    vec4{FX_ONE / 4, -FX_ONE / 4, z, FX_ONE},
+                    vec4{0, FX_ONE / 4, z, FX_ONE}};
+        indices = {0, 2, 1, 3, 5, 4};
+        build();
+        trimesh_set_cull_mode(0);
+        memset(target.pixels, 0xEE, 320 * 240);
+        uint16_t* depth = vga_depth_buffer();
+        for (int i = 0; i < 320 * 240; i++) {
+            int x = i % 320, y = i / 320;
+            depth[i] = x >= 155 && x <= 165 && y >= 115 && y <= 130 ? 700 : 600;
+        }
+        draw(plain);
+        int drawn = 0;
+        for (int i = 0; i < 320 * 240; i++)
+            drawn += target.pixels[i] != 0xEE;
+        EXPECT_EQ(drawn > 0, z == 3 * FX_ONE) << z;
+    }
+}
+
 TEST(TriMeshNormals, FlatSquareGetsUpOrDownNormals)
 {
     vec4 pose[4] = {{0, 0, 0, FX_ONE}, {FX_ONE, 0, 0, FX_ONE}, {0, 0, FX_ONE, FX_ONE},
