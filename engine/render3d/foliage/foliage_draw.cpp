@@ -54,14 +54,14 @@ static float foliage_fade(float d, float start, float end)
     return (2 * t - 3) * t * t;
 }
 
-static void foliage_view(const foliage_frame* fr, int32_t x, int32_t y, int32_t z, vec4* v)
+static vec3 foliage_view(const foliage_frame* fr, int32_t x, int32_t y, int32_t z)
 {
     vec4 p = {x, y, z, FX_ONE};
-    camera_to_view(fr->camera, &p, v);
+    return trimesh_mul_xyz(&fr->camera->view, &p);
 }
 
 // 1 when a sphere of radius r round the view-space point may reach the screen.
-static int foliage_in_frustum(const foliage_frame* fr, const vec4* v, float r)
+static int foliage_in_frustum(const foliage_frame* fr, const vec3* v, float r)
 {
     float vx = foliage_f(v->x), vy = foliage_f(v->y), vz = foliage_f(v->z);
     if (vz + r < FOLIAGE_NEAR)
@@ -72,7 +72,7 @@ static int foliage_in_frustum(const foliage_frame* fr, const vec4* v, float r)
 
 // 1 when the plant at view-space base v, radius r and height h lies wholly behind what the
 // depth buffer already holds (larger stored values are nearer).
-static int foliage_occluded(const foliage_frame* fr, const vec4* v, int32_t r, int32_t h)
+static int foliage_occluded(const foliage_frame* fr, const vec3* v, int32_t r, int32_t h)
 {
     const uint16_t* depth = vga_depth_buffer();
     if (!depth || v->z <= 2 * FX_ONE || (int64_t)v->z - r <= 9830)
@@ -103,14 +103,13 @@ static int foliage_occluded(const foliage_frame* fr, const vec4* v, int32_t r, i
 // Frustum and depth tests shared by every plant; the plant's kind made ready to draw.
 static foliage_kind* foliage_visible(const foliage_frame* fr, const foliage_inst* f, int family, float centre_lift)
 {
-    vec4 v;
     int32_t lifted = (int32_t)(f->y + (int64_t)f->height * centre_lift);
-    foliage_view(fr, f->x, lifted, f->z, &v);
+    vec3 v = foliage_view(fr, f->x, lifted, f->z);
     if (!foliage_in_frustum(fr, &v, foliage_f(f->radius)))
         return nullptr;
     // Bushes and grass test the frustum at the base itself: the view point is already there.
     if (lifted != f->y)
-        foliage_view(fr, f->x, f->y, f->z, &v);
+        v = foliage_view(fr, f->x, f->y, f->z);
     if (foliage_occluded(fr, &v, f->radius, f->height))
         return nullptr;
     foliage_kind* kd = foliage_kind_get(family, f->kind);
@@ -219,9 +218,9 @@ static int foliage_cell_visible(const foliage_frame* fr, const foliage_cell* c, 
     float hy = (foliage_f(c->box[4]) - foliage_f(c->box[1])) / 2;
     float hz = (foliage_f(c->box[5]) - foliage_f(c->box[2])) / 2;
     float j = hx + hy + hz;
-    vec4 v;
-    foliage_view(fr, (int32_t)(((int64_t)c->box[0] + c->box[3]) / 2), (int32_t)(((int64_t)c->box[1] + c->box[4]) / 2),
-                 (int32_t)(((int64_t)c->box[2] + c->box[5]) / 2), &v);
+    vec3 v = foliage_view(fr, (int32_t)(((int64_t)c->box[0] + c->box[3]) / 2),
+                          (int32_t)(((int64_t)c->box[1] + c->box[4]) / 2),
+                          (int32_t)(((int64_t)c->box[2] + c->box[5]) / 2));
     float vx = foliage_f(v.x), vy = foliage_f(v.y), vz = foliage_f(v.z);
     if (vz + j < FOLIAGE_NEAR || vz - j > dmax)
         return 0;

@@ -176,20 +176,6 @@ static int trimesh_facing(const vec4* p0, const vec4* p1, const vec4* p2, const 
     return exact > 0 ? 1 : exact < 0 ? -1 : 0;
 }
 
-// One row of a matrix times a vector, as mat4_mul_vec4 sums it (wrapping, then >> 16).
-static inline int32_t trimesh_row(const int32_t* row, const vec4* v)
-{
-    uint64_t sum = (uint64_t)((int64_t)row[0] * v->x) + (uint64_t)((int64_t)row[1] * v->y) +
-                   (uint64_t)((int64_t)row[2] * v->z) + (uint64_t)((int64_t)row[3] * v->w);
-    return (int32_t)((int64_t)sum >> 16);
-}
-
-// x, y and z of m times v: the renderer never reads the fourth row's result.
-static inline vec3 trimesh_mul_xyz(const mat4* m, const vec4* v)
-{
-    return vec3{trimesh_row(m->m[0], v), trimesh_row(m->m[1], v), trimesh_row(m->m[2], v)};
-}
-
 // World position of vertex i: transform, scale, then the instance's position (may be null).
 static inline vec4 trimesh_world_of(const zms_mesh* mesh, int32_t scale, const vec3* position,
                                     int i)
@@ -226,8 +212,10 @@ static void trimesh_place(const zms_mesh* mesh, const engine_camera* camera,
 static void trimesh_project(const engine_camera* camera, const vec3* view, vec2* screen)
 {
     if (view->z > camera->near) {
-        vec4 v = {view->x, view->y, view->z, 0};
-        camera_project(camera, &v, screen);
+        // camera_project's sums, here where they inline.
+        int32_t k = fx_sdiv(camera->focal, view->z);
+        *screen = vec2{camera->centre_x + trimesh_mul(k, view->x),
+                       camera->centre_y - trimesh_mul(k, view->y)};
     } else {
         *screen = vec2{-1000 * FX_ONE, -1000 * FX_ONE};
     }
@@ -293,6 +281,39 @@ static void trimesh_skin_of(const zms_mesh* mesh, uint32_t m, const uint8_t* fal
     }
 }
 
+// Everything a submesh's triangles draw with besides their corners.
+struct trimesh_part {
+    trimesh_skin skin;
+    int32_t shift;
+    int lit_flat;
+    int white;   // the highlight map is the stand-in, which may move when it grows
+    const uint8_t* normalmap;
+    const uint8_t* heightmap;
+};
+
+// Submeshes whose parts are resolved once per draw; later ones are resolved as they come.
+constexpr int TRIMESH_PARTS = 16;
+
+static void trimesh_part_of(const zms_mesh* mesh, uint32_t m, const uint8_t* fallback,
+                            trimesh_part* part)
+{
+    trimesh_skin* skin = &part->skin;
+    trimesh_skin_of(mesh, m, fallback, skin);
+    part->shift = trimesh_shift(skin->size);
+    part->lit_flat = skin->unlit && !skin->two_sided;
+    part->white = skin->specmap && skin->specmap == trimesh_white_map;
+    part->normalmap = nullptr;
+    part->heightmap = nullptr;
+    if (skin->mat && skin->mat->normalmap < TEX_POOL_SLOTS) {
+        const tex_normal_entry* e = &tex_normalmap_table()[skin->mat->normalmap];
+        if (e->pixels && e->width == skin->size && e->height == skin->size)
+            part->normalmap = e->pixels;
+    }
+    if (skin->mat)
+        part->heightmap =
+            trimesh_map_for(tex_pool_slot(TEX_HEIGHTMAP, skin->mat->heightmap), skin->size);
+}
+
 // What lighting a vertex needs besides the vertex itself.
 struct trimesh_shading {
     const zms_mesh* mesh;
@@ -354,20 +375,26 @@ static void trimesh_light_vertex(const trimesh_shading* sh, const trimesh_scratc
     s->spec[i] = spec;
 }
 
+// floor(2^32 / dy), held at 2^31 - 1; 0 for an edge never walked.
+static int64_t trimesh_edge_step(int64_t dy)
+{
+    if (dy <= 0)
+        return 0;
+    int64_t r = ((int64_t)1 << 32) / dy;
+    return r > 0x7FFFFFFF ? 0x7FFFFFFF : r;
+}
+
 // Bounds on how far the rasteriser's row walk strays along one edge, in 16.16 units, from
 // the true line for a value that changes by delta over the edge's height dy: the walk steps
 // by floor(delta r / 2^16) with r = floor(2^32 / dy) (held at 2^31 - 1), so after a run pre
 // <= dy down the edge it is off by at most |delta| (2^32 - r dy) / 2^32 + dy / 2^16 + 1.
-// 0 when the step would not fit the rasteriser's 32 bits.
-static int trimesh_edge_slack(int64_t dy, int64_t delta, double* slack)
+// 0 when the step would not fit the rasteriser's 32 bits. r comes from trimesh_edge_step.
+static int trimesh_edge_slack(int64_t dy, int64_t r, int64_t delta, double* slack)
 {
     if (dy <= 0) {
         *slack = 0;   // never walked: no row lies within a level edge
         return 1;
     }
-    int64_t r = ((int64_t)1 << 32) / dy;
-    if (r > 0x7FFFFFFF)
-        r = 0x7FFFFFFF;
     int64_t mag = delta < 0 ? -delta : delta;
     if ((__int128)mag * r >= (__int128)1 << 46)
         return 0;
@@ -375,6 +402,15 @@ static int trimesh_edge_slack(int64_t dy, int64_t delta, double* slack)
     *slack = (double)mag * rest / 4294967296.0 + (double)dy / 65536.0 + 1.0;
     return 1;
 }
+
+// The rectangle of stored depth the last hidden triangle's test read whole, and the farthest
+// depth it held there. Stored depths only grow nearer while a mesh draws, so a later triangle
+// whose rectangle lies inside and whose reach is no nearer than that is hidden as well. The
+// empty rectangle holds no other.
+struct trimesh_seen {
+    int x0, x1, y0, y1;
+    uint16_t farthest;
+};
 
 // 1 when a triangle with these screen corners (x, y and inverse depth w) draws no pixel over
 // the depth buffer as it stands: every pixel a fill path could test lies in a rectangle whose
@@ -388,7 +424,7 @@ static int trimesh_edge_slack(int64_t dy, int64_t delta, double* slack)
 // under |q| / (|d| - 1) + 1 from the true one. Its corners then need no light and the
 // rasteriser no set-up.
 static int trimesh_hidden(const tri_vertex* a, const tri_vertex* b, const tri_vertex* c,
-                          const clip_span_buffer* clip, const uint16_t* depth)
+                          const clip_span_buffer* clip, const uint16_t* depth, trimesh_seen* seen)
 {
     constexpr int32_t COORD_LIMIT = 1 << 28;
     const tri_vertex* v[3] = {a, b, c};
@@ -445,9 +481,10 @@ static int trimesh_hidden(const tri_vertex* a, const tri_vertex* b, const tri_ve
     double slack_x = 0, slack_w = 0;
     for (int e = 0; e < 3; e++) {
         int64_t dy = (int64_t)v[to[e]]->y - v[from[e]]->y;
+        int64_t r = trimesh_edge_step(dy);
         double sx, sw;
-        if (!trimesh_edge_slack(dy, (int64_t)v[to[e]]->x - v[from[e]]->x, &sx) ||
-            !trimesh_edge_slack(dy, (int64_t)v[to[e]]->w - v[from[e]]->w, &sw))
+        if (!trimesh_edge_slack(dy, r, (int64_t)v[to[e]]->x - v[from[e]]->x, &sx) ||
+            !trimesh_edge_slack(dy, r, (int64_t)v[to[e]]->w - v[from[e]]->w, &sw))
             return 0;
         slack_x = sx > slack_x ? sx : slack_x;
         slack_w = sw > slack_w ? sw : slack_w;
@@ -471,12 +508,29 @@ static int trimesh_hidden(const tri_vertex* a, const tri_vertex* b, const tri_ve
         x1 = TRI_SCREEN_W - 1;
     if (x0 > x1)
         return 1;
+    if (seen->x0 <= x0 && x1 <= seen->x1 && seen->y0 <= first && end <= seen->y1 &&
+        near <= seen->farthest)
+        return 1;
+    // Four columns a test: one branch for the farthest of four.
+    uint16_t farthest = 0xFFFF;
     for (int y = first; y < end; y++) {
         const uint16_t* z = depth + y * VGA_WIDTH;
-        for (int x = x0; x <= x1; x++)
+        int x = x0;
+        for (; x + 3 <= x1; x += 4) {
+            uint16_t f01 = z[x] < z[x + 1] ? z[x] : z[x + 1];
+            uint16_t f23 = z[x + 2] < z[x + 3] ? z[x + 2] : z[x + 3];
+            uint16_t f = f01 < f23 ? f01 : f23;
+            if (f < near)
+                return 0;
+            farthest = f < farthest ? f : farthest;
+        }
+        for (; x <= x1; x++) {
             if (z[x] < near)
                 return 0;
+            farthest = z[x] < farthest ? z[x] : farthest;
+        }
     }
+    *seen = trimesh_seen{x0, x1, first, end, farthest};
     return 1;
 }
 
@@ -513,10 +567,16 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
         }
     }
     sh.highlights = 0;
-    for (int sm = 0; sm < mesh->submesh_count && mesh->submeshes && !sh.highlights; sm++) {
-        trimesh_skin skin;
-        trimesh_skin_of(mesh, mesh->submeshes[sm].material, default_texture, &skin);
-        sh.highlights = skin.specmap != nullptr;
+    trimesh_part parts[TRIMESH_PARTS];
+    for (int sm = 0; sm < mesh->submesh_count && mesh->submeshes; sm++) {
+        if (sm < TRIMESH_PARTS) {
+            trimesh_part_of(mesh, mesh->submeshes[sm].material, default_texture, &parts[sm]);
+            sh.highlights |= parts[sm].skin.specmap != nullptr;
+        } else if (!sh.highlights) {
+            trimesh_skin skin;
+            trimesh_skin_of(mesh, mesh->submeshes[sm].material, default_texture, &skin);
+            sh.highlights = skin.specmap != nullptr;
+        }
     }
     // A spot light met for the first time derives its direction while a vertex is lit, and
     // later triangles read it: then every vertex is lit up front, in order, as it always was.
@@ -539,29 +599,26 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
     tri_vertex v[3];
     memset(v, 0, sizeof v);
     int total = 0, back_culled = 0, behind = 0, drawn = 0;
+    trimesh_seen seen = {1, 0, 1, 0, 0};
     for (int sm = 0; sm < mesh->submesh_count && mesh->submeshes; sm++) {
         const zms_submesh* sub = &mesh->submeshes[sm];
         if (sub->index_count <= 2)
             continue;
-        uint32_t m = sub->material;
-        trimesh_skin skin;
-        trimesh_skin_of(mesh, m, default_texture, &skin);
+        trimesh_part later;
+        trimesh_part* part = sm < TRIMESH_PARTS ? &parts[sm] : &later;
+        if (sm >= TRIMESH_PARTS)
+            trimesh_part_of(mesh, sub->material, default_texture, &later);
+        else if (part->white)
+            part->skin.specmap = trimesh_white(part->skin.size);   // grown by an earlier part
+        const trimesh_skin& skin = part->skin;
         if (!skin.texels) {
             console_print("Error finding texture for mesh!!!");
             continue;
         }
-        int32_t shift = trimesh_shift(skin.size);
-        int lit_flat = skin.unlit && !skin.two_sided;
-        const uint8_t* normalmap = nullptr;
-        const uint8_t* heightmap = nullptr;
-        if (skin.mat && skin.mat->normalmap < TEX_POOL_SLOTS) {
-            const tex_normal_entry* e = &tex_normalmap_table()[skin.mat->normalmap];
-            if (e->pixels && e->width == skin.size && e->height == skin.size)
-                normalmap = e->pixels;
-        }
-        if (skin.mat)
-            heightmap = trimesh_map_for(tex_pool_slot(TEX_HEIGHTMAP, skin.mat->heightmap),
-                                        skin.size);
+        int32_t shift = part->shift;
+        int lit_flat = part->lit_flat;
+        const uint8_t* normalmap = part->normalmap;
+        const uint8_t* heightmap = part->heightmap;
         int first = sub->first_index;
         int end = first + sub->index_count;
         if (end > mesh->index_count)
@@ -599,7 +656,7 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
                 v[c].y = s.screen[idx[c]].y;
                 v[c].w = s.w[idx[c]];
             }
-            if (trimesh_hidden(&v[0], &v[1], &v[2], clip, depth))
+            if (trimesh_hidden(&v[0], &v[1], &v[2], clip, depth, &seen))
                 continue;
             const uint8_t* texels = skin.texels;
             int32_t size = skin.size, tri_shift = shift;

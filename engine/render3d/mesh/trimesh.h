@@ -14,6 +14,21 @@ struct tex_slot;
 
 constexpr int TRIMESH_FIXED_VERTICES = 512;   // larger meshes take heap scratch for the call
 
+// One row of a matrix times a vector, as mat4_mul_vec4 sums it (wrapping, then >> 16).
+inline int32_t trimesh_row(const int32_t* row, const vec4* v)
+{
+    uint64_t sum = (uint64_t)((int64_t)row[0] * v->x) + (uint64_t)((int64_t)row[1] * v->y) +
+                   (uint64_t)((int64_t)row[2] * v->z) + (uint64_t)((int64_t)row[3] * v->w);
+    return (int32_t)((int64_t)sum >> 16);
+}
+
+// x, y and z of m times v, for the per-vertex and per-plant loops that never read the fourth
+// row's result; here whole so that it inlines.
+inline vec3 trimesh_mul_xyz(const mat4* m, const vec4* v)
+{
+    return vec3{trimesh_row(m->m[0], v), trimesh_row(m->m[1], v), trimesh_row(m->m[2], v)};
+}
+
 // Draws the mesh; position (may be null) is added after transform and scale; the default
 // texture (64 x 64, may be null) stands in for a missing one.
 void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_target* target,

@@ -1,6 +1,7 @@
 // The triangle-mesh renderer: cull modes, near-plane drops counted in the diagnostic line,
-// the default texture and its absence, large meshes, a fixed lit frame of every material path
-// whose pixels and depth must not change, recomputed normals and tags.
+// the default texture and its absence, large meshes, meshes of many submeshes, a fixed lit
+// frame of every material path whose pixels and depth must not change, recomputed normals
+// and tags.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -181,6 +182,46 @@ TEST_F(TriMesh, LargeMeshesDrawFromScratchOfTheirOwn)
 }
 
 
+TEST_F(TriMesh, EverySubmeshDrawsWithItsOwnMaterialHoweverManyThereAre)
+{
+    // Twenty triangles, each its own submesh, every third one textured through a material and
+    // the rest through the default texture: the whole mesh draws what its submeshes drawn one
+    // by one draw, past the first sixteen too.
+    constexpr int COUNT = 20, MAT = 701, TEX = 500;
+    for (int i = 0; i < COUNT; i++)
+        add_triangle(((i % 5) - 2) * FX_ONE * 3 / 2, ((i / 5) - 2) * FX_ONE * 3 / 2 + FX_ONE / 2,
+                     9 * FX_ONE, 1);
+    build();
+    std::vector<zms_submesh> subs;
+    for (int i = 0; i < COUNT; i++)
+        subs.push_back(zms_submesh{(uint16_t)(3 * i), 3, (uint16_t)(i % 3 == 1 ? MAT : 800), 0});
+    static uint8_t texels[64 * 64];
+    for (uint8_t& p : texels)
+        p = (uint8_t)next();
+    tex_pool(TEX_ALBEDO)[TEX] = tex_slot{0, nullptr, 64, 64, texels, nullptr};
+    static char name[] = "SHARD";
+    material* m = mat_get(mat_slot_reset(MAT));
+    m->name = name;
+    m->texture = TEX;
+    m->roughness = 90;
+
+    auto frame = [&](int one_by_one) {
+        memset(target.pixels, 0xEE, 320 * 240);
+        vga_clear_depth();
+        for (int i = 0; i < (one_by_one ? COUNT : 1); i++) {
+            mesh.submeshes = one_by_one ? &subs[i] : subs.data();
+            mesh.submesh_count = (uint16_t)(one_by_one ? 1 : COUNT);
+            draw(plain);
+        }
+        return test_frame_depth_hash(target.pixels, TEST_FNV_BASIS);
+    };
+    uint32_t whole = frame(0), apart = frame(1);
+    mat_slot_reset(MAT);
+    tex_pool(TEX_ALBEDO)[TEX] = tex_slot{};
+    EXPECT_EQ(whole, apart);
+    EXPECT_TRUE(centre_drawn());
+}
+
 TEST_F(TriMesh, LitFramesOfEveryMaterialPathKeepTheirPixelsAndDepth)
 {
     // A lumpy ball with normals and texture coordinates, one band of rings per material: no
@@ -345,6 +386,35 @@ TEST_F(TriMesh, StoredDepthDecidesAlonePixelByPixel)
     draw(plain);
     EXPECT_NE(target.pixels[120 * 320 + last], 0xEE) << last;
     EXPECT_EQ(target.pixels[120 * 320 + last - 1], 0xEE);
+}
+
+TEST_F(TriMesh, HiddenTriangleLeavesANearerOneInsideItDrawn)
+{
+    // Stored depth 600 (about 3.4 away), 700 round the middle: a large triangle at depth 4.0
+    // draws nothing; a small one within its rectangle, its middle covered, at 4.0 and then at
+    // 3.0, draws round that middle only when nearer.
+    for (int32_t z : {4 * FX_ONE, 3 * FX_ONE}) {
+        vertices = {vec4{-2 * FX_ONE, -2 * FX_ONE, 4 * FX_ONE, FX_ONE},
+                    vec4{2 * FX_ONE, -2 * FX_ONE, 4 * FX_ONE, FX_ONE},
+                    vec4{0, 2 * FX_ONE, 4 * FX_ONE, FX_ONE},
+                    vec4{-FX_ONE / 4, -FX_ONE / 4, z, FX_ONE},
+                    vec4{FX_ONE / 4, -FX_ONE / 4, z, FX_ONE},
+                    vec4{0, FX_ONE / 4, z, FX_ONE}};
+        indices = {0, 2, 1, 3, 5, 4};
+        build();
+        trimesh_set_cull_mode(0);
+        memset(target.pixels, 0xEE, 320 * 240);
+        uint16_t* depth = vga_depth_buffer();
+        for (int i = 0; i < 320 * 240; i++) {
+            int x = i % 320, y = i / 320;
+            depth[i] = x >= 155 && x <= 165 && y >= 115 && y <= 130 ? 700 : 600;
+        }
+        draw(plain);
+        int drawn = 0;
+        for (int i = 0; i < 320 * 240; i++)
+            drawn += target.pixels[i] != 0xEE;
+        EXPECT_EQ(drawn > 0, z == 3 * FX_ONE) << z;
+    }
 }
 
 TEST(TriMeshNormals, FlatSquareGetsUpOrDownNormals)
