@@ -155,8 +155,9 @@ static bench_result bench_run(scene3d* s, int code)
     return r;
 }
 
-// The whole frame through world_draw itself, for the headline figure.
-static double bench_world_draw(scene3d* s)
+// The whole frame through world_draw itself, for the headline figure; with checksum, each
+// frame's pixels and depth are folded into it (a separate, untimed pass).
+static double bench_world_draw(scene3d* s, uint32_t* checksum)
 {
     double start = bench_now();
     for (int f = 0; f < BENCH_FRAMES; f++) {
@@ -165,23 +166,10 @@ static double bench_world_draw(scene3d* s)
         vga_clear(0, 320 * 240);
         vga_clear_depth();
         world_draw(&s->camera, &s->target, nullptr);
+        if (checksum)
+            *checksum = test_frame_depth_hash(s->target.pixels, *checksum);
     }
     return BENCH_FRAMES / (bench_now() - start);
-}
-
-// The same path untimed, each frame's pixels and depth folded into one checksum.
-static uint32_t bench_checksum(scene3d* s)
-{
-    uint32_t h = TEST_FNV_BASIS;
-    for (int f = 0; f < BENCH_FRAMES; f++) {
-        bench_place(&s->camera, f);
-        engine_timer()->frames++;
-        vga_clear(0, 320 * 240);
-        vga_clear_depth();
-        world_draw(&s->camera, &s->target, nullptr);
-        h = test_frame_depth_hash(s->target.pixels, h);
-    }
-    return h;
 }
 
 int main(int argc, char** argv)
@@ -211,8 +199,10 @@ int main(int argc, char** argv)
     bench_run(&scene, 0);   // warm the caches and relight once
     bench_result walk = bench_run(&scene, 0);
     bench_result code = bench_run(&scene, 1);
-    double whole = bench_world_draw(&scene);
-    uint32_t sum = checksum ? bench_checksum(&scene) : 0;
+    double whole = bench_world_draw(&scene, nullptr);
+    uint32_t sum = TEST_FNV_BASIS;
+    if (checksum)
+        bench_world_draw(&scene, &sum);
     bench_quiet_end(quiet);
 
     printf("world: %u triangles, %u brushes, %u nodes, %u code bytes; %d frames of a fixed path\n",
