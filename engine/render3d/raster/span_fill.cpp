@@ -204,6 +204,7 @@ static void span_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
     const int32_t dw = g->ddx[TRI_W];
     const int32_t duw = g->ddx[TRI_UW];
     const int32_t dvw = g->ddx[TRI_VW];
+    const uint32_t* recip = raster_recip_table();
 
     tri_walk walk;
     tri_walk_begin_of<TRI_ATTR_SPANS>(&walk, g);
@@ -218,7 +219,7 @@ static void span_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
         int32_t w = row.attr[TRI_W];
         int32_t light = row.attr[TRI_LIGHT];
         int32_t spec = k.specmap ? row.attr[TRI_SPEC] : 0;
-        int32_t z = fx_recip(span_raise(w));
+        int32_t z = fx_recip_in(recip, span_raise(w));
         int32_t u = tri_mul(uw, z);
         int32_t v = tri_mul(vw, z);
         int x = row.x_start;
@@ -228,7 +229,7 @@ static void span_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
             int32_t uw_end = span_add(uw, (int32_t)((uint32_t)duw * (uint32_t)n));
             int32_t vw_end = span_add(vw, (int32_t)((uint32_t)dvw * (uint32_t)n));
             int32_t w_end = span_raise(span_add(w, (int32_t)((uint32_t)dw * (uint32_t)n)));
-            int32_t z_end = fx_recip(w_end);
+            int32_t z_end = fx_recip_in(recip, w_end);
             int32_t u_end = tri_mul(uw_end, z_end);
             int32_t v_end = tri_mul(vw_end, z_end);
             int32_t du = 0, dv = 0;
