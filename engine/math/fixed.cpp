@@ -151,17 +151,7 @@ fixed fx_mul_round(fixed a, fixed b)
 
 fixed fx_recip(fixed x)
 {
-    const uint32_t* table = raster_recip_table();
-    if (x <= 0)
-        x = 1;
-    if (x > 0xFFFDF)
-        return (fixed)table[RASTER_RECIP_ENTRIES - 1];
-    int32_t i = x >> 5;
-    if (i == 0)
-        return (fixed)table[1];
-    int64_t lo = table[i];
-    int64_t hi = table[i + 1];
-    return (fixed)(lo + (((hi - lo) * (x & 31)) >> 5));
+    return fx_recip_in(raster_recip_table(), x);
 }
 
 uint64_t fx_isqrt(uint64_t value)

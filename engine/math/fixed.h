@@ -86,6 +86,24 @@ fixed fx_div_fast(fixed a, fixed b);       // reciprocal of b's whole part
 fixed fx_div_fast_raw(fixed a, fixed b);   // the same without the saturation test
 fixed fx_mul_round(fixed a, fixed b);
 fixed fx_recip(fixed x);                   // about 1/x from the raster reciprocal table
+
+// fx_recip from the table the caller fetched once (raster_recip_table), for the span loops that
+// take one reciprocal a run: entries x >> 5 and the next, interpolated by x's low five bits;
+// beyond 0xFFFDF the table's last entry.
+inline fixed fx_recip_in(const uint32_t* table, fixed x)
+{
+    if (x <= 0)
+        x = 1;
+    if (x > 0xFFFDF)
+        return (fixed)table[(0xFFFDF >> 5) + 1];
+    int32_t i = x >> 5;
+    if (i == 0)
+        return (fixed)table[1];
+    int64_t lo = table[i];
+    int64_t hi = table[i + 1];
+    return (fixed)(lo + (((hi - lo) * (x & 31)) >> 5));
+}
+
 uint64_t fx_isqrt(uint64_t value);         // whole square root, rounded down
 
 // The root of x, rounded down, 0 for x <= 0. x << 16 is below 2^47, where the double holds it

@@ -2,7 +2,8 @@
 // light level per span, a per-pixel depth test, and four small loops.
 // Loops a and b run with the constants that span_patch set for the current triangle; loops c
 // and d take every constant as an argument. Both pairs draw the same pixels. The loops are
-// this file's own, so that each row's run is drawn in place rather than through a call.
+// this file's own, so that each row's run is drawn in place rather than through a call, and
+// the loop and the depth test are settled once per triangle rather than on every row.
 #include "engine/core/engine.h"
 #include "engine/render3d/effects/clipspan.h"
 #include "engine/render3d/raster/tri.h"
@@ -39,13 +40,15 @@ static inline uint8_t fast_texel(const uint8_t* texels, const uint8_t* shade, ui
     return shade[texels[((v_sh >> 16) & mask_sh) + ((u >> 16) & tex_mask)]];
 }
 
-// One pixel with its own depth test.
+// One pixel with its own depth test; DEPTH says whether there is a depth buffer, so that the
+// test is settled once per triangle.
+template <bool DEPTH>
 static inline void fast_pixel(uint8_t* dst, uint16_t* zbuf, int i, uint32_t u, uint32_t v_sh,
                               uint32_t z11, const uint8_t* texels, const uint8_t* shade,
                               uint32_t tex_mask, uint32_t mask_sh)
 {
     uint16_t d16 = (uint16_t)(z11 >> 16);
-    if (zbuf) {
+    if (DEPTH) {
         if (d16 <= zbuf[i])
             return;
         zbuf[i] = d16;
@@ -54,12 +57,13 @@ static inline void fast_pixel(uint8_t* dst, uint16_t* zbuf, int i, uint32_t u, u
 }
 
 // A pair of pixels from one sample and one depth test.
+template <bool DEPTH>
 static inline void fast_pair(uint8_t* dst, uint16_t* zbuf, int i, uint32_t u, uint32_t v_sh,
                              uint32_t z11, const uint8_t* texels, const uint8_t* shade,
                              uint32_t tex_mask, uint32_t mask_sh)
 {
     uint16_t d16 = (uint16_t)(z11 >> 16);
-    if (zbuf) {
+    if (DEPTH) {
         if (d16 <= zbuf[i])
             return;
         zbuf[i] = d16;
@@ -72,55 +76,58 @@ static inline void fast_pair(uint8_t* dst, uint16_t* zbuf, int i, uint32_t u, ui
 
 // The patched loops take the constants as span_patch left them for the triangle. Every loop
 // draws count >= 1 pixels, with the pointers tri_fill_fast has checked.
+template <bool DEPTH>
 static inline void span_tex_z_a(const fast_patch& k, uint8_t* dst, uint16_t* zbuf, int32_t count,
                                 uint32_t u, uint32_t v_sh, uint32_t z11, const uint8_t* texels,
                                 const uint8_t* shade)
 {
     int i = 0;
     for (; count - i >= 4; i += 4) {
-        fast_pixel(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
-        fast_pixel(dst, zbuf, i + 1, u + k.du, v_sh + k.dv_sh, z11 + k.dz11, texels, shade,
-                   k.tex_mask, k.mask_sh);
-        fast_pixel(dst, zbuf, i + 2, u + k.du2, v_sh + k.dv_sh2, z11 + k.dz11_2, texels, shade,
-                   k.tex_mask, k.mask_sh);
-        fast_pixel(dst, zbuf, i + 3, u + k.du2 + k.du, v_sh + k.dv_sh2 + k.dv_sh, z11 + k.dz11_3,
-                   texels, shade, k.tex_mask, k.mask_sh);
+        fast_pixel<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
+        fast_pixel<DEPTH>(dst, zbuf, i + 1, u + k.du, v_sh + k.dv_sh, z11 + k.dz11, texels, shade,
+                          k.tex_mask, k.mask_sh);
+        fast_pixel<DEPTH>(dst, zbuf, i + 2, u + k.du2, v_sh + k.dv_sh2, z11 + k.dz11_2, texels,
+                          shade, k.tex_mask, k.mask_sh);
+        fast_pixel<DEPTH>(dst, zbuf, i + 3, u + k.du2 + k.du, v_sh + k.dv_sh2 + k.dv_sh,
+                          z11 + k.dz11_3, texels, shade, k.tex_mask, k.mask_sh);
         u += 2 * k.du2;
         v_sh += 2 * k.dv_sh2;
         z11 += k.dz11_4;
     }
     for (; i < count; i++) {
-        fast_pixel(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
+        fast_pixel<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
         u += k.du;
         v_sh += k.dv_sh;
         z11 += k.dz11;
     }
 }
 
+template <bool DEPTH>
 static inline void span_tex_z_b(const fast_patch& k, uint8_t* dst, uint16_t* zbuf, int32_t count,
                                 uint32_t u, uint32_t v_sh, uint32_t z11, const uint8_t* texels,
                                 const uint8_t* shade)
 {
     int i = 0;
     for (; count - i >= 4; i += 4) {
-        fast_pair(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
-        fast_pair(dst, zbuf, i + 2, u + k.du2, v_sh + k.dv_sh2, z11 + k.dz11_2, texels, shade,
-                  k.tex_mask, k.mask_sh);
+        fast_pair<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
+        fast_pair<DEPTH>(dst, zbuf, i + 2, u + k.du2, v_sh + k.dv_sh2, z11 + k.dz11_2, texels,
+                         shade, k.tex_mask, k.mask_sh);
         u += 2 * k.du2;
         v_sh += 2 * k.dv_sh2;
         z11 += k.dz11_4;
     }
     if (count - i >= 2) {
-        fast_pair(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
+        fast_pair<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
         u += k.du2;
         v_sh += k.dv_sh2;
         z11 += k.dz11_2;
         i += 2;
     }
     if (i < count)
-        fast_pixel(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
+        fast_pixel<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
 }
 
+template <bool DEPTH>
 static inline void span_tex_c(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u,
                               uint32_t v_sh, int32_t du, int32_t dv_sh, uint32_t z11, int32_t dz11,
                               const uint8_t* texels, const uint8_t* shade, uint32_t tex_mask,
@@ -128,13 +135,14 @@ static inline void span_tex_c(uint8_t* dst, uint16_t* zbuf, int32_t count, uint3
 {
     // Stepped by addition: the same values modulo 2^32 as start + i x step.
     for (int i = 0; i < count; i++) {
-        fast_pixel(dst, zbuf, i, u, v_sh, z11, texels, shade, tex_mask, mask_sh);
+        fast_pixel<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, tex_mask, mask_sh);
         u += (uint32_t)du;
         v_sh += (uint32_t)dv_sh;
         z11 += (uint32_t)dz11;
     }
 }
 
+template <bool DEPTH>
 static inline void span_tex_d(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u,
                               uint32_t v_sh, int32_t du, int32_t dv_sh, uint32_t z11, int32_t dz11,
                               const uint8_t* texels, const uint8_t* shade, uint32_t tex_mask,
@@ -143,35 +151,33 @@ static inline void span_tex_d(uint8_t* dst, uint16_t* zbuf, int32_t count, uint3
     // Stepped by addition: the same values modulo 2^32 as start + i x step.
     int i = 0;
     for (; count - i >= 2; i += 2) {
-        fast_pair(dst, zbuf, i, u, v_sh, z11, texels, shade, tex_mask, mask_sh);
+        fast_pair<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, tex_mask, mask_sh);
         u += 2u * (uint32_t)du;
         v_sh += 2u * (uint32_t)dv_sh;
         z11 += 2u * (uint32_t)dz11;
     }
     if (i < count)
-        fast_pixel(dst, zbuf, i, u, v_sh, z11, texels, shade, tex_mask, mask_sh);
+        fast_pixel<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, tex_mask, mask_sh);
 }
 
-void tri_fill_fast(const tri_gradients* g, uint8_t* dest, const uint8_t* texels,
-                   const clip_span_buffer* clip)
+// The loop a triangle's rows take, chosen once for the triangle.
+enum { FAST_PATCHED = 1, FAST_PAIRS = 2 };
+
+// Every row of the triangle through one loop, with or without a depth buffer.
+template <bool DEPTH, int LOOP>
+static void fast_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
+                      const uint8_t* texels, const clip_span_buffer* clip, fast_patch k)
 {
-    if (!g || !dest || !texels || !clip)
-        return;
     uint32_t shift = (uint32_t)g->tex_shift & 31;
     uint32_t tex_mask = (uint32_t)g->tex_mask;
     uint32_t mask16 = (tex_mask << 16) | 0xFFFF;
     int32_t du = g->ddx[TRI_U];
     int32_t dv_sh = (int32_t)((uint32_t)g->ddx[TRI_V] << shift);
     int32_t dz11 = (int32_t)((uint32_t)g->ddx[TRI_W] << 11);
+    int32_t dlight = g->ddx[TRI_LIGHT];
     uint32_t mask_sh = tex_mask << shift;
-    int nojit = engine_nojit();
-    if (!nojit)
-        span_patch(du, dv_sh, dz11, (int32_t)tex_mask, (int32_t)mask_sh);
-    const fast_patch k = fast_consts;
-    int pairs = vga_get_option();
-    uint16_t* depth = vga_depth_buffer();
-    const uint8_t* shade_base = &pal_get()->shade_tables[0][0][0];
     uint32_t colour_class = g->colour_class > 4 ? 4 : g->colour_class;
+    const uint8_t* shade_class = &pal_get()->shade_tables[0][0][0] + (colour_class * 32 << 8);
 
     tri_walk walk;
     tri_walk_begin_of<TRI_ATTR_FAST>(&walk, g);
@@ -187,20 +193,60 @@ void tri_fill_fast(const tri_gradients* g, uint8_t* dest, const uint8_t* texels,
         uint32_t z11 = (uint32_t)row.attr[TRI_W] << 11;
         // No coarse rejection from a few stored depths: a nearer surface at those samples says
         // nothing of the pixels between them, which the per-pixel test alone may decide.
-        uint16_t* zrow = depth ? depth + offset : nullptr;
-        int64_t mid = (int64_t)row.attr[TRI_LIGHT] + (int64_t)g->ddx[TRI_LIGHT] * (n >> 1) + 0x8000;
+        uint16_t* zrow = DEPTH ? depth + offset : nullptr;
+        int64_t mid = (int64_t)row.attr[TRI_LIGHT] + (int64_t)dlight * (n >> 1) + 0x8000;
         int level = mid > 0x1FFFFF ? 31 : mid < 0 ? 0 : (int)(mid >> 16);
-        const uint8_t* shade = shade_base + ((colour_class * 32 + level) << 8);
+        const uint8_t* shade = shade_class + (level << 8);
         uint32_t v_sh = v << shift;
-        if (!nojit) {
-            if (pairs)
-                span_tex_z_b(k, dest + offset, zrow, n, u, v_sh, z11, texels, shade);
-            else
-                span_tex_z_a(k, dest + offset, zrow, n, u, v_sh, z11, texels, shade);
-        } else if (pairs) {
-            span_tex_d(dest + offset, zrow, n, u, v_sh, du, dv_sh, z11, dz11, texels, shade, tex_mask, mask_sh);
-        } else {
-            span_tex_c(dest + offset, zrow, n, u, v_sh, du, dv_sh, z11, dz11, texels, shade, tex_mask, mask_sh);
-        }
+        if (LOOP == (FAST_PATCHED | FAST_PAIRS))
+            span_tex_z_b<DEPTH>(k, dest + offset, zrow, n, u, v_sh, z11, texels, shade);
+        else if (LOOP == FAST_PATCHED)
+            span_tex_z_a<DEPTH>(k, dest + offset, zrow, n, u, v_sh, z11, texels, shade);
+        else if (LOOP == FAST_PAIRS)
+            span_tex_d<DEPTH>(dest + offset, zrow, n, u, v_sh, du, dv_sh, z11, dz11, texels,
+                              shade, tex_mask, mask_sh);
+        else
+            span_tex_c<DEPTH>(dest + offset, zrow, n, u, v_sh, du, dv_sh, z11, dz11, texels,
+                              shade, tex_mask, mask_sh);
     }
+}
+
+template <bool DEPTH>
+static void fast_rows_of(int loop, const tri_gradients* g, uint8_t* dest, uint16_t* depth,
+                         const uint8_t* texels, const clip_span_buffer* clip, fast_patch k)
+{
+    switch (loop) {
+    case FAST_PATCHED | FAST_PAIRS:
+        fast_rows<DEPTH, FAST_PATCHED | FAST_PAIRS>(g, dest, depth, texels, clip, k);
+        break;
+    case FAST_PATCHED:
+        fast_rows<DEPTH, FAST_PATCHED>(g, dest, depth, texels, clip, k);
+        break;
+    case FAST_PAIRS:
+        fast_rows<DEPTH, FAST_PAIRS>(g, dest, depth, texels, clip, k);
+        break;
+    default:
+        fast_rows<DEPTH, 0>(g, dest, depth, texels, clip, k);
+        break;
+    }
+}
+
+void tri_fill_fast(const tri_gradients* g, uint8_t* dest, const uint8_t* texels,
+                   const clip_span_buffer* clip)
+{
+    if (!g || !dest || !texels || !clip)
+        return;
+    uint32_t shift = (uint32_t)g->tex_shift & 31;
+    uint32_t tex_mask = (uint32_t)g->tex_mask;
+    int nojit = engine_nojit();
+    if (!nojit)
+        span_patch(g->ddx[TRI_U], (int32_t)((uint32_t)g->ddx[TRI_V] << shift),
+                   (int32_t)((uint32_t)g->ddx[TRI_W] << 11), (int32_t)tex_mask,
+                   (int32_t)(tex_mask << shift));
+    int loop = (nojit ? 0 : FAST_PATCHED) | (vga_get_option() ? FAST_PAIRS : 0);
+    uint16_t* depth = vga_depth_buffer();
+    if (depth)
+        fast_rows_of<true>(loop, g, dest, depth, texels, clip, fast_consts);
+    else
+        fast_rows_of<false>(loop, g, dest, nullptr, texels, clip, fast_consts);
 }

@@ -197,6 +197,11 @@ template <int F, bool MAPS>
 static void span_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
                       const clip_span_buffer* clip, const span_params* params)
 {
+    // The walk carries the light only for a lit set and the highlight only where it is drawn.
+    constexpr bool unlit = F & SPAN_UNLIT;
+    constexpr bool specular = (F & SPAN_SPECULAR) && !unlit;
+    constexpr unsigned ATTRS = (TRI_ATTR_SPANS & ~(1u << TRI_LIGHT | 1u << TRI_SPEC)) |
+                               (unlit ? 0u : 1u << TRI_LIGHT) | (specular ? 1u << TRI_SPEC : 0u);
     const span_params k = *params;
     const pal_tables* pal = pal_get();
     const int32_t(*light_rows)[RASTER_DITHER_COLUMNS] = raster_dither_offsets();
@@ -204,21 +209,22 @@ static void span_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
     const int32_t dw = g->ddx[TRI_W];
     const int32_t duw = g->ddx[TRI_UW];
     const int32_t dvw = g->ddx[TRI_VW];
+    const uint32_t* recip = raster_recip_table();
 
     tri_walk walk;
-    tri_walk_begin_of<TRI_ATTR_SPANS>(&walk, g);
-    int32_t end = tri_walk_clip_of<TRI_ATTR_SPANS>(&walk, clip);
-    for (; walk.y < end; tri_walk_next_of<TRI_ATTR_SPANS>(&walk)) {
+    tri_walk_begin_of<ATTRS>(&walk, g);
+    int32_t end = tri_walk_clip_of<ATTRS>(&walk, clip);
+    for (; walk.y < end; tri_walk_next_of<ATTRS>(&walk)) {
         tri_row row;
-        if (!tri_walk_span_of<TRI_ATTR_SPANS>(&walk, clip, &row))
+        if (!tri_walk_span_of<ATTRS>(&walk, clip, &row))
             continue;
         int y = walk.y;
         int32_t uw = row.attr[TRI_UW];
         int32_t vw = row.attr[TRI_VW];
         int32_t w = row.attr[TRI_W];
-        int32_t light = row.attr[TRI_LIGHT];
-        int32_t spec = k.specmap ? row.attr[TRI_SPEC] : 0;
-        int32_t z = fx_recip(span_raise(w));
+        int32_t light = unlit ? 0 : row.attr[TRI_LIGHT];
+        int32_t spec = specular && k.specmap ? row.attr[TRI_SPEC] : 0;
+        int32_t z = fx_recip_in(recip, span_raise(w));
         int32_t u = tri_mul(uw, z);
         int32_t v = tri_mul(vw, z);
         int x = row.x_start;
@@ -228,16 +234,20 @@ static void span_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
             int32_t uw_end = span_add(uw, (int32_t)((uint32_t)duw * (uint32_t)n));
             int32_t vw_end = span_add(vw, (int32_t)((uint32_t)dvw * (uint32_t)n));
             int32_t w_end = span_raise(span_add(w, (int32_t)((uint32_t)dw * (uint32_t)n)));
-            int32_t z_end = fx_recip(w_end);
-            int32_t u_end = tri_mul(uw_end, z_end);
-            int32_t v_end = tri_mul(vw_end, z_end);
+            // A run of one pixel ends its row and steps nowhere: it needs no end sample.
+            int32_t u_end = u, v_end = v;
             int32_t du = 0, dv = 0;
-            if (n == 16) {
-                du = (int32_t)((uint32_t)u_end - (uint32_t)u) >> 4;
-                dv = (int32_t)((uint32_t)v_end - (uint32_t)v) >> 4;
-            } else if (n > 1) {
-                du = tri_mul((int32_t)((uint32_t)u_end - (uint32_t)u), span_inverse[n]);
-                dv = tri_mul((int32_t)((uint32_t)v_end - (uint32_t)v), span_inverse[n]);
+            if (n > 1) {
+                int32_t z_end = fx_recip_in(recip, w_end);
+                u_end = tri_mul(uw_end, z_end);
+                v_end = tri_mul(vw_end, z_end);
+                if (n == 16) {
+                    du = (int32_t)((uint32_t)u_end - (uint32_t)u) >> 4;
+                    dv = (int32_t)((uint32_t)v_end - (uint32_t)v) >> 4;
+                } else {
+                    du = tri_mul((int32_t)((uint32_t)u_end - (uint32_t)u), span_inverse[n]);
+                    dv = tri_mul((int32_t)((uint32_t)v_end - (uint32_t)v), span_inverse[n]);
+                }
             }
             int offset = y * 320 + x;
             span_run<F, MAPS>(dest + offset, depth ? depth + offset : nullptr, n, u, v, du, dv, w,

@@ -94,6 +94,7 @@ void tri_fill_monolithic(uint8_t* dest, const tri_vertex* a, const tri_vertex* b
     const uint8_t* shade = &pal_get()->shade_tables[0][0][0];
     const uint32_t colour_class = g.colour_class > 4 ? 4 : g.colour_class;
     const int32_t(*light_rows)[RASTER_DITHER_COLUMNS] = raster_dither_offsets();
+    const uint32_t* recip = raster_recip_table();
     const uint8_t(*door_rows)[RASTER_DITHER_COLUMNS] = raster_dither_bytes();
     uint16_t* depth = vga_depth_buffer();
     const int door = alpha <= 254;
@@ -144,7 +145,7 @@ void tri_fill_monolithic(uint8_t* dest, const tri_vertex* a, const tri_vertex* b
             int32_t light = row.attr[TRI_LIGHT];
             int32_t w_pixel = w;
             int x = row.x_start;
-            int32_t z = fx_recip(terrain_raise(w));
+            int32_t z = fx_recip_in(recip, terrain_raise(w));
             int32_t cu[TERRAIN_COORDS], cv[TERRAIN_COORDS];
             for (int k = 0; k < TERRAIN_COORDS; k++) {
                 cu[k] = tri_mul(uw[k], z);
@@ -154,7 +155,7 @@ void tri_fill_monolithic(uint8_t* dest, const tri_vertex* a, const tri_vertex* b
                 int remaining = row.x_end - x + 1;
                 int n = remaining >= 16 ? 16 : remaining;
                 int32_t w_end = terrain_raise(terrain_add(w, (int32_t)((uint32_t)dw * (uint32_t)n)));
-                int32_t z_end = fx_recip(w_end);
+                int32_t z_end = fx_recip_in(recip, w_end);
                 int32_t eu[TERRAIN_COORDS], ev[TERRAIN_COORDS], su[TERRAIN_COORDS], sv[TERRAIN_COORDS];
                 for (int k = 0; k < TERRAIN_COORDS; k++) {
                     uw[k] = terrain_add(uw[k], (int32_t)((uint32_t)ddx[k][0] * (uint32_t)n));

@@ -181,6 +181,36 @@ TEST(TriSetup, StepsAreTheWholeNumberQuotientsAtEveryScale)
     }
 }
 
+// Edge heights whose 2^32 / dy is a whole number or stands 1 / dy from one (the factors of
+// 2^32 - 1 and 2^32 + 1): where an estimated reciprocal would truncate wrongly if it could.
+TEST(TriSetup, EdgeReciprocalsNextToAWholeNumberAreExact)
+{
+    const int64_t heights[] = {1,          2,          3,          4,          5,
+                               17,         255,        256,        257,        641,
+                               65535,      65536,      65537,      6700417,    16843009,
+                               858993459,  1431655765, 2147483647, 2147483648, 4294967295};
+    for (int64_t dy : heights) {
+        for (int64_t extra : {(int64_t)-1, (int64_t)0, (int64_t)1}) {
+            int64_t h = dy + extra;
+            if (h < 1 || h > 4294967295)
+                continue;
+            // The upper edge h high; the lower edge first h high as well where it fits, then
+            // reaching the last row, so that the long edge takes the rest.
+            tri_vertex v[3] = {};
+            v[0].y = INT32_MIN;
+            v[1].y = (int32_t)(INT32_MIN + h);
+            v[1].x = 5 << 16;
+            v[1].light = 7 << 16;
+            v[2].y = 2 * h <= 4294967295 ? (int32_t)(INT32_MIN + 2 * h) : INT32_MAX;
+            v[2].x = -(3 << 16);
+            v[2].light = -(9 << 16);
+            ASSERT_EQ(check_steps(v, 0), 1) << h;
+            v[2].y = INT32_MAX;
+            ASSERT_EQ(check_steps(v, 0), 1) << h;
+        }
+    }
+}
+
 TEST(TriSetup, RowsIncludeTheTopAndExcludeTheBottom)
 {
     tri_vertex a = corner(10, 10), b = corner(60, 30), c = corner(20, 50);
