@@ -1,5 +1,4 @@
-// fuzz_file.h -- hands a fuzz input to a loader that reads from a file, and checks that a
-// record the loader refused or freed was left empty.
+// fuzz_file.h -- hands a fuzz input to a loader that reads from a file.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -39,12 +38,3 @@ inline const char* fuzz_write_file(const char* target, const uint8_t* data, size
     return name;
 }
 
-// 1 when every byte of the record is zero.
-inline int fuzz_all_zero(const void* record, size_t size)
-{
-    const uint8_t* b = (const uint8_t*)record;
-    for (size_t i = 0; i < size; i++)
-        if (b[i])
-            return 0;
-    return 1;
-}

@@ -235,7 +235,8 @@ static void render_tri_range(world_compiled* w, uint32_t first, uint32_t count,
     uint64_t end = (uint64_t)first + count;
     if (end > w->triangle_count || !w->triangles)
         end = w->triangles ? w->triangle_count : 0;
-    world_prefetch_records(w, first, (uint32_t)(end < first + WORLD_PREFETCH_RECORDS ? end : first + WORLD_PREFETCH_RECORDS));
+    uint64_t ahead = (uint64_t)first + WORLD_PREFETCH_RECORDS;
+    world_prefetch_records(w, first, (uint32_t)(end < ahead ? end : ahead));
     for (uint64_t t = first; t < end && t < first + RENDER_PREFETCH_AHEAD; t++)
         world_prefetch_tri(w, (uint32_t)t, camera);
     for (uint64_t t = first; t < end; t++) {
