@@ -36,6 +36,7 @@ static world_vertex_cache fuzz_cache[FUZZ_VERTICES];
 static world_triangle fuzz_triangles[FUZZ_TRIANGLES];
 static int16_t fuzz_materials[FUZZ_TRIANGLES];
 static vec3 fuzz_normals[FUZZ_TRIANGLES];
+static vec3 fuzz_corners[FUZZ_TRIANGLES];
 static scene_light fuzz_lights[FUZZ_LIGHTS];
 
 struct fuzz_reader {
@@ -124,6 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             v = (uint32_t)fuzz_i32(&r) % (uint32_t)(nv + 2);   // now and then past the end
         fuzz_materials[t] = (int16_t)fuzz_i32(&r);
         fuzz_normals[t] = fuzz_units[(uint32_t)fuzz_i32(&r) % 8];
+        // The compiler's copy of the first corner; a triangle past the vertices keeps 0.
+        uint32_t v0 = fuzz_triangles[t].v[0];
+        const vec4* p = v0 < (uint32_t)nv ? &fuzz_positions[v0] : nullptr;
+        fuzz_corners[t] = p ? vec3{p->x, p->y, p->z} : vec3{0, 0, 0};
     }
     for (scene_light& l : fuzz_lights) {
         l = scene_light{};
@@ -135,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         w->uv[s] = present & (1 << s) ? fuzz_uv[s] : nullptr;
     w->triangle_materials = present & 0x200 ? fuzz_materials : nullptr;
     w->triangle_normals = present & 0x400 ? fuzz_normals : nullptr;
+    w->triangle_corners = present & 0x4000 ? fuzz_corners : nullptr;
     w->vertex_normals = present & 0x800 ? fuzz_vertex_normals : nullptr;
     w->vertex_sun_light = present & 0x1000 ? fuzz_sun : nullptr;
     if (present & 0x2000) {
@@ -151,11 +157,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     camera.centre_y = 120 * FX_ONE;
     camera.focal = 160 * FX_ONE;
     camera.aspect = 49152;
-    for (int f = 0; f < 2; f++) {
-        engine_timer()->frames++;
-        for (uint32_t t = 0; t < w->triangle_count; t++)
-            world_draw_tris(w, t, &camera, &frame, FUZZ_LIGHTS, fuzz_lights, &fuzz_clip);
-    }
+    // One frame triangle by triangle, the next as one range.
+    engine_timer()->frames++;
+    for (uint32_t t = 0; t < w->triangle_count; t++)
+        world_draw_tris(w, t, &camera, &frame, FUZZ_LIGHTS, fuzz_lights, &fuzz_clip);
+    engine_timer()->frames++;
+    world_draw_range(w, 0, w->triangle_count, &camera, &frame, FUZZ_LIGHTS, fuzz_lights,
+                     &fuzz_clip);
     for (int i = 0; i < FUZZ_GUARD; i++)
         if (fuzz_canvas[i] != 0xEE || fuzz_canvas[sizeof fuzz_canvas - 1 - i] != 0xEE)
             __builtin_trap();

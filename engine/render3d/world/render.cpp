@@ -20,7 +20,6 @@
 // A leaf's pending siblings: at most seven per level above it, plus the node in hand.
 constexpr int OCTREE_WALK_STACK = OCTREE_MAX_DEPTH * 7 + 1;
 
-constexpr uint64_t RENDER_PREFETCH_AHEAD = 4;    // triangles between a prefetch and its draw
 constexpr int32_t RELIGHT_STEP = 256;            // sun angle change that relights
 constexpr int32_t SUN_FULL = 13106;              // cosine just above 0.2: full strength
 constexpr int32_t SUN_FIFTH = 13107;             // 0.2
@@ -235,16 +234,10 @@ static void render_tri_range(world_compiled* w, uint32_t first, uint32_t count,
     uint64_t end = (uint64_t)first + count;
     if (end > w->triangle_count || !w->triangles)
         end = w->triangles ? w->triangle_count : 0;
-    uint64_t ahead = (uint64_t)first + WORLD_PREFETCH_RECORDS;
-    world_prefetch_records(w, first, (uint32_t)(end < ahead ? end : ahead));
-    for (uint64_t t = first; t < end && t < first + RENDER_PREFETCH_AHEAD; t++)
-        world_prefetch_tri(w, (uint32_t)t, camera);
-    for (uint64_t t = first; t < end; t++) {
-        if (t + RENDER_PREFETCH_AHEAD < end)
-            world_prefetch_tri(w, (uint32_t)(t + RENDER_PREFETCH_AHEAD), camera);
-        world_draw_tris(w, (uint32_t)t, camera, &target->pixels, light_count, lights, clip);
-        render_stats.triangles++;
-    }
+    if (end <= first)
+        return;
+    world_draw_range(w, first, (uint32_t)end, camera, &target->pixels, light_count, lights, clip);
+    render_stats.triangles += (uint32_t)(end - first);
 }
 
 // The brush drawn through the chunks of its level (or of its base range); 0 when it has no

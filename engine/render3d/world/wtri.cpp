@@ -28,6 +28,8 @@ constexpr int32_t WTRI_NO_MATERIAL = MAX_MATERIALS;   // an id that names nothin
 constexpr int32_t WTRI_BLEND_SCALE = 64 * FX_ONE;
 constexpr int32_t WTRI_HALF_LESS_ONE = FX_HALF - 1;
 constexpr int32_t WTRI_SNAP = FX_ONE / 4;   // far away 1/z has few bits: corners stray this much
+constexpr uint32_t WTRI_BLOCK = 64;          // triangles back-face tested ahead of their draws
+constexpr uint32_t WTRI_PREFETCH_AHEAD = 4;  // front faces between a prefetch and its draw
 
 // How a triangle's texture is drawn.
 struct wtri_state {
@@ -717,31 +719,10 @@ static int wtri_faces_away(const world_compiled* w, uint32_t tri, uint32_t i0,
     return (n->x >> 8) * ex + (n->y >> 8) * ey + (n->z >> 8) * ez > 0;
 }
 
-void world_prefetch_records(const world_compiled* w, uint32_t first, uint32_t end)
+// The vertex records triangle tri will read, asked for early so that a run of triangles waits
+// on their scattered records together rather than one by one.
+static void wtri_prefetch_vertices(const world_compiled* w, uint32_t tri)
 {
-    if (!w->triangles || end > w->triangle_count)
-        return;
-    for (uint32_t t = first; t < end; t++) {
-        __builtin_prefetch(&w->triangles[t]);
-        if (w->triangle_materials)
-            __builtin_prefetch(&w->triangle_materials[t]);
-        if (w->triangle_normals)
-            __builtin_prefetch(&w->triangle_normals[t]);
-        if (w->triangle_corners)
-            __builtin_prefetch(&w->triangle_corners[t]);
-    }
-}
-
-void world_prefetch_tri(const world_compiled* w, uint32_t tri, const engine_camera* camera)
-{
-    if (!w->triangles || tri >= w->triangle_count || !w->vertex_cache)
-        return;
-    // The triangle records further on, so that reading them here does not wait.
-    if (tri + WORLD_PREFETCH_RECORDS < w->triangle_count)
-        world_prefetch_records(w, tri + WORLD_PREFETCH_RECORDS, tri + WORLD_PREFETCH_RECORDS + 1);
-    // Most triangles that face away are dropped without reading their vertices.
-    if (w->triangle_normals && w->triangle_corners && wtri_faces_away(w, tri, 0, camera))
-        return;
     for (int c = 0; c < 3; c++) {
         uint32_t i = w->triangles[tri].v[c];
         if (i >= w->vertex_count)
@@ -758,23 +739,41 @@ void world_prefetch_tri(const world_compiled* w, uint32_t tri, const engine_came
     }
 }
 
+static void wtri_draw_faced(world_compiled* w, uint32_t tri, const uint32_t* idx,
+                            const wtri_material& m, int flipped, const engine_camera* camera,
+                            uint8_t** frame, int light_count, const scene_light* lights,
+                            const clip_span_buffer* clip);
+
+// The arguments every triangle of a draw shares are fit to draw with.
+static int wtri_args_ok(const world_compiled* w, const engine_camera* camera, uint8_t** frame,
+                        const clip_span_buffer* clip)
+{
+    return w && camera && frame && *frame && clip && w->positions && w->triangles &&
+           clip->top >= 0 && clip->bottom <= CLIPSPAN_ROWS && clip->top <= clip->bottom;
+}
+
+// The triangle's vertex indices, 0 when one lies outside the vertex table.
+static int wtri_indices(const world_compiled* w, uint32_t tri, uint32_t* idx)
+{
+    for (int c = 0; c < 3; c++) {
+        idx[c] = w->triangles[tri].v[c];
+        if (idx[c] >= w->vertex_count)
+            return 0;
+    }
+    return 1;
+}
+
 void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camera,
                      uint8_t** frame, int light_count, const scene_light* lights,
                      const clip_span_buffer* clip)
 {
-    if (!w || !camera || !frame || !*frame || !clip || !w->positions || !w->triangles ||
-        tri >= w->triangle_count)
-        return;
-    if (clip->top < 0 || clip->bottom > CLIPSPAN_ROWS || clip->top > clip->bottom)
+    if (!wtri_args_ok(w, camera, frame, clip) || tri >= w->triangle_count)
         return;
     if (light_count < 0 || !lights)
         light_count = 0;
     uint32_t idx[3];
-    for (int c = 0; c < 3; c++) {
-        idx[c] = w->triangles[tri].v[c];
-        if (idx[c] >= w->vertex_count)
-            return;
-    }
+    if (!wtri_indices(w, tri, idx))
+        return;
     int32_t id = w->triangle_materials ? w->triangle_materials[tri] : WTRI_NO_MATERIAL;
     wtri_material m;
     wtri_material_of(id, &m);
@@ -807,6 +806,69 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
             return;
         }
     }
+    wtri_draw_faced(w, tri, idx, m, flipped, camera, frame, light_count, lights, clip);
+}
+
+void world_draw_range(world_compiled* w, uint32_t first, uint32_t end,
+                      const engine_camera* camera, uint8_t** frame, int light_count,
+                      const scene_light* lights, const clip_span_buffer* clip)
+{
+    if (!wtri_args_ok(w, camera, frame, clip))
+        return;
+    if (end > w->triangle_count)
+        end = w->triangle_count;
+    if (!w->triangle_normals || !w->triangle_corners || !w->vertex_cache) {
+        for (uint32_t t = first; t < end; t++)
+            world_draw_tris(w, t, camera, frame, light_count, lights, clip);
+        return;
+    }
+    if (light_count < 0 || !lights)
+        light_count = 0;
+    // Block by block: first the back-face test over the block's normals and corners, which lie
+    // in order, then the draws in triangle order. A triangle that faces away costs its test and
+    // a material look-up; the vertex records of those that face the camera are asked for
+    // WTRI_PREFETCH_AHEAD of them ahead.
+    for (uint64_t b = first; b < end; b += WTRI_BLOCK) {
+        uint32_t n = end - b < WTRI_BLOCK ? (uint32_t)(end - b) : WTRI_BLOCK;
+        uint8_t away[WTRI_BLOCK];
+        uint8_t front[WTRI_BLOCK];
+        uint32_t fronts = 0;
+        for (uint32_t k = 0; k < n; k++) {
+            away[k] = (uint8_t)wtri_faces_away(w, (uint32_t)b + k, 0, camera);
+            front[fronts] = (uint8_t)k;
+            fronts += !away[k];
+        }
+        for (uint32_t f = 0; f < fronts && f < WTRI_PREFETCH_AHEAD; f++)
+            wtri_prefetch_vertices(w, (uint32_t)b + front[f]);
+        uint32_t next = 0;   // the front-facing triangles drawn so far
+        for (uint32_t k = 0; k < n; k++) {
+            uint32_t tri = (uint32_t)b + k;
+            uint32_t idx[3];
+            if (!away[k]) {
+                if (next + WTRI_PREFETCH_AHEAD < fronts)
+                    wtri_prefetch_vertices(w, (uint32_t)b + front[next + WTRI_PREFETCH_AHEAD]);
+                next++;
+            }
+            if (!wtri_indices(w, tri, idx))
+                continue;
+            int32_t id = w->triangle_materials ? w->triangle_materials[tri] : WTRI_NO_MATERIAL;
+            wtri_material m;
+            wtri_material_of(id, &m);
+            if (away[k] && !wtri_two_sided(&m)) {
+                wtri_stats.culled++;
+                continue;
+            }
+            wtri_draw_faced(w, tri, idx, m, away[k], camera, frame, light_count, lights, clip);
+        }
+    }
+}
+
+// The triangle past its back-face test; flipped when it faces away and is drawn two-sided.
+static void wtri_draw_faced(world_compiled* w, uint32_t tri, const uint32_t* idx,
+                            const wtri_material& m, int flipped, const engine_camera* camera,
+                            uint8_t** frame, int light_count, const scene_light* lights,
+                            const clip_span_buffer* clip)
+{
     wtri_terrain = m.terrain;
 
     int32_t now = engine_timer()->frames;
@@ -840,8 +902,8 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
 
     // A blend triangle's grass reads the blend-map coordinates after the rasteriser is done.
     if (m.blend && w->uv[1] && wtri_nearest_z() <= WORLD_GRASS_NEAR)
-        for (uint32_t i : idx)
-            __builtin_prefetch(&w->uv[1][i]);
+        for (int c = 0; c < 3; c++)
+            __builtin_prefetch(&w->uv[1][idx[c]]);
 
     int32_t su = 0, sv = 0;
     if (m.slot >= 0 && m.mat && (m.mat->flags & MAT_REFRACTIVE)) {
@@ -876,8 +938,8 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
         if (wtri_nearest_z() > WORLD_GRASS_NEAR)
             return;
         wtri_blend_coords(w, idx);
-        wtri_stats.blades += (uint32_t)world_grass_draw(wtri_corner, WTRI_BLEND_SCALE >> 16, id, b,
-                                                        MAT_TERRAIN, camera, dest, clip);
+        wtri_stats.blades += (uint32_t)world_grass_draw(wtri_corner, WTRI_BLEND_SCALE >> 16, m.id,
+                                                        b, MAT_TERRAIN, camera, dest, clip);
         return;
     }
 
@@ -910,6 +972,6 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
                     st.alpha,  m.unlit,    flags_filter, !engine_nojit()};
     wtri_draw_polygon(w, idx, inside, poly, count, st.size * FX_ONE, camera, dest, &p, clip);
     if (st.flags & MAT_TERRAIN)
-        wtri_stats.blades += (uint32_t)world_grass_draw(wtri_corner, st.size, id, nullptr,
+        wtri_stats.blades += (uint32_t)world_grass_draw(wtri_corner, st.size, m.id, nullptr,
                                                         st.flags, camera, dest, clip);
 }

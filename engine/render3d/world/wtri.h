@@ -14,7 +14,6 @@ constexpr int WORLD_CLIP_MAX = 8;              // vertices of a clipped polygon
 constexpr int32_t WORLD_CLIP_FAR = 4194303;    // 64.0 less one unit
 constexpr int32_t WORLD_MATERIAL_NONE = -9999; // the material cache's empty id
 constexpr int32_t WORLD_GRASS_BUDGET = 32768;  // grass grid points looked at per frame
-constexpr uint32_t WORLD_PREFETCH_RECORDS = 8; // triangles between asking for records and vertices
 
 // Clip code bits of a camera-space point.
 enum {
@@ -55,13 +54,11 @@ struct world_tri_stats {
 void world_draw_tris(world_compiled* world, uint32_t tri, const engine_camera* camera,
                      uint8_t** frame, int light_count, const scene_light* lights,
                      const clip_span_buffer* clip);
-// Asks the memory system early for what world_draw_tris will read of triangle tri, so that a
-// run of triangles waits on their scattered vertex records together rather than one by one.
-// The camera steers it: the vertices of a triangle that faces away are not asked for. It also
-// asks for the triangle records WORLD_PREFETCH_RECORDS further on.
-void world_prefetch_tri(const world_compiled* world, uint32_t tri, const engine_camera* camera);
-// The per-triangle records (indices, material, normal, corner) of triangles first..end - 1.
-void world_prefetch_records(const world_compiled* world, uint32_t first, uint32_t end);
+// Triangles first..end - 1 in order, as world_draw_tris draws each, with the back-face tests
+// of a block of them taken together ahead of its draws.
+void world_draw_range(world_compiled* world, uint32_t first, uint32_t end,
+                      const engine_camera* camera, uint8_t** frame, int light_count,
+                      const scene_light* lights, const clip_span_buffer* clip);
 
 // Clip code of a camera-space point for the camera's near distance and view slopes.
 uint8_t world_clip_code(const engine_camera* camera, int32_t x, int32_t y, int32_t z);

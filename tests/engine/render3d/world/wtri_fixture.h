@@ -35,6 +35,7 @@ struct WorldTris : RasterFixture {
     std::vector<int16_t> materials;
     std::vector<vec3> vertex_normals;
     std::vector<vec3> triangle_normals;
+    std::vector<vec3> triangle_corners;
     std::vector<int32_t> sun;
     std::vector<world_vertex_cache> cache;
     std::vector<uint8_t> canvas;
@@ -141,6 +142,12 @@ struct WorldTris : RasterFixture {
         for (const world_triangle& t : triangles)
             triangle_normals.push_back(face_normal(t));
         w->triangle_normals = face_normals ? triangle_normals.data() : nullptr;
+        triangle_corners.clear();
+        for (const world_triangle& t : triangles) {
+            const vec4& p = positions[t.v[0]];
+            triangle_corners.push_back(vec3{p.x, p.y, p.z});
+        }
+        w->triangle_corners = face_normals ? triangle_corners.data() : nullptr;
         sun.assign(n, 31);
         w->vertex_sun_light = sun.data();
         cache.assign(n, world_vertex_cache{});

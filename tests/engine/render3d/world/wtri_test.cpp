@@ -297,6 +297,51 @@ TEST_F(WorldTris, BackFacesAreCulledUnlessTwoSidedWithStoredNormals)
     }
 }
 
+TEST_F(WorldTris, ARangeDrawsAsItsTrianglesOneByOne)
+{
+    // Over three blocks of back-face tests: triangles facing the camera and away, two-sided
+    // ones seen from behind, overlapping in depth, and one naming a vertex that is not there.
+    add_material(5, 2);
+    add_material(6, 3, MAT_TWOSIDED);
+    uint32_t lcg = 12345;
+    auto next = [&lcg](int range) {
+        lcg = lcg * 1664525u + 1013904223u;
+        return (int)((lcg >> 8) % (uint32_t)range);
+    };
+    for (int k = 0; k < 150; k++) {
+        double x = next(80) / 10.0 - 4, y = next(60) / 10.0 - 3, z = 4 + next(40) / 10.0;
+        uint32_t a = vertex(x, y, z, next(8), next(8));
+        uint32_t b = vertex(x + 0.3 + next(10) / 10.0, y + next(5) / 10.0, z + next(9) / 10.0, 1, 0);
+        uint32_t c = vertex(x + next(5) / 10.0, y + 0.3 + next(10) / 10.0, z, 0, 1);
+        triangle(a, b, c, (int16_t)(5 + next(2)), next(3) == 0);
+    }
+    build(1, 1);
+    triangles[77].v[1] = 100000;
+    std::vector<uint8_t> one_by_one[2];
+    world_tri_stats stats[2];
+    for (int pass = 0; pass < 2; pass++) {
+        engine_timer()->frames++;
+        world_tris_reset_stats();
+        clear();
+        if (pass == 0)
+            draw_all();
+        else
+            world_draw_range(world.get(), 0, world->triangle_count + 5, &camera, &frame, 0,
+                             nullptr, &clip);
+        stats[pass] = world_tris_stats();
+        one_by_one[pass].assign(frame, frame + 320 * 240);
+        const uint16_t* depth = vga_depth_buffer();
+        one_by_one[pass].insert(one_by_one[pass].end(), (const uint8_t*)depth,
+                                (const uint8_t*)(depth + 320 * 240));
+    }
+    EXPECT_GT(stats[0].culled, 20u);
+    EXPECT_GT(stats[0].drawn, 50u);
+    EXPECT_EQ(stats[1].culled, stats[0].culled);
+    EXPECT_EQ(stats[1].drawn, stats[0].drawn);
+    EXPECT_TRUE(one_by_one[1] == one_by_one[0]);
+    EXPECT_TRUE(guards_intact());
+}
+
 TEST_F(WorldTris, CachesServeTheFrameAndAreRedoneInTheNext)
 {
     add_material(5, 2);
