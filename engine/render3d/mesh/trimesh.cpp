@@ -114,12 +114,8 @@ const uint8_t* trimesh_white(int32_t size)
 
 int32_t trimesh_shift(int32_t size)
 {
-    int32_t shift = 0;
-    while (size > 1) {
-        size >>= 1;
-        shift++;
-    }
-    return shift;
+    // The highest set bit: the whole part of log2.
+    return size > 1 ? 31 - __builtin_clz((uint32_t)size) : 0;
 }
 
 static int32_t trimesh_mul(int32_t a, int32_t b) { return (int32_t)(((int64_t)a * b) >> 16); }

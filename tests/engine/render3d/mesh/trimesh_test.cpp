@@ -84,6 +84,16 @@ struct TriMesh : RasterFixture {
     }
 };
 
+TEST(TriMeshShift, IsTheWholePartOfTheSidesLog2)
+{
+    const struct {
+        int32_t size, shift;
+    } cases[] = {{INT32_MIN, 0}, {-64, 0}, {0, 0},   {1, 0},   {2, 1},        {3, 1},
+                 {64, 6},        {65, 6},  {255, 7}, {256, 8}, {1 << 30, 30}, {INT32_MAX, 30}};
+    for (const auto& c : cases)
+        EXPECT_EQ(trimesh_shift(c.size), c.shift) << c.size;
+}
+
 TEST_F(TriMesh, CullModesChooseTheFacesDrawn)
 {
     add_triangle(0, 0, 5 * FX_ONE, 0);   // (e1 x e2) . (p0 - eye) > 0
