@@ -12,46 +12,63 @@
 constexpr int32_t LIGHT_TWILIGHT = 0x3332;   // cosine 0.2: full sun above, fading below
 constexpr int32_t LIGHT_MAX_RADIUS = 181;   // whole units: 181^2 x 65536 < 2^31
 
-// Sun and moon of the last time-of-day angle seen.
+// Sun and moon of the last time-of-day angle seen, and what the per-vertex work needs of the
+// one that shines: its direction, the coarse direction and its strength in whole levels.
 static int32_t light_sun_angle = 0x7FFFFFFF;
-static vec3 light_sun_dir;        // towards the sun
-static vec3 light_moon_dir;
-static vec3 light_sun_coarse;     // the same shifted right by 8
-static vec3 light_moon_coarse;
-static int32_t light_sun_strength;    // 16.16, 0..31.0
-static int32_t light_moon_strength;   // 16.16, 0..5.0
+static int light_body_on;              // the sun or the moon shines
+static vec3 light_body_dir;            // towards the stronger body
+static vec3 light_body_coarse;         // the same shifted right by 8 (z is 0)
+static int32_t light_body_level;       // its strength >> 16: 1..31
+// A falloff curve level v of the body's highlight gives v x 65536 x light_body_level / 31.
+static int32_t light_body_highlight[256];
+static const pal_tables* light_pal;
 
 static const float light_class_colours[5][3] = {
     {1.0f, 0.92f, 0.78f}, {1.0f, 0.25f, 0.2f}, {0.22f, 1.0f, 0.28f},
     {0.25f, 0.52f, 1.0f}, {1.0f, 0.9f, 0.25f},
 };
 
-static void light_sun_refresh()
+static void light_sun_set(int32_t angle)
 {
-    int32_t angle = tod_get_angle();
-    if (angle == light_sun_angle)
-        return;
     light_sun_angle = angle;
+    light_pal = pal_get();
     int32_t c = fx_cos(angle);
     int32_t s = fx_sin(angle);
-    light_sun_dir = vec3{-s, c, 0};
-    light_moon_dir = vec3{s, -c, 0};
-    light_sun_coarse = vec3{-s >> 8, c >> 8, 0};
-    light_moon_coarse = vec3{s >> 8, -c >> 8, 0};
-    light_sun_strength = 0;
-    light_moon_strength = 0;
+    int32_t sun_strength = 0;
+    int32_t moon_strength = 0;
     if (c > LIGHT_TWILIGHT)
-        light_sun_strength = 31 * FX_ONE;
+        sun_strength = 31 * FX_ONE;
     else if (c > 10)
-        light_sun_strength = fx_max_b(FX_ONE, fx_sdiv(c, 0x3333) * 31);
+        sun_strength = fx_max_b(FX_ONE, fx_sdiv(c, 0x3333) * 31);
     if (c < -LIGHT_TWILIGHT)
-        light_moon_strength = 5 * FX_ONE;
+        moon_strength = 5 * FX_ONE;
     else if (c < -10)
-        light_moon_strength = fx_max_b(FX_ONE, fx_sdiv(-c, 0x3333) * 5);
+        moon_strength = fx_max_b(FX_ONE, fx_sdiv(-c, 0x3333) * 5);
+    // Only the strongest body of the two shines.
+    int32_t strength = 0;
+    light_body_on = 1;
+    if (sun_strength > 0) {
+        light_body_dir = vec3{-s, c, 0};
+        strength = sun_strength;
+    } else if (moon_strength > 0) {
+        light_body_dir = vec3{s, -c, 0};
+        strength = moon_strength;
+    } else {
+        light_body_on = 0;
+    }
+    light_body_coarse = vec3{light_body_dir.x >> 8, light_body_dir.y >> 8, 0};
+    light_body_level = strength >> 16;
+    for (int v = 0; v < 256; v++)
+        light_body_highlight[v] = (int32_t)((int64_t)v * 65536 * light_body_level / 31);
 }
 
-// x and y terms of two coarse vectors.
-static int32_t light_dot_xy(const vec3* a, const vec3* b) { return a->x * b->x + a->y * b->y; }
+// Inlined: the angle is checked once a lit vertex, and changes once a frame at most.
+static inline void light_sun_refresh()
+{
+    int32_t angle = tod_get_angle();
+    if (angle != light_sun_angle)
+        light_sun_set(angle);
+}
 
 static int32_t light_dot_coarse(const vec3* a, const vec3* b)
 {
@@ -80,97 +97,120 @@ static int32_t light_curve(const uint8_t* curve, int32_t c)
     return curve[i > 127 ? 127 : i];
 }
 
+// What the sky gives a point: the darkness level (not yet clamped), the direction to the
+// camera when one was worked out, and the highlight of the body and of the metal reflection.
+struct light_sky {
+    int32_t level;
+    int have_view;
+    vec3 view;
+    int64_t w;
+};
+
+// The ambient level lowered by the baked sun level (sun_light >= 0) or by the sun or moon on the
+// normal. The direction to the camera feeds only the highlight: the body's on a side facing it,
+// the metal reflection and, when for_lights, the scene lights'. When the caller takes no
+// highlight, or none of them can shine, it is not worked out. Inlined in both callers, so that
+// for_lights is a constant there.
+[[gnu::always_inline]] static inline void light_sky_point(const vec3* point, const vec3* normal,
+                                                          const vec3* n_coarse,
+                                                          const engine_camera* camera,
+                                                          int want_highlight, int for_lights,
+                                                          int sun_light, int roughness,
+                                                          int metalness, light_sky* out)
+{
+    int32_t level = tod_ambient_level();
+    int32_t k = 255 - (metalness & 0xFF);
+    int body_on = 0;
+    if (tod_is_enabled()) {
+        light_sun_refresh();
+        body_on = light_body_on;
+    }
+    // The body's coarse direction has no z: the cosine on the normal is its x and y terms.
+    int32_t facing = n_coarse->x * light_body_coarse.x + n_coarse->y * light_body_coarse.y;
+    int body_lit = body_on && facing > 0;
+    if (sun_light >= 0)
+        level -= (k * sun_light) >> 8;
+    else if (normal && body_lit)
+        level -= (int32_t)(((((int64_t)light_body_level * facing) >> 16) * k) >> 8);
+    out->level = level;
+    out->have_view = 0;
+    out->view = vec3{0, 0, 0};
+    out->w = 0;
+
+    if (!(want_highlight && normal && camera && (body_lit || (metalness & 0xFF) || for_lights)))
+        return;
+    // In 64 bits: a point across the world from the camera would overflow the difference.
+    int64_t dx = (int64_t)camera->position.x - point->x;
+    int64_t dy = (int64_t)camera->position.y - point->y;
+    int64_t dz = (int64_t)camera->position.z - point->z;
+    int64_t q = (dx >> 8) * (dx >> 8) + (dy >> 8) * (dy >> 8) + (dz >> 8) * (dz >> 8);
+    if (q < 1 || q > 0x0FFFFFFF)
+        return;
+    // The differences are exact whenever q is in range; q >= 1 puts the root at 256 or more,
+    // where the reciprocal fits.
+    vec3 d = {(int32_t)dx, (int32_t)dy, (int32_t)dz};
+    vec3 view;
+    vec3_scale(&d, fx_one_over(fx_sqrt((int32_t)q)), &view);
+    out->have_view = 1;
+    out->view = view;
+
+    int64_t w = 0;
+    if (body_lit) {
+        int32_t c = light_half_way_cos(normal, &view, &light_body_dir);
+        if (c > 0)
+            w = light_body_highlight[light_curve(
+                light_pal->falloff_curves[(roughness & 0xFF) >> 5], c)];
+    }
+    if (metalness & 0xFF) {
+        int32_t c = vec3_dot(normal, &view);
+        if (c > 0) {
+            int32_t r = 2 * (int32_t)(((int64_t)normal->y * c) >> 16) - view.y;
+            if (r > 0)
+                w += (int64_t)(255 - (roughness & 0xFF)) * (8 * (int64_t)r) *
+                     (metalness & 0xFF) / 65025;
+        }
+    }
+    out->w = w;
+}
+
+static vec3 light_coarse_normal(const vec3* normal)
+{
+    if (!normal)
+        return vec3{0, 0, 0};
+    return vec3{normal->x >> 8, normal->y >> 8, normal->z >> 8};
+}
+
+int light_point_sky(const vec3* point, const vec3* normal, const engine_camera* camera,
+                    int32_t* highlight, int sun_light, int roughness, int metalness)
+{
+    vec3 n_coarse = light_coarse_normal(normal);
+    light_sky sky;
+    light_sky_point(point, normal, &n_coarse, camera, highlight != nullptr, 0, sun_light,
+                    roughness, metalness, &sky);
+    if (highlight)
+        *highlight = (int32_t)(sky.w < 31 * FX_ONE ? sky.w : 31 * FX_ONE);
+    return fx_clamp_b(sky.level, 0, 31);
+}
+
 int light_point_ex(const vec3* point, const vec3* normal, int light_count, scene_light* lights,
                    const engine_camera* camera, int32_t* highlight, int* colour_class,
                    int sun_light, int roughness, int metalness)
 {
-    int32_t level = tod_ambient_level();
+    if (light_count <= 0 || !lights) {
+        if (colour_class)
+            *colour_class = 0;
+        return light_point_sky(point, normal, camera, highlight, sun_light, roughness, metalness);
+    }
+    vec3 n_coarse = light_coarse_normal(normal);
+    light_sky sky;
+    light_sky_point(point, normal, &n_coarse, camera, highlight != nullptr, 1, sun_light,
+                    roughness, metalness, &sky);
     int32_t k = 255 - (metalness & 0xFF);
-    int32_t bucket[5] = {0, 0, 0, 0, 0};
-    if (highlight)
-        *highlight = 0;
-    if (colour_class)
-        *colour_class = 0;
     const uint8_t* curve = pal_get()->falloff_curves[(roughness & 0xFF) >> 5];
-    int has_lights = light_count > 0 && lights;
-
-    vec3 n_coarse = {0, 0, 0};
-    if (normal)
-        n_coarse = vec3{normal->x >> 8, normal->y >> 8, normal->z >> 8};
-
-    int tod_on = tod_is_enabled();
-    if (tod_on)
-        light_sun_refresh();
-
-    // Sun and moon: only the strongest body of the two shines.
-    const vec3* body = nullptr;
-    const vec3* body_coarse = nullptr;
-    int32_t strength = 0;
-    if (tod_on) {
-        if (light_sun_strength > 0) {
-            body = &light_sun_dir;
-            body_coarse = &light_sun_coarse;
-            strength = light_sun_strength;
-        } else if (light_moon_strength > 0) {
-            body = &light_moon_dir;
-            body_coarse = &light_moon_coarse;
-            strength = light_moon_strength;
-        }
-    }
-    if (sun_light >= 0) {
-        level -= (k * sun_light) >> 8;
-    } else if (normal && body) {
-        int32_t d = light_dot_xy(&n_coarse, body_coarse);
-        if (d > 0)
-            level -= (int32_t)(((((int64_t)(strength >> 16) * d) >> 16) * k) >> 8);
-    }
-
-    // The direction to the camera feeds only the highlight: the body's on a side facing it,
-    // the metal reflection and the lights'. When the caller takes no highlight, or none of
-    // them can shine, it is not worked out.
-    int body_lit = body && light_dot_coarse(&n_coarse, body_coarse) > 0;
-    int have_view = 0;
-    vec3 view = {0, 0, 0};
-    if (highlight && normal && camera && (body_lit || (metalness & 0xFF) || has_lights)) {
-        // In 64 bits: a point across the world from the camera would overflow the difference.
-        int64_t dx = (int64_t)camera->position.x - point->x;
-        int64_t dy = (int64_t)camera->position.y - point->y;
-        int64_t dz = (int64_t)camera->position.z - point->z;
-        int64_t q = (dx >> 8) * (dx >> 8) + (dy >> 8) * (dy >> 8) + (dz >> 8) * (dz >> 8);
-        if (q >= 1 && q <= 0x0FFFFFFF) {
-            // The differences are exact whenever q is in range; q >= 1 puts the root at 256 or
-            // more, where the reciprocal fits.
-            vec3 d = {(int32_t)dx, (int32_t)dy, (int32_t)dz};
-            vec3_scale(&d, fx_one_over(fx_sqrt((int32_t)q)), &view);
-            have_view = 1;
-        }
-    }
-
-    int64_t w = 0;
-    if (have_view) {
-        if (body_lit) {
-            int32_t c = light_half_way_cos(normal, &view, body);
-            if (c > 0)
-                w = (int64_t)light_curve(curve, c) * 65536 * (strength >> 16) / 31;
-        }
-        if (metalness & 0xFF) {
-            int32_t c = vec3_dot(normal, &view);
-            if (c > 0) {
-                int32_t r = 2 * (int32_t)(((int64_t)normal->y * c) >> 16) - view.y;
-                if (r > 0)
-                    w += (int64_t)(255 - (roughness & 0xFF)) * (8 * (int64_t)r) *
-                         (metalness & 0xFF) / 65025;
-            }
-        }
-    }
-
-    level = fx_clamp_b(level, 0, 31);
-    bucket[0] = 31 - level;
-    if (!has_lights) {
-        if (highlight)
-            *highlight = (int32_t)(w < 31 * FX_ONE ? w : 31 * FX_ONE);
-        return level;
-    }
+    int have_view = sky.have_view;
+    vec3 view = sky.view;
+    int64_t w = sky.w;
+    int32_t bucket[5] = {31 - fx_clamp_b(sky.level, 0, 31), 0, 0, 0, 0};
 
     for (int i = 0; i < light_count; i++) {
         scene_light* light = &lights[i];

@@ -14,6 +14,10 @@ struct engine_camera;
 int light_point_ex(const vec3* point, const vec3* normal, int light_count, scene_light* lights,
                    const engine_camera* camera, int32_t* highlight, int* colour_class,
                    int sun_light, int roughness, int metalness);
+// light_point_ex without scene lights (its colour class is then 0), for the world's vertices
+// most of which no light reaches.
+int light_point_sky(const vec3* point, const vec3* normal, const engine_camera* camera,
+                    int32_t* highlight, int sun_light, int roughness, int metalness);
 int light_point(const vec3* point, const vec3* normal, int light_count, scene_light* lights,
                 const engine_camera* camera, int32_t* highlight, int* colour_class,
                 int sun_light);

@@ -489,12 +489,8 @@ static void wtri_light(world_compiled* w, uint32_t i, const wtri_material* m, in
         // The scene's own lights: only a spot's direction is derived on first use.
         level = light_point_ex(&pos, normal, light_count, const_cast<scene_light*>(lights),
                                camera, &spec, &cls, sun, m->roughness, m->metalness);
-    else if (!w->vertex_sun_light)
-        level = light_point_ex(&pos, normal, 0, nullptr, camera, &spec, &cls, -1, m->roughness,
-                               m->metalness);
-    else if (tod_is_enabled())
-        level = light_point_ex(&pos, normal, 0, nullptr, camera, &spec, &cls, sun, m->roughness,
-                               m->metalness);
+    else if (!w->vertex_sun_light || tod_is_enabled())
+        level = light_point_sky(&pos, normal, camera, &spec, sun, m->roughness, m->metalness);
     else
         level = fx_clamp_b(tod_ambient_level() - sun, 0, 31);
     cv->light = level * FX_ONE;

@@ -339,6 +339,20 @@ void check_case(draws* g, int n)
         ASSERT_EQ(mine[i].direction.x, theirs[i].direction.x) << "case " << n;
         ASSERT_EQ(mine[i].cos_outer, theirs[i].cos_outer) << "case " << n;
     }
+
+    // The entry for points no light reaches, on the same case without its lights.
+    int32_t hl_sky = -7, hl_ref = -7;
+    int cls_ref = -7;
+    int level_sky = light_point_sky(&point, has_normal ? &normal : nullptr,
+                                    has_camera ? &camera : nullptr, outputs & 1 ? &hl_sky : nullptr,
+                                    sun, roughness, metalness);
+    int level_ref = ref_light_point_ex(&point, has_normal ? &normal : nullptr, 0, nullptr,
+                                       has_camera ? &camera : nullptr,
+                                       outputs & 1 ? &hl_ref : nullptr, &cls_ref, sun, roughness,
+                                       metalness);
+    ASSERT_EQ(level_sky, level_ref) << "case " << n;
+    ASSERT_EQ(hl_sky, hl_ref) << "case " << n;
+    ASSERT_EQ(cls_ref, 0) << "case " << n;
 }
 
 } // namespace
@@ -401,6 +415,15 @@ TEST_F(LightExact, SameResultsWhereViewAndLightAlmostCancel)
                     ASSERT_EQ(a, b) << dx << " " << dy << " " << dz;
                     ASSERT_EQ(hl_a, hl_b) << dx << " " << dy << " " << dz;
                     ASSERT_EQ(cls_a, cls_b) << dx << " " << dy << " " << dz;
+                    // The sun alone: the view against the sun's direction.
+                    int32_t hl_sky = -7, hl_ref = -7;
+                    int cls_ref = -7;
+                    int sky = light_point_sky(&point, &up, &camera, &hl_sky, -1, dx & 255,
+                                              dz & 255);
+                    int ref = ref_light_point_ex(&point, &up, 0, nullptr, &camera, &hl_ref,
+                                                 &cls_ref, -1, dx & 255, dz & 255);
+                    ASSERT_EQ(sky, ref) << dx << " " << dy << " " << dz;
+                    ASSERT_EQ(hl_sky, hl_ref) << dx << " " << dy << " " << dz;
                 }
     }
 }
