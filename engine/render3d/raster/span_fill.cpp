@@ -190,6 +190,39 @@ static inline int32_t span_raise(int32_t w)
     return w <= 0 ? 1 : w;
 }
 
+// 1 when one of a[0..K) and b[0..K) lies below d: loops of a fixed length, which the compiler
+// draws as vector code.
+template <int K>
+static inline int span_below(const uint16_t* a, const uint16_t* b, uint16_t d)
+{
+    int16_t below = 0;
+    for (int i = 0; i < K; i++)
+        below |= (int16_t)(a[i] < d) | (int16_t)(b[i] < d);
+    return below != 0;
+}
+
+// 1 when no pixel of a run of n can pass the depth test. While w runs from the first pixel to
+// the last within 0..2^31 - 1 without wrapping, a pixel's depth only grows with w, so none
+// exceeds the depth at the run's nearer end, and a run with no stored depth below that one is
+// hidden whole. Elsewhere 0: the run is tested pixel by pixel.
+static inline int span_hidden(const uint16_t* zbuf, int32_t n, int32_t w, int32_t dw)
+{
+    int64_t last = (int64_t)w + (int64_t)dw * (n - 1);
+    if (w < 0 || last < 0 || last > INT32_MAX)
+        return 0;
+    int64_t near = w > last ? w : last;
+    uint16_t d = near > 0xFFFF * 32 ? 0xFFFF : (uint16_t)(near >> 5);
+    // A run in sight mostly shows at an end, which settles it at once. The rest in two windows
+    // from the run's ends, overlapping where the run is shorter than twice one.
+    if (zbuf[0] < d || zbuf[n - 1] < d)
+        return 0;
+    if (n >= 8)
+        return !span_below<8>(zbuf, zbuf + n - 8, d);
+    if (n >= 4)
+        return !span_below<4>(zbuf, zbuf + n - 4, d);
+    return n < 3 || zbuf[1] >= d;
+}
+
 // Every row of the triangle cut into runs of at most 16 pixels with perspective-correct texture
 // coordinates at the run ends, each run drawn in place. The record is copied into a local that
 // no pixel written can change, so it is read once for the triangle.
@@ -200,6 +233,7 @@ static void span_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
     // The walk carries the light only for a lit set and the highlight only where it is drawn.
     constexpr bool unlit = F & SPAN_UNLIT;
     constexpr bool specular = (F & SPAN_SPECULAR) && !unlit;
+    constexpr bool cull = F & SPAN_DEPTH;
     constexpr unsigned ATTRS = (TRI_ATTR_SPANS & ~(1u << TRI_LIGHT | 1u << TRI_SPEC)) |
                                (unlit ? 0u : 1u << TRI_LIGHT) | (specular ? 1u << TRI_SPEC : 0u);
     const span_params k = *params;
@@ -224,9 +258,10 @@ static void span_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
         int32_t w = row.attr[TRI_W];
         int32_t light = unlit ? 0 : row.attr[TRI_LIGHT];
         int32_t spec = specular && k.specmap ? row.attr[TRI_SPEC] : 0;
-        int32_t z = fx_recip_in(recip, span_raise(w));
-        int32_t u = tri_mul(uw, z);
-        int32_t v = tri_mul(vw, z);
+        // u and v at the run's start: the sample that ended the run before, or, after a
+        // hidden run or at the row's start, one taken from the same values alike.
+        int32_t u = 0, v = 0;
+        int sampled = 0;
         int x = row.x_start;
         while (x <= row.x_end) {
             int remaining = row.x_end - x + 1;
@@ -234,33 +269,44 @@ static void span_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
             int32_t uw_end = span_add(uw, (int32_t)((uint32_t)duw * (uint32_t)n));
             int32_t vw_end = span_add(vw, (int32_t)((uint32_t)dvw * (uint32_t)n));
             int32_t w_end = span_raise(span_add(w, (int32_t)((uint32_t)dw * (uint32_t)n)));
-            // A run of one pixel ends its row and steps nowhere: it needs no end sample.
-            int32_t u_end = u, v_end = v;
-            int32_t du = 0, dv = 0;
-            if (n > 1) {
-                int32_t z_end = fx_recip_in(recip, w_end);
-                u_end = tri_mul(uw_end, z_end);
-                v_end = tri_mul(vw_end, z_end);
-                if (n == 16) {
-                    du = (int32_t)((uint32_t)u_end - (uint32_t)u) >> 4;
-                    dv = (int32_t)((uint32_t)v_end - (uint32_t)v) >> 4;
-                } else {
-                    du = tri_mul((int32_t)((uint32_t)u_end - (uint32_t)u), span_inverse[n]);
-                    dv = tri_mul((int32_t)((uint32_t)v_end - (uint32_t)v), span_inverse[n]);
-                }
-            }
             int offset = y * 320 + x;
-            span_run<F, MAPS>(dest + offset, depth ? depth + offset : nullptr, n, u, v, du, dv, w,
-                              dw, light, spec, &k, pal, &light_rows[y & 3][x],
-                              &door_rows[y & 3][x], &light_rows[(y + 2) & 3][x]);
+            // Every write follows a passed depth test, so a hidden run changes nothing.
+            if (!(cull && span_hidden(depth + offset, n, w, dw))) {
+                if (!sampled) {
+                    int32_t z = fx_recip_in(recip, span_raise(w));
+                    u = tri_mul(uw, z);
+                    v = tri_mul(vw, z);
+                }
+                // A run of one pixel ends its row and steps nowhere: it needs no end sample.
+                int32_t u_end = u, v_end = v;
+                int32_t du = 0, dv = 0;
+                if (n > 1) {
+                    int32_t z_end = fx_recip_in(recip, w_end);
+                    u_end = tri_mul(uw_end, z_end);
+                    v_end = tri_mul(vw_end, z_end);
+                    if (n == 16) {
+                        du = (int32_t)((uint32_t)u_end - (uint32_t)u) >> 4;
+                        dv = (int32_t)((uint32_t)v_end - (uint32_t)v) >> 4;
+                    } else {
+                        du = tri_mul((int32_t)((uint32_t)u_end - (uint32_t)u), span_inverse[n]);
+                        dv = tri_mul((int32_t)((uint32_t)v_end - (uint32_t)v), span_inverse[n]);
+                    }
+                }
+                span_run<F, MAPS>(dest + offset, depth ? depth + offset : nullptr, n, u, v, du,
+                                  dv, w, dw, light, spec, &k, pal, &light_rows[y & 3][x],
+                                  &door_rows[y & 3][x], &light_rows[(y + 2) & 3][x]);
+                u = u_end;
+                v = v_end;
+                sampled = 1;
+            } else {
+                sampled = 0;
+            }
             light = span_add(light, (int32_t)((uint32_t)k.light_step * (uint32_t)n));
             spec = span_add(spec, (int32_t)((uint32_t)k.spec_step * (uint32_t)n));
             x += n;
             uw = uw_end;
             vw = vw_end;
             w = w_end;
-            u = u_end;
-            v = v_end;
         }
     }
 }

@@ -1,10 +1,15 @@
 // The span fillers against a plain per-pixel reference written from the pipeline's rules, for
-// every feature set on random runs; and the table that maps the 128 feature sets to fillers.
+// every feature set on random runs; the table that maps the 128 feature sets to fillers; and
+// the row driver's skipping of runs hidden behind the stored depths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "engine/render3d/effects/clipspan.h"
 #include "engine/render3d/raster/span.h"
+#include "engine/render3d/raster/tri.h"
 #include "tests/engine/render3d/raster/raster_fixture.h"
 
 TEST(SpanTable, IndexPacksAnyNonZeroAsItsBit)
@@ -223,4 +228,105 @@ TEST_F(SpanFill, DepthIsStrictlyNearerAndSaturates)
         EXPECT_EQ(dst != 0xAA || texture[0] == 0xAA, c.drawn != 0) << c.w;
         EXPECT_EQ(z, c.after) << c.w;
     }
+}
+
+// The row driver skips a run whose pixels all lie behind the stored depths. Each triangle is
+// drawn once on a cleared depth buffer, which hides nothing, and then on depths prepared in
+// stretches that hide everything, everything but one pixel, nothing, exactly the triangle's own
+// depths, or one stretch at the depth of its first pixel (its far end where the depth grows
+// along the row, its near end where it falls): each pixel must then be the first drawing's where that drew it nearer
+// than the prepared depth, and untouched elsewhere.
+TEST_F(SpanFill, HiddenRunsLeaveEveryOtherPixelAsDrawnOnAClearedDepth)
+{
+    span_table_build();
+    clip_span_buffer* clip = clipspan_push();
+    clip_rect r = {0, 0, 320 << 16, 240 << 16};
+    clipspan_fill_rect(&r, clip);
+    const int32_t clamp = 0xFFFF * 32;
+    struct Tri {
+        int32_t x[3], y[3], w[3];
+    } tris[] = {
+        // Depth grows, then falls, along the rows; a long and a short row of every length.
+        {{-20, 330, 10}, {5, 40, 120}, {1 << 14, 1 << 20, 3 << 16}},
+        {{300, -10, 150}, {20, 60, 230}, {1 << 14, 1 << 20, 3 << 16}},
+        // w crosses the depth clamp inside the rows.
+        {{0, 319, 160}, {0, 30, 200}, {clamp - 40000, clamp + 60000, clamp - 5000}},
+        {{0, 319, 160}, {0, 30, 200}, {clamp + 60000, clamp - 40000, clamp}},
+        // w falls below 0 inside the rows, where the depth is no longer monotone.
+        {{0, 319, 100}, {10, 20, 230}, {-(1 << 16), 1 << 18, 1 << 12}},
+        // Steep depth: several levels a pixel.
+        {{5, 315, 40}, {100, 110, 239}, {1 << 12, 1 << 21, 1 << 19}},
+    };
+    const int features[] = {SPAN_DEPTH, SPAN_DEPTH | SPAN_KEY, SPAN_DEPTH | SPAN_KEY | SPAN_FOG | SPAN_SPECULAR,
+                            SPAN_DEPTH | SPAN_DOOR | SPAN_FILTER | SPAN_UNLIT};
+    const pal_tables* pal = pal_get();
+    std::vector<uint8_t> frame(320 * 240), first(320 * 240), background(320 * 240);
+    std::vector<uint16_t> depth(320 * 240), drawn(320 * 240), prepared(320 * 240);
+    size_t hidden = 0, shown = 0;
+    for (const Tri& t : tris) {
+        tri_vertex v[3] = {};
+        for (int k = 0; k < 3; k++) {
+            v[k].x = t.x[k] << 16;
+            v[k].y = t.y[k] << 16;
+            v[k].w = t.w[k];
+            v[k].uw = (int32_t)(((int64_t)range(-(100 << 16), 100 << 16) * (t.w[k] >> 4)) >> 12);
+            v[k].vw = (int32_t)(((int64_t)range(-(100 << 16), 100 << 16) * (t.w[k] >> 4)) >> 12);
+            v[k].light = range(0, 31 << 16);
+            v[k].spec = range(0, 31 << 16);
+        }
+        tri_gradients g;
+        ASSERT_EQ(tri_setup(&g, &v[0], &v[1], &v[2], 64, 6, 0, 240 << 16), 1);
+        for (int f : features) {
+            span_params p = {};
+            p.texels = texture;
+            p.tex_mask = 63;
+            p.tex_shift = 6;
+            p.colour_key = texture[next() % 4096];
+            p.door_level = 40;
+            p.light_step = g.ddx[TRI_LIGHT];
+            p.spec_step = g.ddx[TRI_SPEC];
+            p.spec_ramp = &pal->brighten_ramp[0][0];
+            p.fog_inv_near = 1 << 19;
+            p.fog_scale = 1 << 14;
+            p.blend_depth_write = 1;
+            std::fill(frame.begin(), frame.end(), 0);
+            std::fill(depth.begin(), depth.end(), 0);
+            span_table_get(f)(&g, frame.data(), depth.data(), clip, &p);
+            first = frame;
+            drawn = depth;
+            for (int i = 0; i < 320 * 240;) {
+                int mode = range(0, 6), len = range(1, 40), hole = i + range(0, len - 1);
+                uint16_t level = drawn[i];
+                for (int j = i; j < i + len && j < 320 * 240; j++) {
+                    int32_t d = drawn[j];
+                    int32_t z = mode == 0   ? 0xFFFF
+                                : mode == 6 ? (j == hole ? 0 : 0xFFFF)
+                                : mode == 1 ? d
+                                : mode == 2 ? d - 1
+                                : mode == 3 ? d + range(1, 300)
+                                : mode == 4 ? level
+                                            : d + range(-2, 2);
+                    prepared[j] = (uint16_t)(z < 0 ? 0 : z > 0xFFFF ? 0xFFFF : z);
+                }
+                i += len;
+            }
+            for (int i = 0; i < 320 * 240; i++)
+                background[i] = (uint8_t)next();
+            frame = background;
+            depth = prepared;
+            span_table_get(f)(&g, frame.data(), depth.data(), clip, &p);
+            for (int i = 0; i < 320 * 240; i++) {
+                int nearer = drawn[i] != 0 && prepared[i] < drawn[i];
+                hidden += drawn[i] != 0 && !nearer;
+                shown += nearer;
+                ASSERT_EQ(frame[i], nearer ? first[i] : background[i])
+                    << "features " << f << " x " << i % 320 << " y " << i / 320;
+                ASSERT_EQ(depth[i], nearer ? drawn[i] : prepared[i])
+                    << "features " << f << " x " << i % 320 << " y " << i / 320;
+            }
+        }
+    }
+    clipspan_pop();
+    EXPECT_GT(hidden, 20000u);
+    EXPECT_GT(shown, 20000u);
 }
