@@ -58,17 +58,30 @@ static int32_t grass_mix(int32_t b0, int32_t b1, int32_t b2, int32_t a0, int32_t
     return (int32_t)((int64_t)tri_mul(b0, a0) + tri_mul(b1, a1) + tri_mul(b2, a2));
 }
 
-// The steps j at which a + j s lies within lo..hi, widened by one each side (truncating
-// division is at most one off the floor or ceiling); lo > hi when there are none.
-static void grass_run(__int128 a, __int128 s, __int128 lo, __int128 hi, __int128* first,
-                      __int128* last)
+// Floor and ceiling of x / y for y > 0.
+template <typename T> static T grass_floor_div(T x, T y)
+{
+    T q = x / y;
+    return q * y > x ? q - 1 : q;
+}
+
+template <typename T> static T grass_ceil_div(T x, T y)
+{
+    T q = x / y;
+    return q * y < x ? q + 1 : q;
+}
+
+// Narrows first..last to the steps j at which a + j s lies within lo..hi; first > last when
+// there are none.
+template <typename T> static void grass_run(T a, T s, T lo, T hi, T* first, T* last)
 {
     if (s == 0) {
         if (a < lo || a > hi)
             *first = 1, *last = 0;
         return;
     }
-    __int128 p = (s > 0 ? lo - a : hi - a) / s - 1, q = (s > 0 ? hi - a : lo - a) / s + 1;
+    T p = s > 0 ? grass_ceil_div(lo - a, s) : grass_ceil_div(a - hi, -s);
+    T q = s > 0 ? grass_floor_div(hi - a, s) : grass_floor_div(a - lo, -s);
     *first = p > *first ? p : *first;
     *last = q < *last ? q : *last;
 }
@@ -78,6 +91,103 @@ static void grass_spend(int64_t n)
 {
     grass_used = n >= WORLD_GRASS_BUDGET - grass_used ? WORLD_GRASS_BUDGET
                                                       : grass_used + (int32_t)n;
+}
+
+// What a triangle's blades share.
+struct grass_paint {
+    const world_clip_vertex* c;
+    const terrain_blend* blend;   // null, or the blend whose map says where grass grows
+    const uint8_t* map;
+    const int* grows;             // one flag per blend layer
+    const engine_camera* camera;
+    uint8_t* frame;
+    int32_t limits[4];            // the column drawer's: right and bottom inclusive
+    int32_t lean;
+};
+
+// A triangle's grid in texture space (16.16 texels scaled by the texture width): the first
+// corner, the edges from it, the spacing and the grid's first row and column.
+struct grass_grid {
+    int64_t u0, v0, eu1, ev1, eu2, ev2;
+    __int128 d, recip;   // the edges' cross product and 2^116 / d
+    int64_t step, u_first, v_first, vmax, points;
+};
+
+// The blade at weights b1, b2 (16.16; b0 is the rest): 1 when it is drawn.
+[[gnu::always_inline]] static inline int grass_blade(const grass_paint* g, int32_t b1, int32_t b2)
+{
+    const world_clip_vertex* c = g->c;
+    int32_t b0 = FX_ONE - b1 - b2;
+    int32_t z = grass_mix(b0, b1, b2, c[0].z, c[1].z, c[2].z);
+    if (z < g->camera->near || z > GRASS_TALL_Z)
+        return 0;
+    if (g->blend) {
+        const terrain_blend* blend = g->blend;
+        int32_t bu = grass_mix(b0, b1, b2, c[0].bu, c[1].bu, c[2].bu);
+        int32_t bv = grass_mix(b0, b1, b2, c[0].bv, c[1].bv, c[2].bv);
+        int32_t col = tri_mul(bu, blend->map_width) & (blend->map_width - 1);
+        int32_t row = tri_mul(bv, blend->map_height) & (blend->map_height - 1);
+        int layer = g->map[row * blend->map_width + col] / 32;
+        if (!g->grows[layer])
+            return 0;
+    }
+    int32_t x = grass_mix(b0, b1, b2, c[0].x, c[1].x, c[2].x);
+    int32_t y = grass_mix(b0, b1, b2, c[0].y, c[1].y, c[2].y);
+    // Far outside the view a blade cannot reach into it (and would not project).
+    if ((int64_t)x > 2 * (int64_t)z || (int64_t)x < -2 * (int64_t)z ||
+        (int64_t)y > 2 * (int64_t)z || (int64_t)y < -2 * (int64_t)z)
+        return 0;
+    int32_t w = fx_sdiv(FX_ONE, z);
+    int height = (int)(((int64_t)7 * w) >> 16);
+    if (height < 1)
+        return 0;
+    // camera_project's arithmetic in line (tri_mul keeps the same bits of the product).
+    const engine_camera* camera = g->camera;
+    int32_t s = fx_sdiv(camera->focal, z);
+    proj_vertex blade = {camera->centre_x + tri_mul(s, x), camera->centre_y - tri_mul(s, y), w,
+                         grass_mix(b0, b1, b2, c[0].light, c[1].light, c[2].light),
+                         c[0].colour_class};
+    draw_lit_column(g->frame, &blade, height, GRASS_COLOUR, g->lean, g->limits);
+    return 1;
+}
+
+// The grid's rows, worked in T: int64_t where the triangle's extent proves that every value
+// fits (see world_grass_draw), __int128 otherwise. Returns the blades drawn.
+template <typename T> static int grass_rows(const grass_paint* g, const grass_grid* q)
+{
+    T eu1 = q->eu1, ev1 = q->ev1, eu2 = q->eu2, ev2 = q->ev2, d = (T)q->d;
+    T lo = d > 0 ? 0 : d, hi = d > 0 ? d : 0;   // b1, b2 and b0 all inside 0..1
+    T n1_step = (T)q->step * ev2, n2_step = -(T)q->step * ev1;
+    // A weight is its numerator times the reciprocal, shifted down. Inside the triangle that
+    // product lies within 0..2^116, so it may be stepped modulo 2^128 and still be exact there.
+    using wide = unsigned __int128;
+    wide recip = (wide)q->recip, w1_step = (wide)n1_step * recip, w2_step = (wide)n2_step * recip;
+    int blades = 0;
+    for (int64_t gv = q->v_first; gv <= q->vmax; gv += q->step) {
+        T pv = (T)gv - q->v0, pu = (T)q->u_first - q->u0;
+        T n1 = pu * ev2 - eu2 * pv, n2 = eu1 * pv - pu * ev1;
+        // The row's run of inside points is found exactly; the rest only count against the
+        // budget, in bulk.
+        T first = 0, last = q->points - 1;
+        grass_run(n1, n1_step, lo, hi, &first, &last);
+        grass_run(n2, n2_step, lo, hi, &first, &last);
+        grass_run(n1 + n2, n1_step + n2_step, lo, hi, &first, &last);
+        if (first > last) {
+            grass_spend(q->points);
+            continue;
+        }
+        grass_spend((int64_t)first);
+        int64_t count = (int64_t)(last - first) + 1, room = WORLD_GRASS_BUDGET - grass_used;
+        int64_t n = count < room ? count : room;   // the budget may end inside the run
+        grass_used += (int32_t)n;                  // (nothing a blade draws reads it)
+        wide w1 = (wide)(n1 + first * n1_step) * recip, w2 = (wide)(n2 + first * n2_step) * recip;
+        for (int64_t k = 0; k < n; k++, w1 += w1_step, w2 += w2_step)
+            blades += grass_blade(g, (int32_t)(w1 >> 100), (int32_t)(w2 >> 100));
+        if (n < count)
+            return blades;
+        grass_spend(q->points - 1 - (int64_t)last);
+    }
+    return blades;
 }
 
 int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
@@ -93,6 +203,15 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
         zmin = c[2].z;
     if (zmin > WORLD_GRASS_NEAR)
         return 0;
+    // The budget is usually spent part of the way through a frame: the test goes before the
+    // materials are looked up.
+    int32_t now = engine_timer()->frames;
+    if (grass_frame != now) {
+        grass_frame = now;
+        grass_used = 0;
+    }
+    if (grass_used >= WORLD_GRASS_BUDGET)
+        return 0;
     const uint8_t* map = nullptr;
     int grows[TERRAIN_BLEND_LAYERS] = {};
     if (blend) {
@@ -107,21 +226,6 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
     } else if (!grass_slot_grows(id)) {
         return 0;
     }
-    int32_t now = engine_timer()->frames;
-    if (grass_frame != now) {
-        grass_frame = now;
-        grass_used = 0;
-    }
-    if (grass_used >= WORLD_GRASS_BUDGET)
-        return 0;
-
-    clip_rect r = clipspan_bounds(clip);
-    // The column drawer keeps its right and bottom limits; ours are exclusive.
-    const int32_t limits[4] = {r.left, r.top, r.right - 1, r.bottom - 1};
-    int32_t wind = tri_mul(GRASS_WIND_X, camera->right.x) + tri_mul(GRASS_WIND_Z, camera->right.z);
-    int32_t time = engine_running_time();
-    int32_t sway = fx_sin(tri_mul(3 * FX_ONE, time) + 16 * FX_ONE);
-    int32_t lean = tri_mul(tri_mul(sway, GRASS_SWAY_SCALE) + GRASS_SWAY_BASE, wind);
 
     int64_t size = (int64_t)tex_width * FX_ONE;
     int64_t U[3], V[3];
@@ -129,11 +233,14 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
         U[i] = ((__int128)c[i].u * size) >> 16;
         V[i] = ((__int128)c[i].v * size) >> 16;
     }
-    __int128 eu1 = U[1] - U[0], ev1 = V[1] - V[0], eu2 = U[2] - U[0], ev2 = V[2] - V[0];
-    __int128 d = eu1 * ev2 - eu2 * ev1;
-    if (d >= -99 && d <= 99)
+    // |U|, |V| < 2^62, so the edges and extents fit in 64 bits.
+    grass_grid q;
+    q.u0 = U[0], q.v0 = V[0];
+    q.eu1 = U[1] - U[0], q.ev1 = V[1] - V[0], q.eu2 = U[2] - U[0], q.ev2 = V[2] - V[0];
+    q.d = (__int128)q.eu1 * q.ev2 - (__int128)q.eu2 * q.ev1;
+    if (q.d >= -99 && q.d <= 99)
         return 0;
-    int64_t step = zmin < 4 * FX_ONE ? FX_ONE / 4 : zmin < 8 * FX_ONE ? FX_ONE / 2 : FX_ONE;
+    q.step = zmin < 4 * FX_ONE ? FX_ONE / 4 : zmin < 8 * FX_ONE ? FX_ONE / 2 : FX_ONE;
     int64_t umin = U[0], umax = U[0], vmin = V[0], vmax = V[0];
     for (int i = 1; i < 3; i++) {
         umin = U[i] < umin ? U[i] : umin;
@@ -143,76 +250,30 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
     }
     // The weights' numerators step exactly along the grid; the weights themselves come from
     // one reciprocal of D a triangle instead of two divisions a point.
-    int64_t v_first = vmin & ~(step - 1);
-    int64_t u_first = umin & ~(step - 1);
-    int64_t points = (umax - u_first) / step + 1;   // a row's grid points
+    q.v_first = vmin & ~(q.step - 1);
+    q.u_first = umin & ~(q.step - 1);
+    q.vmax = vmax;
+    q.points = (umax - q.u_first) / q.step + 1;   // a row's grid points
     if (zmin > GRASS_TALL_Z + GRASS_MIX_SLACK) {
         // No point of the triangle is near enough for a blade: its rows only count against the
         // budget, each of them all its points.
-        __int128 all = (__int128)((vmax - v_first) / step + 1) * points;
+        __int128 all = (__int128)((vmax - q.v_first) / q.step + 1) * q.points;
         grass_spend(all > WORLD_GRASS_BUDGET ? WORLD_GRASS_BUDGET : (int64_t)all);
         return 0;
     }
-    __int128 recip = ((__int128)1 << 116) / d;
-    __int128 lo = d > 0 ? 0 : d, hi = d > 0 ? d : 0;   // b1, b2 and b0 all inside 0..1
-    int blades = 0;
-    for (int64_t gv = v_first; gv <= vmax; gv += step) {
-        __int128 pv = gv - V[0], pu = u_first - U[0];
-        __int128 n1 = pu * ev2 - eu2 * pv, n2 = eu1 * pv - pu * ev1;
-        __int128 n1_step = (__int128)step * ev2, n2_step = -(__int128)step * ev1;
-        // Points outside the triangle only count against the budget: the row's run that can
-        // hold inside points is found once and the rest are counted off in bulk.
-        __int128 first = 0, last = points - 1;
-        grass_run(n1, n1_step, lo, hi, &first, &last);
-        grass_run(n2, n2_step, lo, hi, &first, &last);
-        grass_run(n1 + n2, n1_step + n2_step, lo, hi, &first, &last);
-        if (first > last) {
-            grass_spend(points);
-            continue;
-        }
-        grass_spend((int64_t)first);
-        int64_t gu = u_first + (int64_t)first * step, gu_last = u_first + (int64_t)last * step;
-        n1 += first * n1_step;
-        n2 += first * n2_step;
-        for (; gu <= gu_last; gu += step, n1 += n1_step, n2 += n2_step) {
-            if (grass_used >= WORLD_GRASS_BUDGET)
-                return blades;
-            grass_used++;
-            if (n1 < lo || n1 > hi || n2 < lo || n2 > hi || n1 + n2 < lo || n1 + n2 > hi)
-                continue;
-            int32_t b1 = (int32_t)((n1 * recip) >> 100), b2 = (int32_t)((n2 * recip) >> 100);
-            int32_t b0 = FX_ONE - b1 - b2;
-            int32_t z = grass_mix(b0, b1, b2, c[0].z, c[1].z, c[2].z);
-            if (z < camera->near || z > GRASS_TALL_Z)
-                continue;
-            if (blend) {
-                int32_t bu = grass_mix(b0, b1, b2, c[0].bu, c[1].bu, c[2].bu);
-                int32_t bv = grass_mix(b0, b1, b2, c[0].bv, c[1].bv, c[2].bv);
-                int32_t col = tri_mul(bu, blend->map_width) & (blend->map_width - 1);
-                int32_t row = tri_mul(bv, blend->map_height) & (blend->map_height - 1);
-                int layer = map[row * blend->map_width + col] / 32;
-                if (!grows[layer])
-                    continue;
-            }
-            vec4 p = {grass_mix(b0, b1, b2, c[0].x, c[1].x, c[2].x),
-                      grass_mix(b0, b1, b2, c[0].y, c[1].y, c[2].y), z, FX_ONE};
-            // Far outside the view a blade cannot reach into it (and would not project).
-            if ((int64_t)p.x > 2 * (int64_t)z || (int64_t)p.x < -2 * (int64_t)z ||
-                (int64_t)p.y > 2 * (int64_t)z || (int64_t)p.y < -2 * (int64_t)z)
-                continue;
-            vec2 screen;
-            camera_project(camera, &p, &screen);
-            int32_t w = fx_sdiv(FX_ONE, z);
-            int height = (int)(((int64_t)7 * w) >> 16);
-            if (height < 1)
-                continue;
-            proj_vertex blade = {screen.x, screen.y, w,
-                                 grass_mix(b0, b1, b2, c[0].light, c[1].light, c[2].light),
-                                 c[0].colour_class};
-            draw_lit_column(frame, &blade, height, GRASS_COLOUR, lean, limits);
-            blades++;
-        }
-        grass_spend(points - 1 - (int64_t)last);
-    }
-    return blades;
+    q.recip = ((__int128)1 << 116) / q.d;
+
+    clip_rect r = clipspan_bounds(clip);
+    int32_t wind = tri_mul(GRASS_WIND_X, camera->right.x) + tri_mul(GRASS_WIND_Z, camera->right.z);
+    int32_t time = engine_running_time();
+    int32_t sway = fx_sin(tri_mul(3 * FX_ONE, time) + 16 * FX_ONE);
+    int32_t lean = tri_mul(tri_mul(sway, GRASS_SWAY_SCALE) + GRASS_SWAY_BASE, wind);
+    grass_paint g = {c, blend, map, grows, camera, frame,
+                     {r.left, r.top, r.right - 1, r.bottom - 1}, lean};
+    // Short rows: with E the larger extent plus one step, below 2^30, every offset of a grid
+    // point from the first corner and every edge is below E in size, so n1, n2, n1 + n2 and D
+    // stay below 2 E^2 < 2^61, a row's steps and its first point's offset below E^2, and the
+    // differences grass_run divides below 2^62.
+    int64_t extent = (umax - umin > vmax - vmin ? umax - umin : vmax - vmin) + q.step;
+    return extent < ((int64_t)1 << 30) ? grass_rows<int64_t>(&g, &q) : grass_rows<__int128>(&g, &q);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/render3d/world/wgrass.h"
 #include "platform/host/host.h"
+#include "tests/support/frame_hash.h"
 #include "tests/engine/render3d/world/wtri_fixture.h"
 
 namespace {
@@ -186,6 +187,111 @@ TEST_F(WorldGrass, ABlendMapLargerThanItsPixelsGrowsNothing)
     draw_all();
     EXPECT_GT(written(), 0);
     EXPECT_EQ(blades(), 0u);
+}
+
+// One triangle drawn straight through the grass drawer: camera-space corners, texture
+// coordinates (texture width 1, so they are the grid's own units, 16.16 texels) and light.
+struct grass_case {
+    const char* name;
+    double x[3], y[3], z[3];   // whole units
+    int64_t u[3], v[3];
+    int light[3];              // whole levels
+    int again;                 // drawn twice in one frame: the second runs out of budget
+    int blades;
+    int32_t used;
+    uint32_t hash;             // frame and depth
+};
+
+// Rows are worked in short arithmetic when the triangle's texture extent allows it and in wide
+// arithmetic beyond: triangles either side of that limit, at both grid spacings, wound both
+// ways, far from the origin, barely wider than a point, and cut short by the budget within a
+// row, all draw the blades the wide arithmetic has always drawn.
+const grass_case grass_cases[] = {
+    {"small", {-1, 1, -1}, {-1, -1, -1}, {2, 2, 5}, {0, 2 << 16, 0}, {0, 0, 3 << 16},
+     {20, 10, 28}, 0, 61, 117, 0x4f43f8ab},
+    {"small wound back", {-1, -1, 1}, {-1, -1, -1}, {2, 5, 2}, {0, 0, 2 << 16},
+     {0, 3 << 16, 0}, {20, 28, 10}, 0, 61, 117, 0x4f43f8ab},
+    {"slanted", {-2, 1.5, 0.5}, {-1, -0.5, 1.2}, {1.5, 3, 6.5}, {70000, 900000, 300000},
+     {-50000, 100000, 1200000}, {3, 31, 17}, 0, 1866, 3978, 0x3464f859},
+    {"obtuse", {-2, 2, 0.3}, {-1, -1, -0.8}, {1.2, 2.5, 6}, {-300000, 800000, 100000},
+     {200000, -100000, 900000}, {31, 0, 14}, 0, 1659, 4216, 0x651bac7c},
+    {"far from the origin", {-1, 1, -1}, {-1, -1, -1}, {2, 2, 5},
+     {2147000000, 2147400000, 2147100000}, {-2147000000, -2146900000, -2146600000},
+     {12, 12, 12}, 0, 279, 625, 0x819695b6},
+    {"wide, just inside", {-1, 1, -1}, {-1, -1, -1}, {4.5, 4.5, 6},
+     {-(1 << 29), (1 << 29) - 32769, -(1 << 29)}, {0, 0, 3 << 15}, {20, 20, 20},
+     0, 32768, 32768, 0x2d872105},
+    {"wide, just outside", {-1, 1, -1}, {-1, -1, -1}, {4.5, 4.5, 6},
+     {-(1 << 29), (1 << 29) - 32768, -(1 << 29)}, {0, 0, 3 << 15}, {20, 20, 20},
+     0, 32768, 32768, 0xc1cfec45},
+    {"tall, just inside", {-1, -0.5, 1}, {-1, -1, -1}, {4.5, 6, 4.5}, {0, 3 << 15, 5 << 15},
+     {(1 << 29) - 32769, -(1 << 29), (1 << 29) - 32769}, {20, 9, 30}, 0, 5461, 32768, 0xbc3511d2},
+    {"tall, just outside", {-1, -0.5, 1}, {-1, -1, -1}, {4.5, 6, 4.5}, {0, 3 << 15, 5 << 15},
+     {(1 << 29) - 32768, -(1 << 29), (1 << 29) - 32768}, {20, 9, 30}, 0, 5461, 32768, 0xbc3511d2},
+    {"fine grid, wide", {-1, 1, 0}, {-1, -1, -1}, {1, 1, 3.5},
+     {-(1 << 29), (1 << 29) - 16385, 0}, {0, 0, 5 << 14}, {5, 25, 15}, 0, 32768, 32768, 0x1d663dc5},
+    {"fine grid, too wide", {-1, 1, 0}, {-1, -1, -1}, {1, 1, 3.5},
+     {-(1 << 29), (1 << 29) - 16384, 0}, {0, 0, 5 << 14}, {5, 25, 15}, 0, 32768, 32768, 0x1d663dc5},
+    {"barely wider than a point", {-1, 1, -1}, {-1, -1, -1}, {2, 2, 5}, {0, 10, 0},
+     {0, 0, 10}, {20, 20, 20}, 0, 1, 1, 0x99397285},
+    {"a sliver", {-1, 1, 0.8}, {-1, -1, -1}, {2, 2, 5}, {0, 40 << 16, 39 << 16},
+     {0, 1 << 16, 1 << 16}, {20, 20, 20}, 0, 15, 805, 0xb86d0905},
+    {"budget ends within a row", {-1.5, 1.5, -1.5}, {-1, -1, -1}, {1, 1, 5}, {0, 30 << 16, 0},
+     {0, 0, 40 << 16}, {20, 20, 20}, 1, 18534, 32768, 0xc4322445},
+};
+
+TEST_F(WorldGrass, RowArithmeticDrawsThePinnedBlades)
+{
+    add_material(5, 1, MAT_TERRAIN | MAT_GRASS);
+    for (const grass_case& g : grass_cases) {
+        world_clip_vertex c[3] = {};
+        for (int i = 0; i < 3; i++) {
+            c[i].x = fx(g.x[i]);
+            c[i].y = fx(g.y[i]);
+            c[i].z = fx(g.z[i]);
+            c[i].u = (int32_t)g.u[i];
+            c[i].v = (int32_t)g.v[i];
+            c[i].light = g.light[i] << 16;
+        }
+        engine_timer()->frames++;
+        clear();
+        int blades = 0;
+        for (int k = 0; k <= g.again; k++)
+            blades += world_grass_draw(c, 1, 5, nullptr, MAT_TERRAIN, &camera, frame, &clip);
+        uint32_t hash = test_frame_depth_hash(frame);
+        EXPECT_EQ(blades, g.blades) << g.name;
+        EXPECT_EQ(world_grass_used(), g.used) << g.name;
+        EXPECT_EQ(hash, g.hash) << g.name;
+        EXPECT_TRUE(guards_intact()) << g.name;
+    }
+}
+
+// Triangles of every slant, from a few grid points to thousands, at both spacings and a few
+// texture widths: the blades as the wide arithmetic has always drawn them. The edges of each
+// row's run of inside points are met here far more often than in a scene.
+TEST_F(WorldGrass, ScatteredTrianglesDrawThePinnedBlades)
+{
+    add_material(5, 1, MAT_TERRAIN | MAT_GRASS);
+    uint32_t hash = TEST_FNV_BASIS;
+    int blades = 0;
+    for (int t = 0; t < 300; t++) {
+        world_clip_vertex c[3] = {};
+        int32_t extent = 1 << range(12, 20);
+        for (int i = 0; i < 3; i++) {
+            c[i].x = range(-3 * FX_ONE, 3 * FX_ONE);
+            c[i].y = range(-3 * FX_ONE, FX_ONE);
+            c[i].z = range(6554, 9 * FX_ONE);
+            c[i].u = range(-extent, extent);
+            c[i].v = range(-extent, extent);
+            c[i].light = range(0, 31 * FX_ONE);
+        }
+        engine_timer()->frames++;
+        clear();
+        blades += world_grass_draw(c, range(1, 4), 5, nullptr, MAT_TERRAIN, &camera, frame, &clip);
+        hash = test_frame_depth_hash(frame, hash);
+    }
+    EXPECT_EQ(blades, 213759);
+    EXPECT_EQ(hash, 0xcb6b17fbu);
 }
 
 TEST_F(WorldGrass, PictureOfAGrassyFloor)
