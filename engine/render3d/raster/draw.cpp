@@ -18,7 +18,7 @@ void tri_draw_nm(uint8_t* dest, const tri_vertex* a, const tri_vertex* b, const 
         return;
     if (colour_key < 0)
         colour_key = 0xFFFF;
-    if (engine_nojit())
+    if (surface && engine_nojit())
         surface = nullptr;
     if (!tri_any_row(a->y, b->y, c->y, clip))
         return;

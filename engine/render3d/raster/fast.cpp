@@ -94,11 +94,19 @@ static inline void span_tex_z_a(const fast_patch& k, uint8_t* dst, uint16_t* zbu
         v_sh += 2 * k.dv_sh2;
         z11 += k.dz11_4;
     }
-    for (; i < count; i++) {
+    // The last one to three pixels, most rows' only ones, without a loop.
+    switch (count - i) {
+    case 3:
+        fast_pixel<DEPTH>(dst, zbuf, i + 2, u + k.du2, v_sh + k.dv_sh2, z11 + k.dz11_2, texels,
+                          shade, k.tex_mask, k.mask_sh);
+        [[fallthrough]];
+    case 2:
+        fast_pixel<DEPTH>(dst, zbuf, i + 1, u + k.du, v_sh + k.dv_sh, z11 + k.dz11, texels, shade,
+                          k.tex_mask, k.mask_sh);
+        [[fallthrough]];
+    case 1:
         fast_pixel<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
-        u += k.du;
-        v_sh += k.dv_sh;
-        z11 += k.dz11;
+        break;
     }
 }
 
@@ -179,15 +187,9 @@ static void fast_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
     uint32_t colour_class = g->colour_class > 4 ? 4 : g->colour_class;
     const uint8_t* shade_class = &pal_get()->shade_tables[0][0][0] + (colour_class * 32 << 8);
 
-    tri_walk walk;
-    tri_walk_begin_of<TRI_ATTR_FAST>(&walk, g);
-    int32_t end = tri_walk_clip_of<TRI_ATTR_FAST>(&walk, clip);
-    for (; walk.y < end; tri_walk_next_of<TRI_ATTR_FAST>(&walk)) {
-        tri_row row;
-        if (!tri_walk_span_of<TRI_ATTR_FAST>(&walk, clip, &row))
-            continue;
+    tri_walk_spans_of<TRI_ATTR_FAST>(g, clip, [&](int32_t y, const tri_row& row) {
         int n = row.x_end - row.x_start + 1;
-        int offset = walk.y * 320 + row.x_start;
+        int offset = y * 320 + row.x_start;
         uint32_t u = (uint32_t)row.attr[TRI_U] & mask16;
         uint32_t v = (uint32_t)row.attr[TRI_V] & mask16;
         uint32_t z11 = (uint32_t)row.attr[TRI_W] << 11;
@@ -195,7 +197,8 @@ static void fast_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
         // nothing of the pixels between them, which the per-pixel test alone may decide.
         uint16_t* zrow = DEPTH ? depth + offset : nullptr;
         int64_t mid = (int64_t)row.attr[TRI_LIGHT] + (int64_t)dlight * (n >> 1) + 0x8000;
-        int level = mid > 0x1FFFFF ? 31 : mid < 0 ? 0 : (int)(mid >> 16);
+        int64_t level = mid >> 16;
+        level = level < 0 ? 0 : level > 31 ? 31 : level;
         const uint8_t* shade = shade_class + (level << 8);
         uint32_t v_sh = v << shift;
         if (LOOP == (FAST_PATCHED | FAST_PAIRS))
@@ -208,7 +211,7 @@ static void fast_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
         else
             span_tex_c<DEPTH>(dest + offset, zrow, n, u, v_sh, du, dv_sh, z11, dz11, texels,
                               shade, tex_mask, mask_sh);
-    }
+    });
 }
 
 template <bool DEPTH>

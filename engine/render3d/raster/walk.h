@@ -294,6 +294,53 @@ template <unsigned ATTRS>
     return end;
 }
 
+// The columns of row y between edges at xl <= xr that the clip buffer's limits and the screen
+// leave, with the clipped left end and how far the left limit moved it; 0 when there are none.
+[[gnu::always_inline]] static inline int tri_span_columns(const clip_span_buffer* clip, int y,
+                                                          int32_t xl, int32_t xr,
+                                                          int32_t* x_start, int32_t* x_end,
+                                                          int32_t* left_x, int32_t* adv)
+{
+    int32_t lim_l = clip->left[y];
+    int32_t lim_r = clip->right[y];
+    *adv = 0;
+    if (xl < lim_l) {
+        *adv = (int32_t)((int64_t)lim_l - xl > 0x7FFFFFFF ? 0x7FFFFFFF : (int64_t)lim_l - xl);
+        xl = lim_l;
+    }
+    // The right limit is exclusive: a span reaching it stops on the column before.
+    if ((int64_t)xr >= (int64_t)lim_r - 0xFFFF)
+        xr = lim_r - 1;
+    int32_t first = tri_ceil(xl);
+    int32_t last = xr >> 16;
+    if (first < 0)
+        first = 0;
+    if (last > TRI_SCREEN_W - 1)
+        last = TRI_SCREEN_W - 1;
+    *x_start = first;
+    *x_end = last;
+    *left_x = xl;
+    return first <= last;
+}
+
+// A row's interpolants at its first column from their values on its left edge.
+template <unsigned ATTRS>
+[[gnu::always_inline]] static inline void tri_span_attrs_of(const tri_gradients* g,
+                                                           const int32_t* edge, int32_t adv,
+                                                           int32_t x_start, int32_t left_x,
+                                                           tri_row* row)
+{
+    int32_t pre = (int32_t)(((int64_t)x_start << 16) - left_x);
+    #pragma GCC unroll 7
+    for (int i = 0; i < TRI_ATTRS; i++)
+        if (ATTRS >> i & 1) {
+            int32_t value = edge[i];
+            if (adv)
+                value = tri_add(value, tri_mul(adv, g->ddx[i]));
+            row->attr[i] = tri_add(value, tri_mul(pre, g->ddx[i]));
+        }
+}
+
 // The current row's span on a row the clip buffer and the screen let the walk draw.
 template <unsigned ATTRS>
 [[gnu::always_inline]] static inline int tri_walk_span_of(const tri_walk* walk,
@@ -301,7 +348,6 @@ template <unsigned ATTRS>
                                                          tri_row* row)
 {
     const tri_gradients* g = walk->g;
-    int y = walk->y;
     int short_left = walk->short_x <= walk->long_x;
     int32_t xl = short_left ? walk->short_x : walk->long_x;
     int32_t xr = short_left ? walk->long_x : walk->short_x;
@@ -309,36 +355,18 @@ template <unsigned ATTRS>
     uint32_t rows = (uint32_t)(short_left ? walk->short_rows : walk->long_rows);
     int e = !short_left ? TRI_EDGE_LONG
                         : walk->short_lower ? TRI_EDGE_SHORT_LOWER : TRI_EDGE_SHORT_UPPER;
-    int32_t lim_l = clip->left[y];
-    int32_t lim_r = clip->right[y];
-    int32_t adv = 0;
-    if (xl < lim_l) {
-        adv = (int32_t)((int64_t)lim_l - xl > 0x7FFFFFFF ? 0x7FFFFFFF : (int64_t)lim_l - xl);
-        xl = lim_l;
-    }
-    // The right limit is exclusive: a span reaching it stops on the column before.
-    if ((int64_t)xr >= (int64_t)lim_r - 0xFFFF)
-        xr = lim_r - 1;
-    int32_t x_start = tri_ceil(xl);
-    int32_t x_end = xr >> 16;
-    if (x_start < 0)
-        x_start = 0;
-    if (x_end > TRI_SCREEN_W - 1)
-        x_end = TRI_SCREEN_W - 1;
-    if (x_start > x_end)
+    int32_t x_start, x_end, left_x, adv;
+    if (!tri_span_columns(clip, walk->y, xl, xr, &x_start, &x_end, &left_x, &adv))
         return 0;
-    int32_t pre = (int32_t)(((int64_t)x_start << 16) - xl);
+    int32_t edge[TRI_ATTRS];
     #pragma GCC unroll 7
     for (int i = 0; i < TRI_ATTRS; i++)
-        if (ATTRS >> i & 1) {
-            int32_t value = (int32_t)((uint32_t)src[i] + rows * (uint32_t)tri_edge_delta(g, e, i));
-            if (adv)
-                value = tri_add(value, tri_mul(adv, g->ddx[i]));
-            row->attr[i] = tri_add(value, tri_mul(pre, g->ddx[i]));
-        }
+        if (ATTRS >> i & 1)
+            edge[i] = (int32_t)((uint32_t)src[i] + rows * (uint32_t)tri_edge_delta(g, e, i));
+    tri_span_attrs_of<ATTRS>(g, edge, adv, x_start, left_x, row);
     row->x_start = x_start;
     row->x_end = x_end;
-    row->left_x = xl;
+    row->left_x = left_x;
     return 1;
 }
 
@@ -351,4 +379,88 @@ template <unsigned ATTRS>
     if (y < 0 || y >= TRI_SCREEN_H || y < clip->top || y >= clip->bottom)
         return 0;
     return tri_walk_span_of<ATTRS>(walk, clip, row);
+}
+
+// One edge as tri_walk_spans_of carries it: the interpolants on its first row and their steps.
+struct tri_edge_run {
+    int32_t y0;
+    int32_t attr[TRI_ATTRS];
+    int32_t step[TRI_ATTRS];
+};
+
+// Starts a run on edge e from a corner (0 top, 1 middle) at row y; returns the edge's x there.
+template <unsigned ATTRS>
+[[gnu::always_inline]] static inline int32_t tri_run_start_of(const tri_gradients* g, int e,
+                                                             int corner, int32_t y,
+                                                             tri_edge_run* run)
+{
+    int32_t x;
+    tri_edge_start_of<ATTRS>(g, e, corner, y, &x, run->attr);
+    run->y0 = y;
+    #pragma GCC unroll 7
+    for (int i = 0; i < TRI_ATTRS; i++)
+        if (ATTRS >> i & 1)
+            run->step[i] = tri_edge_delta(g, e, i);
+    return x;
+}
+
+// The rows tri_walk_begin_of, tri_walk_clip_of, tri_walk_span_of and tri_walk_next_of give,
+// handed to draw(y, row) from the top down: every row with a column, with the same columns and
+// interpolants. Each half of the triangle, above and below the middle corner's row, starts its
+// short edge once, so no row asks which short edge it is on; x is stepped by addition and an
+// edge's interpolants, its first row's plus the rows walked times the step, are formed only on
+// rows that draw. Both wrap exactly as the step-by-step walk.
+template <unsigned ATTRS, typename DRAW>
+[[gnu::always_inline]] static inline void tri_walk_spans_of(const tri_gradients* g,
+                                                           const clip_span_buffer* clip,
+                                                           DRAW draw)
+{
+    int32_t first = clip->top > 0 ? clip->top : 0;
+    int32_t end = clip->bottom < TRI_SCREEN_H ? clip->bottom : TRI_SCREEN_H;
+    if (end > g->row_end)
+        end = g->row_end;
+    int32_t y = g->row_first > first ? g->row_first : first;
+    if (y >= end)
+        return;
+    int32_t mid = g->row_mid;
+    tri_edge_run run[2];   // the long edge, then the short
+    tri_edge_run* long_run = &run[0];
+    tri_edge_run* short_run = &run[1];
+    int32_t long_x = tri_run_start_of<ATTRS>(g, TRI_EDGE_LONG, 0, g->row_first, long_run);
+    int32_t long_dx = g->edge_x[TRI_EDGE_LONG];
+    long_x = tri_add(long_x, (int32_t)((uint32_t)(y - long_run->y0) * (uint32_t)long_dx));
+    for (int lower = y >= mid; y < end; lower = 1) {
+        int32_t stop = lower || end < mid ? end : mid;
+        int32_t short_x, short_dx;
+        if (lower) {
+            int32_t y0 = g->row_first > mid ? g->row_first : mid;
+            short_x = tri_run_start_of<ATTRS>(g, TRI_EDGE_SHORT_LOWER, 1, y0, short_run);
+            short_dx = g->edge_x[TRI_EDGE_SHORT_LOWER];
+        } else {
+            short_x = tri_run_start_of<ATTRS>(g, TRI_EDGE_SHORT_UPPER, 0, g->row_first,
+                                              short_run);
+            short_dx = g->edge_x[TRI_EDGE_SHORT_UPPER];
+        }
+        short_x = tri_add(short_x, (int32_t)((uint32_t)(y - short_run->y0) * (uint32_t)short_dx));
+        for (; y < stop; y++) {
+            int short_left = short_x <= long_x;
+            int32_t xl = short_left ? short_x : long_x;
+            int32_t xr = short_left ? long_x : short_x;
+            long_x = tri_add(long_x, long_dx);
+            short_x = tri_add(short_x, short_dx);
+            tri_row row;
+            int32_t adv;
+            if (!tri_span_columns(clip, y, xl, xr, &row.x_start, &row.x_end, &row.left_x, &adv))
+                continue;
+            const tri_edge_run* side = &run[short_left];
+            uint32_t rows = (uint32_t)(y - side->y0);
+            int32_t edge[TRI_ATTRS];
+            #pragma GCC unroll 7
+            for (int i = 0; i < TRI_ATTRS; i++)
+                if (ATTRS >> i & 1)
+                    edge[i] = (int32_t)((uint32_t)side->attr[i] + rows * (uint32_t)side->step[i]);
+            tri_span_attrs_of<ATTRS>(g, edge, adv, row.x_start, row.left_x, &row);
+            draw(y, row);
+        }
+    }
 }

@@ -251,6 +251,104 @@ TEST(TriSetup, ThinEdgesAndTinyAreasSaturate)
     EXPECT_EQ(g.tex_mask, -1);
 }
 
+// One row as a walk gives it: the row, its columns and the interpolants a walk carries.
+struct walk_row {
+    int32_t y, x_start, x_end, left_x;
+    int32_t attr[TRI_ATTRS];
+    bool operator==(const walk_row&) const = default;
+};
+
+// The rows of a set-up triangle from the step-by-step walk and from the walk that hands each
+// drawing row over, with the interpolants outside ATTRS left 0.
+template <unsigned ATTRS>
+static void walk_both(const tri_gradients* g, const clip_span_buffer* clip,
+                      std::vector<walk_row>* stepped, std::vector<walk_row>* handed)
+{
+    auto keep = [](std::vector<walk_row>* out, int32_t y, const tri_row& r) {
+        walk_row w = {y, r.x_start, r.x_end, r.left_x, {}};
+        for (int i = 0; i < TRI_ATTRS; i++)
+            w.attr[i] = ATTRS >> i & 1 ? r.attr[i] : 0;
+        out->push_back(w);
+    };
+    stepped->clear();
+    handed->clear();
+    tri_walk walk;
+    tri_walk_begin_of<ATTRS>(&walk, g);
+    for (; walk.y < g->row_end; tri_walk_next_of<ATTRS>(&walk)) {
+        tri_row r;
+        if (tri_walk_row_of<ATTRS>(&walk, clip, &r))
+            keep(stepped, walk.y, r);
+    }
+    tri_walk_spans_of<ATTRS>(g, clip, [&](int32_t y, const tri_row& r) { keep(handed, y, r); });
+}
+
+// Random triangles from a few pixels to far past the screen, slivers whose edges cross by a
+// rounding step, ragged clip buffers and clipped rows above, across and below the middle corner:
+// both walks give the same rows, columns and interpolants, for every interpolant and for the
+// fast path's four.
+TEST(TriWalk, HandedOverRowsAreTheStepByStepWalksRows)
+{
+    uint32_t seed = 4242;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 4;
+    };
+    auto range = [&next](int64_t lo, int64_t hi) {
+        return (int32_t)(lo + (int64_t)(next() % (uint64_t)(hi - lo + 1)));
+    };
+    static clip_span_buffer clip;
+    std::vector<walk_row> stepped, handed;
+    int triangles = 0, rows = 0, clipped_left = 0;
+    for (int t = 0; t < 30000 && !testing::Test::HasFailure(); t++) {
+        clip.top = range(-3, 120);
+        clip.bottom = range(clip.top, 243);
+        int ragged = t % 3;
+        for (int y = 0; y < CLIPSPAN_ROWS; y++) {
+            clip.left[y] = ragged ? range(-(8 << 16), 200 << 16) : 0;
+            clip.right[y] = ragged ? range(100 << 16, 330 << 16) : 320 << 16;
+        }
+        // Sizes from a pixel or two to thousands of screens; centres on and off the screen.
+        int64_t reach = (int64_t)1 << range(16, t % 10 == 0 ? 30 : 22);
+        int32_t cx = range(-(40 << 16), 360 << 16), cy = range(-(40 << 16), 280 << 16);
+        tri_vertex v[3] = {};
+        for (tri_vertex& p : v) {
+            p.x = (int32_t)(cx + range(-reach, reach));
+            p.y = (int32_t)(cy + range(-reach, reach));
+            p.u = range(INT32_MIN, INT32_MAX);
+            p.v = range(INT32_MIN, INT32_MAX);
+            p.uw = range(-(1 << 28), 1 << 28);
+            p.vw = range(-(1 << 28), 1 << 28);
+            p.w = range(1 << 10, 1 << 20);
+            p.light = range(-(2 << 16), 34 << 16);
+            p.spec = range(0, 31 << 16);
+        }
+        if (t % 4 == 1) {
+            // The middle corner a hair off the line between the other two.
+            int64_t f = range(1, 65535);
+            v[2].x = (int32_t)(v[0].x + (((int64_t)v[1].x - v[0].x) * f >> 16) + range(-3, 3));
+            v[2].y = (int32_t)(v[0].y + (((int64_t)v[1].y - v[0].y) * f >> 16) + range(-3, 3));
+        }
+        int32_t top = t % 2 ? (int32_t)((uint32_t)clip.top << 16) : 0;
+        int32_t bottom = t % 2 ? (int32_t)((uint32_t)clip.bottom << 16) : 240 << 16;
+        tri_gradients g;
+        if (tri_setup(&g, &v[0], &v[1], &v[2], 64, 6, top, bottom)) {
+            walk_both<TRI_ATTR_ALL>(&g, &clip, &stepped, &handed);
+            ASSERT_TRUE(stepped == handed) << "triangle " << t;
+            triangles++;
+            rows += (int)stepped.size();
+            for (const walk_row& w : stepped)
+                clipped_left += w.left_x == clip.left[w.y];
+        }
+        if (tri_setup_of<TRI_ATTR_FAST>(&g, &v[0], &v[1], &v[2], 256, 8, top, bottom)) {
+            walk_both<TRI_ATTR_FAST>(&g, &clip, &stepped, &handed);
+            ASSERT_TRUE(stepped == handed) << "fast path's, triangle " << t;
+        }
+    }
+    EXPECT_GT(triangles, 15000);
+    EXPECT_GT(rows, 60000);
+    EXPECT_GT(clipped_left, 10000) << clipped_left;
+}
+
 struct TriDraw : RasterFixture {
     std::vector<uint8_t> frame = std::vector<uint8_t>(320 * 241, 0);   // a guard row below
     clip_span_buffer* clip = nullptr;
