@@ -696,9 +696,10 @@ static int wtri_clip(const engine_camera* camera, int* cur)
 }
 
 // Triangle tri (first corner i0) turns its back on the camera. The corner comes from the
-// per-triangle copy when there is one; both give the same value.
-static int wtri_faces_away(const world_compiled* w, uint32_t tri, uint32_t i0,
-                           const engine_camera* camera)
+// per-triangle copy when there is one; both give the same value. Inlined: a range's block
+// loop runs it for every triangle.
+[[gnu::always_inline]] static inline int wtri_faces_away(const world_compiled* w, uint32_t tri,
+                                                         uint32_t i0, const engine_camera* camera)
 {
     int32_t px, py, pz;
     if (w->triangle_corners) {
