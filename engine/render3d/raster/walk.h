@@ -125,7 +125,8 @@ static inline int tri_beside_screen(const tri_vertex* a, const tri_vertex* b,
     return hi + stray < -(1 << 16) || lo - stray > (int64_t)TRI_SCREEN_W << 16;
 }
 
-// tri_setup for the interpolants in ATTRS; the steps of the others are left 0.
+// tri_setup for the interpolants in ATTRS; the steps of the others are left 0 and their corner
+// values unset.
 template <unsigned ATTRS>
 static inline int tri_setup_of(tri_gradients* g, const tri_vertex* a, const tri_vertex* b,
                                const tri_vertex* c, int32_t tex_size, int32_t tex_shift,
@@ -146,13 +147,12 @@ static inline int tri_setup_of(tri_gradients* g, const tri_vertex* a, const tri_
     g->mid = v[1];
     g->bot = v[2];
     for (int k = 0; k < 3; k++) {
-        g->attr[TRI_U][k] = v[k]->u;
-        g->attr[TRI_V][k] = v[k]->v;
-        g->attr[TRI_UW][k] = v[k]->uw;
-        g->attr[TRI_VW][k] = v[k]->vw;
-        g->attr[TRI_W][k] = v[k]->w;
-        g->attr[TRI_LIGHT][k] = v[k]->light;
-        g->attr[TRI_SPEC][k] = v[k]->spec;
+        const int32_t values[TRI_ATTRS] = {v[k]->u, v[k]->v,     v[k]->uw,  v[k]->vw,
+                                           v[k]->w, v[k]->light, v[k]->spec};
+        #pragma GCC unroll 7
+        for (int i = 0; i < TRI_ATTRS; i++)
+            if (ATTRS >> i & 1)
+                g->attr[i][k] = values[i];
     }
 
     if (g->bot->y < clip_top || g->top->y > clip_bottom)
