@@ -736,11 +736,6 @@ static void wtri_prefetch_vertices(const world_compiled* w, uint32_t tri)
     }
 }
 
-static void wtri_draw_faced(world_compiled* w, uint32_t tri, const uint32_t* idx,
-                            const wtri_material& m, int flipped, const engine_camera* camera,
-                            uint8_t** frame, int light_count, const scene_light* lights,
-                            const clip_span_buffer* clip);
-
 // The arguments every triangle of a draw shares are fit to draw with.
 static int wtri_args_ok(const world_compiled* w, const engine_camera* camera, uint8_t** frame,
                         const clip_span_buffer* clip)
@@ -758,106 +753,6 @@ static int wtri_indices(const world_compiled* w, uint32_t tri, uint32_t* idx)
             return 0;
     }
     return 1;
-}
-
-void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camera,
-                     uint8_t** frame, int light_count, const scene_light* lights,
-                     const clip_span_buffer* clip)
-{
-    if (!wtri_args_ok(w, camera, frame, clip) || tri >= w->triangle_count)
-        return;
-    if (light_count < 0 || !lights)
-        light_count = 0;
-    uint32_t idx[3];
-    if (!wtri_indices(w, tri, idx))
-        return;
-    int32_t id = w->triangle_materials ? w->triangle_materials[tri] : WTRI_NO_MATERIAL;
-    wtri_material m;
-    wtri_material_of(id, &m);
-
-    int flipped = 0;
-    if (w->triangle_normals) {
-        if (wtri_faces_away(w, tri, idx[0], camera)) {
-            if (!wtri_two_sided(&m)) {
-                wtri_stats.culled++;
-                return;
-            }
-            flipped = 1;
-        }
-    } else {
-        const vec4* p0 = &w->positions[idx[0]];
-        int64_t ex = ((int64_t)p0->x - camera->position.x) >> 8;
-        int64_t ey = ((int64_t)p0->y - camera->position.y) >> 8;
-        int64_t ez = ((int64_t)p0->z - camera->position.z) >> 8;
-        const vec4* p1 = &w->positions[idx[1]];
-        const vec4* p2 = &w->positions[idx[2]];
-        int64_t ax = ((int64_t)p1->x - p0->x) >> 8, ay = ((int64_t)p1->y - p0->y) >> 8,
-                az = ((int64_t)p1->z - p0->z) >> 8;
-        int64_t bx = ((int64_t)p2->x - p0->x) >> 8, by = ((int64_t)p2->y - p0->y) >> 8,
-                bz = ((int64_t)p2->z - p0->z) >> 8;
-        __int128 nx = ((__int128)ay * bz - (__int128)az * by) >> 8;
-        __int128 ny = ((__int128)az * bx - (__int128)ax * bz) >> 8;
-        __int128 nz = ((__int128)ax * by - (__int128)ay * bx) >> 8;
-        if (nx * ex + ny * ey + nz * ez >= 0) {
-            wtri_stats.culled++;
-            return;
-        }
-    }
-    wtri_draw_faced(w, tri, idx, m, flipped, camera, frame, light_count, lights, clip);
-}
-
-void world_draw_range(world_compiled* w, uint32_t first, uint32_t end,
-                      const engine_camera* camera, uint8_t** frame, int light_count,
-                      const scene_light* lights, const clip_span_buffer* clip)
-{
-    if (!wtri_args_ok(w, camera, frame, clip))
-        return;
-    if (end > w->triangle_count)
-        end = w->triangle_count;
-    if (!w->triangle_normals || !w->triangle_corners || !w->vertex_cache) {
-        for (uint32_t t = first; t < end; t++)
-            world_draw_tris(w, t, camera, frame, light_count, lights, clip);
-        return;
-    }
-    if (light_count < 0 || !lights)
-        light_count = 0;
-    // Block by block: first the back-face test over the block's normals and corners, which lie
-    // in order, then the draws in triangle order. A triangle that faces away costs its test and
-    // a material look-up; the vertex records of those that face the camera are asked for
-    // WTRI_PREFETCH_AHEAD of them ahead.
-    for (uint64_t b = first; b < end; b += WTRI_BLOCK) {
-        uint32_t n = end - b < WTRI_BLOCK ? (uint32_t)(end - b) : WTRI_BLOCK;
-        uint8_t away[WTRI_BLOCK];
-        uint8_t front[WTRI_BLOCK];
-        uint32_t fronts = 0;
-        for (uint32_t k = 0; k < n; k++) {
-            away[k] = (uint8_t)wtri_faces_away(w, (uint32_t)b + k, 0, camera);
-            front[fronts] = (uint8_t)k;
-            fronts += !away[k];
-        }
-        for (uint32_t f = 0; f < fronts && f < WTRI_PREFETCH_AHEAD; f++)
-            wtri_prefetch_vertices(w, (uint32_t)b + front[f]);
-        uint32_t next = 0;   // the front-facing triangles drawn so far
-        for (uint32_t k = 0; k < n; k++) {
-            uint32_t tri = (uint32_t)b + k;
-            uint32_t idx[3];
-            if (!away[k]) {
-                if (next + WTRI_PREFETCH_AHEAD < fronts)
-                    wtri_prefetch_vertices(w, (uint32_t)b + front[next + WTRI_PREFETCH_AHEAD]);
-                next++;
-            }
-            if (!wtri_indices(w, tri, idx))
-                continue;
-            int32_t id = w->triangle_materials ? w->triangle_materials[tri] : WTRI_NO_MATERIAL;
-            wtri_material m;
-            wtri_material_of(id, &m);
-            if (away[k] && !wtri_two_sided(&m)) {
-                wtri_stats.culled++;
-                continue;
-            }
-            wtri_draw_faced(w, tri, idx, m, away[k], camera, frame, light_count, lights, clip);
-        }
-    }
 }
 
 // The triangle past its back-face test; flipped when it faces away and is drawn two-sided.
@@ -971,4 +866,102 @@ static void wtri_draw_faced(world_compiled* w, uint32_t tri, const uint32_t* idx
     if (st.flags & MAT_TERRAIN)
         wtri_stats.blades += (uint32_t)world_grass_draw(wtri_corner, st.size, m.id, nullptr,
                                                         st.flags, camera, dest, clip);
+}
+
+// A triangle that faces away is dropped unless its material is two-sided, then drawn turned.
+static void wtri_draw_facing(world_compiled* w, uint32_t tri, const uint32_t* idx, int away,
+                             const engine_camera* camera, uint8_t** frame, int light_count,
+                             const scene_light* lights, const clip_span_buffer* clip)
+{
+    int32_t id = w->triangle_materials ? w->triangle_materials[tri] : WTRI_NO_MATERIAL;
+    wtri_material m;
+    wtri_material_of(id, &m);
+    if (away && !wtri_two_sided(&m)) {
+        wtri_stats.culled++;
+        return;
+    }
+    wtri_draw_faced(w, tri, idx, m, away, camera, frame, light_count, lights, clip);
+}
+
+void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camera,
+                     uint8_t** frame, int light_count, const scene_light* lights,
+                     const clip_span_buffer* clip)
+{
+    if (!wtri_args_ok(w, camera, frame, clip) || tri >= w->triangle_count)
+        return;
+    if (light_count < 0 || !lights)
+        light_count = 0;
+    uint32_t idx[3];
+    if (!wtri_indices(w, tri, idx))
+        return;
+    int away = 0;
+    if (w->triangle_normals) {
+        away = wtri_faces_away(w, tri, idx[0], camera);
+    } else {
+        const vec4* p0 = &w->positions[idx[0]];
+        int64_t ex = ((int64_t)p0->x - camera->position.x) >> 8;
+        int64_t ey = ((int64_t)p0->y - camera->position.y) >> 8;
+        int64_t ez = ((int64_t)p0->z - camera->position.z) >> 8;
+        const vec4* p1 = &w->positions[idx[1]];
+        const vec4* p2 = &w->positions[idx[2]];
+        int64_t ax = ((int64_t)p1->x - p0->x) >> 8, ay = ((int64_t)p1->y - p0->y) >> 8,
+                az = ((int64_t)p1->z - p0->z) >> 8;
+        int64_t bx = ((int64_t)p2->x - p0->x) >> 8, by = ((int64_t)p2->y - p0->y) >> 8,
+                bz = ((int64_t)p2->z - p0->z) >> 8;
+        __int128 nx = ((__int128)ay * bz - (__int128)az * by) >> 8;
+        __int128 ny = ((__int128)az * bx - (__int128)ax * bz) >> 8;
+        __int128 nz = ((__int128)ax * by - (__int128)ay * bx) >> 8;
+        if (nx * ex + ny * ey + nz * ez >= 0) {
+            wtri_stats.culled++;
+            return;
+        }
+    }
+    wtri_draw_facing(w, tri, idx, away, camera, frame, light_count, lights, clip);
+}
+
+void world_draw_range(world_compiled* w, uint32_t first, uint32_t end,
+                      const engine_camera* camera, uint8_t** frame, int light_count,
+                      const scene_light* lights, const clip_span_buffer* clip)
+{
+    if (!wtri_args_ok(w, camera, frame, clip))
+        return;
+    if (end > w->triangle_count)
+        end = w->triangle_count;
+    if (!w->triangle_normals || !w->triangle_corners || !w->vertex_cache) {
+        for (uint32_t t = first; t < end; t++)
+            world_draw_tris(w, t, camera, frame, light_count, lights, clip);
+        return;
+    }
+    if (light_count < 0 || !lights)
+        light_count = 0;
+    // Block by block: first the back-face test over the block's normals and corners, which lie
+    // in order, then the draws in triangle order. A triangle that faces away costs its test and
+    // a material look-up; the vertex records of those that face the camera are asked for
+    // WTRI_PREFETCH_AHEAD of them ahead.
+    for (uint64_t b = first; b < end; b += WTRI_BLOCK) {
+        uint32_t n = end - b < WTRI_BLOCK ? (uint32_t)(end - b) : WTRI_BLOCK;
+        uint8_t away[WTRI_BLOCK];
+        uint8_t front[WTRI_BLOCK];
+        uint32_t fronts = 0;
+        for (uint32_t k = 0; k < n; k++) {
+            away[k] = (uint8_t)wtri_faces_away(w, (uint32_t)b + k, 0, camera);
+            front[fronts] = (uint8_t)k;
+            fronts += !away[k];
+        }
+        for (uint32_t f = 0; f < fronts && f < WTRI_PREFETCH_AHEAD; f++)
+            wtri_prefetch_vertices(w, (uint32_t)b + front[f]);
+        uint32_t next = 0;   // the front-facing triangles drawn so far
+        for (uint32_t k = 0; k < n; k++) {
+            uint32_t tri = (uint32_t)b + k;
+            uint32_t idx[3];
+            if (!away[k]) {
+                if (next + WTRI_PREFETCH_AHEAD < fronts)
+                    wtri_prefetch_vertices(w, (uint32_t)b + front[next + WTRI_PREFETCH_AHEAD]);
+                next++;
+            }
+            if (wtri_indices(w, tri, idx))
+                wtri_draw_facing(w, tri, idx, away[k], camera, frame, light_count, lights,
+                                 clip);
+        }
+    }
 }
