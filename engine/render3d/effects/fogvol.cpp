@@ -141,19 +141,20 @@ static int fogvol_rect(const engine_camera* camera, const vec3* min, const vec3*
     return *x0 <= *x1 && *y0 <= *y1;
 }
 
-// Narrows [tn, tf] to one axis' slab (relative to the camera); 0 when the ray misses it. The
-// caller has refused rays heading away from a side the camera is beyond, so a ray parallel
-// to the slab lies in it. With the camera between the two sides (not outside), the entry t
-// is at 0 or before and cannot cut [max(tn, 0), tf]: only the exit is divided out.
-static int fogvol_slab(int32_t lo, int32_t hi, int32_t d, int outside, int32_t* tn, int32_t* tf)
+// One axis' entry and exit t (relative to the camera) for a ray component d: the quotient
+// grows with the numerator, so the sides give exit and entry by d's sign. A ray parallel to the
+// slab (within the margin) cuts nothing: the caller has refused those heading away from a side
+// the camera is beyond, so such a ray lies in the slab.
+static void fogvol_entry(int32_t lo, int32_t hi, int32_t d, int32_t* tn)
 {
-    if (d >= -8 && d <= 8)
-        return 1;
-    // The quotient grows with the numerator, so the sides give exit and entry by d's sign.
-    *tf = fx_min_b(*tf, fx_div(d > 0 ? hi : lo, d));
-    if (outside)
+    if (d < -8 || d > 8)
         *tn = fx_max_b(*tn, fx_max_b(fx_div(d > 0 ? lo : hi, d), -0x7FFFFFFF));
-    return *tf >= *tn && *tf >= 0;
+}
+
+static void fogvol_exit(int32_t lo, int32_t hi, int32_t d, int32_t* tf)
+{
+    if (d < -8 || d > 8)
+        *tf = fx_min_b(*tf, fx_div(d > 0 ? hi : lo, d));
 }
 
 static void fogvol_box_draw(const fog_volume* fog, const engine_camera* camera, uint8_t* fb,
@@ -199,14 +200,29 @@ static void fogvol_box_draw(const fog_volume* fog, const engine_camera* camera, 
                 (lo[1] > 0 && d.y <= 8) || (hi[1] < 0 && d.y >= -8) ||
                 (lo[2] > 0 && d.z <= 8) || (hi[2] < 0 && d.z >= -8))
                 continue;
+            // With the camera between a slab's two sides its entry is at t 0 or before and
+            // cannot cut [max(tn, 0), tf], so only the sides the camera is beyond give entries.
+            // They come first: a pixel whose surface lies before the entry draws nothing, and
+            // the exits are not divided out for it. tn only rises and tf only falls, axis by
+            // axis, so one test of the final pair refuses what a test after each axis would.
             int32_t tn = -0x7FFFFFFF, tf = 0x7FFFFFFF;
-            if (!fogvol_slab(lo[0], hi[0], d.x, out[0], &tn, &tf) ||
-                !fogvol_slab(lo[1], hi[1], d.y, out[1], &tn, &tf) ||
-                !fogvol_slab(lo[2], hi[2], d.z, out[2], &tn, &tf))
-                continue;
+            if (out[0])
+                fogvol_entry(lo[0], hi[0], d.x, &tn);
+            if (out[1])
+                fogvol_entry(lo[1], hi[1], d.y, &tn);
+            if (out[2])
+                fogvol_entry(lo[2], hi[2], d.z, &tn);
             int32_t s = zrow[x];
             int32_t z = s ? fx_recip(s << 5) : 0x7FFFFFFF;
-            int64_t len = (int64_t)fx_min_b(tf, z) - fx_max_b(tn, 0);
+            int32_t near = fx_max_b(tn, 0);
+            if ((int64_t)z - near < 1)
+                continue;
+            fogvol_exit(lo[0], hi[0], d.x, &tf);
+            fogvol_exit(lo[1], hi[1], d.y, &tf);
+            fogvol_exit(lo[2], hi[2], d.z, &tf);
+            if (tf < tn || tf < 0)
+                continue;
+            int64_t len = (int64_t)fx_min_b(tf, z) - near;
             if (len < 1)
                 continue;
             // Held in 64 bits: a long ray through a dense box must not wrap to a light level.
