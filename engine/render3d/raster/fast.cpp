@@ -18,20 +18,20 @@ struct fast_patch {
     uint32_t dz11, dz11_2, dz11_3, dz11_4;
     uint32_t tex_mask, mask_sh;
 };
-static fast_patch fast_consts;
 
-static void span_patch(int32_t du, int32_t dv_sh, int32_t dz11, int32_t tex_mask, int32_t mask_sh)
+static inline void span_patch(fast_patch* k, int32_t du, int32_t dv_sh, int32_t dz11,
+                              int32_t tex_mask, int32_t mask_sh)
 {
-    fast_consts.du = (uint32_t)du;
-    fast_consts.du2 = 2u * (uint32_t)du;
-    fast_consts.dv_sh = (uint32_t)dv_sh;
-    fast_consts.dv_sh2 = 2u * (uint32_t)dv_sh;
-    fast_consts.dz11 = (uint32_t)dz11;
-    fast_consts.dz11_2 = 2u * (uint32_t)dz11;
-    fast_consts.dz11_3 = 3u * (uint32_t)dz11;
-    fast_consts.dz11_4 = 4u * (uint32_t)dz11;
-    fast_consts.tex_mask = (uint32_t)tex_mask;
-    fast_consts.mask_sh = (uint32_t)mask_sh;
+    k->du = (uint32_t)du;
+    k->du2 = 2u * (uint32_t)du;
+    k->dv_sh = (uint32_t)dv_sh;
+    k->dv_sh2 = 2u * (uint32_t)dv_sh;
+    k->dz11 = (uint32_t)dz11;
+    k->dz11_2 = 2u * (uint32_t)dz11;
+    k->dz11_3 = 3u * (uint32_t)dz11;
+    k->dz11_4 = 4u * (uint32_t)dz11;
+    k->tex_mask = (uint32_t)tex_mask;
+    k->mask_sh = (uint32_t)mask_sh;
 }
 
 static inline uint8_t fast_texel(const uint8_t* texels, const uint8_t* shade, uint32_t u,
@@ -174,7 +174,7 @@ enum { FAST_PATCHED = 1, FAST_PAIRS = 2 };
 // Every row of the triangle through one loop, with or without a depth buffer.
 template <bool DEPTH, int LOOP>
 static void fast_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
-                      const uint8_t* texels, const clip_span_buffer* clip, fast_patch k)
+                      const uint8_t* texels, const clip_span_buffer* clip)
 {
     uint32_t shift = (uint32_t)g->tex_shift & 31;
     uint32_t tex_mask = (uint32_t)g->tex_mask;
@@ -186,6 +186,9 @@ static void fast_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
     uint32_t mask_sh = tex_mask << shift;
     uint32_t colour_class = g->colour_class > 4 ? 4 : g->colour_class;
     const uint8_t* shade_class = &pal_get()->shade_tables[0][0][0] + (colour_class * 32 << 8);
+    fast_patch k = {};
+    if (LOOP & FAST_PATCHED)
+        span_patch(&k, du, dv_sh, dz11, (int32_t)tex_mask, (int32_t)mask_sh);
 
     tri_walk_spans_of<TRI_ATTR_FAST>(g, clip, [&](int32_t y, const tri_row& row) {
         int n = row.x_end - row.x_start + 1;
@@ -216,20 +219,20 @@ static void fast_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
 
 template <bool DEPTH>
 static void fast_rows_of(int loop, const tri_gradients* g, uint8_t* dest, uint16_t* depth,
-                         const uint8_t* texels, const clip_span_buffer* clip, fast_patch k)
+                         const uint8_t* texels, const clip_span_buffer* clip)
 {
     switch (loop) {
     case FAST_PATCHED | FAST_PAIRS:
-        fast_rows<DEPTH, FAST_PATCHED | FAST_PAIRS>(g, dest, depth, texels, clip, k);
+        fast_rows<DEPTH, FAST_PATCHED | FAST_PAIRS>(g, dest, depth, texels, clip);
         break;
     case FAST_PATCHED:
-        fast_rows<DEPTH, FAST_PATCHED>(g, dest, depth, texels, clip, k);
+        fast_rows<DEPTH, FAST_PATCHED>(g, dest, depth, texels, clip);
         break;
     case FAST_PAIRS:
-        fast_rows<DEPTH, FAST_PAIRS>(g, dest, depth, texels, clip, k);
+        fast_rows<DEPTH, FAST_PAIRS>(g, dest, depth, texels, clip);
         break;
     default:
-        fast_rows<DEPTH, 0>(g, dest, depth, texels, clip, k);
+        fast_rows<DEPTH, 0>(g, dest, depth, texels, clip);
         break;
     }
 }
@@ -239,17 +242,10 @@ void tri_fill_fast(const tri_gradients* g, uint8_t* dest, const uint8_t* texels,
 {
     if (!g || !dest || !texels || !clip)
         return;
-    uint32_t shift = (uint32_t)g->tex_shift & 31;
-    uint32_t tex_mask = (uint32_t)g->tex_mask;
-    int nojit = engine_nojit();
-    if (!nojit)
-        span_patch(g->ddx[TRI_U], (int32_t)((uint32_t)g->ddx[TRI_V] << shift),
-                   (int32_t)((uint32_t)g->ddx[TRI_W] << 11), (int32_t)tex_mask,
-                   (int32_t)(tex_mask << shift));
-    int loop = (nojit ? 0 : FAST_PATCHED) | (vga_get_option() ? FAST_PAIRS : 0);
+    int loop = (engine_nojit() ? 0 : FAST_PATCHED) | (vga_get_option() ? FAST_PAIRS : 0);
     uint16_t* depth = vga_depth_buffer();
     if (depth)
-        fast_rows_of<true>(loop, g, dest, depth, texels, clip, fast_consts);
+        fast_rows_of<true>(loop, g, dest, depth, texels, clip);
     else
-        fast_rows_of<false>(loop, g, dest, nullptr, texels, clip, fast_consts);
+        fast_rows_of<false>(loop, g, dest, nullptr, texels, clip);
 }

@@ -146,6 +146,7 @@ static inline int tri_setup_of(tri_gradients* g, const tri_vertex* a, const tri_
     g->top = v[0];
     g->mid = v[1];
     g->bot = v[2];
+    #pragma GCC unroll 3
     for (int k = 0; k < 3; k++) {
         const int32_t values[TRI_ATTRS] = {v[k]->u, v[k]->v,     v[k]->uw,  v[k]->vw,
                                            v[k]->w, v[k]->light, v[k]->spec};
@@ -160,6 +161,7 @@ static inline int tri_setup_of(tri_gradients* g, const tri_vertex* a, const tri_
 
     static const int edge_from[3] = {0, 0, 1};
     static const int edge_to[3] = {1, 2, 2};
+    #pragma GCC unroll 3
     for (int e = 0; e < 3; e++) {
         const tri_vertex* from = v[edge_from[e]];
         const tri_vertex* to = v[edge_to[e]];
@@ -323,9 +325,10 @@ template <unsigned ATTRS>
     return first <= last;
 }
 
-// A row's interpolants at its first column from their values on its left edge.
+// A row's interpolants at its first column from their values on its left edge and their steps
+// along the row.
 template <unsigned ATTRS>
-[[gnu::always_inline]] static inline void tri_span_attrs_of(const tri_gradients* g,
+[[gnu::always_inline]] static inline void tri_span_attrs_of(const int32_t* ddx,
                                                            const int32_t* edge, int32_t adv,
                                                            int32_t x_start, int32_t left_x,
                                                            tri_row* row)
@@ -336,8 +339,8 @@ template <unsigned ATTRS>
         if (ATTRS >> i & 1) {
             int32_t value = edge[i];
             if (adv)
-                value = tri_add(value, tri_mul(adv, g->ddx[i]));
-            row->attr[i] = tri_add(value, tri_mul(pre, g->ddx[i]));
+                value = tri_add(value, tri_mul(adv, ddx[i]));
+            row->attr[i] = tri_add(value, tri_mul(pre, ddx[i]));
         }
 }
 
@@ -363,7 +366,7 @@ template <unsigned ATTRS>
     for (int i = 0; i < TRI_ATTRS; i++)
         if (ATTRS >> i & 1)
             edge[i] = (int32_t)((uint32_t)src[i] + rows * (uint32_t)tri_edge_delta(g, e, i));
-    tri_span_attrs_of<ATTRS>(g, edge, adv, x_start, left_x, row);
+    tri_span_attrs_of<ATTRS>(g->ddx, edge, adv, x_start, left_x, row);
     row->x_start = x_start;
     row->x_end = x_end;
     row->left_x = left_x;
@@ -428,6 +431,12 @@ template <unsigned ATTRS, typename DRAW>
     tri_edge_run* short_run = &run[1];
     int32_t long_x = tri_run_start_of<ATTRS>(g, TRI_EDGE_LONG, 0, g->row_first, long_run);
     int32_t long_dx = g->edge_x[TRI_EDGE_LONG];
+    // Held here rather than read through g, which draw's stores may reach as far as the
+    // compiler knows.
+    int32_t ddx[TRI_ATTRS];
+    #pragma GCC unroll 7
+    for (int i = 0; i < TRI_ATTRS; i++)
+        ddx[i] = ATTRS >> i & 1 ? g->ddx[i] : 0;
     long_x = tri_add(long_x, (int32_t)((uint32_t)(y - long_run->y0) * (uint32_t)long_dx));
     for (int lower = y >= mid; y < end; lower = 1) {
         int32_t stop = lower || end < mid ? end : mid;
@@ -459,7 +468,7 @@ template <unsigned ATTRS, typename DRAW>
             for (int i = 0; i < TRI_ATTRS; i++)
                 if (ATTRS >> i & 1)
                     edge[i] = (int32_t)((uint32_t)side->attr[i] + rows * (uint32_t)side->step[i]);
-            tri_span_attrs_of<ATTRS>(g, edge, adv, row.x_start, row.left_x, &row);
+            tri_span_attrs_of<ATTRS>(ddx, edge, adv, row.x_start, row.left_x, &row);
             draw(y, row);
         }
     }
