@@ -79,6 +79,30 @@ static inline void span_run(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t
         f = (int32_t)(uint32_t)(uint64_t)(((int64_t)span_add(p->fog_inv_near, -w) * p->fog_scale) >> 16);
         fstep = (int32_t)(uint32_t)(uint64_t)(((int64_t)(int32_t)(0u - (uint32_t)dw) * p->fog_scale) >> 16);
     }
+    if constexpr (depth && !door && !filter && !fog && !specular && !MAPS) {
+        // Every pixel read, shaded and stored back whether it passes or not: the depth and key
+        // tests, data-dependent and mispredicted often, then pick between two values instead
+        // of jumping. The address is masked into the texture and the level clamped, so every
+        // read stays in its table.
+        const uint8_t* const shade_class = shade + (colour_class << 13);
+        for (int32_t i = 0; i < count; i++) {
+            uint32_t d = w > 0xFFFF * 32 ? 0xFFFF : ((uint32_t)(w >> 5) & 0xFFFF);
+            uint32_t z = zbuf[i];
+            int t = texels[span_addr(u, v, mask, shift)];
+            int c = t;
+            if (!unlit)
+                c = shade_class[(span_clamp31(span_add(light, light_dither[i]) >> 16) << 8) + t];
+            uint32_t pass = (uint32_t)(z < d) & (uint32_t)(!key || t != colour_key);
+            uint32_t keep = pass - 1;   // all ones where the pixel fails
+            dst[i] = (uint8_t)(((uint32_t)c & ~keep) | ((uint32_t)dst[i] & keep));
+            zbuf[i] = (uint16_t)((d & ~keep) | (z & keep));
+            u = span_add(u, du);
+            v = span_add(v, dv);
+            w = span_add(w, dw);
+            light = span_add(light, light_step);
+        }
+        return;
+    }
     for (int32_t i = 0; i < count; i++) {
         uint32_t d = 0;
         int32_t uu, vv;

@@ -203,6 +203,63 @@ TEST_F(SpanFill, EveryFillerMatchesThePipelineOnRandomRuns)
     }
 }
 
+// Depth-tested sets without maps, fog, highlight, door or filter store every pixel back, the
+// failing ones unchanged: runs on a texture half of whose texels are the key, over stored
+// depths within a few levels of the run's own, with w below 0 and beyond the depth clamp.
+TEST_F(SpanFill, SelectingFillersMatchThePipelineWhereDepthAndKeyDisagree)
+{
+    const int features[] = {SPAN_DEPTH, SPAN_DEPTH | SPAN_KEY, SPAN_DEPTH | SPAN_UNLIT,
+                            SPAN_DEPTH | SPAN_KEY | SPAN_UNLIT};
+    static uint8_t keyed[128 * 128];
+    for (uint8_t& t : keyed)
+        t = next() & 1 ? 0x5A : (uint8_t)next();
+    const int32_t(*light_rows)[RASTER_DITHER_COLUMNS] = raster_dither_offsets();
+    const uint8_t(*door_rows)[RASTER_DITHER_COLUMNS] = raster_dither_bytes();
+    const int32_t clamp = 0xFFFF * 32;
+    const int32_t starts[][2] = {{-(1 << 20), 1 << 20}, {1 << 12, 1 << 21}, {clamp - 60000, clamp + 60000}};
+    int drawn = 0, kept = 0;
+    for (int f : features)
+        for (const auto& start : starts)
+            for (int trial = 0; trial < 200; trial++) {
+                span_params p = {};
+                p.texels = keyed;
+                p.tex_mask = 127;
+                p.tex_shift = 7;
+                p.colour_key = trial % 5 == 0 ? 0x15A : 0x5A;   // only the low byte is the key
+                p.light_step = range(-30000, 30000);
+                p.colour_class = (uint32_t)range(0, 4);
+                p.blend_depth_write = 1;
+                int count = range(1, 16);
+                int x = range(0, 300);
+                int y = range(0, 3);
+                int32_t u = range(-(1 << 24), 1 << 24), v = range(-(1 << 24), 1 << 24);
+                int32_t du = range(-(1 << 18), 1 << 18), dv = range(-(1 << 18), 1 << 18);
+                int32_t w = range(start[0], start[1]), dw = range(-4000, 4000);
+                int32_t light = range(-(4 << 16), 36 << 16);
+                uint8_t dst_a[16], dst_b[16];
+                uint16_t z_a[16], z_b[16], before[16];
+                for (int i = 0; i < 16; i++) {
+                    int32_t wi = (int32_t)((uint32_t)w + (uint32_t)(i * dw));
+                    int32_t d = wi > clamp ? 0xFFFF : (wi >> 5) & 0xFFFF;
+                    int32_t z = d + range(-3, 3);
+                    dst_a[i] = dst_b[i] = (uint8_t)next();
+                    z_a[i] = z_b[i] = before[i] = (uint16_t)(z < 0 ? 0 : z > 0xFFFF ? 0xFFFF : z);
+                }
+                span_filler_of(f)(dst_a, z_a, count, u, v, du, dv, w, dw, light, 0, &p, &light_rows[y][x],
+                                  &door_rows[y][x], &light_rows[(y + 2) & 3][x]);
+                reference_fill(f, dst_b, z_b, count, u, v, du, dv, w, dw, light, 0, &p, &light_rows[y][x],
+                               &door_rows[y][x], &light_rows[(y + 2) & 3][x]);
+                ASSERT_EQ(0, memcmp(dst_a, dst_b, sizeof dst_a)) << "features " << f << " trial " << trial;
+                ASSERT_EQ(0, memcmp(z_a, z_b, sizeof z_a)) << "features " << f << " trial " << trial;
+                for (int i = 0; i < count; i++) {
+                    drawn += z_a[i] != before[i];
+                    kept += z_a[i] == before[i];
+                }
+            }
+    EXPECT_GT(drawn, 3000);
+    EXPECT_GT(kept, 6000);
+}
+
 TEST_F(SpanFill, DepthIsStrictlyNearerAndSaturates)
 {
     span_params p = {};
