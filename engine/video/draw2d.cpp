@@ -243,10 +243,40 @@ void blit_transparent(uint8_t* buffer, const uint8_t* image, int x, int y, int w
     }
 }
 
-void draw_lit_column(uint8_t* buffer, const proj_vertex* point, int height, int colour,
-                     int32_t slope, const int32_t clip[4])
+void draw_lit_column_clip(lit_column_clip* out, int32_t slope, const int32_t clip[4])
 {
-    if (!buffer || !point || !clip)
+    out->zbuf = vga_depth_buffer();
+    out->pal = pal_get();
+    out->slope = slope;
+    int64_t last = clip[3] >> 16;
+    if (last >= vga_height())
+        last = vga_height() - 1;
+    int64_t first = ((int64_t)clip[1] + 0xFFFF) >> 16;   // row x 65536 >= clip[1]
+    if (first < 0)
+        first = 0;
+    int64_t left = ((int64_t)clip[0] + 0xFFFF) >> 16;
+    int64_t right = clip[2] >> 16;
+    if (left < 0)
+        left = 0;
+    if (right > D2_STRIDE - 1)
+        right = D2_STRIDE - 1;
+    if (left > right)
+        last = first - 1;   // no column fits
+    out->first_row = first;
+    out->last_row = last;
+    out->left = left;
+    out->right = right;
+}
+
+void draw_lit_column_at(const lit_column_clip* clip, uint8_t* buffer, const proj_vertex* point,
+                        int height, int colour)
+{
+    int64_t base = point->y >> 16;
+    int64_t last = base < clip->last_row ? base : clip->last_row;
+    int64_t first = base - height + 1;
+    if (first < clip->first_row)
+        first = clip->first_row;
+    if (first > last)
         return;
     int level = point->light >> 16;
     if (level < 0)
@@ -254,32 +284,28 @@ void draw_lit_column(uint8_t* buffer, const proj_vertex* point, int height, int 
     if (level > 31)
         level = 31;
     int shade = point->shade_class < PAL_SHADE_CLASSES ? point->shade_class : PAL_SHADE_CLASSES - 1;
-    uint8_t c = pal_get()->shade_tables[shade][level][(uint8_t)colour];
-
-    int64_t base = point->y >> 16;
-    int64_t top = base - height;
-    int64_t start = base;
-    if ((int64_t)(clip[3] >> 16) < start)
-        start = clip[3] >> 16;
-    if (start <= top)
-        return;
+    uint8_t c = clip->pal->shade_tables[shade][level][(uint8_t)colour];
     int32_t depth = point->depth >= 0x1FFFE1 ? 65535 : point->depth / 32;
-    const uint16_t* zbuf = vga_depth_buffer();
-    int screen_h = vga_height();
-    int64_t px = point->x >> 16;
-    for (int64_t row = start; row > top; row--) {
-        if (row * FX_ONE < clip[1])
-            break; // rows only get smaller from here
+    const uint16_t* zbuf = clip->zbuf;
+    int64_t px = point->x >> 16, left = clip->left, span = clip->right - clip->left;
+    for (int64_t row = last; row >= first; row--) {
         int64_t n = base - row;
-        int64_t x = px + ((n * 4096 * slope) / 65536 + n * 4096) / 65536;
-        if (x * FX_ONE < clip[0] || x * FX_ONE > clip[2])
-            continue;
-        // The clip rectangle is the caller's; the buffer's own edges are kept regardless.
-        if (x < 0 || x >= D2_STRIDE || row < 0 || row >= screen_h)
+        int64_t x = px + ((n * 4096 * clip->slope) / 65536 + n * 4096) / 65536;
+        if ((uint64_t)(x - left) > (uint64_t)span)
             continue;
         int64_t i = row * D2_STRIDE + x;
         if (zbuf && !(depth > zbuf[i]))
             continue;
         buffer[i] = c;
     }
+}
+
+void draw_lit_column(uint8_t* buffer, const proj_vertex* point, int height, int colour,
+                     int32_t slope, const int32_t clip[4])
+{
+    if (!buffer || !point || !clip)
+        return;
+    lit_column_clip bounds;
+    draw_lit_column_clip(&bounds, slope, clip);
+    draw_lit_column_at(&bounds, buffer, point, height, colour);
 }

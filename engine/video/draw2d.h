@@ -6,6 +6,7 @@
 #include "engine/math/vecmat.h"
 
 struct proj_vertex;
+struct pal_tables;
 
 void draw_hline(uint8_t* buffer, int y, int x0, int x1, int colour);
 void rect_fill(uint8_t* buffer, int x0, int y0, int x1, int y1, int colour);
@@ -26,3 +27,16 @@ void blit_transparent(uint8_t* buffer, const uint8_t* image, int x, int y, int w
 // `height` rows, tested against the depth buffer (not written); clip is x0, y0, x1, y1 in 16.16.
 void draw_lit_column(uint8_t* buffer, const proj_vertex* point, int height, int colour,
                      int32_t slope, const int32_t clip[4]);
+// draw_lit_column in two steps, for a caller drawing many columns with one clip rectangle and
+// slope: the rows and columns the clip and the buffer leave (first..last, left..right), the
+// depth buffer and the tables, worked out once; then each column within them.
+struct lit_column_clip {
+    const uint16_t* zbuf;
+    const pal_tables* pal;
+    int64_t first_row, last_row;   // last < first: nothing is drawn
+    int64_t left, right;
+    int32_t slope;
+};
+void draw_lit_column_clip(lit_column_clip* out, int32_t slope, const int32_t clip[4]);
+void draw_lit_column_at(const lit_column_clip* clip, uint8_t* buffer, const proj_vertex* point,
+                        int height, int colour);

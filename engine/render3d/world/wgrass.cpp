@@ -101,8 +101,10 @@ struct grass_paint {
     const int* grows;             // one flag per blend layer
     const engine_camera* camera;
     uint8_t* frame;
-    int32_t limits[4];            // the column drawer's: right and bottom inclusive
-    int32_t lean;
+    lit_column_clip columns;      // the view's bounds and the wind's lean, for every blade
+    // The camera's near depth, raised to 1 if below: a blade nearer than that is not drawn
+    // either (its 1/z is not above 0), and from 1 up 1/z needs no sign or zero test.
+    int32_t near;
 };
 
 // A triangle's grid in texture space (16.16 texels scaled by the texture width): the first
@@ -119,7 +121,7 @@ struct grass_grid {
     const world_clip_vertex* c = g->c;
     int32_t b0 = FX_ONE - b1 - b2;
     int32_t z = grass_mix(b0, b1, b2, c[0].z, c[1].z, c[2].z);
-    if (z < g->camera->near || z > GRASS_TALL_Z)
+    if (z < g->near || z > GRASS_TALL_Z)
         return 0;
     if (g->blend) {
         const terrain_blend* blend = g->blend;
@@ -137,7 +139,7 @@ struct grass_grid {
     if ((int64_t)x > 2 * (int64_t)z || (int64_t)x < -2 * (int64_t)z ||
         (int64_t)y > 2 * (int64_t)z || (int64_t)y < -2 * (int64_t)z)
         return 0;
-    int32_t w = fx_sdiv(FX_ONE, z);
+    int32_t w = fx_one_over(z);
     int height = (int)(((int64_t)7 * w) >> 16);
     if (height < 1)
         return 0;
@@ -147,7 +149,7 @@ struct grass_grid {
     proj_vertex blade = {camera->centre_x + tri_mul(s, x), camera->centre_y - tri_mul(s, y), w,
                          grass_mix(b0, b1, b2, c[0].light, c[1].light, c[2].light),
                          c[0].colour_class};
-    draw_lit_column(g->frame, &blade, height, GRASS_COLOUR, g->lean, g->limits);
+    draw_lit_column_at(&g->columns, g->frame, &blade, height, GRASS_COLOUR);
     return 1;
 }
 
@@ -268,8 +270,10 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
     int32_t time = engine_running_time();
     int32_t sway = fx_sin(tri_mul(3 * FX_ONE, time) + 16 * FX_ONE);
     int32_t lean = tri_mul(tri_mul(sway, GRASS_SWAY_SCALE) + GRASS_SWAY_BASE, wind);
-    grass_paint g = {c, blend, map, grows, camera, frame,
-                     {r.left, r.top, r.right - 1, r.bottom - 1}, lean};
+    grass_paint g = {c, blend, map, grows, camera, frame, {}, camera->near > 1 ? camera->near : 1};
+    // The clip rectangle's right and bottom are inclusive for the column drawer.
+    const int32_t limits[4] = {r.left, r.top, r.right - 1, r.bottom - 1};
+    draw_lit_column_clip(&g.columns, lean, limits);
     // Short rows: with E the larger extent plus one step, below 2^30, every offset of a grid
     // point from the first corner and every edge is below E in size, so n1, n2, n1 + n2 and D
     // stay below 2 E^2 < 2^61, a row's steps and its first point's offset below E^2, and the

@@ -2,6 +2,7 @@
 // and the lit column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "engine/math/fixed.h"
 #include "engine/render3d/render3d.h"
 #include "engine/video/draw2d.h"
+#include "engine/video/palette.h"
 #include "engine/video/vga.h"
 #include "platform/pc/pc.h"
 
@@ -219,6 +221,89 @@ TEST(DrawLitColumn, LeansAndRespectsClipAndDepth)
     const int32_t tight[4] = {0, 0, 104 * FX_ONE, 48 * FX_ONE};
     draw_lit_column(s.px.data(), &v, 10, 7, 15 * FX_ONE, tight);
     EXPECT_EQ(s.changed(0xEE), (Points{{102, 48}, {103, 47}, {104, 46}}));
+    vga_shutdown();
+}
+
+// The column drawer as it tested every row and column pixel by pixel, kept as the reference
+// its bounds-first form must match.
+void ref_lit_column(uint8_t* buffer, const proj_vertex* point, int height, int colour,
+                    int32_t slope, const int32_t clip[4])
+{
+    int level = point->light >> 16;
+    level = level < 0 ? 0 : level > 31 ? 31 : level;
+    int shade = point->shade_class < PAL_SHADE_CLASSES ? point->shade_class : PAL_SHADE_CLASSES - 1;
+    uint8_t c = pal_get()->shade_tables[shade][level][(uint8_t)colour];
+    int64_t base = point->y >> 16;
+    int64_t top = base - height;
+    int64_t start = base;
+    if ((int64_t)(clip[3] >> 16) < start)
+        start = clip[3] >> 16;
+    int32_t depth = point->depth >= 0x1FFFE1 ? 65535 : point->depth / 32;
+    const uint16_t* zbuf = vga_depth_buffer();
+    int64_t px = point->x >> 16;
+    for (int64_t row = start; row > top; row--) {
+        if (row * FX_ONE < clip[1])
+            break;
+        int64_t n = base - row;
+        int64_t x = px + ((n * 4096 * slope) / 65536 + n * 4096) / 65536;
+        if (x * FX_ONE < clip[0] || x * FX_ONE > clip[2])
+            continue;
+        if (x < 0 || x >= 320 || row < 0 || row >= vga_height())
+            continue;
+        int64_t i = row * 320 + x;
+        if (zbuf && !(depth > zbuf[i]))
+            continue;
+        buffer[i] = c;
+    }
+}
+
+TEST(DrawLitColumn, SameAsThePixelByPixelFormAcrossClipsAndEdges)
+{
+    // Columns standing anywhere from well off the screen to inside, leaning either way, under
+    // clip rectangles that reach past every edge of the buffer or lie inside it with fractional
+    // edges, over a depth buffer of mixed depths; in both screen heights.
+    uint8_t palette[768];
+    for (int i = 0; i < 768; i++)
+        palette[i] = (uint8_t)((i * 7) & 63);
+    pal_build_light_tables(palette);
+    uint32_t seed = 77;
+    auto draw = [&](int32_t lo, int32_t hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (int32_t)((seed >> 8) % (uint32_t)(hi - lo + 1));
+    };
+    std::vector<uint8_t> mine(320 * 240), theirs(320 * 240);
+    for (int mode = 0; mode < 2; mode++) {
+        pc_reset();
+        if (mode == 0)
+            vga_init_modex();
+        else
+            vga_init_mode13h();
+        uint16_t* depth = vga_depth_buffer();
+        ASSERT_NE(depth, nullptr);
+        for (int i = 0; i < 320 * vga_height(); i++)
+            depth[i] = (uint16_t)draw(0, 4000);
+        for (int n = 0; n < 4000; n++) {
+            proj_vertex v;
+            std::memset(&v, 0, sizeof v);
+            v.x = draw(-40 * 256, 360 * 256) * 256 + draw(0, 255);
+            v.y = draw(-40 * 256, 280 * 256) * 256 + draw(0, 255);
+            v.depth = draw(-64, 4200 * 32);
+            v.light = draw(-4 * FX_ONE, 36 * FX_ONE);
+            v.shade_class = (uint8_t)draw(0, 6);
+            int height = draw(-2, 60);
+            int32_t slope = draw(-40 * FX_ONE, 40 * FX_ONE);
+            int32_t clip[4] = {draw(-30, 330) * 256 * 256 + draw(-300, 300),
+                               draw(-30, 250) * 256 * 256 + draw(-300, 300),
+                               draw(-30, 330) * 256 * 256 + draw(-300, 300),
+                               draw(-30, 250) * 256 * 256 + draw(-300, 300)};
+            int colour = draw(0, 255);
+            std::fill(mine.begin(), mine.end(), 0xEE);
+            std::fill(theirs.begin(), theirs.end(), 0xEE);
+            draw_lit_column(mine.data(), &v, height, colour, slope, clip);
+            ref_lit_column(theirs.data(), &v, height, colour, slope, clip);
+            ASSERT_EQ(mine, theirs) << "mode " << mode << " case " << n;
+        }
+    }
     vga_shutdown();
 }
 
