@@ -77,6 +77,12 @@ static int wtri_terrain;
 static int32_t wtri_cache_id = WORLD_MATERIAL_NONE;
 static wtri_state wtri_cache;
 static world_tri_stats wtri_stats;
+// What every triangle of one draw call reads of the engine's state, taken once per call.
+static struct {
+    int32_t now;   // the frame counter the vertex caches are stamped with
+    int nojit;
+    int tod;
+} wtri_call;
 
 void world_clip_set_terrain(int on) { wtri_terrain = on != 0; }
 
@@ -489,7 +495,7 @@ static void wtri_light(world_compiled* w, uint32_t i, const wtri_material* m, in
         // The scene's own lights: only a spot's direction is derived on first use.
         level = light_point_ex(&pos, normal, light_count, const_cast<scene_light*>(lights),
                                camera, &spec, &cls, sun, m->roughness, m->metalness);
-    else if (!w->vertex_sun_light || tod_is_enabled())
+    else if (!w->vertex_sun_light || wtri_call.tod)
         level = light_point_sky(&pos, normal, camera, &spec, sun, m->roughness, m->metalness);
     else
         level = fx_clamp_b(tod_ambient_level() - sun, 0, 31);
@@ -556,7 +562,8 @@ static void wtri_snap1(int32_t* c, int32_t edge)
         *c = edge;
 }
 
-static void wtri_snap(tri_vertex* t, const engine_camera* camera)
+// Inlined: every corner drawn passes here.
+[[gnu::always_inline]] static inline void wtri_snap(tri_vertex* t, const engine_camera* camera)
 {
     wtri_snap1(&t->x, 0);
     wtri_snap1(&t->x, 2 * camera->centre_x);
@@ -736,12 +743,18 @@ static void wtri_prefetch_vertices(const world_compiled* w, uint32_t tri)
     }
 }
 
-// The arguments every triangle of a draw shares are fit to draw with.
+// The arguments every triangle of a draw shares are fit to draw with; when they are, the
+// engine state the draw reads is taken.
 static int wtri_args_ok(const world_compiled* w, const engine_camera* camera, uint8_t** frame,
                         const clip_span_buffer* clip)
 {
-    return w && camera && frame && *frame && clip && w->positions && w->triangles &&
-           clip->top >= 0 && clip->bottom <= CLIPSPAN_ROWS && clip->top <= clip->bottom;
+    if (!(w && camera && frame && *frame && clip && w->positions && w->triangles &&
+          clip->top >= 0 && clip->bottom <= CLIPSPAN_ROWS && clip->top <= clip->bottom))
+        return 0;
+    wtri_call.now = engine_timer()->frames;
+    wtri_call.nojit = engine_nojit();
+    wtri_call.tod = tod_is_enabled();
+    return 1;
 }
 
 // The triangle's vertex indices, 0 when one lies outside the vertex table.
@@ -763,7 +776,7 @@ static void wtri_draw_faced(world_compiled* w, uint32_t tri, const uint32_t* idx
 {
     wtri_terrain = m.terrain;
 
-    int32_t now = engine_timer()->frames;
+    int32_t now = wtri_call.now;
     for (int c = 0; c < 3; c++)
         wtri_transform(w, idx[c], camera, now, &wtri_corner[c]);
     int inside;
@@ -840,7 +853,7 @@ static void wtri_draw_faced(world_compiled* w, uint32_t tri, const uint32_t* idx
         return;
     span_surface surface;
     const span_surface* shading = nullptr;
-    if (engine_nojit()) {
+    if (wtri_call.nojit) {
         st.heightmap = nullptr;
     } else {
         int refractive = (st.flags & MAT_REFRACTIVE) != 0;
@@ -861,21 +874,24 @@ static void wtri_draw_faced(world_compiled* w, uint32_t tri, const uint32_t* idx
     }
     int32_t flags_filter = (st.flags & MAT_ANISO) != 0;
     wtri_paint p = {st.texels, st.specmap, shading,  st.size, st.shift, st.colour_key,
-                    st.alpha,  m.unlit,    flags_filter, !engine_nojit()};
+                    st.alpha,  m.unlit,    flags_filter, !wtri_call.nojit};
     wtri_draw_polygon(w, idx, inside, poly, count, st.size * FX_ONE, camera, dest, &p, clip);
     if (st.flags & MAT_TERRAIN)
         wtri_stats.blades += (uint32_t)world_grass_draw(wtri_corner, st.size, m.id, nullptr,
                                                         st.flags, camera, dest, clip);
 }
 
-// A triangle that faces away is dropped unless its material is two-sided, then drawn turned.
-static void wtri_draw_facing(world_compiled* w, uint32_t tri, const uint32_t* idx, int away,
-                             const engine_camera* camera, uint8_t** frame, int light_count,
-                             const scene_light* lights, const clip_span_buffer* clip)
+static int32_t wtri_material_id(const world_compiled* w, uint32_t tri)
 {
-    int32_t id = w->triangle_materials ? w->triangle_materials[tri] : WTRI_NO_MATERIAL;
-    wtri_material m;
-    wtri_material_of(id, &m);
+    return w->triangle_materials ? w->triangle_materials[tri] : WTRI_NO_MATERIAL;
+}
+
+// A triangle that faces away is dropped unless its material m is two-sided, then drawn turned.
+static void wtri_draw_facing(world_compiled* w, uint32_t tri, const uint32_t* idx, int away,
+                             const wtri_material& m, const engine_camera* camera, uint8_t** frame,
+                             int light_count, const scene_light* lights,
+                             const clip_span_buffer* clip)
+{
     if (away && !wtri_two_sided(&m)) {
         wtri_stats.culled++;
         return;
@@ -916,7 +932,9 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
             return;
         }
     }
-    wtri_draw_facing(w, tri, idx, away, camera, frame, light_count, lights, clip);
+    wtri_material m;
+    wtri_material_of(wtri_material_id(w, tri), &m);
+    wtri_draw_facing(w, tri, idx, away, m, camera, frame, light_count, lights, clip);
 }
 
 void world_draw_range(world_compiled* w, uint32_t first, uint32_t end,
@@ -936,8 +954,11 @@ void world_draw_range(world_compiled* w, uint32_t first, uint32_t end,
         light_count = 0;
     // Block by block: first the back-face test over the block's normals and corners, which lie
     // in order, then the draws in triangle order. A triangle that faces away costs its test and
-    // a material look-up; the vertex records of those that face the camera are asked for
-    // WTRI_PREFETCH_AHEAD of them ahead.
+    // a material check; the vertex records of those that face the camera are asked for
+    // WTRI_PREFETCH_AHEAD of them ahead. A material is looked up only when it differs from the
+    // triangle before's: nothing a draw does changes what an id names.
+    wtri_material m;
+    int have = 0;
     for (uint64_t b = first; b < end; b += WTRI_BLOCK) {
         uint32_t n = end - b < WTRI_BLOCK ? (uint32_t)(end - b) : WTRI_BLOCK;
         uint8_t away[WTRI_BLOCK];
@@ -959,9 +980,14 @@ void world_draw_range(world_compiled* w, uint32_t first, uint32_t end,
                     wtri_prefetch_vertices(w, (uint32_t)b + front[next + WTRI_PREFETCH_AHEAD]);
                 next++;
             }
-            if (wtri_indices(w, tri, idx))
-                wtri_draw_facing(w, tri, idx, away[k], camera, frame, light_count, lights,
-                                 clip);
+            if (!wtri_indices(w, tri, idx))
+                continue;
+            int32_t id = wtri_material_id(w, tri);
+            if (!have || m.id != id) {
+                wtri_material_of(id, &m);
+                have = 1;
+            }
+            wtri_draw_facing(w, tri, idx, away[k], m, camera, frame, light_count, lights, clip);
         }
     }
 }
