@@ -20,15 +20,15 @@ void tri_draw_nm(uint8_t* dest, const tri_vertex* a, const tri_vertex* b, const 
         colour_key = 0xFFFF;
     if (surface && engine_nojit())
         surface = nullptr;
-    if (!tri_any_row(a->y, b->y, c->y, clip))
-        return;
     // The fast path keeps v shifted by the row stride in 32 bits, which holds textures up to
     // 256 texels a side; larger ones take the span driver so that no row is lost.
     int fast = alpha > 254 && colour_key == 0xFFFF && !specmap && !unlit && !filter && !surface &&
                (uint32_t)tex_shift <= TRI_FAST_MAX_SHIFT;
     // Meshes hand over triangles beside the screen whole (a quarter of the foliage's); the world
-    // has cut its own at the screen's sides already.
-    if (!fast && tri_beside_screen(a, b, c))
+    // has cut its own at the screen's sides already. A triangle on no row the clip buffer lets
+    // it draw is dropped here for the span driver; the fast path's set-up drops most such at
+    // once and its walk finds no row in the rest, which costs less than asking every triangle.
+    if (!fast && (!tri_any_row(a->y, b->y, c->y, clip) || tri_beside_screen(a, b, c)))
         return;
     int32_t top = (int32_t)((uint32_t)clip->top << 16);
     int32_t bottom = (int32_t)((uint32_t)clip->bottom << 16);

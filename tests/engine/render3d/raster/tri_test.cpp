@@ -498,6 +498,59 @@ TEST_F(TriDraw, NothingIsWrittenOutsideTheScreen)
     }
 }
 
+// The clip buffer's rows bound both paths: nothing above its top row or from its bottom row
+// down is written, triangles ending on the top row's edge or starting on the bottom row's
+// draw nothing, and ones crossing the band cover most of it.
+TEST_F(TriDraw, OnlyTheClipBuffersRowsAreDrawn)
+{
+    struct band {
+        int top, bottom;
+    };
+    const band bands[] = {{0, 240}, {40, 41}, {100, 180}, {7, 233}, {239, 240}};
+    uint16_t* depth = vga_depth_buffer();
+    for (const band& b : bands) {
+        clip_rect r = {0, b.top << 16, 320 << 16, b.bottom << 16};
+        clipspan_fill_rect(&r, clip);
+        ASSERT_EQ(clip->top, b.top);
+        ASSERT_EQ(clip->bottom, b.bottom);
+        for (int path = 0; path < 2; path++) {
+            int32_t key = path ? 7 : -1;   // a key takes the span driver
+            std::fill(frame.begin(), frame.end(), 0);
+            vga_clear_depth();
+            // Resting on the band's edges from outside: no row to draw.
+            tri_vertex a = corner(10, b.top - 30), c = corner(300, b.top);
+            tri_vertex d = corner(150, b.top), e = corner(10, b.bottom), f = corner(300, b.bottom);
+            tri_vertex g = corner(150, b.bottom + 30);
+            tri_draw(frame.data(), &a, &c, &d, texture, nullptr, 64, 6, clip, key, 255, 0, 0);
+            tri_draw(frame.data(), &e, &f, &g, texture, nullptr, 64, 6, clip, key, 255, 0, 0);
+            for (int i = 0; i < 320 * 240; i++)
+                ASSERT_EQ(depth[i], 0) << "band " << b.top << " path " << path << " pixel " << i;
+            // Corners around the band, on 1/256 of a pixel.
+            for (int t = 0; t < 200; t++) {
+                tri_vertex v[3];
+                for (tri_vertex& p : v) {
+                    p = random_corner();
+                    p.x = range(-40 * 256, 360 * 256) * 256;
+                    p.y = range((b.top - 40) * 256, (b.bottom + 40) * 256) * 256;
+                }
+                tri_draw(frame.data(), &v[0], &v[1], &v[2], texture, nullptr, 64, 6, clip, key,
+                         255, 0, 0);
+            }
+            int inside = 0;
+            for (int y = 0; y < 240; y++)
+                for (int x = 0; x < 320; x++) {
+                    bool drawn = depth[y * 320 + x] != 0;
+                    if (y >= b.top && y < b.bottom)
+                        inside += drawn;
+                    else
+                        ASSERT_FALSE(drawn || frame[y * 320 + x])
+                            << "band " << b.top << " path " << path << " row " << y;
+                }
+            EXPECT_GT(inside, (b.bottom - b.top) * 160) << "band " << b.top << " path " << path;
+        }
+    }
+}
+
 TEST_F(TriDraw, RightClipEdgeIsExclusive)
 {
     clip_rect r = {0, 0, 100 << 16, 240 << 16};
