@@ -92,10 +92,14 @@ static inline void span_run(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t
             int c = t;
             if (!unlit)
                 c = shade_class[(span_clamp31(span_add(light, light_dither[i]) >> 16) << 8) + t];
-            uint32_t pass = (uint32_t)(z < d) & (uint32_t)(!key || t != colour_key);
-            uint32_t keep = pass - 1;   // all ones where the pixel fails
-            dst[i] = (uint8_t)(((uint32_t)c & ~keep) | ((uint32_t)dst[i] & keep));
-            zbuf[i] = (uint16_t)((d & ~keep) | (z & keep));
+            // 1 when z < d (both below 2^16) and, with a key, t differs from it (both below
+            // 2^8), in arithmetic the compiler does not turn back into jumps.
+            uint32_t pass = (z - d) >> 31;
+            if (key)
+                pass &= ((uint32_t)(t ^ colour_key) + 255) >> 8;
+            uint32_t old = dst[i];
+            dst[i] = (uint8_t)(pass ? (uint32_t)c : old);
+            zbuf[i] = (uint16_t)(pass ? d : z);
             u = span_add(u, du);
             v = span_add(v, dv);
             w = span_add(w, dw);
