@@ -112,6 +112,7 @@ void world_free(world_compiled* w)
     for (vec2* uv : w->uv)
         free(uv);
     free(w->triangles);
+    free(w->draw_triangles);
     free(w->triangle_materials);
     free(w->vertex_normals);
     free(w->triangle_normals);
@@ -149,4 +150,83 @@ void world_rebuild_dtc(world_compiled* w)
 {
     if (w && w->node_count && w->brush_count)
         world_emit_dtc(w);
+}
+
+// Vertices a and b agree in everything the world draw reads of a vertex (an array the world
+// lacks reads the same for both), and their triangles in material.
+static int compiled_same_vertex(const world_compiled* w, const int32_t* mat, uint32_t a, uint32_t b)
+{
+    if (mat[a] != mat[b] || memcmp(&w->positions[a], &w->positions[b], sizeof(vec4)) != 0)
+        return 0;
+    if (w->vertex_normals && memcmp(&w->vertex_normals[a], &w->vertex_normals[b], sizeof(vec3)) != 0)
+        return 0;
+    if ((w->normal_set && w->normal_set[a] != w->normal_set[b]) ||
+        (w->vertex_sun_light && w->vertex_sun_light[a] != w->vertex_sun_light[b]))
+        return 0;
+    for (const vec2* uv : w->uv)
+        if (uv && memcmp(&uv[a], &uv[b], sizeof(vec2)) != 0)
+            return 0;
+    return 1;
+}
+
+static uint32_t compiled_vertex_hash(const world_compiled* w, uint32_t i)
+{
+    const vec4& p = w->positions[i];
+    const int32_t key[] = {p.x, p.y, p.z};
+    uint32_t h = 2166136261u;
+    for (int32_t k : key)
+        h = (h ^ (uint32_t)k) * 16777619u;
+    return h ^ (h >> 15);
+}
+
+constexpr int32_t COMPILED_UNUSED = INT32_MIN;       // no triangle uses the vertex
+constexpr int32_t COMPILED_MIXED = INT32_MIN + 1;    // triangles of two materials use it
+constexpr uint32_t COMPILED_EMPTY = 0xFFFFFFFFu;      // a free slot of the weld's table
+
+void world_weld_vertices(world_compiled* w)
+{
+    free(w->draw_triangles);
+    w->draw_triangles = nullptr;
+    uint32_t V = w->vertex_count, T = w->triangle_count;
+    if (!V || !T || V > 0x40000000u || !w->positions || !w->triangles)
+        return;
+    uint32_t size = 1;
+    while (size < V * 2u)
+        size *= 2;
+    int32_t* mat = (int32_t*)malloc((size_t)V * sizeof(int32_t));
+    uint32_t* table = (uint32_t*)malloc((size_t)size * sizeof(uint32_t));
+    world_triangle* out = (world_triangle*)malloc((size_t)T * sizeof(world_triangle));
+    if (!mat || !table || !out) {
+        free(mat);
+        free(table);
+        free(out);
+        return;
+    }
+    for (uint32_t i = 0; i < V; i++)
+        mat[i] = COMPILED_UNUSED;
+    for (uint32_t t = 0; t < T; t++) {
+        int32_t m = w->triangle_materials ? w->triangle_materials[t] : 0;
+        for (uint32_t v : w->triangles[t].v)
+            if (v < V)
+                mat[v] = mat[v] == COMPILED_UNUSED || mat[v] == m ? m : COMPILED_MIXED;
+    }
+    // The first copy of each vertex met in triangle order keeps its index; later ones take it.
+    memset(table, 0xFF, (size_t)size * sizeof(uint32_t));
+    for (uint32_t t = 0; t < T; t++) {
+        world_triangle tri = w->triangles[t];
+        for (uint32_t& v : tri.v) {
+            if (v >= V || mat[v] == COMPILED_MIXED)
+                continue;
+            uint32_t slot = compiled_vertex_hash(w, v) & (size - 1);
+            while (table[slot] != COMPILED_EMPTY && !compiled_same_vertex(w, mat, table[slot], v))
+                slot = (slot + 1) & (size - 1);
+            if (table[slot] == COMPILED_EMPTY)
+                table[slot] = v;
+            v = table[slot];
+        }
+        out[t] = tri;
+    }
+    free(mat);
+    free(table);
+    w->draw_triangles = out;
 }

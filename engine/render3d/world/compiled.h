@@ -96,6 +96,7 @@ struct world_compiled {
     vec2* uv[WORLD_UV_SETS];
     uint32_t triangle_count;
     world_triangle* triangles;
+    world_triangle* draw_triangles;   // what the draw reads, when set (world_weld_vertices)
     int16_t* triangle_materials;    // slot, 10000+ blend, or ~(256 x instance + submesh)
     vec3* vertex_normals;
     vec3* triangle_normals;
@@ -143,6 +144,10 @@ uint32_t world_add_vertex(world_compiled* world, uint32_t* capacity, const mat4*
                           const vec4* offset, int32_t x, int32_t y, int32_t z, int32_t u, int32_t v);
 // An entry that serves no frame.
 void world_vertex_cache_clear(world_vertex_cache* cache);
+// Fills draw_triangles: the triangles with every later copy of a vertex (the same position,
+// coordinates, normal and sun light, used by triangles of one material only) given the first
+// copy's index, so that the draw transforms and lights it once a frame. Null when it cannot.
+void world_weld_vertices(world_compiled* world);
 void world_add_triangle(world_compiled* world, uint32_t* capacity, uint32_t a, uint32_t b,
                         uint32_t c, int16_t material);
 void world_free(world_compiled* world);

@@ -82,6 +82,7 @@ static struct {
     int32_t now;   // the frame counter the vertex caches are stamped with
     int nojit;
     int tod;
+    const world_triangle* tris;   // the corners the draw reads: welded when the world has them
 } wtri_call;
 
 void world_clip_set_terrain(int on) { wtri_terrain = on != 0; }
@@ -728,7 +729,7 @@ static int wtri_clip(const engine_camera* camera, int* cur)
 static void wtri_prefetch_vertices(const world_compiled* w, uint32_t tri)
 {
     for (int c = 0; c < 3; c++) {
-        uint32_t i = w->triangles[tri].v[c];
+        uint32_t i = wtri_call.tris[tri].v[c];
         if (i >= w->vertex_count)
             return;
         __builtin_prefetch(&w->positions[i]);
@@ -754,6 +755,7 @@ static int wtri_args_ok(const world_compiled* w, const engine_camera* camera, ui
     wtri_call.now = engine_timer()->frames;
     wtri_call.nojit = engine_nojit();
     wtri_call.tod = tod_is_enabled();
+    wtri_call.tris = w->draw_triangles ? w->draw_triangles : w->triangles;
     return 1;
 }
 
@@ -761,7 +763,7 @@ static int wtri_args_ok(const world_compiled* w, const engine_camera* camera, ui
 static int wtri_indices(const world_compiled* w, uint32_t tri, uint32_t* idx)
 {
     for (int c = 0; c < 3; c++) {
-        idx[c] = w->triangles[tri].v[c];
+        idx[c] = wtri_call.tris[tri].v[c];
         if (idx[c] >= w->vertex_count)
             return 0;
     }

@@ -402,6 +402,95 @@ TEST_F(WorldTris, TextureCoordinatesAreRebasedByWholeRepeats)
 }
 
 // Writes the fixture's pictures when ZV_WTRI_SHOTS names a folder.
+TEST_F(WorldTris, OnlyExactCopiesOfOneMaterialAreWelded)
+{
+    // Triangle 0 holds vertex a; triangle 1 holds a copy of a changed as the case says.
+    enum Change { NONE, POSITION, FIRST_UV, LAYER_UV, NORMAL, SUN, MATERIAL, MIXED, OUTSIDE };
+    struct {
+        Change change;
+        int welded;
+    } cases[] = {{NONE, 1},   {POSITION, 0}, {FIRST_UV, 0}, {LAYER_UV, 0}, {NORMAL, 0},
+                 {SUN, 0},    {MATERIAL, 0}, {MIXED, 0},    {OUTSIDE, 0}};
+    for (auto& c : cases) {
+        positions.clear();
+        for (auto& set : uv)
+            set.clear();
+        vertex_normals.clear();
+        triangles.clear();
+        materials.clear();
+        uint32_t a = vertex(0, 0, 5, 1, 1);
+        triangle(a, vertex(1, 0, 5), vertex(0, 1, 5), 5);
+        uint32_t copy = vertex(c.change == POSITION ? 0.5 : 0, 0, 5, c.change == FIRST_UV ? 2 : 1, 1);
+        triangle(copy, vertex(-1, 0, 5), vertex(0, -1, 5), c.change == MATERIAL ? 6 : 5);
+        if (c.change == MIXED) {
+            // Both lit by whichever of their triangles comes first in a frame.
+            triangle(a, vertex(2, 2, 5), vertex(2, 3, 5), 6);
+            triangle(copy, vertex(-2, 2, 5), vertex(-2, 3, 5), 6);
+        }
+        uv[4].assign(positions.size(), vec2{0, 0});
+        if (c.change == LAYER_UV)
+            uv[4][copy].y = 7;
+        if (c.change == NORMAL)
+            vertex_normals[copy].x = 1;
+        build();
+        if (c.change == SUN)
+            sun[copy] = 30;
+        if (c.change == OUTSIDE)
+            triangles[1].v[0] = 1000;
+        world_weld_vertices(world.get());
+        ASSERT_NE(world->draw_triangles, nullptr) << c.change;
+        EXPECT_EQ(world->draw_triangles[0].v[0], a) << c.change;
+        EXPECT_EQ(world->draw_triangles[1].v[0], c.welded ? a : triangles[1].v[0]) << c.change;
+        for (uint32_t t = 0; t < world->triangle_count; t++)
+            for (int k = 1; k < 3; k++)
+                EXPECT_EQ(world->draw_triangles[t].v[k], triangles[t].v[k]) << c.change;
+        free(world->draw_triangles);
+        world->draw_triangles = nullptr;
+    }
+}
+
+TEST_F(WorldTris, AWeldedGridDrawsTheSameFrameWithFewerTransforms)
+{
+    // Quads that each carry their own four corners, as the terrain builder makes them, in two
+    // materials; a corner at the same place with the same coordinates is one vertex once welded.
+    add_material(5, 2);
+    add_material(6, 3);
+    for (int j = 0; j < 4; j++)
+        for (int i = 0; i < 6; i++) {
+            double x0 = i - 3.0, y0 = j - 2.0, z0 = 5 + 0.25 * i, z1 = 5 + 0.25 * (i + 1);
+            uint32_t q[4] = {vertex(x0, y0, z0, x0, y0), vertex(x0 + 1, y0, z1, x0 + 1, y0),
+                             vertex(x0 + 1, y0 + 1, z1, x0 + 1, y0 + 1),
+                             vertex(x0, y0 + 1, z0, x0, y0 + 1)};
+            int16_t m = (int16_t)(i < 4 ? 5 : 6);
+            triangle(q[0], q[1], q[2], m);
+            triangle(q[0], q[2], q[3], m);
+        }
+    build(1, 1);
+    std::vector<uint8_t> pictures[2];
+    int transformed[2] = {};
+    for (int pass = 0; pass < 2; pass++) {
+        if (pass == 1)
+            world_weld_vertices(world.get());
+        engine_timer()->frames++;
+        clear();
+        world_draw_range(world.get(), 0, world->triangle_count, &camera, &frame, 0, nullptr, &clip);
+        for (const world_vertex_cache& c : cache)
+            transformed[pass] += c.transform_stamp == engine_timer()->frames;
+        pictures[pass].assign(frame, frame + 320 * 240);
+        const uint16_t* depth = vga_depth_buffer();
+        pictures[pass].insert(pictures[pass].end(), (const uint8_t*)depth,
+                              (const uint8_t*)(depth + 320 * 240));
+    }
+    // 24 quads of four corners; welded, 7 x 5 grid points plus the 5 where the materials meet.
+    EXPECT_EQ(transformed[0], 96);
+    EXPECT_EQ(transformed[1], 40);
+    EXPECT_GT(written(), 1000);
+    EXPECT_TRUE(pictures[1] == pictures[0]);
+    EXPECT_TRUE(guards_intact());
+    free(world->draw_triangles);
+    world->draw_triangles = nullptr;
+}
+
 TEST_F(WorldTris, PicturesOfTheFixture)
 {
     const char* folder = getenv("ZV_WTRI_SHOTS");
