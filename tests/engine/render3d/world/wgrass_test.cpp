@@ -22,15 +22,6 @@ struct WorldGrass : WorldTris {
         tex_pool(TEX_TERRAIN_BLEND)[0] = tex_slot{};
         WorldTris::TearDown();
     }
-    void reset_world()
-    {
-        positions.clear();
-        for (auto& set : uv)
-            set.clear();
-        vertex_normals.clear();
-        triangles.clear();
-        materials.clear();
-    }
     // A floor square one unit below the eye from depth z0 to z1, texture repeats per unit.
     void floor(double z0, double z1, double half, int16_t material, double repeat = 1)
     {

@@ -90,6 +90,16 @@ struct WorldTris : RasterFixture {
         m->flags = flags;
         return m;
     }
+    // Drops every vertex and triangle, to build another world in the same test.
+    void reset_world()
+    {
+        positions.clear();
+        for (auto& set : uv)
+            set.clear();
+        vertex_normals.clear();
+        triangles.clear();
+        materials.clear();
+    }
     uint32_t vertex(double x, double y, double z, double u = 0, double v = 0)
     {
         positions.push_back(vec4{fx(x), fx(y), fx(z), FX_ONE});

@@ -412,12 +412,7 @@ TEST_F(WorldTris, OnlyExactCopiesOfOneMaterialAreWelded)
     } cases[] = {{NONE, 1},   {POSITION, 0}, {FIRST_UV, 0}, {LAYER_UV, 0}, {NORMAL, 0},
                  {SUN, 0},    {MATERIAL, 0}, {MIXED, 0},    {OUTSIDE, 0}};
     for (auto& c : cases) {
-        positions.clear();
-        for (auto& set : uv)
-            set.clear();
-        vertex_normals.clear();
-        triangles.clear();
-        materials.clear();
+        reset_world();
         uint32_t a = vertex(0, 0, 5, 1, 1);
         triangle(a, vertex(1, 0, 5), vertex(0, 1, 5), 5);
         uint32_t copy = vertex(c.change == POSITION ? 0.5 : 0, 0, 5, c.change == FIRST_UV ? 2 : 1, 1);
