@@ -85,6 +85,9 @@ int main()
     a = std::chrono::steady_clock::now();
     world_rebuild_chunks(w);
     double chunks = bench_ms(a);
+    a = std::chrono::steady_clock::now();
+    world_weld_vertices(w);
+    double weld = bench_ms(a);
     bench_quiet_end(quiet);
     double c = bench_median(compile, BENCH_RUNS), wr = bench_median(write, BENCH_RUNS), l = bench_median(load, BENCH_RUNS);
     printf("world: %u vertices, %u triangles, %u brushes, %u nodes, %u chunks, %u code bytes\n", w->vertex_count,
@@ -93,6 +96,7 @@ int main()
            c / l);
     printf("of the compile, re-seating the plants %.1f ms (geometry alone %.1f ms, %.1fx the load)\n", resettle,
            c - resettle, (c - resettle) / l);
-    printf("of the load, derived again as in the compile: normals %.1f ms, chunks %.1f ms\n", normals, chunks);
+    printf("of the load, derived again as in the compile: normals %.1f ms, chunks %.1f ms, welded vertices %.1f ms\n",
+           normals, chunks, weld);
     return c >= 10.0 * l ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/math/fixed.h"
 #include "engine/render3d/world/build.h"
@@ -169,35 +170,71 @@ static int compiled_same_vertex(const world_compiled* w, const int32_t* mat, uin
     return 1;
 }
 
-static uint32_t compiled_vertex_hash(const world_compiled* w, uint32_t i)
+static void compiled_mix(uint32_t* h, int32_t k) { *h = (*h ^ (uint32_t)k) * 16777619u; }
+
+// A hash of everything compiled_same_vertex compares, so that a probe reads a vertex's arrays
+// only for a candidate that most likely is its copy. Array by array, so that each is read in
+// one stream.
+static void compiled_vertex_keys(const world_compiled* w, const int32_t* mat, uint32_t* key)
 {
-    const vec4& p = w->positions[i];
-    const int32_t key[] = {p.x, p.y, p.z};
-    uint32_t h = 2166136261u;
-    for (int32_t k : key)
-        h = (h ^ (uint32_t)k) * 16777619u;
-    return h ^ (h >> 15);
+    uint32_t V = w->vertex_count;
+    for (uint32_t i = 0; i < V; i++) {
+        const vec4& p = w->positions[i];
+        key[i] = 2166136261u;
+        for (int32_t k : {p.x, p.y, p.z, p.w, mat[i]})
+            compiled_mix(&key[i], k);
+    }
+    if (w->vertex_normals)
+        for (uint32_t i = 0; i < V; i++) {
+            const vec3& n = w->vertex_normals[i];
+            for (int32_t k : {n.x, n.y, n.z})
+                compiled_mix(&key[i], k);
+        }
+    if (w->normal_set)
+        for (uint32_t i = 0; i < V; i++)
+            compiled_mix(&key[i], w->normal_set[i]);
+    if (w->vertex_sun_light)
+        for (uint32_t i = 0; i < V; i++)
+            compiled_mix(&key[i], w->vertex_sun_light[i]);
+    for (const vec2* uv : w->uv)
+        if (uv)
+            for (uint32_t i = 0; i < V; i++) {
+                compiled_mix(&key[i], uv[i].x);
+                compiled_mix(&key[i], uv[i].y);
+            }
 }
 
 constexpr int32_t COMPILED_UNUSED = INT32_MIN;       // no triangle uses the vertex
 constexpr int32_t COMPILED_MIXED = INT32_MIN + 1;    // triangles of two materials use it
 constexpr uint32_t COMPILED_EMPTY = 0xFFFFFFFFu;      // a free slot of the weld's table
+// The builders lay a vertex's copies down close together, so copies are looked for within
+// blocks of triangles; a block's table (at most 3 x 8192 vertices in 65536 slots) stays in
+// cache where one table for the whole world would miss on every probe.
+constexpr uint32_t COMPILED_WELD_BLOCK = 8192;
+constexpr uint32_t COMPILED_WELD_SLOTS = 65536;
+
+struct compiled_weld_slot {
+    uint32_t key;
+    uint32_t index;
+};
 
 void world_weld_vertices(world_compiled* w)
 {
     free(w->draw_triangles);
     w->draw_triangles = nullptr;
     uint32_t V = w->vertex_count, T = w->triangle_count;
-    if (!V || !T || V > 0x40000000u || !w->positions || !w->triangles)
+    if (!V || !T || !w->positions || !w->triangles)
         return;
-    uint32_t size = 1;
-    while (size < V * 2u)
-        size *= 2;
     int32_t* mat = (int32_t*)malloc((size_t)V * sizeof(int32_t));
-    uint32_t* table = (uint32_t*)malloc((size_t)size * sizeof(uint32_t));
+    uint32_t* key = (uint32_t*)malloc((size_t)V * sizeof(uint32_t));
+    uint32_t* first = (uint32_t*)malloc((size_t)V * sizeof(uint32_t));
+    compiled_weld_slot* table =
+        (compiled_weld_slot*)malloc(COMPILED_WELD_SLOTS * sizeof(compiled_weld_slot));
     world_triangle* out = (world_triangle*)malloc((size_t)T * sizeof(world_triangle));
-    if (!mat || !table || !out) {
+    if (!mat || !key || !first || !table || !out) {
         free(mat);
+        free(key);
+        free(first);
         free(table);
         free(out);
         return;
@@ -210,23 +247,35 @@ void world_weld_vertices(world_compiled* w)
             if (v < V)
                 mat[v] = mat[v] == COMPILED_UNUSED || mat[v] == m ? m : COMPILED_MIXED;
     }
-    // The first copy of each vertex met in triangle order keeps its index; later ones take it.
-    memset(table, 0xFF, (size_t)size * sizeof(uint32_t));
+    compiled_vertex_keys(w, mat, key);
+    memset(first, 0xFF, (size_t)V * sizeof(uint32_t));
+    // The first copy of each vertex met in a block, in triangle order, keeps its index; the
+    // block's later copies take it. Each vertex is looked up once, at its first use.
     for (uint32_t t = 0; t < T; t++) {
+        if (t % COMPILED_WELD_BLOCK == 0)
+            memset(table, 0xFF, COMPILED_WELD_SLOTS * sizeof(compiled_weld_slot));
         world_triangle tri = w->triangles[t];
         for (uint32_t& v : tri.v) {
             if (v >= V || mat[v] == COMPILED_MIXED)
                 continue;
-            uint32_t slot = compiled_vertex_hash(w, v) & (size - 1);
-            while (table[slot] != COMPILED_EMPTY && !compiled_same_vertex(w, mat, table[slot], v))
-                slot = (slot + 1) & (size - 1);
-            if (table[slot] == COMPILED_EMPTY)
-                table[slot] = v;
-            v = table[slot];
+            if (first[v] != COMPILED_EMPTY) {
+                v = first[v];
+                continue;
+            }
+            uint32_t slot = key[v] & (COMPILED_WELD_SLOTS - 1);
+            while (table[slot].index != COMPILED_EMPTY &&
+                   (table[slot].key != key[v] || !compiled_same_vertex(w, mat, table[slot].index, v)))
+                slot = (slot + 1) & (COMPILED_WELD_SLOTS - 1);
+            if (table[slot].index == COMPILED_EMPTY)
+                table[slot] = {key[v], v};
+            first[v] = table[slot].index;
+            v = first[v];
         }
         out[t] = tri;
     }
     free(mat);
+    free(key);
+    free(first);
     free(table);
     w->draw_triangles = out;
 }
