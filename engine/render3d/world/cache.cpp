@@ -327,8 +327,13 @@ static int zoca_load(world_compiled* w, zoca_source* s)
     world_release(w);
     memcpy(w, x, sizeof *w);
     memset(x, 0, sizeof *x);
-    for (uint32_t i = 0; i < B; i++)
+    for (uint32_t i = 0; i < B; i++) {
+        // A stamp is a frame number of the session that wrote the cache: kept, it would hide
+        // the brush for that one frame of this session.
+        w->brushes[i].draw_stamp = 0;
+        w->brushes[i].runtime = 0;
         brush_bounds(&w->brushes[i], w->brush_min[i], w->brush_max[i]);
+    }
     if (has_blends) {
         terrain_blend_reset();
         for (uint32_t i = 0; i < M; i++) {

@@ -21,6 +21,7 @@
 #include "engine/render3d/sky/tod.h"
 #include "engine/render3d/target.h"
 #include "engine/render3d/world/build.h"
+#include "engine/render3d/world/cache.h"
 #include "engine/render3d/world/compiled.h"
 #include "engine/render3d/world/draw.h"
 #include "engine/render3d/world/render.h"
@@ -361,6 +362,24 @@ TEST_F(WorldRender, BrushOfTwoLeavesDrawnOncePerFrame)
     // The threaded code in a fresh frame draws it once although two records name it.
     next_frame();
     world_dtc_run(w, &camera, &target, 0, nullptr, &clip);
+    EXPECT_EQ(world_render_stats_get().brushes, 1u);
+}
+
+// A cache written after a frame holds that frame's draw stamps; read in a later session whose
+// frame counter stands at the same number, the brush is still drawn in that frame.
+TEST_F(WorldRender, DrawStampsFromACacheHideNoFrame)
+{
+    compile({box_brush(0, 0, 8 * FX_ONE, FX_ONE)});
+    next_frame();
+    world_render(w, &camera, &target, 0, nullptr, &clip);
+    ASSERT_EQ(world_render_stats_get().brushes, 1u);
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(zoca_serialise(w, &bytes, &size), 1);
+    ASSERT_EQ(zoca_parse(w, bytes, size), 1);
+    free(bytes);
+    world_render_stats_reset();
+    world_render(w, &camera, &target, 0, nullptr, &clip);
     EXPECT_EQ(world_render_stats_get().brushes, 1u);
 }
 
