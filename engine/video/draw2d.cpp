@@ -9,8 +9,6 @@
 #include "engine/video/palette.h"
 #include "engine/video/vga.h"
 
-static const int D2_STRIDE = 320;
-
 static void d2_plot(uint8_t* buffer, int64_t x, int64_t y, int height, uint8_t colour)
 {
     if (x >= 0 && x < D2_STRIDE && y >= 0 && y < height)
@@ -248,6 +246,8 @@ void draw_lit_column_clip(lit_column_clip* out, int32_t slope, const int32_t cli
     out->zbuf = vga_depth_buffer();
     out->pal = pal_get();
     out->slope = slope;
+    for (int n = 0; n < DRAW_LEAN_ROWS; n++)
+        out->lean[n] = (int32_t)draw_lit_column_lean(n, slope);
     int64_t last = clip[3] >> 16;
     if (last >= vga_height())
         last = vga_height() - 1;
@@ -268,36 +268,16 @@ void draw_lit_column_clip(lit_column_clip* out, int32_t slope, const int32_t cli
     out->right = right;
 }
 
-void draw_lit_column_at(const lit_column_clip* clip, uint8_t* buffer, const proj_vertex* point,
-                        int height, int colour)
+uint8_t draw_lit_column_colour(const lit_column_clip* clip, int32_t light, int shade_class,
+                               int colour)
 {
-    int64_t base = point->y >> 16;
-    int64_t last = base < clip->last_row ? base : clip->last_row;
-    int64_t first = base - height + 1;
-    if (first < clip->first_row)
-        first = clip->first_row;
-    if (first > last)
-        return;
-    int level = point->light >> 16;
+    int level = light >> 16;
     if (level < 0)
         level = 0;
     if (level > 31)
         level = 31;
-    int shade = point->shade_class < PAL_SHADE_CLASSES ? point->shade_class : PAL_SHADE_CLASSES - 1;
-    uint8_t c = clip->pal->shade_tables[shade][level][(uint8_t)colour];
-    int32_t depth = point->depth >= 0x1FFFE1 ? 65535 : point->depth / 32;
-    const uint16_t* zbuf = clip->zbuf;
-    int64_t px = point->x >> 16, left = clip->left, span = clip->right - clip->left;
-    for (int64_t row = last; row >= first; row--) {
-        int64_t n = base - row;
-        int64_t x = px + ((n * 4096 * clip->slope) / 65536 + n * 4096) / 65536;
-        if ((uint64_t)(x - left) > (uint64_t)span)
-            continue;
-        int64_t i = row * D2_STRIDE + x;
-        if (zbuf && !(depth > zbuf[i]))
-            continue;
-        buffer[i] = c;
-    }
+    int shade = shade_class < PAL_SHADE_CLASSES ? shade_class : PAL_SHADE_CLASSES - 1;
+    return clip->pal->shade_tables[shade][level][(uint8_t)colour];
 }
 
 void draw_lit_column(uint8_t* buffer, const proj_vertex* point, int height, int colour,
@@ -307,5 +287,7 @@ void draw_lit_column(uint8_t* buffer, const proj_vertex* point, int height, int 
         return;
     lit_column_clip bounds;
     draw_lit_column_clip(&bounds, slope, clip);
-    draw_lit_column_at(&bounds, buffer, point, height, colour);
+    draw_lit_column_pixels(&bounds, buffer, point->x >> 16, point->y >> 16, height,
+                           draw_lit_column_colour(&bounds, point->light, point->shade_class, colour),
+                           draw_lit_column_depth(point->depth));
 }

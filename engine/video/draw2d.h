@@ -29,14 +29,73 @@ void draw_lit_column(uint8_t* buffer, const proj_vertex* point, int height, int 
                      int32_t slope, const int32_t clip[4]);
 // draw_lit_column in two steps, for a caller drawing many columns with one clip rectangle and
 // slope: the rows and columns the clip and the buffer leave (first..last, left..right), the
-// depth buffer and the tables, worked out once; then each column within them.
+// depth buffer, the tables and the lean of a column's first rows, worked out once; then each
+// column within them.
+constexpr int DRAW_LEAN_ROWS = 32;
 struct lit_column_clip {
     const uint16_t* zbuf;
     const pal_tables* pal;
     int64_t first_row, last_row;   // last < first: nothing is drawn
     int64_t left, right;
     int32_t slope;
+    int32_t lean[DRAW_LEAN_ROWS];   // draw_lit_column_lean of rows 0.. up
 };
 void draw_lit_column_clip(lit_column_clip* out, int32_t slope, const int32_t clip[4]);
-void draw_lit_column_at(const lit_column_clip* clip, uint8_t* buffer, const proj_vertex* point,
-                        int height, int colour);
+// What draw_lit_column works out of a point, for a caller that shares it among columns: the
+// shaded colour of a 16.16 light level and shade class, and the depth-buffer value of a 16.16
+// depth.
+uint8_t draw_lit_column_colour(const lit_column_clip* clip, int32_t light, int shade_class,
+                               int colour);
+inline int32_t draw_lit_column_depth(int32_t depth)
+{
+    return depth >= 0x1FFFE1 ? 65535 : depth / 32;
+}
+
+constexpr int D2_STRIDE = 320;   // the back buffer's row stride
+
+// How many pixels right of its foot a column with the slope stands n rows up.
+inline int64_t draw_lit_column_lean(int64_t n, int32_t slope)
+{
+    return ((n * 4096 * slope) / 65536 + n * 4096) / 65536;
+}
+
+// draw_lit_column_lean of row n from the clip record, from its table where it has the row.
+inline int64_t draw_lit_column_shift(const lit_column_clip* clip, int64_t n)
+{
+    return n < DRAW_LEAN_ROWS ? clip->lean[n] : draw_lit_column_lean(n, clip->slope);
+}
+
+// One pixel of a column: row, the column's x there, left and the width beyond it as the clip
+// record has them.
+inline void draw_lit_column_pixel(uint8_t* buffer, const uint16_t* zbuf, int64_t row, int64_t x,
+                                  int64_t left, int64_t span, uint8_t c, int32_t depth)
+{
+    if ((uint64_t)(x - left) > (uint64_t)span)
+        return;
+    int64_t i = row * D2_STRIDE + x;
+    if (zbuf && !(depth > zbuf[i]))
+        return;
+    buffer[i] = c;
+}
+
+// The column of draw_lit_column standing at whole pixel (px, base), in colour c at depth-buffer
+// value depth. Inline: grass draws some ten thousand of them a frame, three in four one row tall.
+inline void draw_lit_column_pixels(const lit_column_clip* clip, uint8_t* buffer, int64_t px,
+                                   int64_t base, int height, uint8_t c, int32_t depth)
+{
+    int64_t last = base < clip->last_row ? base : clip->last_row;
+    int64_t first = base - height + 1;
+    if (first < clip->first_row)
+        first = clip->first_row;
+    // Loaded once: the pixels written may alias anything.
+    const uint16_t* zbuf = clip->zbuf;
+    int64_t left = clip->left, span = clip->right - clip->left;
+    if (first == last) {
+        draw_lit_column_pixel(buffer, zbuf, last, px + draw_lit_column_shift(clip, base - last),
+                              left, span, c, depth);
+        return;
+    }
+    for (int64_t row = last; row >= first; row--)
+        draw_lit_column_pixel(buffer, zbuf, row, px + draw_lit_column_shift(clip, base - row), left,
+                              span, c, depth);
+}

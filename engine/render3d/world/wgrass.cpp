@@ -17,11 +17,11 @@
 constexpr int32_t GRASS_WIND_X = 10 * FX_ONE;
 constexpr int32_t GRASS_WIND_Z = 5 * FX_ONE;
 constexpr int GRASS_COLOUR = 38;
-// A blade is (7 x 1/z) >> 16 pixels tall with 1/z = 2^32 / z: one pixel at least needs
-// 2^32 / z >= 9363, that is z <= 458724 (just over 7 units). That is nearer than the 25 units
+// A blade is (7 x 1/z) >> 16 pixels tall with 1/z = 2^32 / z truncated: one pixel at least
+// needs 1/z >= 9363, that is z <= 458717 (just over 7 units). That is nearer than the 25 units
 // within which a point may grow a blade, and nearer than the 15 units beyond which the ordered
 // dither would thin the blades to three in four, so it is the one depth limit a point meets.
-constexpr int32_t GRASS_TALL_Z = 458724;
+constexpr int32_t GRASS_TALL_Z = 458717;
 // Interpolated depths stay within 3 units of the nearest corner's: the three weights are at
 // least 0 and sum to 1.0, and each of the three products truncates by less than one unit.
 constexpr int32_t GRASS_MIX_SLACK = 3;
@@ -53,9 +53,10 @@ static const uint8_t* grass_blend_map(const terrain_blend* blend)
     return s->pixels;
 }
 
-static int32_t grass_mix(int32_t b0, int32_t b1, int32_t b2, int32_t a0, int32_t a1, int32_t a2)
+// The value at weights b0, b1, b2 of the corner values a.
+static int32_t grass_mix(int32_t b0, int32_t b1, int32_t b2, const int32_t a[3])
 {
-    return (int32_t)((int64_t)tri_mul(b0, a0) + tri_mul(b1, a1) + tri_mul(b2, a2));
+    return (int32_t)((int64_t)tri_mul(b0, a[0]) + tri_mul(b1, a[1]) + tri_mul(b2, a[2]));
 }
 
 // Floor and ceiling of x / y for y > 0.
@@ -93,18 +94,30 @@ static void grass_spend(int64_t n)
                                                       : grass_used + (int32_t)n;
 }
 
-// What a triangle's blades share.
+// What a triangle's blades share. The blade loop works on its own copy, which the pixels it
+// writes cannot alias: what it reads stays in registers or is read without a pointer chase.
 struct grass_paint {
-    const world_clip_vertex* c;
-    const terrain_blend* blend;   // null, or the blend whose map says where grass grows
-    const uint8_t* map;
-    const int* grows;             // one flag per blend layer
-    const engine_camera* camera;
+    // The corners' camera-space position, blend-map coordinates and 16.16 light.
+    int32_t x[3], y[3], z[3], bu[3], bv[3], light[3];
+    const uint8_t* map;   // null, or the blend map that says where grass grows
+    int32_t map_width, map_height;
+    int grows[TERRAIN_BLEND_LAYERS];   // one flag per blend layer
     uint8_t* frame;
-    lit_column_clip columns;      // the view's bounds and the wind's lean, for every blade
+    lit_column_clip columns;   // the view's bounds and the wind's lean, for every blade
     // The camera's near depth, raised to 1 if below: a blade nearer than that is not drawn
     // either (its 1/z is not above 0), and from 1 up 1/z needs no sign or zero test.
     int32_t near;
+    int32_t centre_x, centre_y;
+    // The focal length for fx_sdiv(focal, z) with z from 1 up: itself, its size times 65536,
+    // the depths up to which the quotient saturates, and -1 when it is negative, else 0.
+    int32_t focal;
+    int64_t focal_scaled;
+    int32_t focal_saturates, focal_sign;
+    // Corners of one light in whole levels light every blade alike: each weight times the
+    // level is then exact, and the three weights sum to 1.0.
+    int flat;
+    uint8_t colour;   // the blades' colour when flat
+    uint8_t shade;    // the shade class of the first corner
 };
 
 // A triangle's grid in texture space (16.16 texels scaled by the texture width): the first
@@ -118,45 +131,45 @@ struct grass_grid {
 // The blade at weights b1, b2 (16.16; b0 is the rest): 1 when it is drawn.
 [[gnu::always_inline]] static inline int grass_blade(const grass_paint* g, int32_t b1, int32_t b2)
 {
-    const world_clip_vertex* c = g->c;
     int32_t b0 = FX_ONE - b1 - b2;
-    int32_t z = grass_mix(b0, b1, b2, c[0].z, c[1].z, c[2].z);
+    int32_t z = grass_mix(b0, b1, b2, g->z);
     if (z < g->near || z > GRASS_TALL_Z)
         return 0;
-    if (g->blend) {
-        const terrain_blend* blend = g->blend;
-        int32_t bu = grass_mix(b0, b1, b2, c[0].bu, c[1].bu, c[2].bu);
-        int32_t bv = grass_mix(b0, b1, b2, c[0].bv, c[1].bv, c[2].bv);
-        int32_t col = tri_mul(bu, blend->map_width) & (blend->map_width - 1);
-        int32_t row = tri_mul(bv, blend->map_height) & (blend->map_height - 1);
-        int layer = g->map[row * blend->map_width + col] / 32;
-        if (!g->grows[layer])
+    if (g->map) {
+        int32_t bu = grass_mix(b0, b1, b2, g->bu), bv = grass_mix(b0, b1, b2, g->bv);
+        int32_t col = tri_mul(bu, g->map_width) & (g->map_width - 1);
+        int32_t row = tri_mul(bv, g->map_height) & (g->map_height - 1);
+        if (!g->grows[g->map[row * g->map_width + col] / 32])
             return 0;
     }
-    int32_t x = grass_mix(b0, b1, b2, c[0].x, c[1].x, c[2].x);
-    int32_t y = grass_mix(b0, b1, b2, c[0].y, c[1].y, c[2].y);
-    // Far outside the view a blade cannot reach into it (and would not project).
-    if ((int64_t)x > 2 * (int64_t)z || (int64_t)x < -2 * (int64_t)z ||
-        (int64_t)y > 2 * (int64_t)z || (int64_t)y < -2 * (int64_t)z)
+    int32_t x = grass_mix(b0, b1, b2, g->x), y = grass_mix(b0, b1, b2, g->y);
+    // Far outside the view a blade cannot reach into it (and would not project): x and y
+    // within -2 z..2 z, tested as one unsigned range each.
+    uint64_t reach = 4 * (uint64_t)z;
+    if ((uint64_t)((int64_t)x + 2 * (int64_t)z) > reach ||
+        (uint64_t)((int64_t)y + 2 * (int64_t)z) > reach)
         return 0;
     int32_t w = fx_one_over(z);
-    int height = (int)(((int64_t)7 * w) >> 16);
-    if (height < 1)
-        return 0;
-    // camera_project's arithmetic in line (tri_mul keeps the same bits of the product).
-    const engine_camera* camera = g->camera;
-    int32_t s = fx_sdiv(camera->focal, z);
-    proj_vertex blade = {camera->centre_x + tri_mul(s, x), camera->centre_y - tri_mul(s, y), w,
-                         grass_mix(b0, b1, b2, c[0].light, c[1].light, c[2].light),
-                         c[0].colour_class};
-    draw_lit_column_at(&g->columns, g->frame, &blade, height, GRASS_COLOUR);
+    int height = (int)(((int64_t)7 * w) >> 16);   // 1 at least: z is not beyond GRASS_TALL_Z
+    // camera_project's arithmetic in line (tri_mul keeps the same bits of the product), with
+    // fx_sdiv(focal, z) worked out for z from 1 up.
+    int32_t q = z <= g->focal_saturates ? INT32_MAX : (int32_t)(g->focal_scaled / z);
+    int32_t s = z == FX_ONE ? g->focal : (q ^ g->focal_sign) - g->focal_sign;
+    int32_t px = g->centre_x + tri_mul(s, x), py = g->centre_y - tri_mul(s, y);
+    uint8_t colour = g->flat ? g->colour
+                             : draw_lit_column_colour(&g->columns, grass_mix(b0, b1, b2, g->light),
+                                                      g->shade, GRASS_COLOUR);
+    draw_lit_column_pixels(&g->columns, g->frame, px >> 16, py >> 16, height, colour,
+                           draw_lit_column_depth(w));
     return 1;
 }
 
 // The grid's rows, worked in T: int64_t where the triangle's extent proves that every value
 // fits (see world_grass_draw), __int128 otherwise. Returns the blades drawn.
-template <typename T> static int grass_rows(const grass_paint* g, const grass_grid* q)
+template <typename T> static int grass_rows(const grass_paint* paint, const grass_grid* q)
 {
+    const grass_paint copy = *paint;
+    const grass_paint* g = &copy;
     T eu1 = q->eu1, ev1 = q->ev1, eu2 = q->eu2, ev2 = q->ev2, d = (T)q->d;
     T lo = d > 0 ? 0 : d, hi = d > 0 ? d : 0;   // b1, b2 and b0 all inside 0..1
     T n1_step = (T)q->step * ev2, n2_step = -(T)q->step * ev1;
@@ -270,10 +283,30 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
     int32_t time = engine_running_time();
     int32_t sway = fx_sin(tri_mul(3 * FX_ONE, time) + 16 * FX_ONE);
     int32_t lean = tri_mul(tri_mul(sway, GRASS_SWAY_SCALE) + GRASS_SWAY_BASE, wind);
-    grass_paint g = {c, blend, map, grows, camera, frame, {}, camera->near > 1 ? camera->near : 1};
+    grass_paint g;
+    for (int i = 0; i < 3; i++) {
+        g.x[i] = c[i].x, g.y[i] = c[i].y, g.z[i] = c[i].z;
+        g.bu[i] = c[i].bu, g.bv[i] = c[i].bv, g.light[i] = c[i].light;
+    }
+    g.map = map;
+    g.map_width = blend ? blend->map_width : 0;
+    g.map_height = blend ? blend->map_height : 0;
+    for (int k = 0; k < TERRAIN_BLEND_LAYERS; k++)
+        g.grows[k] = grows[k];
+    g.frame = frame;
     // The clip rectangle's right and bottom are inclusive for the column drawer.
     const int32_t limits[4] = {r.left, r.top, r.right - 1, r.bottom - 1};
     draw_lit_column_clip(&g.columns, lean, limits);
+    g.near = camera->near > 1 ? camera->near : 1;
+    g.centre_x = camera->centre_x, g.centre_y = camera->centre_y;
+    g.focal = camera->focal;
+    int64_t focal_size = camera->focal < 0 ? -(int64_t)camera->focal : camera->focal;
+    g.focal_scaled = focal_size * 65536;
+    g.focal_saturates = (int32_t)(focal_size >> 15);
+    g.focal_sign = camera->focal < 0 ? -1 : 0;
+    g.flat = c[0].light == c[1].light && c[0].light == c[2].light && (c[0].light & 0xFFFF) == 0;
+    g.colour = draw_lit_column_colour(&g.columns, c[0].light, c[0].colour_class, GRASS_COLOUR);
+    g.shade = c[0].colour_class;
     // Short rows: with E the larger extent plus one step, below 2^30, every offset of a grid
     // point from the first corner and every edge is below E in size, so n1, n2, n1 + n2 and D
     // stay below 2 E^2 < 2^61, a row's steps and its first point's offset below E^2, and the
