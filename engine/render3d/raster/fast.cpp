@@ -15,12 +15,12 @@
 struct fast_patch {
     uint32_t du, du2;
     uint32_t dv_sh, dv_sh2;
-    uint32_t dz11, dz11_2, dz11_3, dz11_4;
-    uint32_t tex_mask, mask_sh;
+    uint32_t dz11, dz11_2, dz11_4;
+    uint32_t u_mask, v_mask;
 };
 
 static inline void span_patch(fast_patch* k, int32_t du, int32_t dv_sh, int32_t dz11,
-                              int32_t tex_mask, int32_t mask_sh)
+                              int32_t u_mask, int32_t v_mask)
 {
     k->du = (uint32_t)du;
     k->du2 = 2u * (uint32_t)du;
@@ -28,16 +28,17 @@ static inline void span_patch(fast_patch* k, int32_t du, int32_t dv_sh, int32_t 
     k->dv_sh2 = 2u * (uint32_t)dv_sh;
     k->dz11 = (uint32_t)dz11;
     k->dz11_2 = 2u * (uint32_t)dz11;
-    k->dz11_3 = 3u * (uint32_t)dz11;
     k->dz11_4 = 4u * (uint32_t)dz11;
-    k->tex_mask = (uint32_t)tex_mask;
-    k->mask_sh = (uint32_t)mask_sh;
+    k->u_mask = (uint32_t)u_mask;
+    k->v_mask = (uint32_t)v_mask;
 }
 
 static inline uint8_t fast_texel(const uint8_t* texels, const uint8_t* shade, uint32_t u,
-                                 uint32_t v_sh, uint32_t tex_mask, uint32_t mask_sh)
+                                 uint32_t v_sh, uint32_t u_mask, uint32_t v_mask)
 {
-    return shade[texels[((v_sh >> 16) & mask_sh) + ((u >> 16) & tex_mask)]];
+    // Both masks keep only whole-texel bits, so the sum's fraction is 0 and one shift suffices;
+    // 64 bits hold a sum of two such 32-bit values.
+    return shade[texels[((uint64_t)(v_sh & v_mask) + (u & u_mask)) >> 16]];
 }
 
 // One pixel with its own depth test; DEPTH says whether there is a depth buffer, so that the
@@ -45,7 +46,7 @@ static inline uint8_t fast_texel(const uint8_t* texels, const uint8_t* shade, ui
 template <bool DEPTH>
 static inline void fast_pixel(uint8_t* dst, uint16_t* zbuf, int i, uint32_t u, uint32_t v_sh,
                               uint32_t z11, const uint8_t* texels, const uint8_t* shade,
-                              uint32_t tex_mask, uint32_t mask_sh)
+                              uint32_t u_mask, uint32_t v_mask)
 {
     uint16_t d16 = (uint16_t)(z11 >> 16);
     if (DEPTH) {
@@ -53,14 +54,14 @@ static inline void fast_pixel(uint8_t* dst, uint16_t* zbuf, int i, uint32_t u, u
             return;
         zbuf[i] = d16;
     }
-    dst[i] = fast_texel(texels, shade, u, v_sh, tex_mask, mask_sh);
+    dst[i] = fast_texel(texels, shade, u, v_sh, u_mask, v_mask);
 }
 
 // A pair of pixels from one sample and one depth test.
 template <bool DEPTH>
 static inline void fast_pair(uint8_t* dst, uint16_t* zbuf, int i, uint32_t u, uint32_t v_sh,
                              uint32_t z11, const uint8_t* texels, const uint8_t* shade,
-                             uint32_t tex_mask, uint32_t mask_sh)
+                             uint32_t u_mask, uint32_t v_mask)
 {
     uint16_t d16 = (uint16_t)(z11 >> 16);
     if (DEPTH) {
@@ -69,7 +70,7 @@ static inline void fast_pair(uint8_t* dst, uint16_t* zbuf, int i, uint32_t u, ui
         zbuf[i] = d16;
         zbuf[i + 1] = d16;
     }
-    uint8_t c = fast_texel(texels, shade, u, v_sh, tex_mask, mask_sh);
+    uint8_t c = fast_texel(texels, shade, u, v_sh, u_mask, v_mask);
     dst[i] = c;
     dst[i + 1] = c;
 }
@@ -81,32 +82,14 @@ static inline void span_tex_z_a(const fast_patch& k, uint8_t* dst, uint16_t* zbu
                                 uint32_t u, uint32_t v_sh, uint32_t z11, const uint8_t* texels,
                                 const uint8_t* shade)
 {
-    int i = 0;
-    for (; count - i >= 4; i += 4) {
-        fast_pixel<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
-        fast_pixel<DEPTH>(dst, zbuf, i + 1, u + k.du, v_sh + k.dv_sh, z11 + k.dz11, texels, shade,
-                          k.tex_mask, k.mask_sh);
-        fast_pixel<DEPTH>(dst, zbuf, i + 2, u + k.du2, v_sh + k.dv_sh2, z11 + k.dz11_2, texels,
-                          shade, k.tex_mask, k.mask_sh);
-        fast_pixel<DEPTH>(dst, zbuf, i + 3, u + k.du2 + k.du, v_sh + k.dv_sh2 + k.dv_sh,
-                          z11 + k.dz11_3, texels, shade, k.tex_mask, k.mask_sh);
-        u += 2 * k.du2;
-        v_sh += 2 * k.dv_sh2;
-        z11 += k.dz11_4;
-    }
-    // The last one to three pixels, most rows' only ones, without a loop.
-    switch (count - i) {
-    case 3:
-        fast_pixel<DEPTH>(dst, zbuf, i + 2, u + k.du2, v_sh + k.dv_sh2, z11 + k.dz11_2, texels,
-                          shade, k.tex_mask, k.mask_sh);
-        [[fallthrough]];
-    case 2:
-        fast_pixel<DEPTH>(dst, zbuf, i + 1, u + k.du, v_sh + k.dv_sh, z11 + k.dz11, texels, shade,
-                          k.tex_mask, k.mask_sh);
-        [[fallthrough]];
-    case 1:
-        fast_pixel<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
-        break;
+    // One pixel a pass: most rows hold one to four pixels, and the loop's own exit is foreseen
+    // better than a choice among unrolled tails by the count. Stepped by addition: the same
+    // values modulo 2^32 as start + i x step.
+    for (int i = 0; i < count; i++) {
+        fast_pixel<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, k.u_mask, k.v_mask);
+        u += k.du;
+        v_sh += k.dv_sh;
+        z11 += k.dz11;
     }
 }
 
@@ -117,33 +100,33 @@ static inline void span_tex_z_b(const fast_patch& k, uint8_t* dst, uint16_t* zbu
 {
     int i = 0;
     for (; count - i >= 4; i += 4) {
-        fast_pair<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
+        fast_pair<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, k.u_mask, k.v_mask);
         fast_pair<DEPTH>(dst, zbuf, i + 2, u + k.du2, v_sh + k.dv_sh2, z11 + k.dz11_2, texels,
-                         shade, k.tex_mask, k.mask_sh);
+                         shade, k.u_mask, k.v_mask);
         u += 2 * k.du2;
         v_sh += 2 * k.dv_sh2;
         z11 += k.dz11_4;
     }
     if (count - i >= 2) {
-        fast_pair<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
+        fast_pair<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, k.u_mask, k.v_mask);
         u += k.du2;
         v_sh += k.dv_sh2;
         z11 += k.dz11_2;
         i += 2;
     }
     if (i < count)
-        fast_pixel<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, k.tex_mask, k.mask_sh);
+        fast_pixel<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, k.u_mask, k.v_mask);
 }
 
 template <bool DEPTH>
 static inline void span_tex_c(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u,
                               uint32_t v_sh, int32_t du, int32_t dv_sh, uint32_t z11, int32_t dz11,
-                              const uint8_t* texels, const uint8_t* shade, uint32_t tex_mask,
-                              uint32_t mask_sh)
+                              const uint8_t* texels, const uint8_t* shade, uint32_t u_mask,
+                              uint32_t v_mask)
 {
     // Stepped by addition: the same values modulo 2^32 as start + i x step.
     for (int i = 0; i < count; i++) {
-        fast_pixel<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, tex_mask, mask_sh);
+        fast_pixel<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, u_mask, v_mask);
         u += (uint32_t)du;
         v_sh += (uint32_t)dv_sh;
         z11 += (uint32_t)dz11;
@@ -153,19 +136,19 @@ static inline void span_tex_c(uint8_t* dst, uint16_t* zbuf, int32_t count, uint3
 template <bool DEPTH>
 static inline void span_tex_d(uint8_t* dst, uint16_t* zbuf, int32_t count, uint32_t u,
                               uint32_t v_sh, int32_t du, int32_t dv_sh, uint32_t z11, int32_t dz11,
-                              const uint8_t* texels, const uint8_t* shade, uint32_t tex_mask,
-                              uint32_t mask_sh)
+                              const uint8_t* texels, const uint8_t* shade, uint32_t u_mask,
+                              uint32_t v_mask)
 {
     // Stepped by addition: the same values modulo 2^32 as start + i x step.
     int i = 0;
     for (; count - i >= 2; i += 2) {
-        fast_pair<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, tex_mask, mask_sh);
+        fast_pair<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, u_mask, v_mask);
         u += 2u * (uint32_t)du;
         v_sh += 2u * (uint32_t)dv_sh;
         z11 += 2u * (uint32_t)dz11;
     }
     if (i < count)
-        fast_pixel<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, tex_mask, mask_sh);
+        fast_pixel<DEPTH>(dst, zbuf, i, u, v_sh, z11, texels, shade, u_mask, v_mask);
 }
 
 // The loop a triangle's rows take, chosen once for the triangle.
@@ -183,12 +166,14 @@ static void fast_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
     int32_t dv_sh = (int32_t)((uint32_t)g->ddx[TRI_V] << shift);
     int32_t dz11 = (int32_t)((uint32_t)g->ddx[TRI_W] << 11);
     int32_t dlight = g->ddx[TRI_LIGHT];
-    uint32_t mask_sh = tex_mask << shift;
+    // Each texel coordinate's mask moved up to its whole part, for fast_texel.
+    uint32_t u_mask = tex_mask << 16;
+    uint32_t v_mask = (tex_mask << shift) << 16;
     uint32_t colour_class = g->colour_class > 4 ? 4 : g->colour_class;
     const uint8_t* shade_class = &pal_get()->shade_tables[0][0][0] + (colour_class * 32 << 8);
     fast_patch k = {};
     if (LOOP & FAST_PATCHED)
-        span_patch(&k, du, dv_sh, dz11, (int32_t)tex_mask, (int32_t)mask_sh);
+        span_patch(&k, du, dv_sh, dz11, (int32_t)u_mask, (int32_t)v_mask);
 
     tri_walk_spans_of<TRI_ATTR_FAST>(g, clip, [&](int32_t y, const tri_row& row) {
         int n = row.x_end - row.x_start + 1;
@@ -210,10 +195,10 @@ static void fast_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
             span_tex_z_a<DEPTH>(k, dest + offset, zrow, n, u, v_sh, z11, texels, shade);
         else if (LOOP == FAST_PAIRS)
             span_tex_d<DEPTH>(dest + offset, zrow, n, u, v_sh, du, dv_sh, z11, dz11, texels,
-                              shade, tex_mask, mask_sh);
+                              shade, u_mask, v_mask);
         else
             span_tex_c<DEPTH>(dest + offset, zrow, n, u, v_sh, du, dv_sh, z11, dz11, texels,
-                              shade, tex_mask, mask_sh);
+                              shade, u_mask, v_mask);
     });
 }
 
