@@ -113,7 +113,7 @@ void world_free(world_compiled* w)
     for (vec2* uv : w->uv)
         free(uv);
     free(w->triangles);
-    free(w->draw_triangles);
+    world_unweld_vertices(w);
     free(w->triangle_materials);
     free(w->vertex_normals);
     free(w->triangle_normals);
@@ -218,10 +218,77 @@ struct compiled_weld_slot {
     uint32_t index;
 };
 
-void world_weld_vertices(world_compiled* w)
+void world_unweld_vertices(world_compiled* w)
 {
     free(w->draw_triangles);
+    free(w->draw_vertices);
+    free(w->draw_lights);
     w->draw_triangles = nullptr;
+    w->draw_vertices = nullptr;
+    w->draw_lights = nullptr;
+    w->draw_vertex_count = 0;
+}
+
+// The draw vertices of the welded triangles tris: each vertex they use, in order of first use,
+// and the corners renumbered to match (past the table where the vertex lies outside the
+// world). at and order are scratch of vertex_count entries each. 0 when it cannot.
+static int compiled_draw_vertices(world_compiled* w, world_triangle* tris, uint32_t* at,
+                                  uint32_t* order)
+{
+    uint32_t V = w->vertex_count, T = w->triangle_count, n = 0;
+    memset(at, 0xFF, (size_t)V * sizeof(uint32_t));
+    for (uint32_t t = 0; t < T; t++)
+        for (uint32_t& v : tris[t].v) {
+            if (v >= V) {
+                v = COMPILED_EMPTY;
+                continue;
+            }
+            if (at[v] == COMPILED_EMPTY) {
+                order[n] = v;
+                at[v] = n++;
+            }
+            v = at[v];
+        }
+    // Aligned, so that each vertex is one cache line.
+    world_draw_vertex* d = (world_draw_vertex*)aligned_alloc(
+        sizeof(world_draw_vertex), (size_t)(n ? n : 1) * sizeof(world_draw_vertex));
+    world_draw_light* l = (world_draw_light*)aligned_alloc(
+        sizeof(world_draw_vertex), (size_t)(n / 4 + 1) * 4 * sizeof(world_draw_light));
+    if (!d || !l) {
+        free(d);
+        free(l);
+        return 0;
+    }
+    for (uint32_t j = 0; j < n; j++) {
+        uint32_t i = order[j];
+        const vec4& p = w->positions[i];
+        d[j].x = p.x;
+        d[j].y = p.y;
+        d[j].z = p.z;
+        d[j].uv = w->uv[0] ? w->uv[0][i] : vec2{0, 0};
+        d[j].source = i;
+        world_vertex_cache_clear(&d[j].cache);
+        l[j].normal = w->vertex_normals ? w->vertex_normals[i] : vec3{0, 0, 0};
+    }
+    w->draw_vertices = d;
+    w->draw_lights = l;
+    w->draw_vertex_count = n;
+    world_draw_lights_relit(w);
+    return 1;
+}
+
+void world_draw_lights_relit(world_compiled* w)
+{
+    if (!w->draw_lights)
+        return;
+    const int32_t* sun = w->vertex_sun_light;
+    for (uint32_t j = 0; j < w->draw_vertex_count; j++)
+        w->draw_lights[j].sun = sun ? sun[w->draw_vertices[j].source] : -1;
+}
+
+void world_weld_vertices(world_compiled* w)
+{
+    world_unweld_vertices(w);
     uint32_t V = w->vertex_count, T = w->triangle_count;
     if (!V || !T || !w->positions || !w->triangles)
         return;
@@ -273,9 +340,13 @@ void world_weld_vertices(world_compiled* w)
         }
         out[t] = tri;
     }
+    int ok = compiled_draw_vertices(w, out, key, first);
     free(mat);
     free(key);
     free(first);
     free(table);
-    w->draw_triangles = out;
+    if (ok)
+        w->draw_triangles = out;
+    else
+        free(out);
 }

@@ -75,20 +75,36 @@ struct world_triangle {
 };
 
 // One vertex's per-frame caches side by side: the first use of a vertex in a frame writes them
-// and every later use reads them, one record's cache lines instead of one line from each of
-// nine arrays. An entry is valid while its stamp equals the frame counter.
+// and every later use reads them. An entry is valid while its stamp equals the frame counter.
 struct world_vertex_cache {
-    vec4 view_position;        // camera space, w 1.0
+    vec3 view_position;        // camera space
     vec2 screen_position;      // written with the position when clip_code is 0
     int32_t inv_depth;         // 1/z, as screen_position
     int32_t transform_stamp;   // -1 for none
-    int32_t light_level;       // darkness 0..31 (16.16)
-    int32_t light_spec;
     int32_t light_stamp;       // -1 for none
+    int32_t light_spec;
     uint8_t clip_code;
+    uint8_t light_level;       // darkness 0..31
     uint8_t light_class;
 };
-static_assert(sizeof(world_vertex_cache) == 48, "vertex cache record is 48 bytes");
+static_assert(sizeof(world_vertex_cache) == 40, "vertex cache record is 40 bytes");
+
+// A vertex as the welded draw reads it: what every use reads and its per-frame caches in one
+// cache line, where the vertex arrays would give a line from each of four arrays.
+struct world_draw_vertex {
+    int32_t x, y, z;           // world position
+    vec2 uv;                   // first texture coordinates
+    uint32_t source;           // index in the vertex arrays
+    world_vertex_cache cache;
+};
+static_assert(sizeof(world_draw_vertex) == 64, "draw vertex is one cache line");
+
+// What the light of a draw vertex reads on its first use in a frame, beside the draw vertices'
+// table in the same order: four vertices a line rather than two lines from anywhere.
+struct world_draw_light {
+    vec3 normal;
+    int32_t sun;               // the vertex's sun light, as world_relight left it
+};
 
 struct world_compiled {
     uint32_t vertex_count;
@@ -96,7 +112,12 @@ struct world_compiled {
     vec2* uv[WORLD_UV_SETS];
     uint32_t triangle_count;
     world_triangle* triangles;
-    world_triangle* draw_triangles;   // what the draw reads, when set (world_weld_vertices)
+    // What the draw reads, when set (world_weld_vertices): the triangles' corners as indices
+    // into draw_vertices.
+    world_triangle* draw_triangles;
+    world_draw_vertex* draw_vertices;
+    world_draw_light* draw_lights;
+    uint32_t draw_vertex_count;
     int16_t* triangle_materials;    // slot, 10000+ blend, or ~(256 x instance + submesh)
     vec3* vertex_normals;
     vec3* triangle_normals;
@@ -144,10 +165,15 @@ uint32_t world_add_vertex(world_compiled* world, uint32_t* capacity, const mat4*
                           const vec4* offset, int32_t x, int32_t y, int32_t z, int32_t u, int32_t v);
 // An entry that serves no frame.
 void world_vertex_cache_clear(world_vertex_cache* cache);
-// Fills draw_triangles: the triangles with every later copy of a vertex (the same position,
-// coordinates, normal and sun light, used by triangles of one material only) given the first
-// copy's index, so that the draw transforms and lights it once a frame. Null when it cannot.
+// Fills draw_triangles, draw_vertices and draw_lights: one draw vertex for each vertex the
+// triangles use, in order of first use, every later copy of a vertex (the same position,
+// coordinates, normal and sun light, used by triangles of one material only) taking the first
+// copy's, so that the draw transforms and lights it once a frame. All null when it cannot.
 void world_weld_vertices(world_compiled* world);
+// Frees draw_triangles, draw_vertices and draw_lights: the draw reads the vertex arrays again.
+void world_unweld_vertices(world_compiled* world);
+// Copies the vertices' sun light to the draw lights; world_relight calls it.
+void world_draw_lights_relit(world_compiled* world);
 void world_add_triangle(world_compiled* world, uint32_t* capacity, uint32_t a, uint32_t b,
                         uint32_t c, int16_t material);
 void world_free(world_compiled* world);

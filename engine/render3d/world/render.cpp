@@ -179,6 +179,7 @@ void world_relight(world_compiled* w, int32_t angle)
             w->vertex_sun_light[i] = t <= 0 ? 0 : tri_mul(t, strength) >> 16;
         }
     }
+    world_draw_lights_relit(w);
     w->lit_angle = angle;
     w->lit = 1;
 }

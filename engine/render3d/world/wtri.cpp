@@ -83,6 +83,8 @@ static struct {
     int nojit;
     int tod;
     const world_triangle* tris;   // the corners the draw reads: welded when the world has them
+    world_draw_vertex* verts;     // what the welded corners index, else null: the vertex arrays
+    uint32_t vertex_limit;        // corners at or past it lie outside the world
 } wtri_call;
 
 void world_clip_set_terrain(int on) { wtri_terrain = on != 0; }
@@ -411,28 +413,53 @@ static vec3 wtri_face_normal(const world_compiled* w, uint32_t tri, int flipped)
     return vec3{fx_sdiv(s[0], len), fx_sdiv(s[1], len), fx_sdiv(s[2], len)};
 }
 
+// Vertex i of the draw's numbering (wtri_call.tris): its world position, caches, and index in
+// the vertex arrays. Inlined: each is a load or two on the draw's hot path.
+[[gnu::always_inline]] static inline vec3 wtri_position(const world_compiled* w, uint32_t i)
+{
+    if (wtri_call.verts) {
+        const world_draw_vertex* d = &wtri_call.verts[i];
+        return vec3{d->x, d->y, d->z};
+    }
+    const vec4* p = &w->positions[i];
+    return vec3{p->x, p->y, p->z};
+}
+
+// Null when the draw keeps no caches.
+[[gnu::always_inline]] static inline world_vertex_cache* wtri_cache_of(const world_compiled* w,
+                                                                       uint32_t i)
+{
+    if (wtri_call.verts)
+        return &wtri_call.verts[i].cache;
+    return w->vertex_cache ? &w->vertex_cache[i] : nullptr;
+}
+
+[[gnu::always_inline]] static inline uint32_t wtri_source(uint32_t i)
+{
+    return wtri_call.verts ? wtri_call.verts[i].source : i;
+}
+
 // Camera-space position of vertex i, from this frame's cache or transformed and cached.
 static void wtri_transform(world_compiled* w, uint32_t i, const engine_camera* camera,
                            int32_t frame, world_clip_vertex* cv)
 {
-    const vec4* p = &w->positions[i];
-    cv->wx = p->x;
-    cv->wy = p->y;
-    cv->wz = p->z;
-    cv->ww = p->w;
-    vec4 v;
-    world_vertex_cache* vc = w->vertex_cache ? &w->vertex_cache[i] : nullptr;
+    vec3 p = wtri_position(w, i);
+    cv->wx = p.x;
+    cv->wy = p.y;
+    cv->wz = p.z;
+    cv->ww = FX_ONE;
+    vec3 v;
+    world_vertex_cache* vc = wtri_cache_of(w, i);
     if (vc && vc->transform_stamp == frame) {
         v = vc->view_position;
     } else {
         const int32_t(*m)[4] = camera->view.m;
-        v.x = (int32_t)((int64_t)tri_mul(m[0][0], p->x) + tri_mul(m[0][1], p->y) +
-                        tri_mul(m[0][2], p->z) + m[0][3]);
-        v.y = (int32_t)((int64_t)tri_mul(m[1][0], p->x) + tri_mul(m[1][1], p->y) +
-                        tri_mul(m[1][2], p->z) + m[1][3]);
-        v.z = (int32_t)((int64_t)tri_mul(m[2][0], p->x) + tri_mul(m[2][1], p->y) +
-                        tri_mul(m[2][2], p->z) + m[2][3]);
-        v.w = FX_ONE;
+        v.x = (int32_t)((int64_t)tri_mul(m[0][0], p.x) + tri_mul(m[0][1], p.y) +
+                        tri_mul(m[0][2], p.z) + m[0][3]);
+        v.y = (int32_t)((int64_t)tri_mul(m[1][0], p.x) + tri_mul(m[1][1], p.y) +
+                        tri_mul(m[1][2], p.z) + m[1][3]);
+        v.z = (int32_t)((int64_t)tri_mul(m[2][0], p.x) + tri_mul(m[2][1], p.y) +
+                        tri_mul(m[2][2], p.z) + m[2][3]);
         if (vc) {
             uint8_t code = world_clip_code(camera, v.x, v.y, v.z);
             vc->clip_code = code;
@@ -479,16 +506,24 @@ static void wtri_light(world_compiled* w, uint32_t i, const wtri_material* m, in
         cv->colour_class = 0;
         return;
     }
-    world_vertex_cache* cache = w->vertex_cache ? &w->vertex_cache[i] : nullptr;
+    world_vertex_cache* cache = wtri_cache_of(w, i);
     if (cache && cache->light_stamp == frame) {
-        cv->light = cache->light_level;
+        cv->light = cache->light_level * FX_ONE;
         cv->spec = cache->light_spec;
         cv->colour_class = cache->light_class;
         return;
     }
     vec3 pos = {cv->wx, cv->wy, cv->wz};
-    const vec3* normal = w->vertex_normals ? &w->vertex_normals[i] : nullptr;
-    int sun = w->vertex_sun_light ? w->vertex_sun_light[i] : -1;
+    const vec3* normal = nullptr;
+    int sun = -1;
+    if (wtri_call.verts) {
+        const world_draw_light* l = &w->draw_lights[i];
+        normal = w->vertex_normals ? &l->normal : nullptr;
+        sun = l->sun;
+    } else {
+        normal = w->vertex_normals ? &w->vertex_normals[i] : nullptr;
+        sun = w->vertex_sun_light ? w->vertex_sun_light[i] : -1;
+    }
     int32_t spec = 0;
     int cls = 0;
     int level;
@@ -504,7 +539,7 @@ static void wtri_light(world_compiled* w, uint32_t i, const wtri_material* m, in
     cv->spec = spec;
     cv->colour_class = (uint8_t)cls;
     if (cache) {
-        cache->light_level = cv->light;
+        cache->light_level = (uint8_t)level;
         cache->light_spec = spec;
         cache->light_class = (uint8_t)cls;
         cache->light_stamp = frame;
@@ -517,7 +552,7 @@ static void wtri_light(world_compiled* w, uint32_t i, const wtri_material* m, in
 static void wtri_coords(const world_compiled* w, uint32_t i, int32_t su, int32_t sv,
                         world_clip_vertex* cv)
 {
-    vec2 uv = w->uv[0] ? w->uv[0][i] : vec2{0, 0};
+    vec2 uv = wtri_call.verts ? wtri_call.verts[i].uv : w->uv[0] ? w->uv[0][i] : vec2{0, 0};
     cv->u = (int32_t)((uint32_t)uv.x + (uint32_t)su);
     cv->v = (int32_t)((uint32_t)uv.y + (uint32_t)sv);
 }
@@ -525,7 +560,7 @@ static void wtri_coords(const world_compiled* w, uint32_t i, int32_t su, int32_t
 static void wtri_blend_coords(const world_compiled* w, const uint32_t* idx)
 {
     for (int c = 0; c < 3; c++) {
-        vec2 b = w->uv[1] ? w->uv[1][idx[c]] : vec2{0, 0};
+        vec2 b = w->uv[1] ? w->uv[1][wtri_source(idx[c])] : vec2{0, 0};
         wtri_corner[c].bu = b.x;
         wtri_corner[c].bv = b.y;
     }
@@ -586,10 +621,10 @@ static void wtri_draw_polygon(const world_compiled* w, const uint32_t* idx, int 
                               const clip_span_buffer* clip)
 {
     tri_vertex* v = wtri_screen;
-    if (inside && w->vertex_cache) {
+    if (inside && wtri_cache_of(w, idx[0])) {
         for (int c = 0; c < 3; c++) {
             tri_vertex* t = &v[c];
-            const world_vertex_cache* vc = &w->vertex_cache[idx[c]];
+            const world_vertex_cache* vc = wtri_cache_of(w, idx[c]);
             t->x = vc->screen_position.x;
             t->y = vc->screen_position.y;
             t->w = vc->inv_depth;
@@ -714,8 +749,8 @@ static int wtri_clip(const engine_camera* camera, int* cur)
         const vec3* p = &w->triangle_corners[tri];
         px = p->x, py = p->y, pz = p->z;
     } else {
-        const vec4* p = &w->positions[i0];
-        px = p->x, py = p->y, pz = p->z;
+        vec3 p = wtri_position(w, i0);
+        px = p.x, py = p.y, pz = p.z;
     }
     int64_t ex = ((int64_t)px - camera->position.x) >> 8;
     int64_t ey = ((int64_t)py - camera->position.y) >> 8;
@@ -730,8 +765,13 @@ static void wtri_prefetch_vertices(const world_compiled* w, uint32_t tri)
 {
     for (int c = 0; c < 3; c++) {
         uint32_t i = wtri_call.tris[tri].v[c];
-        if (i >= w->vertex_count)
+        if (i >= wtri_call.vertex_limit)
             return;
+        if (wtri_call.verts) {
+            __builtin_prefetch(&wtri_call.verts[i]);
+            __builtin_prefetch(&w->draw_lights[i]);
+            continue;
+        }
         __builtin_prefetch(&w->positions[i]);
         __builtin_prefetch(&w->vertex_cache[i]);
         __builtin_prefetch(&w->vertex_cache[i].light_stamp);
@@ -756,15 +796,17 @@ static int wtri_args_ok(const world_compiled* w, const engine_camera* camera, ui
     wtri_call.nojit = engine_nojit();
     wtri_call.tod = tod_is_enabled();
     wtri_call.tris = w->draw_triangles ? w->draw_triangles : w->triangles;
+    wtri_call.verts = w->draw_triangles ? w->draw_vertices : nullptr;
+    wtri_call.vertex_limit = wtri_call.verts ? w->draw_vertex_count : w->vertex_count;
     return 1;
 }
 
 // The triangle's vertex indices, 0 when one lies outside the vertex table.
-static int wtri_indices(const world_compiled* w, uint32_t tri, uint32_t* idx)
+static int wtri_indices(uint32_t tri, uint32_t* idx)
 {
     for (int c = 0; c < 3; c++) {
         idx[c] = wtri_call.tris[tri].v[c];
-        if (idx[c] >= w->vertex_count)
+        if (idx[c] >= wtri_call.vertex_limit)
             return 0;
     }
     return 1;
@@ -782,9 +824,9 @@ static void wtri_draw_faced(world_compiled* w, uint32_t tri, const uint32_t* idx
     for (int c = 0; c < 3; c++)
         wtri_transform(w, idx[c], camera, now, &wtri_corner[c]);
     int inside;
-    if (w->vertex_cache) {
-        const world_vertex_cache* vc = w->vertex_cache;
-        uint8_t c0 = vc[idx[0]].clip_code, c1 = vc[idx[1]].clip_code, c2 = vc[idx[2]].clip_code;
+    if (wtri_cache_of(w, idx[0])) {
+        uint8_t c0 = wtri_cache_of(w, idx[0])->clip_code, c1 = wtri_cache_of(w, idx[1])->clip_code,
+                c2 = wtri_cache_of(w, idx[2])->clip_code;
         if (c0 & c1 & c2) {
             wtri_stats.culled++;
             return;
@@ -810,7 +852,7 @@ static void wtri_draw_faced(world_compiled* w, uint32_t tri, const uint32_t* idx
     // A blend triangle's grass reads the blend-map coordinates after the rasteriser is done.
     if (m.blend && w->uv[1] && wtri_nearest_z() <= WORLD_GRASS_NEAR)
         for (int c = 0; c < 3; c++)
-            __builtin_prefetch(&w->uv[1][idx[c]]);
+            __builtin_prefetch(&w->uv[1][wtri_source(idx[c])]);
 
     int32_t su = 0, sv = 0;
     if (m.slot >= 0 && m.mat && (m.mat->flags & MAT_REFRACTIVE)) {
@@ -910,22 +952,22 @@ void world_draw_tris(world_compiled* w, uint32_t tri, const engine_camera* camer
     if (light_count < 0 || !lights)
         light_count = 0;
     uint32_t idx[3];
-    if (!wtri_indices(w, tri, idx))
+    if (!wtri_indices(tri, idx))
         return;
     int away = 0;
     if (w->triangle_normals) {
         away = wtri_faces_away(w, tri, idx[0], camera);
     } else {
-        const vec4* p0 = &w->positions[idx[0]];
-        int64_t ex = ((int64_t)p0->x - camera->position.x) >> 8;
-        int64_t ey = ((int64_t)p0->y - camera->position.y) >> 8;
-        int64_t ez = ((int64_t)p0->z - camera->position.z) >> 8;
-        const vec4* p1 = &w->positions[idx[1]];
-        const vec4* p2 = &w->positions[idx[2]];
-        int64_t ax = ((int64_t)p1->x - p0->x) >> 8, ay = ((int64_t)p1->y - p0->y) >> 8,
-                az = ((int64_t)p1->z - p0->z) >> 8;
-        int64_t bx = ((int64_t)p2->x - p0->x) >> 8, by = ((int64_t)p2->y - p0->y) >> 8,
-                bz = ((int64_t)p2->z - p0->z) >> 8;
+        vec3 p0 = wtri_position(w, idx[0]);
+        int64_t ex = ((int64_t)p0.x - camera->position.x) >> 8;
+        int64_t ey = ((int64_t)p0.y - camera->position.y) >> 8;
+        int64_t ez = ((int64_t)p0.z - camera->position.z) >> 8;
+        vec3 p1 = wtri_position(w, idx[1]);
+        vec3 p2 = wtri_position(w, idx[2]);
+        int64_t ax = ((int64_t)p1.x - p0.x) >> 8, ay = ((int64_t)p1.y - p0.y) >> 8,
+                az = ((int64_t)p1.z - p0.z) >> 8;
+        int64_t bx = ((int64_t)p2.x - p0.x) >> 8, by = ((int64_t)p2.y - p0.y) >> 8,
+                bz = ((int64_t)p2.z - p0.z) >> 8;
         __int128 nx = ((__int128)ay * bz - (__int128)az * by) >> 8;
         __int128 ny = ((__int128)az * bx - (__int128)ax * bz) >> 8;
         __int128 nz = ((__int128)ax * by - (__int128)ay * bx) >> 8;
@@ -947,7 +989,7 @@ void world_draw_range(world_compiled* w, uint32_t first, uint32_t end,
         return;
     if (end > w->triangle_count)
         end = w->triangle_count;
-    if (!w->triangle_normals || !w->triangle_corners || !w->vertex_cache) {
+    if (!w->triangle_normals || !w->triangle_corners || !(wtri_call.verts || w->vertex_cache)) {
         for (uint32_t t = first; t < end; t++)
             world_draw_tris(w, t, camera, frame, light_count, lights, clip);
         return;
@@ -982,7 +1024,7 @@ void world_draw_range(world_compiled* w, uint32_t first, uint32_t end,
                     wtri_prefetch_vertices(w, (uint32_t)b + front[next + WTRI_PREFETCH_AHEAD]);
                 next++;
             }
-            if (!wtri_indices(w, tri, idx))
+            if (!wtri_indices(tri, idx))
                 continue;
             int32_t id = wtri_material_id(w, tri);
             if (!have || m.id != id) {

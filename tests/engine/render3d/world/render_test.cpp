@@ -568,6 +568,16 @@ struct Relight : WorldRender {
         WorldRender::SetUp();
         compile({box_brush(0, 0, 8 * FX_ONE, FX_ONE)});
     }
+    // The welded draw's copy of the sun light agrees with the vertices' own.
+    int draw_lights_follow() const
+    {
+        if (!w->draw_lights || !w->draw_vertex_count)
+            return 0;
+        for (uint32_t j = 0; j < w->draw_vertex_count; j++)
+            if (w->draw_lights[j].sun != w->vertex_sun_light[w->draw_vertices[j].source])
+                return 0;
+        return 1;
+    }
 };
 
 TEST_F(Relight, OnlyWhenTheSunMovedMoreThan256)
@@ -593,9 +603,11 @@ TEST_F(Relight, FirstFrameRelightsAndSwitchingTheClockOffZeroesTheSun)
     ASSERT_EQ(w->lit, 0);
     for (uint32_t i = 0; i < w->vertex_count; i++)
         ASSERT_EQ(w->vertex_sun_light[i], -1);
+    EXPECT_TRUE(draw_lights_follow());
     next_frame();
     world_render(w, &camera, &target, 0, nullptr, &clip);
     EXPECT_EQ(w->lit, 1);
+    EXPECT_TRUE(draw_lights_follow());
     int lit_vertices = 0;
     for (uint32_t i = 0; i < w->vertex_count; i++)
         lit_vertices += w->vertex_sun_light[i] == 31;
@@ -607,6 +619,7 @@ TEST_F(Relight, FirstFrameRelightsAndSwitchingTheClockOffZeroesTheSun)
     EXPECT_EQ(w->lit, 1);
     for (uint32_t i = 0; i < w->vertex_count; i++)
         EXPECT_EQ(w->vertex_sun_light[i], 0);
+    EXPECT_TRUE(draw_lights_follow());
 }
 
 TEST_F(Relight, SunAndMoonStrengthOnNormals)

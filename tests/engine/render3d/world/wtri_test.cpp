@@ -355,16 +355,16 @@ TEST_F(WorldTris, CachesServeTheFrameAndAreRedoneInTheNext)
         EXPECT_EQ(cache[i].light_stamp, 100);
         EXPECT_EQ(cache[i].clip_code, 0);
     }
-    vec4 truth = cache[b].view_position;
+    vec3 truth = cache[b].view_position;
     EXPECT_EQ(truth.z, 5 * FX_ONE);
     EXPECT_NEAR(cache[b].screen_position.x, 192 * FX_ONE, 64);
     EXPECT_EQ(cache[b].light_level, 0);
     // Spoil the caches: the same frame keeps them, the next one recomputes.
     cache[b].view_position.x += 3 * FX_ONE;
-    cache[b].light_level = 9 * FX_ONE;
+    cache[b].light_level = 9;
     draw_all();
     EXPECT_EQ(cache[b].view_position.x, truth.x + 3 * FX_ONE);
-    EXPECT_EQ(cache[b].light_level, 9 * FX_ONE);
+    EXPECT_EQ(cache[b].light_level, 9);
     engine_timer()->frames++;
     draw_all();
     EXPECT_EQ(cache[b].view_position.x, truth.x);
@@ -375,7 +375,7 @@ TEST_F(WorldTris, CachesServeTheFrameAndAreRedoneInTheNext)
     sun.assign(sun.size(), 0);
     engine_timer()->frames++;
     draw_all();
-    EXPECT_EQ(cache[a].light_level, 31 * FX_ONE);
+    EXPECT_EQ(cache[a].light_level, 31);
 }
 
 TEST_F(WorldTris, TextureCoordinatesAreRebasedByWholeRepeats)
@@ -434,13 +434,31 @@ TEST_F(WorldTris, OnlyExactCopiesOfOneMaterialAreWelded)
             triangles[1].v[0] = 1000;
         world_weld_vertices(world.get());
         ASSERT_NE(world->draw_triangles, nullptr) << c.change;
-        EXPECT_EQ(world->draw_triangles[0].v[0], a) << c.change;
-        EXPECT_EQ(world->draw_triangles[1].v[0], c.welded ? a : triangles[1].v[0]) << c.change;
+        ASSERT_NE(world->draw_vertices, nullptr) << c.change;
+        // The vertex each corner draws, by its index in the vertex arrays; past the world for
+        // a corner outside it.
+        auto source = [&](uint32_t t, int k) {
+            uint32_t d = world->draw_triangles[t].v[k];
+            return d < world->draw_vertex_count ? world->draw_vertices[d].source : d;
+        };
+        EXPECT_EQ(source(0, 0), a) << c.change;
+        uint32_t second = c.change == OUTSIDE ? 0xFFFFFFFFu : triangles[1].v[0];
+        EXPECT_EQ(source(1, 0), c.welded ? a : second) << c.change;
         for (uint32_t t = 0; t < world->triangle_count; t++)
             for (int k = 1; k < 3; k++)
-                EXPECT_EQ(world->draw_triangles[t].v[k], triangles[t].v[k]) << c.change;
-        free(world->draw_triangles);
-        world->draw_triangles = nullptr;
+                EXPECT_EQ(source(t, k), triangles[t].v[k]) << c.change;
+        // Numbered in order of first use, each once.
+        EXPECT_EQ(world->draw_triangles[0].v[0], 0u) << c.change;
+        uint32_t used = c.change == OUTSIDE ? 5 : c.change == MIXED ? 10 : c.welded ? 5 : 6;
+        EXPECT_EQ(world->draw_vertex_count, used) << c.change;
+        for (uint32_t d = 0; d < world->draw_vertex_count; d++) {
+            const world_draw_vertex& v = world->draw_vertices[d];
+            const vec4& p = positions[v.source];
+            EXPECT_TRUE(v.x == p.x && v.y == p.y && v.z == p.z) << c.change;
+            EXPECT_TRUE(memcmp(&v.uv, &uv[0][v.source], sizeof v.uv) == 0) << c.change;
+            EXPECT_EQ(v.cache.transform_stamp & v.cache.light_stamp, -1) << c.change;
+        }
+        world_unweld_vertices(world.get());
     }
 }
 
@@ -471,6 +489,10 @@ TEST_F(WorldTris, AWeldedGridDrawsTheSameFrameWithFewerTransforms)
         world_draw_range(world.get(), 0, world->triangle_count, &camera, &frame, 0, nullptr, &clip);
         for (const world_vertex_cache& c : cache)
             transformed[pass] += c.transform_stamp == engine_timer()->frames;
+        for (uint32_t d = 0; d < world->draw_vertex_count; d++) {
+            const world_vertex_cache& c = world->draw_vertices[d].cache;
+            transformed[pass] += c.transform_stamp == engine_timer()->frames;
+        }
         pictures[pass].assign(frame, frame + 320 * 240);
         const uint16_t* depth = vga_depth_buffer();
         pictures[pass].insert(pictures[pass].end(), (const uint8_t*)depth,
@@ -482,8 +504,7 @@ TEST_F(WorldTris, AWeldedGridDrawsTheSameFrameWithFewerTransforms)
     EXPECT_GT(written(), 1000);
     EXPECT_TRUE(pictures[1] == pictures[0]);
     EXPECT_TRUE(guards_intact());
-    free(world->draw_triangles);
-    world->draw_triangles = nullptr;
+    world_unweld_vertices(world.get());
 }
 
 TEST_F(WorldTris, PicturesOfTheFixture)
