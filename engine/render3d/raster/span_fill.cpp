@@ -35,6 +35,56 @@ static inline int32_t span_clamp31(int32_t v)
     return v < 0 ? 0 : v > 31 ? 31 : v;
 }
 
+// 1 when no pixel of a run of n needs the clamps: w from the first pixel to the last within
+// 0..0xFFFF * 32, where a pixel's depth is w >> 5 as it stands, and the light within
+// 0..31 * 2^16, where a dither offset (0..65535) takes the level to 0..31 at most. Both
+// change linearly along the run, so their ends bound them, and neither wraps between.
+static inline int span_bounded(int32_t n, int32_t w, int32_t dw, int32_t light, int32_t light_step)
+{
+    int64_t w_last = (int64_t)w + (int64_t)dw * (n - 1);
+    int64_t light_last = (int64_t)light + (int64_t)light_step * (n - 1);
+    const int64_t w_top = 0xFFFF * 32, light_top = (int64_t)31 << 16;
+    return w >= 0 && w <= w_top && w_last >= 0 && w_last <= w_top && light >= 0 &&
+           light <= light_top && light_last >= 0 && light_last <= light_top;
+}
+
+// A depth-tested run without maps, fog, highlight, door or filter: every pixel read, shaded
+// and stored back whether it passes or not. The depth and key tests, data-dependent and
+// mispredicted often, then pick between two values instead of jumping. The address is masked
+// into the texture and, unless BOUNDED says no pixel needs it, the level clamped, so every
+// read stays in its table.
+template <bool KEY, bool UNLIT, bool BOUNDED>
+static inline void span_select(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t u, int32_t v,
+                               int32_t du, int32_t dv, int32_t w, int32_t dw, int32_t light,
+                               int32_t light_step, const uint8_t* texels,
+                               const uint8_t* shade_class, const int32_t* light_dither,
+                               int32_t colour_key, uint32_t mask, uint32_t shift)
+{
+    for (int32_t i = 0; i < count; i++) {
+        uint32_t d = BOUNDED ? (uint32_t)w >> 5
+                             : w > 0xFFFF * 32 ? 0xFFFF : ((uint32_t)(w >> 5) & 0xFFFF);
+        uint32_t z = zbuf[i];
+        int t = texels[span_addr(u, v, mask, shift)];
+        int c = t;
+        if (!UNLIT) {
+            int32_t level = span_add(light, light_dither[i]) >> 16;
+            c = shade_class[((BOUNDED ? level : span_clamp31(level)) << 8) + t];
+        }
+        // 1 when z < d (both below 2^16) and, with a key, t differs from it (both below
+        // 2^8), in arithmetic the compiler does not turn back into jumps.
+        uint32_t pass = (z - d) >> 31;
+        if (KEY)
+            pass &= ((uint32_t)(t ^ colour_key) + 255) >> 8;
+        uint32_t old = dst[i];
+        dst[i] = (uint8_t)(pass ? (uint32_t)c : old);
+        zbuf[i] = (uint16_t)(pass ? d : z);
+        u = span_add(u, du);
+        v = span_add(v, dv);
+        w = span_add(w, dw);
+        light = span_add(light, light_step);
+    }
+}
+
 // The pipeline over one run. Without MAPS the run's triangle has no height, normal or blend
 // map, and the code for them is left out.
 template <int F, bool MAPS>
@@ -80,31 +130,15 @@ static inline void span_run(uint8_t* dst, uint16_t* zbuf, int32_t count, int32_t
         fstep = (int32_t)(uint32_t)(uint64_t)(((int64_t)(int32_t)(0u - (uint32_t)dw) * p->fog_scale) >> 16);
     }
     if constexpr (depth && !door && !filter && !fog && !specular && !MAPS) {
-        // Every pixel read, shaded and stored back whether it passes or not: the depth and key
-        // tests, data-dependent and mispredicted often, then pick between two values instead
-        // of jumping. The address is masked into the texture and the level clamped, so every
-        // read stays in its table.
         const uint8_t* const shade_class = shade + (colour_class << 13);
-        for (int32_t i = 0; i < count; i++) {
-            uint32_t d = w > 0xFFFF * 32 ? 0xFFFF : ((uint32_t)(w >> 5) & 0xFFFF);
-            uint32_t z = zbuf[i];
-            int t = texels[span_addr(u, v, mask, shift)];
-            int c = t;
-            if (!unlit)
-                c = shade_class[(span_clamp31(span_add(light, light_dither[i]) >> 16) << 8) + t];
-            // 1 when z < d (both below 2^16) and, with a key, t differs from it (both below
-            // 2^8), in arithmetic the compiler does not turn back into jumps.
-            uint32_t pass = (z - d) >> 31;
-            if (key)
-                pass &= ((uint32_t)(t ^ colour_key) + 255) >> 8;
-            uint32_t old = dst[i];
-            dst[i] = (uint8_t)(pass ? (uint32_t)c : old);
-            zbuf[i] = (uint16_t)(pass ? d : z);
-            u = span_add(u, du);
-            v = span_add(v, dv);
-            w = span_add(w, dw);
-            light = span_add(light, light_step);
-        }
+        if (span_bounded(count, w, dw, unlit ? 0 : light, unlit ? 0 : light_step))
+            span_select<key, unlit, true>(dst, zbuf, count, u, v, du, dv, w, dw, light, light_step,
+                                          texels, shade_class, light_dither, colour_key, mask,
+                                          shift);
+        else
+            span_select<key, unlit, false>(dst, zbuf, count, u, v, du, dv, w, dw, light,
+                                           light_step, texels, shade_class, light_dither,
+                                           colour_key, mask, shift);
         return;
     }
     for (int32_t i = 0; i < count; i++) {
@@ -273,14 +307,7 @@ static void span_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
     const int32_t dvw = g->ddx[TRI_VW];
     const uint32_t* recip = raster_recip_table();
 
-    tri_walk walk;
-    tri_walk_begin_of<ATTRS>(&walk, g);
-    int32_t end = tri_walk_clip_of<ATTRS>(&walk, clip);
-    for (; walk.y < end; tri_walk_next_of<ATTRS>(&walk)) {
-        tri_row row;
-        if (!tri_walk_span_of<ATTRS>(&walk, clip, &row))
-            continue;
-        int y = walk.y;
+    tri_walk_spans_of<ATTRS>(g, clip, [&](int32_t y, const tri_row& row) {
         int32_t uw = row.attr[TRI_UW];
         int32_t vw = row.attr[TRI_VW];
         int32_t w = row.attr[TRI_W];
@@ -336,7 +363,7 @@ static void span_rows(const tri_gradients* g, uint8_t* dest, uint16_t* depth,
             vw = vw_end;
             w = w_end;
         }
-    }
+    });
 }
 
 template <int F>

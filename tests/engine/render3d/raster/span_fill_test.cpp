@@ -287,6 +287,67 @@ TEST_F(SpanFill, DepthIsStrictlyNearerAndSaturates)
     }
 }
 
+// The selecting fillers leave out the depth and light clamps on runs that cannot reach them,
+// which rests on every dither offset lying within one light level. Runs whose ends sit on
+// each limit and just past it, where a missing clamp would change the pixel (the dither
+// offsets run from 3072 to 64512): the light at level 0 and 31, w at 0 and at the depth
+// clamp, each against the reference pixel by pixel.
+TEST_F(SpanFill, SelectingFillersMatchThePipelineAtTheClampLimits)
+{
+    const int32_t(*light_rows)[RASTER_DITHER_COLUMNS] = raster_dither_offsets();
+    const uint8_t(*door_rows)[RASTER_DITHER_COLUMNS] = raster_dither_bytes();
+    for (int y = 0; y < RASTER_DITHER_ROWS; y++)
+        for (int x = 0; x < RASTER_DITHER_COLUMNS; x++)
+            ASSERT_TRUE(light_rows[y][x] >= 0 && light_rows[y][x] <= 0xFFFF) << y << " " << x;
+    const int32_t top = 31 << 16, clamp = 0xFFFF * 32;
+    struct Case {
+        int32_t light, light_step, w, dw;
+    } cases[] = {
+        {0, 0, 1 << 16, 0},
+        {-3073, 0, 1 << 16, 0},
+        {top, 0, 1 << 16, 0},
+        {top + 1024, 0, 1 << 16, 0},
+        {top - 15 * 4369, 4369, 1 << 16, 0},
+        {top - 15 * 4369 + 1024, 4369, 1 << 16, 0},
+        {15 * 4369, -4369, 1 << 16, 0},
+        {15 * 4369 - 3073, -4369, 1 << 16, 0},
+        {1 << 20, 0, clamp, 0},
+        {1 << 20, 0, clamp + 32, 0},
+        {1 << 20, 0, clamp - 15 * 32, 32},
+        {1 << 20, 0, clamp - 14 * 32, 32},
+        {1 << 20, 0, 0, 0},
+        {1 << 20, 0, -1, 0},
+        {1 << 20, 0, 15 * 32, -32},
+        {1 << 20, 0, 15 * 32 - 1, -32},
+    };
+    const int features[] = {SPAN_DEPTH | SPAN_KEY, SPAN_DEPTH};
+    for (int f : features)
+        for (const Case& c : cases)
+            for (int x = 0; x < 4; x++) {
+                span_params p = {};
+                p.texels = texture;
+                p.tex_mask = 63;
+                p.tex_shift = 6;
+                p.colour_key = texture[0];
+                p.light_step = c.light_step;
+                p.colour_class = 1;
+                p.blend_depth_write = 1;
+                uint8_t dst_a[16], dst_b[16];
+                uint16_t z_a[16], z_b[16];
+                for (int i = 0; i < 16; i++) {
+                    dst_a[i] = dst_b[i] = (uint8_t)next();
+                    z_a[i] = z_b[i] = 0;
+                }
+                int32_t u = range(0, 64 << 16), v = range(0, 64 << 16);
+                span_filler_of(f)(dst_a, z_a, 16, u, v, 40000, -30000, c.w, c.dw, c.light, 0, &p,
+                                  &light_rows[x][x], &door_rows[x][x], &light_rows[(x + 2) & 3][x]);
+                reference_fill(f, dst_b, z_b, 16, u, v, 40000, -30000, c.w, c.dw, c.light, 0, &p,
+                               &light_rows[x][x], &door_rows[x][x], &light_rows[(x + 2) & 3][x]);
+                ASSERT_EQ(0, memcmp(dst_a, dst_b, sizeof dst_a)) << f << " " << c.light << " " << c.w;
+                ASSERT_EQ(0, memcmp(z_a, z_b, sizeof z_a)) << f << " " << c.light << " " << c.w;
+            }
+}
+
 // The row driver skips a run whose pixels all lie behind the stored depths. Each triangle is
 // drawn once on a cleared depth buffer, which hides nothing, and then on depths prepared in
 // stretches that hide everything, everything but one pixel, nothing, exactly the triangle's own
