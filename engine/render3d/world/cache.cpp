@@ -349,7 +349,7 @@ static int zoca_load(world_compiled* w, zoca_source* s)
         foliage_read(folg, folg_size);
     free(folg_heap);
     world_compute_normals(w);
-    world_weld_vertices(w);
+    world_weld_owned(w);
     world_build_brush_chunks(w);
     if (w->node_count && w->brush_count)
         world_emit_dtc(w);

@@ -277,6 +277,15 @@ static int compiled_draw_vertices(world_compiled* w, world_triangle* tris, uint3
     return 1;
 }
 
+void world_weld_owned(world_compiled* w)
+{
+    world_weld_vertices(w);
+    if (w->draw_vertices) {
+        free(w->vertex_cache);
+        w->vertex_cache = nullptr;
+    }
+}
+
 void world_draw_lights_relit(world_compiled* w)
 {
     if (!w->draw_lights)

@@ -170,6 +170,9 @@ void world_vertex_cache_clear(world_vertex_cache* cache);
 // coordinates, normal and sun light, used by triangles of one material only) taking the first
 // copy's, so that the draw transforms and lights it once a frame. All null when it cannot.
 void world_weld_vertices(world_compiled* world);
+// world_weld_vertices for a world whose arrays were allocated with it (a compile or a cache
+// load): once the draw keeps its caches in its own table, the per-vertex caches are freed.
+void world_weld_owned(world_compiled* world);
 // Frees draw_triangles, draw_vertices and draw_lights: the draw reads the vertex arrays again.
 void world_unweld_vertices(world_compiled* world);
 // Copies the vertices' sun light to the draw lights; world_relight calls it.

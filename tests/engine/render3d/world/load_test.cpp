@@ -186,9 +186,13 @@ TEST_F(TownLoad, CacheFileGivesBackTheCompiledWorld)
     EXPECT_EQ(memcmp(w->chunks, c.chunks, c.chunk_count * sizeof(brush_chunk)), 0);
     EXPECT_EQ(memcmp(w->lod_chunk_first, c.lod_chunk_first, B * sizeof c.lod_chunk_first[0]), 0);
     EXPECT_EQ(memcmp(w->dtc_code, c.dtc_code, c.dtc_size), 0);
-    for (uint32_t i = 0; i < V; i++)
-        ASSERT_EQ(w->vertex_cache[i].light_stamp & w->vertex_cache[i].transform_stamp, -1)
-            << "vertex " << i;
+    // The draw keeps its caches in its own table, which starts with none filled; the world's
+    // own per-vertex caches are not kept beside it.
+    ASSERT_NE(w->draw_vertices, nullptr);
+    EXPECT_EQ(w->vertex_cache, nullptr);
+    for (uint32_t j = 0; j < w->draw_vertex_count; j++)
+        ASSERT_EQ(w->draw_vertices[j].cache.light_stamp & w->draw_vertices[j].cache.transform_stamp, -1)
+            << "draw vertex " << j;
 
     // The same file cut short in its last section is refused and the loaded world stays.
     long size = dos_file_size("WORLDS\\BOXES.ZOC");
