@@ -303,9 +303,10 @@ int world_compile(scene_block* scene, world_compiled* w)
             if (!w->normal_set[i])
                 w->vertex_normals[i] = {0, 0, 0};
         world_compute_normals(w);
-        for (uint32_t i = 0; i < w->vertex_count; i++)
-            world_vertex_cache_clear(&w->vertex_cache[i]);
         world_weld_owned(w);
+        // Kept only when the weld could not be made: the draw then reads these caches.
+        for (uint32_t i = 0; w->vertex_cache && i < w->vertex_count; i++)
+            world_vertex_cache_clear(&w->vertex_cache[i]);
     }
     int32_t mn[3], mx[3];
     int has_box = scene_bounds(scene, mn, mx);
