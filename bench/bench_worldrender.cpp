@@ -44,7 +44,7 @@ struct bench_result {
     double fps;
     double stage_us[STAGES];
     double triangles, brushes, nodes;   // a frame, on average
-    double rasterised, culled, blades;
+    double rasterised, hidden, culled, blades;
 };
 
 // The thread's own processor time: the figure of one core however busy the machine is.
@@ -141,6 +141,7 @@ static bench_result bench_run(scene3d* s, int code)
         world_tri_stats ts = world_tris_stats();
         drawn.drawn += ts.drawn;
         drawn.culled += ts.culled;
+        drawn.hidden += ts.hidden;
         drawn.blades += ts.blades;
     }
     r.fps = BENCH_FRAMES / (bench_now() - start);
@@ -151,6 +152,7 @@ static bench_result bench_run(scene3d* s, int code)
     r.nodes = (double)sum.nodes / BENCH_FRAMES;
     r.rasterised = (double)drawn.drawn / BENCH_FRAMES;
     r.culled = (double)drawn.culled / BENCH_FRAMES;
+    r.hidden = (double)drawn.hidden / BENCH_FRAMES;
     r.blades = (double)drawn.blades / BENCH_FRAMES;
     return r;
 }
@@ -213,6 +215,7 @@ int main(int argc, char** argv)
     printf("%-16s %14.0f %14.0f\n", "frames/s", walk.fps, code.fps);
     printf("%-16s %14.0f %14.0f\n", "triangles/frame", walk.triangles, code.triangles);
     printf("%-16s %14.0f %14.0f\n", "  rasterised", walk.rasterised, code.rasterised);
+    printf("%-16s %14.0f %14.0f\n", "  hidden", walk.hidden, code.hidden);
     printf("%-16s %14.0f %14.0f\n", "  back or out", walk.culled, code.culled);
     printf("%-16s %14.0f %14.0f\n", "grass blades", walk.blades, code.blades);
     printf("%-16s %14.0f %14.0f\n", "brushes/frame", walk.brushes, code.brushes);

@@ -103,6 +103,21 @@ void tri_draw_nm(uint8_t* dest, const tri_vertex* a, const tri_vertex* b, const 
 void tri_draw_wire(uint8_t* dest, const vec4* p0, const vec4* p1, const vec4* p2,
                    const engine_camera* camera, uint8_t colour);
 
+// The rectangle of stored depth the last hidden triangle's test read whole, and the farthest
+// depth it held there. Stored depths only grow nearer while a draw runs whose every write is
+// depth-tested, so within it a later triangle whose rectangle lies inside and whose reach is
+// no nearer than that is hidden as well. The empty rectangle holds no other.
+struct tri_seen {
+    int x0, x1, y0, y1;
+    uint16_t farthest;
+};
+constexpr tri_seen TRI_SEEN_NONE = {1, 0, 1, 0, 0};
+
+// 1 when a triangle with these screen corners (x, y and w alone are read) draws no pixel over
+// the depth buffer as it stands, on any fill path; seen carries what one draw's tests learnt.
+int tri_hidden(const tri_vertex* a, const tri_vertex* b, const tri_vertex* c,
+               const clip_span_buffer* clip, const uint16_t* depth, tri_seen* seen);
+
 // The fast path and the span driver; the entry points choose between them.
 void tri_fill_fast(const tri_gradients* g, uint8_t* dest, const uint8_t* texels,
                    const clip_span_buffer* clip);

@@ -23,6 +23,7 @@
 #include "engine/render3d/world/wgrass.h"
 #include "engine/video/camera.h"
 #include "engine/video/palette.h"
+#include "engine/video/vga.h"
 
 constexpr int32_t WTRI_NO_MATERIAL = MAX_MATERIALS;   // an id that names nothing
 constexpr int32_t WTRI_BLEND_SCALE = 64 * FX_ONE;
@@ -85,6 +86,8 @@ static struct {
     const world_triangle* tris;   // the corners the draw reads: welded when the world has them
     world_draw_vertex* verts;     // what the welded corners index, else null: the vertex arrays
     uint32_t vertex_limit;        // corners at or past it lie outside the world
+    const uint16_t* depth;        // the depth buffer the hidden test reads
+    tri_seen seen;                // what the call's hidden tests learnt of it
 } wtri_call;
 
 void world_clip_set_terrain(int on) { wtri_terrain = on != 0; }
@@ -580,6 +583,12 @@ static void wtri_raster(uint8_t* dest, const tri_vertex* a, const tri_vertex* b,
 {
     if (wtri_degenerate(a, b, c))
         return;
+    // Every world fill path tests depth before it writes, so a triangle the stored depth
+    // already hides is left before its set-up.
+    if (tri_hidden(a, b, c, clip, wtri_call.depth, &wtri_call.seen)) {
+        wtri_stats.hidden++;
+        return;
+    }
     wtri_stats.drawn++;
     if (p->nm)
         tri_draw_nm(dest, a, b, c, p->texels, p->specmap, p->surface, p->size, p->shift, clip,
@@ -798,6 +807,8 @@ static int wtri_args_ok(const world_compiled* w, const engine_camera* camera, ui
     wtri_call.tris = w->draw_triangles ? w->draw_triangles : w->triangles;
     wtri_call.verts = w->draw_triangles ? w->draw_vertices : nullptr;
     wtri_call.vertex_limit = wtri_call.verts ? w->draw_vertex_count : w->vertex_count;
+    wtri_call.depth = vga_depth_buffer();
+    wtri_call.seen = TRI_SEEN_NONE;
     return 1;
 }
 

@@ -48,6 +48,7 @@ static_assert(offsetof(world_clip_vertex, colour_class) == 112, "clip vertex byt
 struct world_tri_stats {
     uint32_t culled;
     uint32_t drawn;
+    uint32_t hidden;   // left before set-up: the stored depth hid them
     uint32_t blades;
 };
 

@@ -270,6 +270,28 @@ TEST_F(WorldTris, TrianglesOnOrBehindTheNearPlaneDrawNothing)
     }
 }
 
+// A triangle wholly behind one drawn before it is left before its set-up; drawn first, it
+// is drawn, and the nearer one over it.
+TEST_F(WorldTris, ATriangleBehindAnEarlierOneIsCountedHidden)
+{
+    add_material(5, 2);
+    add_material(6, 3);
+    uint32_t wall = triangle(vertex(-1.5, -1, 3), vertex(1.5, -1, 3), vertex(0, 1, 3), 5);
+    uint32_t back = triangle(vertex(-0.5, -0.5, 6), vertex(0.5, -0.5, 6), vertex(0, 0.5, 6), 6);
+    build();
+    for (int order = 0; order < 2; order++) {
+        world_tris_reset_stats();
+        engine_timer()->frames++;
+        clear();
+        uint32_t first = order == 0 ? wall : back, second = order == 0 ? back : wall;
+        world_draw_tris(world.get(), first, &camera, &frame, 0, nullptr, &clip);
+        world_draw_tris(world.get(), second, &camera, &frame, 0, nullptr, &clip);
+        EXPECT_EQ(world_tris_stats().hidden, order == 0 ? 1u : 0u) << order;
+        EXPECT_EQ(world_tris_stats().drawn, order == 0 ? 1u : 2u) << order;
+        EXPECT_EQ(at(160, 120), lit(2)) << order;
+    }
+}
+
 TEST_F(WorldTris, BackFacesAreCulledUnlessTwoSidedWithStoredNormals)
 {
     add_material(5, 2);
