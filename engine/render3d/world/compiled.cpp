@@ -295,6 +295,68 @@ void world_draw_lights_relit(world_compiled* w)
         w->draw_lights[j].sun = sun ? sun[w->draw_vertices[j].source] : -1;
 }
 
+// Marks triangles first..first + count - 1 (those in the world) as drawn in scope.
+static void compiled_scope_range(int32_t* scope, uint32_t T, uint32_t first, uint32_t count,
+                                 int32_t in)
+{
+    uint64_t end = (uint64_t)first + count;
+    for (uint64_t t = first; t < end && t < T; t++)
+        scope[t] = scope[t] == COMPILED_UNUSED || scope[t] == in ? in : COMPILED_MIXED;
+}
+
+// Each triangle's draw scope (world_weld_vertices): a brush's number, or WORLD_MAX_BRUSHES
+// past a leaf's; COMPILED_UNUSED for none, COMPILED_MIXED for two. A brush's chunks are cut
+// from its own ranges, so its ranges name every triangle its draw reaches.
+static void compiled_scopes(const world_compiled* w, int32_t* scope)
+{
+    uint32_t T = w->triangle_count;
+    for (uint32_t t = 0; t < T; t++)
+        scope[t] = COMPILED_UNUSED;
+    for (int32_t b = 0; b < w->brush_count && b < WORLD_MAX_BRUSHES; b++) {
+        compiled_scope_range(scope, T, w->base_first[b], w->base_count[b], b);
+        for (int l = 0; l < WORLD_LODS; l++)
+            compiled_scope_range(scope, T, w->lod_first[b][l], w->lod_count[b][l], b);
+    }
+    if (!w->nodes || !w->node_tris)
+        return;
+    for (uint32_t i = 0; i < w->node_count; i++) {
+        const octree_node* n = &w->nodes[i];
+        if (n->child_count)
+            continue;
+        uint64_t end = (uint64_t)n->tri_first + n->tri_count;
+        for (uint64_t e = n->tri_first; e < end && e < w->node_tri_count; e++)
+            if (w->node_tris[e] < T)
+                compiled_scope_range(scope, T, w->node_tris[e], 1,
+                                     WORLD_MAX_BRUSHES + (int32_t)i);
+    }
+}
+
+// lit_alike of the draw vertices: every welded triangle tris using one has the same material
+// and the same scope. mat and at are scratch of draw_vertex_count entries each.
+static void compiled_lit_alike(world_compiled* w, const world_triangle* tris,
+                               const int32_t* scope, int32_t* mat, int32_t* at)
+{
+    uint32_t n = w->draw_vertex_count;
+    for (uint32_t d = 0; d < n; d++) {
+        mat[d] = COMPILED_UNUSED;
+        at[d] = COMPILED_UNUSED;
+    }
+    for (uint32_t t = 0; t < w->triangle_count; t++) {
+        int32_t m = w->triangle_materials ? w->triangle_materials[t] : 0;
+        int32_t s = scope[t];
+        for (uint32_t d : tris[t].v) {
+            if (d >= n)
+                continue;
+            int alike = s != COMPILED_UNUSED && s != COMPILED_MIXED &&
+                        (at[d] == COMPILED_UNUSED || (at[d] == s && mat[d] == m));
+            mat[d] = m;
+            at[d] = alike ? s : COMPILED_MIXED;
+        }
+    }
+    for (uint32_t d = 0; d < n; d++)
+        w->draw_vertices[d].cache.lit_alike = at[d] >= 0;
+}
+
 void world_weld_vertices(world_compiled* w)
 {
     world_unweld_vertices(w);
@@ -350,6 +412,16 @@ void world_weld_vertices(world_compiled* w)
         out[t] = tri;
     }
     int ok = compiled_draw_vertices(w, out, key, first);
+    // The triangles' scopes take the scratch of first uses when it has room.
+    int32_t* scope = !ok ? nullptr
+                     : T <= V ? (int32_t*)first
+                              : (int32_t*)malloc((size_t)T * sizeof(int32_t));
+    if (scope) {
+        compiled_scopes(w, scope);
+        compiled_lit_alike(w, out, scope, mat, (int32_t*)key);
+    }
+    if (scope != (int32_t*)first)
+        free(scope);
     free(mat);
     free(key);
     free(first);

@@ -86,6 +86,10 @@ struct world_vertex_cache {
     uint8_t clip_code;
     uint8_t light_level;       // darkness 0..31
     uint8_t light_class;
+    // Not a per-frame cache but set by the weld: 1 when every triangle using the vertex has one
+    // material and one draw scope (world_weld_vertices), so that whichever of them lights it
+    // first in a frame leaves the same light, and one that needs no light may leave it unlit.
+    uint8_t lit_alike;
 };
 static_assert(sizeof(world_vertex_cache) == 40, "vertex cache record is 40 bytes");
 
@@ -169,6 +173,12 @@ void world_vertex_cache_clear(world_vertex_cache* cache);
 // triangles use, in order of first use, every later copy of a vertex (the same position,
 // coordinates, normal and sun light, used by triangles of one material only) taking the first
 // copy's, so that the draw transforms and lights it once a frame. All null when it cannot.
+// A triangle's draw scope is the brush whose base or detail ranges hold it, or the octree leaf
+// whose node_tris list it: the world draw lights it with that brush's or leaf's light list,
+// one list a frame. A triangle held by two scopes or by none has no scope, and its vertices
+// are not lit_alike. Built from the ranges and lists as they stand: a change that gives a
+// scoped triangle another scope or material welds again (one that gives an unscoped triangle
+// its first scope, as the octree of a world without brushes does, asks nothing).
 void world_weld_vertices(world_compiled* world);
 // world_weld_vertices for a world whose arrays were allocated with it (a compile or a cache
 // load): once the draw keeps its caches in its own table, the per-vertex caches are freed.

@@ -385,6 +385,14 @@ static int wtri_resolve(const wtri_material* m, int32_t z0, wtri_state* st)
     return 1;
 }
 
+// The texture a blend triangle is drawn with: its first layer's; null when there is none.
+static const tex_slot* wtri_layer_texture(const wtri_material* m)
+{
+    const terrain_blend* b = m->blend_rec;
+    const material* layer = b && b->layers[0] >= 0 ? mat_get(b->layers[0]) : nullptr;
+    return layer && layer->name ? trimesh_pool_texture(TEX_ALBEDO, layer->texture) : nullptr;
+}
+
 // The face normal for shading: the stored one (turned for a back face drawn two-sided), else
 // the exact cross product scaled down by its largest component and normalised.
 static vec3 wtri_face_normal(const world_compiled* w, uint32_t tri, int flipped)
@@ -578,17 +586,26 @@ static int wtri_degenerate(const tri_vertex* a, const tri_vertex* b, const tri_v
            ((int64_t)b->y - a->y) * ((int64_t)c->x - a->x);
 }
 
-static void wtri_raster(uint8_t* dest, const tri_vertex* a, const tri_vertex* b,
-                        const tri_vertex* c, const wtri_paint* p, const clip_span_buffer* clip)
+// 1 when the rasteriser would draw nothing of the triangle: it has no area, or the stored
+// depth already hides it (counted). Every world fill path tests depth before it writes.
+static int wtri_unseen(const tri_vertex* a, const tri_vertex* b, const tri_vertex* c,
+                       const clip_span_buffer* clip)
 {
     if (wtri_degenerate(a, b, c))
+        return 1;
+    if (!tri_hidden(a, b, c, clip, wtri_call.depth, &wtri_call.seen))
+        return 0;
+    wtri_stats.hidden++;
+    return 1;
+}
+
+// The triangle drawn, left before its set-up when unseen; shown: wtri_unseen already said 0.
+static void wtri_raster(uint8_t* dest, const tri_vertex* a, const tri_vertex* b,
+                        const tri_vertex* c, const wtri_paint* p, const clip_span_buffer* clip,
+                        int shown)
+{
+    if (!shown && wtri_unseen(a, b, c, clip))
         return;
-    // Every world fill path tests depth before it writes, so a triangle the stored depth
-    // already hides is left before its set-up.
-    if (tri_hidden(a, b, c, clip, wtri_call.depth, &wtri_call.seen)) {
-        wtri_stats.hidden++;
-        return;
-    }
     wtri_stats.drawn++;
     if (p->nm)
         tri_draw_nm(dest, a, b, c, p->texels, p->specmap, p->surface, p->size, p->shift, clip,
@@ -623,20 +640,33 @@ static void wtri_project(const world_clip_vertex* cv, const engine_camera* camer
     wtri_snap(out, camera);
 }
 
+// The screen position and 1/z of a triangle wholly inside the view, from its corners' caches.
+static void wtri_inside_corners(const world_compiled* w, const uint32_t* idx,
+                                const engine_camera* camera)
+{
+    for (int c = 0; c < 3; c++) {
+        tri_vertex* t = &wtri_screen[c];
+        const world_vertex_cache* vc = wtri_cache_of(w, idx[c]);
+        t->x = vc->screen_position.x;
+        t->y = vc->screen_position.y;
+        t->w = vc->inv_depth;
+        wtri_snap(t, camera);
+    }
+}
+
 // The polygon as one triangle from the screen caches when it was wholly inside, else as a fan.
+// shown: the inside triangle's screen corners are in place and wtri_unseen said 0 of them.
 static void wtri_draw_polygon(const world_compiled* w, const uint32_t* idx, int inside,
-                              const world_clip_vertex* poly, int count, int32_t scale,
+                              int shown, const world_clip_vertex* poly, int count, int32_t scale,
                               const engine_camera* camera, uint8_t* dest, const wtri_paint* p,
                               const clip_span_buffer* clip)
 {
     tri_vertex* v = wtri_screen;
     if (inside && wtri_cache_of(w, idx[0])) {
+        if (!shown)
+            wtri_inside_corners(w, idx, camera);
         for (int c = 0; c < 3; c++) {
             tri_vertex* t = &v[c];
-            const world_vertex_cache* vc = wtri_cache_of(w, idx[c]);
-            t->x = vc->screen_position.x;
-            t->y = vc->screen_position.y;
-            t->w = vc->inv_depth;
             t->u = tri_mul(poly[c].u, scale);
             t->v = tri_mul(poly[c].v, scale);
             t->uw = tri_mul(t->u, t->w);
@@ -646,16 +676,15 @@ static void wtri_draw_polygon(const world_compiled* w, const uint32_t* idx, int 
             t->colour_class = poly[c].colour_class;
             t->roughness = poly[c].roughness;
             t->metalness = poly[c].metalness;
-            wtri_snap(t, camera);
         }
-        wtri_raster(dest, &v[0], &v[1], &v[2], p, clip);
+        wtri_raster(dest, &v[0], &v[1], &v[2], p, clip, shown);
         return;
     }
     wtri_project(&poly[0], camera, scale, &v[0]);
     wtri_project(&poly[1], camera, scale, &v[1]);
     for (int k = 2; k < count; k++) {
         wtri_project(&poly[k], camera, scale, &v[2]);
-        wtri_raster(dest, &v[0], &v[1], &v[2], p, clip);
+        wtri_raster(dest, &v[0], &v[1], &v[2], p, clip, 0);
         v[1] = v[2];
     }
 }
@@ -865,6 +894,32 @@ static void wtri_draw_faced(world_compiled* w, uint32_t tri, const uint32_t* idx
         for (int c = 0; c < 3; c++)
             __builtin_prefetch(&w->uv[1][wtri_source(idx[c])]);
 
+    // What the rasteriser is handed: a blend's first layer texture, else the resolved state;
+    // neither reads the corners' light or coordinates.
+    const tex_slot* layer_texture = nullptr;
+    wtri_state st;
+    int textured = m.blend ? (layer_texture = wtri_layer_texture(&m)) != nullptr
+                           : wtri_resolve(&m, wtri_corner[0].z, &st);
+    // A welded triangle wholly inside the view whose screen corners draw nothing is left before
+    // its coordinates and before the light of its corners that are lit_alike. Such a corner's
+    // triangles share this one's material and draw scope, so within the frame (one camera, one
+    // light list a scope) any of them that lights it later leaves the value this one would
+    // have: the frame's first-come light stays what it was. Its other corners are lit as ever.
+    // Grass stands above the ground and is drawn over a hidden triangle too: one that grows it
+    // keeps its corners' light.
+    int shown = 0;
+    if (textured && inside && wtri_call.verts &&
+        !(wtri_nearest_z() <= WORLD_GRASS_NEAR && (m.blend || (st.flags & MAT_TERRAIN)))) {
+        wtri_inside_corners(w, idx, camera);
+        if (wtri_unseen(&wtri_screen[0], &wtri_screen[1], &wtri_screen[2], clip)) {
+            for (int c = 0; c < 3; c++)
+                if (!wtri_call.verts[idx[c]].cache.lit_alike)
+                    wtri_light(w, idx[c], &m, now, light_count, lights, camera, &wtri_corner[c]);
+            return;
+        }
+        shown = 1;
+    }
+
     int32_t su = 0, sv = 0;
     if (m.slot >= 0 && m.mat && (m.mat->flags & MAT_REFRACTIVE)) {
         uint32_t t = (uint32_t)m.mat->wave_b * (uint32_t)engine_running_time();
@@ -876,6 +931,8 @@ static void wtri_draw_faced(world_compiled* w, uint32_t tri, const uint32_t* idx
         wtri_light(w, idx[c], &m, now, light_count, lights, camera, &wtri_corner[c]);
     }
     wtri_rebase();
+    if (!textured)
+        return;
 
     int cur = 0;
     int count = inside ? 3 : wtri_clip(camera, &cur);
@@ -886,26 +943,20 @@ static void wtri_draw_faced(world_compiled* w, uint32_t tri, const uint32_t* idx
 
     if (m.blend) {
         // Only the first layer is drawn; the blend map steers the grass.
-        const terrain_blend* b = m.blend_rec;
-        const material* layer = b && b->layers[0] >= 0 ? mat_get(b->layers[0]) : nullptr;
-        const tex_slot* t =
-            layer && layer->name ? trimesh_pool_texture(TEX_ALBEDO, layer->texture) : nullptr;
-        if (!t)
-            return;
+        const tex_slot* t = layer_texture;
         wtri_paint p = {t->pixels, nullptr, nullptr, t->width, trimesh_shift(t->width), -1, 255,
                         0, 0, 0};
-        wtri_draw_polygon(w, idx, inside, poly, count, WTRI_BLEND_SCALE, camera, dest, &p, clip);
+        wtri_draw_polygon(w, idx, inside, shown, poly, count, WTRI_BLEND_SCALE, camera, dest, &p,
+                          clip);
         if (wtri_nearest_z() > WORLD_GRASS_NEAR)
             return;
         wtri_blend_coords(w, idx);
         wtri_stats.blades += (uint32_t)world_grass_draw(wtri_corner, WTRI_BLEND_SCALE >> 16, m.id,
-                                                        b, MAT_TERRAIN, camera, dest, clip);
+                                                        m.blend_rec, MAT_TERRAIN, camera, dest,
+                                                        clip);
         return;
     }
 
-    wtri_state st;
-    if (!wtri_resolve(&m, wtri_corner[0].z, &st))
-        return;
     span_surface surface;
     const span_surface* shading = nullptr;
     if (wtri_call.nojit) {
@@ -930,7 +981,8 @@ static void wtri_draw_faced(world_compiled* w, uint32_t tri, const uint32_t* idx
     int32_t flags_filter = (st.flags & MAT_ANISO) != 0;
     wtri_paint p = {st.texels, st.specmap, shading,  st.size, st.shift, st.colour_key,
                     st.alpha,  m.unlit,    flags_filter, !wtri_call.nojit};
-    wtri_draw_polygon(w, idx, inside, poly, count, st.size * FX_ONE, camera, dest, &p, clip);
+    wtri_draw_polygon(w, idx, inside, shown, poly, count, st.size * FX_ONE, camera, dest, &p,
+                      clip);
     if (st.flags & MAT_TERRAIN)
         wtri_stats.blades += (uint32_t)world_grass_draw(wtri_corner, st.size, m.id, nullptr,
                                                         st.flags, camera, dest, clip);

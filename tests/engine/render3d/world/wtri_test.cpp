@@ -484,6 +484,148 @@ TEST_F(WorldTris, OnlyExactCopiesOfOneMaterialAreWelded)
     }
 }
 
+TEST_F(WorldTris, AVertexIsLitAlikeWhenItsTrianglesShareOneMaterialAndOneScope)
+{
+    // Triangles 0 and 1 share vertex a; each is drawn from the scopes the case names.
+    enum Scope { NONE, BRUSH0, BRUSH1, DETAIL0, LEAF0, LEAF1, BRUSH0_AND_LEAF0 };
+    struct {
+        Scope first, second;
+        int16_t second_material;
+        int alike;
+    } cases[] = {{BRUSH0, BRUSH0, 5, 1},  {BRUSH0, BRUSH0, 6, 0}, {BRUSH0, BRUSH1, 5, 0},
+                 {BRUSH0, DETAIL0, 5, 1}, {LEAF0, LEAF0, 5, 1},   {LEAF0, LEAF1, 5, 0},
+                 {BRUSH0, LEAF0, 5, 0},   {BRUSH0, NONE, 5, 0},   {BRUSH0, BRUSH0_AND_LEAF0, 5, 0}};
+    for (auto& c : cases) {
+        reset_world();
+        uint32_t a = vertex(0, 0, 5);
+        triangle(a, vertex(1, 0, 5), vertex(0, 1, 5), 5);
+        uint32_t own = vertex(-1, 0, 5);
+        triangle(a, own, vertex(0, -1, 5), c.second_material);
+        build();
+        world_compiled* w = world.get();
+        w->brush_count = 2;
+        octree_node leaves[2] = {};
+        std::vector<uint32_t> node_tris;
+        const Scope scopes[2] = {c.first, c.second};
+        // The two triangles lie in order, so each brush's marked ones make one range.
+        for (uint32_t t = 0; t < 2; t++) {
+            Scope sc = scopes[t];
+            if (sc == BRUSH0 || sc == BRUSH0_AND_LEAF0 || sc == BRUSH1) {
+                int b = sc == BRUSH1 ? 1 : 0;
+                if (w->base_count[b] == 0)
+                    w->base_first[b] = t;
+                w->base_count[b]++;
+            }
+            if (sc == DETAIL0) {
+                w->lod_first[0][1] = t;
+                w->lod_count[0][1] = 1;
+            }
+        }
+        for (int leaf = 0; leaf < 2; leaf++) {
+            leaves[leaf].tri_first = (uint32_t)node_tris.size();
+            for (uint32_t t = 0; t < 2; t++)
+                if (scopes[t] == (leaf ? LEAF1 : LEAF0) ||
+                    (leaf == 0 && scopes[t] == BRUSH0_AND_LEAF0))
+                    node_tris.push_back(t);
+            leaves[leaf].tri_count = (uint32_t)node_tris.size() - leaves[leaf].tri_first;
+        }
+        w->nodes = leaves;
+        w->node_count = 2;
+        w->node_tris = node_tris.data();
+        w->node_tri_count = (uint32_t)node_tris.size();
+        world_weld_vertices(w);
+        ASSERT_NE(w->draw_vertices, nullptr);
+        auto alike = [&](uint32_t source) {
+            for (uint32_t d = 0; d < w->draw_vertex_count; d++)
+                if (w->draw_vertices[d].source == source)
+                    return (int)w->draw_vertices[d].cache.lit_alike;
+            return -1;
+        };
+        int second_scoped = c.second != NONE && c.second != BRUSH0_AND_LEAF0;
+        EXPECT_EQ(alike(a), c.alike) << c.first << " " << c.second;
+        EXPECT_EQ(alike(own), second_scoped) << c.first << " " << c.second;
+        EXPECT_EQ(alike(triangles[0].v[1]), 1) << c.first << " " << c.second;
+        world_unweld_vertices(w);
+        *w = world_compiled{};
+    }
+}
+
+// Occluder first, then a triangle wholly behind it, then one beside it that shares corner s.
+// Drawn welded, the hidden triangle leaves its corners unlit where they are lit_alike, unless
+// it grows grass; the frame and the light s keeps are those the unwelded draw, which lights
+// every corner, makes, also where the later triangle would light s otherwise (another
+// material or light list).
+TEST_F(WorldTris, AHiddenTriangleLeavesUnlitOnlyTheCornersALaterOneLightsAlike)
+{
+    add_material(5, 2)->metalness = 0;
+    add_material(6, 3)->metalness = 255;   // no light of its own from a lamp
+    add_material(7, 2, MAT_TERRAIN)->metalness = 0;
+    enum Case { ALIKE, MATERIAL, SCOPE, GRASS };
+    scene_light lamp{};
+    lamp.position = vec4{0, 0, fx(5), FX_ONE};
+    lamp.radius = 3;
+    for (Case c : {ALIKE, MATERIAL, SCOPE, GRASS}) {
+        reset_world();
+        uint32_t o[4] = {vertex(-2.5, -1.5, 3), vertex(0.6, -1.5, 3), vertex(0.6, 1.5, 3),
+                         vertex(-2.5, 1.5, 3)};
+        triangle(o[0], o[1], o[2], 5);
+        triangle(o[0], o[2], o[3], 5);
+        uint32_t s = vertex(0, 0, 6), h = vertex(-2, -1, 6);
+        triangle(s, h, vertex(-2, 1, 6), (int16_t)(c == GRASS ? 7 : 5));
+        triangle(s, vertex(3, -1.5, 6), vertex(3, 1.5, 6), (int16_t)(c == MATERIAL ? 6 : 5));
+        build(1, 1);
+        sun.assign(sun.size(), 8);
+        world_compiled* w = world.get();
+        // Brush 0 the occluder, brush 1 the hidden triangle and, but for SCOPE, the last.
+        w->brush_count = 3;
+        w->base_first[0] = 0, w->base_count[0] = 2;
+        w->base_first[1] = 2, w->base_count[1] = c == SCOPE ? 1 : 2;
+        w->base_first[2] = 3, w->base_count[2] = c == SCOPE ? 1 : 0;
+        // Pass 0 unwelded, 1 welded, 2 unwelded without the hidden triangle: the light the
+        // last triangle gives s itself.
+        std::vector<uint8_t> picture[3];
+        int level[3] = {}, hidden[3] = {}, h_lit = -1;
+        for (int pass = 0; pass < 3; pass++) {
+            if (pass == 1)
+                world_weld_vertices(w);
+            if (pass == 2)
+                world_unweld_vertices(w);
+            engine_timer()->frames++;
+            world_tris_reset_stats();
+            clear();
+            world_draw_range(w, 0, 2, &camera, &frame, 1, &lamp, &clip);
+            if (pass != 2)
+                world_draw_range(w, 2, 3, &camera, &frame, 1, &lamp, &clip);
+            world_draw_range(w, 3, 4, &camera, &frame, c == SCOPE ? 0 : 1, &lamp, &clip);
+            hidden[pass] = (int)world_tris_stats().hidden;
+            picture[pass].assign(frame, frame + 320 * 240);
+            const uint16_t* depth = vga_depth_buffer();
+            picture[pass].insert(picture[pass].end(), (const uint8_t*)depth,
+                                 (const uint8_t*)(depth + 320 * 240));
+            level[pass] = cache[s].light_level;
+            for (uint32_t d = 0; pass == 1 && d < w->draw_vertex_count; d++) {
+                const world_vertex_cache& vc = w->draw_vertices[d].cache;
+                if (w->draw_vertices[d].source == s)
+                    level[pass] = vc.light_level;
+                if (w->draw_vertices[d].source == h)
+                    h_lit = vc.light_stamp == engine_timer()->frames;
+            }
+        }
+        EXPECT_EQ(hidden[0], 1) << c;
+        EXPECT_EQ(hidden[1], 1) << c;
+        EXPECT_EQ(h_lit, c == GRASS) << c;
+        EXPECT_TRUE(picture[1] == picture[0]) << c;
+        EXPECT_EQ(level[1], level[0]) << c;
+        // The fixture's teeth: lit by the last triangle, s would differ for another material
+        // or light list.
+        int differs = c == MATERIAL || c == SCOPE;
+        EXPECT_EQ(level[2] != level[0], differs) << c;
+        EXPECT_EQ(picture[2] != picture[0], differs) << c;
+        EXPECT_TRUE(guards_intact());
+        *w = world_compiled{};
+    }
+}
+
 TEST_F(WorldTris, AWeldedGridDrawsTheSameFrameWithFewerTransforms)
 {
     // Quads that each carry their own four corners, as the terrain builder makes them, in two
