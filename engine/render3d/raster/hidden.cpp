@@ -1,6 +1,7 @@
 // hidden.cpp -- triangles the depth buffer already hides, found from their screen corners
 // alone: a caller skips their light and set-up.
 #include <cmath>
+#include <emmintrin.h>
 
 #include "engine/math/fixed.h"
 #include "engine/render3d/effects/clipspan.h"
@@ -8,31 +9,58 @@
 #include "engine/render3d/raster/walk.h"
 #include "engine/video/vga.h"
 
-// floor(2^32 / dy), held at 2^31 - 1; 0 for an edge never walked.
-static int64_t tri_edge_step(int64_t dy)
+// How far the rasteriser's row walk strays, in 16.16 units, from the true line along an edge
+// of height dy > 0 for a value changing by delta over it. The walk steps by floor(delta r /
+// 2^16) with r = floor(2^32 / dy) held at 2^31 - 1, so after a run pre <= dy down the edge it
+// is off by at most |delta| rest / 2^32 + dy / 2^16 + 1, rest = 2^32 - r dy. rest is 2^32 mod
+// dy < dy when r is not held (dy >= 3) and 2 at dy = 2; the test gives up on an edge with
+// dy = 1, whose rest is 2^31 + 1. So with every |delta| <= span and dy <= height, no edge
+// strays as far as (span height >> 32) + (height >> 16) + 3, and that takes no division.
+static int64_t tri_walk_slack(int64_t span, int64_t height)
 {
-    if (dy <= 0)
-        return 0;
-    int64_t r = ((int64_t)1 << 32) / dy;
-    return r > 0x7FFFFFFF ? 0x7FFFFFFF : r;
+    return (span * height >> 32) + (height >> 16) + 3;
 }
 
-// Bounds on how far the rasteriser's row walk strays along one edge, in 16.16 units, from
-// the true line for a value that changes by delta over the edge's height dy: the walk steps
-// by floor(delta r / 2^16) with r = floor(2^32 / dy) (held at 2^31 - 1), so after a run pre
-// <= dy down the edge it is off by at most |delta| (2^32 - r dy) / 2^32 + dy / 2^16 + 1.
-// 0 when the step would not fit the rasteriser's 32 bits. r comes from tri_edge_step.
-static int tri_edge_slack(int64_t dy, int64_t r, int64_t delta, double* slack)
+// 0 when the rasteriser's step along an edge rising dy >= 0 for x changing by dx and w by dw
+// might not fit its 32 bits, or dy is 1. A step fits when |delta| r < 2^46, which |delta| <
+// dy 2^14 gives as r <= 2^32 / dy. A level edge is never walked.
+static int tri_edge_walks(int64_t dy, int64_t dx, int64_t dw)
 {
-    if (dy <= 0) {
-        *slack = 0;   // never walked: no row lies within a level edge
-        return 1;
+    int64_t limit = dy << 14;
+    return dy == 0 || (dy != 1 && dx < limit && -dx < limit && dw < limit && -dw < limit);
+}
+
+// 1 when every stored depth in columns x0..x1 (0 <= x0 <= x1 < 320) of rows first..end-1 is
+// near or nearer, with the farthest of them in *farthest; 0 as soon as a row holds a farther
+// one. Eight columns a load: whole loads from x0, then one ending at x1 (or starting at column
+// 0) whose columns outside x0..x1 count as the nearest depth there is. SSE2 compares and
+// takes minima of signed lanes only: flipping each depth's top bit keeps their order.
+static int tri_depth_at_least(const uint16_t* depth, int x0, int x1, int first, int end,
+                              uint16_t near, uint16_t* farthest)
+{
+    const __m128i flip = _mm_set1_epi16((short)0x8000);
+    int last = x1 - 7 > 0 ? x1 - 7 : 0;
+    __m128i columns = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                    _mm_set1_epi16((short)last));
+    __m128i outside = _mm_or_si128(_mm_cmplt_epi16(columns, _mm_set1_epi16((short)x0)),
+                                   _mm_cmpgt_epi16(columns, _mm_set1_epi16((short)x1)));
+    __m128i bound = _mm_set1_epi16((short)(near ^ 0x8000));
+    __m128i lowest = _mm_set1_epi16(0x7FFF);
+    for (int y = first; y < end; y++) {
+        const uint16_t* z = depth + y * VGA_WIDTH;
+        for (int x = x0; x < last; x += 8) {
+            __m128i part = _mm_loadu_si128((const __m128i*)(z + x));
+            lowest = _mm_min_epi16(lowest, _mm_xor_si128(part, flip));
+        }
+        __m128i part = _mm_or_si128(_mm_loadu_si128((const __m128i*)(z + last)), outside);
+        lowest = _mm_min_epi16(lowest, _mm_xor_si128(part, flip));
+        if (_mm_movemask_epi8(_mm_cmplt_epi16(lowest, bound)))
+            return 0;
     }
-    int64_t mag = delta < 0 ? -delta : delta;
-    if ((__int128)mag * r >= (__int128)1 << 46)
-        return 0;
-    double rest = (double)(((int64_t)1 << 32) - r * dy);
-    *slack = (double)mag * rest / 4294967296.0 + (double)dy / 65536.0 + 1.0;
+    lowest = _mm_min_epi16(lowest, _mm_shuffle_epi32(lowest, _MM_SHUFFLE(1, 0, 3, 2)));
+    lowest = _mm_min_epi16(lowest, _mm_shuffle_epi32(lowest, _MM_SHUFFLE(2, 3, 0, 1)));
+    lowest = _mm_min_epi16(lowest, _mm_shufflelo_epi16(lowest, _MM_SHUFFLE(2, 3, 0, 1)));
+    *farthest = (uint16_t)(_mm_cvtsi128_si32(lowest) ^ 0x8000);
     return 1;
 }
 
@@ -50,19 +78,26 @@ static int tri_edge_slack(int64_t dy, int64_t r, int64_t delta, double* slack)
 int tri_hidden(const tri_vertex* a, const tri_vertex* b, const tri_vertex* c,
                const clip_span_buffer* clip, const uint16_t* depth, tri_seen* seen)
 {
+    // The rasteriser's order, stable by y, without a branch: a corner's place is the number of
+    // corners before it in that order.
+    const tri_vertex* v[3];
+    v[(b->y < a->y) + (c->y < a->y)] = a;
+    v[(a->y <= b->y) + (c->y < b->y)] = b;
+    v[(a->y <= c->y) + (b->y <= c->y)] = c;
+    const tri_vertex* top = v[0];
+    const tri_vertex* mid = v[1];
+    const tri_vertex* bot = v[2];
+    int32_t lo_x = a->x < b->x ? a->x : b->x, hi_x = a->x < b->x ? b->x : a->x;
+    lo_x = c->x < lo_x ? c->x : lo_x;
+    hi_x = c->x > hi_x ? c->x : hi_x;
+    int32_t lo_w = a->w < b->w ? a->w : b->w, hi_w = a->w < b->w ? b->w : a->w;
+    lo_w = c->w < lo_w ? c->w : lo_w;
+    hi_w = c->w > hi_w ? c->w : hi_w;
     constexpr int32_t COORD_LIMIT = 1 << 28;
-    const tri_vertex* v[3] = {a, b, c};
-    for (const tri_vertex* p : v)
-        if (p->x > COORD_LIMIT || p->x < -COORD_LIMIT || p->y > COORD_LIMIT ||
-            p->y < -COORD_LIMIT || p->w < 1)
-            return 0;
-    // The rasteriser's order: stable by y.
-    if (v[1]->y < v[0]->y) { const tri_vertex* t = v[0]; v[0] = v[1]; v[1] = t; }
-    if (v[2]->y < v[1]->y) {
-        const tri_vertex* t = v[1]; v[1] = v[2]; v[2] = t;
-        if (v[1]->y < v[0]->y) { t = v[0]; v[0] = v[1]; v[1] = t; }
-    }
-    int first = (int)(((int64_t)v[0]->y + 0xFFFF) >> 16), end = (int)(((int64_t)v[2]->y + 0xFFFF) >> 16);
+    if (lo_x < -COORD_LIMIT || hi_x > COORD_LIMIT || top->y < -COORD_LIMIT ||
+        bot->y > COORD_LIMIT || lo_w < 1)
+        return 0;
+    int first = (int)(((int64_t)top->y + 0xFFFF) >> 16), end = (int)(((int64_t)bot->y + 0xFFFF) >> 16);
     if (first < clip->top)
         first = clip->top;
     if (first < 0)
@@ -75,85 +110,62 @@ int tri_hidden(const tri_vertex* a, const tri_vertex* b, const tri_vertex* c,
         return 1;
     if (!depth)
         return 0;
-    int32_t lo_x = v[0]->x, hi_x = v[0]->x, lo_w = v[0]->w, hi_w = v[0]->w;
-    for (int k = 1; k < 3; k++) {
-        lo_x = v[k]->x < lo_x ? v[k]->x : lo_x;
-        hi_x = v[k]->x > hi_x ? v[k]->x : hi_x;
-        lo_w = v[k]->w < lo_w ? v[k]->w : lo_w;
-        hi_w = v[k]->w > hi_w ? v[k]->w : hi_w;
-    }
     // Most drawn triangles show at once: the stored depth at their middle lies farther than
     // their nearest corner. Those wholly beside the screen go on to be dropped below.
-    int cx = (int)((((int64_t)v[0]->x + v[1]->x + v[2]->x) / 3) >> 16);
-    int cy = (int)((((int64_t)v[0]->y + v[1]->y + v[2]->y) / 3) >> 16);
+    int cx = (int)((((int64_t)a->x + b->x + c->x) / 3) >> 16);
+    int cy = (int)((((int64_t)a->y + b->y + c->y) / 3) >> 16);
     cx = cx < 0 ? 0 : cx > TRI_SCREEN_W - 1 ? TRI_SCREEN_W - 1 : cx;
     cy = cy < first ? first : cy > end - 1 ? end - 1 : cy;
     if (hi_x >= 0 && lo_x < TRI_SCREEN_W * FX_ONE && depth[cy * VGA_WIDTH + cx] < (hi_w >> 5))
         return 0;
-    int64_t dx1 = (int64_t)v[1]->x - v[0]->x, dy1 = (int64_t)v[1]->y - v[0]->y;
-    int64_t dx2 = (int64_t)v[2]->x - v[0]->x, dy2 = (int64_t)v[2]->y - v[0]->y;
-    int64_t d = (int64_t)(((__int128)dx1 * dy2 - (__int128)dx2 * dy1) >> 16);
-    if (d == 0)
-        return 1;   // the rasteriser draws nothing of a triangle without area
-    if (d == 1 || d == -1)
+    // Corners within 2^28 keep every product below 2^58, and w's below 2^60.
+    int64_t dx1 = (int64_t)mid->x - top->x, dy1 = (int64_t)mid->y - top->y;
+    int64_t dx2 = (int64_t)bot->x - top->x, dy2 = (int64_t)bot->y - top->y;
+    int64_t dw1 = (int64_t)mid->w - top->w, dw2 = (int64_t)bot->w - top->w;
+    if (!tri_edge_walks(dy1, dx1, dw1) || !tri_edge_walks(dy2, dx2, dw2) ||
+        !tri_edge_walks(dy2 - dy1, dx2 - dx1, dw2 - dw1))
         return 0;
-    int64_t num = ((int64_t)v[1]->w - v[0]->w) * dy2 - ((int64_t)v[2]->w - v[0]->w) * dy1;
-    double q = (double)num / (double)d;
-    if (q > 0x3FFFFFF - 4 || q < -(0x3FFFFFF - 4))
-        return 0;   // the gradient is held: give up
-    static const int from[3] = {0, 0, 1}, to[3] = {1, 2, 2};
-    double slack_x = 0, slack_w = 0;
-    for (int e = 0; e < 3; e++) {
-        int64_t dy = (int64_t)v[to[e]]->y - v[from[e]]->y;
-        int64_t r = tri_edge_step(dy);
-        double sx, sw;
-        if (!tri_edge_slack(dy, r, (int64_t)v[to[e]]->x - v[from[e]]->x, &sx) ||
-            !tri_edge_slack(dy, r, (int64_t)v[to[e]]->w - v[from[e]]->w, &sw))
-            return 0;
-        slack_x = sx > slack_x ? sx : slack_x;
-        slack_w = sw > slack_w ? sw : slack_w;
-    }
-    // A row ending less than a column before a clip edge that is not whole is drawn up to
-    // the column before that edge: pixels may lie a column past the right edge.
-    double grad = fabs(q) + 1.0;
-    double grad_error = grad / (double)((d < 0 ? -d : d) - 1) + 1.0;
-    double span = ((double)hi_x - lo_x + 2 * slack_x + 65536.0) / 65536.0;
-    double spread = 2 * grad * (2 * slack_x + 65536.0) / 65536.0 + slack_w + grad_error * span;
-    // Generous for the doubles' own rounding, which is far below one unit here.
-    spread = spread * (1.0 + 1e-9) + 8.0;
-    if ((double)lo_w - spread < 1.0 || (double)hi_w + spread > (double)((1 << 21) - 33))
-        return 0;
-    uint16_t near = (uint16_t)(((int64_t)hi_w + (int64_t)ceil(spread)) >> 5);
-    int x0 = (int)ceil(((double)lo_x - slack_x) / 65536.0);
-    int x1 = (int)floor(((double)hi_x + slack_x) / 65536.0) + 1;
+    int64_t slack_x = tri_walk_slack((int64_t)hi_x - lo_x, dy2);
+    int64_t slack_w = tri_walk_slack((int64_t)hi_w - lo_w, dy2);
+    // The columns a row can reach, whatever its depths. A row ending less than a column before
+    // a clip edge that is not whole is drawn up to the column before that edge: pixels may lie
+    // a column past the right edge.
+    int x0 = (int)(((int64_t)lo_x - slack_x + 0xFFFF) >> 16);
+    int x1 = (int)(((int64_t)hi_x + slack_x) >> 16) + 1;
     if (x0 < 0)
         x0 = 0;
     if (x1 > TRI_SCREEN_W - 1)
         x1 = TRI_SCREEN_W - 1;
     if (x0 > x1)
         return 1;
+    int64_t d = (dx1 * dy2 - dx2 * dy1) >> 16;
+    if (d == 0)
+        return 1;   // the rasteriser draws nothing of a triangle without area
+    if (d == 1 || d == -1)
+        return 0;
+    int64_t num = dw1 * dy2 - dw2 * dy1;
+    // One division: |num| / (|d| - 1) exceeds the gradient's size |num| / |d| by a part in
+    // |d| - 1 < 2^44, far more than the doubles' rounding, and serves its error term as well.
+    double inv = 1.0 / (double)((d < 0 ? -d : d) - 1);
+    double grad = fabs((double)num) * inv;
+    if (grad > 0x3FFFFFF - 4)
+        return 0;   // the gradient may be held: give up
+    grad += 1.0;
+    double grad_error = grad * inv + 1.0;
+    double span = ((double)hi_x - lo_x + 2 * (double)slack_x + 65536.0) / 65536.0;
+    double spread = 2 * grad * (2 * (double)slack_x + 65536.0) / 65536.0 + (double)slack_w +
+                    grad_error * span;
+    // Generous for the doubles' own rounding, which is far below one unit here.
+    spread = spread * (1.0 + 1e-9) + 8.0;
+    if ((double)lo_w - spread < 1.0 || (double)hi_w + spread > (double)((1 << 21) - 33))
+        return 0;
+    uint16_t near = (uint16_t)(((int64_t)hi_w + (int64_t)spread + 1) >> 5);
     if (seen->x0 <= x0 && x1 <= seen->x1 && seen->y0 <= first && end <= seen->y1 &&
         near <= seen->farthest)
         return 1;
-    // Four columns a test: one branch for the farthest of four.
-    uint16_t farthest = 0xFFFF;
-    for (int y = first; y < end; y++) {
-        const uint16_t* z = depth + y * VGA_WIDTH;
-        int x = x0;
-        for (; x + 3 <= x1; x += 4) {
-            uint16_t f01 = z[x] < z[x + 1] ? z[x] : z[x + 1];
-            uint16_t f23 = z[x + 2] < z[x + 3] ? z[x + 2] : z[x + 3];
-            uint16_t f = f01 < f23 ? f01 : f23;
-            if (f < near)
-                return 0;
-            farthest = f < farthest ? f : farthest;
-        }
-        for (; x <= x1; x++) {
-            if (z[x] < near)
-                return 0;
-            farthest = z[x] < farthest ? z[x] : farthest;
-        }
-    }
+    uint16_t farthest;
+    if (!tri_depth_at_least(depth, x0, x1, first, end, near, &farthest))
+        return 0;
     *seen = tri_seen{x0, x1, first, end, farthest};
     return 1;
 }

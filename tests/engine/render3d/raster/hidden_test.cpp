@@ -29,13 +29,11 @@ struct TriHidden : RasterFixture {
         RasterFixture::TearDown();
     }
 
-    // Corners from a whole-screen triangle down to slivers a few hundredths of a pixel thick,
-    // with depth gradients from flat to steep.
-    void random_triangle(tri_vertex v[3])
+    // Corners about (cx, cy) within size, with depth gradients from flat to steep; slivers a
+    // few hundredths of a pixel thick or with hardly any area, edges a fraction of a row high,
+    // and pairs of corners a couple of units of a row apart, which the walk steps steepest.
+    void random_triangle(tri_vertex v[3], int32_t size, int32_t cx, int32_t cy)
     {
-        int kind = range(0, 3);
-        int32_t size = kind == 0 ? 400 << 16 : kind == 1 ? 40 << 16 : kind == 2 ? 6 << 16 : 2 << 16;
-        int32_t cx = range(-20 << 16, 340 << 16), cy = range(-20 << 16, 260 << 16);
         int32_t w0 = range(1 << 10, 1 << 20);
         int32_t spread = range(0, 3) == 0 ? w0 / 2 : w0 / 64;
         for (int k = 0; k < 3; k++) {
@@ -49,9 +47,23 @@ struct TriHidden : RasterFixture {
             v[k].vw = (int32_t)(((int64_t)v[k].v * v[k].w) >> 16);
             v[k].light = range(0, 31 << 16);
         }
-        if (range(0, 3) == 0)   // a sliver: the third corner nearly on the first edge
-            v[2].x = v[0].x + (int32_t)(((int64_t)v[1].x - v[0].x) / 2) + range(-2000, 2000),
-            v[2].y = v[0].y + (int32_t)(((int64_t)v[1].y - v[0].y) / 2) + range(-2000, 2000);
+        int shape = range(0, 7);
+        int32_t off = shape <= 1 ? 2000 : 3;
+        if (shape <= 2)   // the third corner nearly on the first edge
+            v[2].x = v[0].x + (int32_t)(((int64_t)v[1].x - v[0].x) / 2) + range(-off, off),
+            v[2].y = v[0].y + (int32_t)(((int64_t)v[1].y - v[0].y) / 2) + range(-off, off);
+        else if (shape == 3)
+            v[1].y = v[0].y + range(-1024, 1024);
+        else if (shape == 4)
+            v[1].x = v[0].x + range(-32767, 32767), v[1].y = v[0].y + range(-2, 2);
+    }
+
+    // From a whole-screen triangle down to ones two pixels across, anywhere about the screen.
+    void random_triangle(tri_vertex v[3])
+    {
+        static const int32_t sizes[4] = {400 << 16, 40 << 16, 6 << 16, 2 << 16};
+        random_triangle(v, sizes[range(0, 3)], range(-20 << 16, 340 << 16),
+                        range(-20 << 16, 260 << 16));
     }
 
     void draw(const tri_vertex v[3], int path)
@@ -67,7 +79,7 @@ TEST_F(TriHidden, AHiddenTriangleWritesNothingOnAnyPath)
 {
     uint16_t* depth = vga_depth_buffer();
     int hidden = 0, shown = 0;
-    for (int t = 0; t < 3000; t++) {
+    for (int t = 0; t < 4000; t++) {
         tri_vertex v[3];
         random_triangle(v);
         // The triangle's own depths, then stored depths around them: at, a little nearer or a
@@ -108,6 +120,54 @@ TEST_F(TriHidden, AHiddenTriangleWritesNothingOnAnyPath)
     }
     EXPECT_GT(hidden, 300);
     EXPECT_GT(shown, 300);
+}
+
+// Every pixel a triangle draws is one its test reads: with all the stored depth as near as it
+// can be but at that pixel, the triangle is not hidden. Small triangles, most across the
+// screen's edges, so that every way a row's columns fall into the eight-column reads is met.
+TEST_F(TriHidden, EveryPixelATriangleDrawsIsRead)
+{
+    uint16_t* depth = vga_depth_buffer();
+    int hidden = 0, pixels = 0;
+    for (int t = 0; t < 3000; t++) {
+        int32_t size = range(1 << 16, 24 << 16);
+        int32_t cx = range(0, 2) == 0 ? range(-8 << 16, 328 << 16)
+                     : range(0, 1)    ? range(-8 << 16, 8 << 16)
+                                      : range(312 << 16, 328 << 16);
+        int32_t cy = range(0, 2) == 0 ? range(-8 << 16, 248 << 16)
+                     : range(0, 1)    ? range(-8 << 16, 8 << 16)
+                                      : range(232 << 16, 248 << 16);
+        tri_vertex v[3];
+        random_triangle(v, size, cx, cy);
+        if (range(0, 2) == 0)   // corners a few units from whole pixels, which a walk may cross
+            for (tri_vertex& p : v)
+                p.x = (p.x & ~0xFFFF) + range(-3, 3), p.y = (p.y & ~0xFFFF) + range(-3, 3);
+        // A clip rectangle with edges between columns: a row may reach a column past its end.
+        clip_rect r = {0, 0, 320 << 16, 240 << 16};
+        if (range(0, 2) == 0)
+            r = clip_rect{cx + range(-size, size / 4), cy + range(-size, 0),
+                          cx + range(-size / 4, size), cy + range(0, size)};
+        clipspan_fill_rect(&r, clip);
+        vga_clear_depth();
+        draw(v, 0);
+        std::vector<int> drawn;
+        for (int i = 0; i < 320 * 240; i++)
+            if (depth[i])
+                drawn.push_back(i);
+        std::fill(depth, depth + 320 * 240, 0xFFFF);
+        tri_seen seen = TRI_SEEN_NONE;
+        hidden += tri_hidden(&v[0], &v[1], &v[2], clip, depth, &seen);
+        for (int i : drawn) {
+            depth[i] = 0;
+            seen = TRI_SEEN_NONE;
+            ASSERT_EQ(tri_hidden(&v[0], &v[1], &v[2], clip, depth, &seen), 0)
+                << "triangle " << t << " at " << i % 320 << "," << i / 320;
+            depth[i] = 0xFFFF;
+        }
+        pixels += (int)drawn.size();
+    }
+    EXPECT_GT(hidden, 2000);
+    EXPECT_GT(pixels, 5000);
 }
 
 // What one test learnt holds for a later triangle inside its rectangle and no nearer, and
