@@ -21,13 +21,16 @@ static int64_t tri_walk_slack(int64_t span, int64_t height)
     return (span * height >> 32) + (height >> 16) + 3;
 }
 
-// 0 when the rasteriser's step along an edge rising dy >= 0 for x changing by dx and w by dw
-// might not fit its 32 bits, or dy is 1. A step fits when |delta| r < 2^46, which |delta| <
-// dy 2^14 gives as r <= 2^32 / dy. A level edge is never walked.
+// 0 when the rasteriser's step along an edge for x changing by dx and w by dw as y changes by
+// dy might not fit its 32 bits, or |dy| is 1. A step fits when |delta| r < 2^46, which |delta|
+// < |dy| 2^14 gives as r <= 2^32 / |dy|. A level edge is never walked.
 static int tri_edge_walks(int64_t dy, int64_t dx, int64_t dw)
 {
-    int64_t limit = dy << 14;
-    return dy == 0 || (dy != 1 && dx < limit && -dx < limit && dw < limit && -dw < limit);
+    dy = dy < 0 ? -dy : dy;
+    dx = dx < 0 ? -dx : dx;
+    dw = dw < 0 ? -dw : dw;
+    int64_t change = dx > dw ? dx : dw;
+    return dy == 0 || (dy != 1 && change < dy << 14);
 }
 
 // 1 when every stored depth in columns x0..x1 (0 <= x0 <= x1 < 320) of rows first..end-1 is
@@ -72,32 +75,28 @@ static int tri_depth_at_least(const uint16_t* depth, int x0, int x1, int first, 
 // path's 32-bit w << 11 and the span path's saturation and raising to 1 change nothing. The
 // bound on w: the largest corner, plus the walk's slack along the edges (in x, times the true
 // gradient, twice, and in w), plus the gradient's own error across the widest row. The
-// gradient is divided by floor(D / 2^16) where D is the exact doubled area, so it strays by
-// under |q| / (|d| - 1) + 1 from the true one. Its corners then need no light and the
-// rasteriser no set-up.
+// rasteriser divides the gradient's numerator by d = floor(D / 2^16), D the exact doubled area
+// with the sign its order of the corners gives, so e = floor(|D| / 2^16) <= |d| <= e + 1 and
+// the gradient strays by under |num| / (e (e - 1)) + 1 from the true one. Every bound holds
+// whatever the order of the corners, so they are not sorted. A hidden triangle's corners then
+// need no light and the rasteriser no set-up.
 int tri_hidden(const tri_vertex* a, const tri_vertex* b, const tri_vertex* c,
                const clip_span_buffer* clip, const uint16_t* depth, tri_seen* seen)
 {
-    // The rasteriser's order, stable by y, without a branch: a corner's place is the number of
-    // corners before it in that order.
-    const tri_vertex* v[3];
-    v[(b->y < a->y) + (c->y < a->y)] = a;
-    v[(a->y <= b->y) + (c->y < b->y)] = b;
-    v[(a->y <= c->y) + (b->y <= c->y)] = c;
-    const tri_vertex* top = v[0];
-    const tri_vertex* mid = v[1];
-    const tri_vertex* bot = v[2];
     int32_t lo_x = a->x < b->x ? a->x : b->x, hi_x = a->x < b->x ? b->x : a->x;
     lo_x = c->x < lo_x ? c->x : lo_x;
     hi_x = c->x > hi_x ? c->x : hi_x;
+    int32_t lo_y = a->y < b->y ? a->y : b->y, hi_y = a->y < b->y ? b->y : a->y;
+    lo_y = c->y < lo_y ? c->y : lo_y;
+    hi_y = c->y > hi_y ? c->y : hi_y;
     int32_t lo_w = a->w < b->w ? a->w : b->w, hi_w = a->w < b->w ? b->w : a->w;
     lo_w = c->w < lo_w ? c->w : lo_w;
     hi_w = c->w > hi_w ? c->w : hi_w;
     constexpr int32_t COORD_LIMIT = 1 << 28;
-    if (lo_x < -COORD_LIMIT || hi_x > COORD_LIMIT || top->y < -COORD_LIMIT ||
-        bot->y > COORD_LIMIT || lo_w < 1)
+    if (lo_x < -COORD_LIMIT || hi_x > COORD_LIMIT || lo_y < -COORD_LIMIT || hi_y > COORD_LIMIT ||
+        lo_w < 1)
         return 0;
-    int first = (int)(((int64_t)top->y + 0xFFFF) >> 16), end = (int)(((int64_t)bot->y + 0xFFFF) >> 16);
+    int first = (int)(((int64_t)lo_y + 0xFFFF) >> 16), end = (int)(((int64_t)hi_y + 0xFFFF) >> 16);
     if (first < clip->top)
         first = clip->top;
     if (first < 0)
@@ -119,14 +118,14 @@ int tri_hidden(const tri_vertex* a, const tri_vertex* b, const tri_vertex* c,
     if (hi_x >= 0 && lo_x < TRI_SCREEN_W * FX_ONE && depth[cy * VGA_WIDTH + cx] < (hi_w >> 5))
         return 0;
     // Corners within 2^28 keep every product below 2^58, and w's below 2^60.
-    int64_t dx1 = (int64_t)mid->x - top->x, dy1 = (int64_t)mid->y - top->y;
-    int64_t dx2 = (int64_t)bot->x - top->x, dy2 = (int64_t)bot->y - top->y;
-    int64_t dw1 = (int64_t)mid->w - top->w, dw2 = (int64_t)bot->w - top->w;
+    int64_t dx1 = (int64_t)b->x - a->x, dy1 = (int64_t)b->y - a->y, dw1 = (int64_t)b->w - a->w;
+    int64_t dx2 = (int64_t)c->x - a->x, dy2 = (int64_t)c->y - a->y, dw2 = (int64_t)c->w - a->w;
     if (!tri_edge_walks(dy1, dx1, dw1) || !tri_edge_walks(dy2, dx2, dw2) ||
         !tri_edge_walks(dy2 - dy1, dx2 - dx1, dw2 - dw1))
         return 0;
-    int64_t slack_x = tri_walk_slack((int64_t)hi_x - lo_x, dy2);
-    int64_t slack_w = tri_walk_slack((int64_t)hi_w - lo_w, dy2);
+    int64_t height = (int64_t)hi_y - lo_y;
+    int64_t slack_x = tri_walk_slack((int64_t)hi_x - lo_x, height);
+    int64_t slack_w = tri_walk_slack((int64_t)hi_w - lo_w, height);
     // The columns a row can reach, whatever its depths. A row ending less than a column before
     // a clip edge that is not whole is drawn up to the column before that edge: pixels may lie
     // a column past the right edge.
@@ -138,15 +137,16 @@ int tri_hidden(const tri_vertex* a, const tri_vertex* b, const tri_vertex* c,
         x1 = TRI_SCREEN_W - 1;
     if (x0 > x1)
         return 1;
-    int64_t d = (dx1 * dy2 - dx2 * dy1) >> 16;
-    if (d == 0)
+    int64_t area = dx1 * dy2 - dx2 * dy1;
+    if (area == 0)
         return 1;   // the rasteriser draws nothing of a triangle without area
-    if (d == 1 || d == -1)
+    int64_t e = (area < 0 ? -area : area) >> 16;
+    if (e < 2)
         return 0;
+    // One division: |num| / (e - 1) exceeds the gradient's size |num| / |d| by at least a part
+    // in e - 1 < 2^44, far more than the doubles' rounding, and serves its error as well.
     int64_t num = dw1 * dy2 - dw2 * dy1;
-    // One division: |num| / (|d| - 1) exceeds the gradient's size |num| / |d| by a part in
-    // |d| - 1 < 2^44, far more than the doubles' rounding, and serves its error term as well.
-    double inv = 1.0 / (double)((d < 0 ? -d : d) - 1);
+    double inv = 1.0 / (double)(e - 1);
     double grad = fabs((double)num) * inv;
     if (grad > 0x3FFFFFF - 4)
         return 0;   // the gradient may be held: give up
