@@ -30,7 +30,8 @@ static int tri_edge_walks(int64_t dy, int64_t dx, int64_t dw)
     dx = dx < 0 ? -dx : dx;
     dw = dw < 0 ? -dw : dw;
     int64_t change = dx > dw ? dx : dw;
-    return dy == 0 || (dy != 1 && change < dy << 14);
+    // Without a branch: level edges come and go unpredictably.
+    return (dy == 0) | ((dy != 1) & (change < dy << 14));
 }
 
 // 1 when every stored depth in columns x0..x1 (0 <= x0 <= x1 < 320) of rows first..end-1 is
@@ -120,8 +121,8 @@ int tri_hidden(const tri_vertex* a, const tri_vertex* b, const tri_vertex* c,
     // Corners within 2^28 keep every product below 2^58, and w's below 2^60.
     int64_t dx1 = (int64_t)b->x - a->x, dy1 = (int64_t)b->y - a->y, dw1 = (int64_t)b->w - a->w;
     int64_t dx2 = (int64_t)c->x - a->x, dy2 = (int64_t)c->y - a->y, dw2 = (int64_t)c->w - a->w;
-    if (!tri_edge_walks(dy1, dx1, dw1) || !tri_edge_walks(dy2, dx2, dw2) ||
-        !tri_edge_walks(dy2 - dy1, dx2 - dx1, dw2 - dw1))
+    if (!(tri_edge_walks(dy1, dx1, dw1) & tri_edge_walks(dy2, dx2, dw2) &
+          tri_edge_walks(dy2 - dy1, dx2 - dx1, dw2 - dw1)))
         return 0;
     int64_t height = (int64_t)hi_y - lo_y;
     int64_t slack_x = tri_walk_slack((int64_t)hi_x - lo_x, height);
