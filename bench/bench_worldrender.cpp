@@ -1,8 +1,8 @@
 // bench_worldrender.cpp -- the world draw's frame rate at 320x240 on one core: a fixed camera
 // path through the large sample world, with the triangles drawn and the cost of each pass, the
 // compiled world drawn once by the octree walk and once by the threaded code: triangles handed
-// to the triangle drawer, those it rasterised and those it dropped (facing away or off
-// screen), and the terrain grass blades. Run from the
+// to the triangle drawer, those it rasterised, those the stored depth already hid and those
+// it dropped (facing away or off screen), and the terrain grass blades. Run from the
 // repository root after writing the world:
 //   ./build/worldgen3d --large samples/WORLDS/LARGE.ZWR && ./build/bench_worldrender
 // Exits 1 when the whole frame stays below 500 frames per second. With --checksum it also prints
