@@ -10,25 +10,7 @@
 #include "engine/render3d/raster/tri.h"
 #include "tests/engine/render3d/raster/raster_fixture.h"
 
-struct TriHidden : RasterFixture {
-    std::vector<uint8_t> frame = std::vector<uint8_t>(320 * 241, 0);   // a guard row below
-    clip_span_buffer* clip = nullptr;
-
-    void SetUp() override
-    {
-        RasterFixture::SetUp();
-        clip = clipspan_push();
-        clip_rect r = {0, 0, 320 << 16, 240 << 16};
-        clipspan_fill_rect(&r, clip);
-    }
-    void TearDown() override
-    {
-        clipspan_pop();
-        engine_set_nojit(0);
-        vga_set_option(0);
-        RasterFixture::TearDown();
-    }
-
+struct TriHidden : RasterDrawFixture {
     // Corners about (cx, cy) within size, with depth gradients from flat to steep; slivers a
     // few hundredths of a pixel thick or with hardly any area, edges a fraction of a row high,
     // and pairs of corners a couple of units of a row apart, which the walk steps steepest.

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
+#include "engine/core/engine.h"
+#include "engine/render3d/effects/clipspan.h"
 #include "engine/video/palette.h"
 #include "engine/video/raster.h"
 #include "engine/video/vga.h"
@@ -40,4 +43,26 @@ struct RasterFixture : ::testing::Test {
             texture[i] = (uint8_t)next();
     }
     void TearDown() override { vga_shutdown(); }
+};
+
+// A frame with a guard row below, the whole screen as the clip buffer, and the draw options
+// put back after the test.
+struct RasterDrawFixture : RasterFixture {
+    std::vector<uint8_t> frame = std::vector<uint8_t>(320 * 241, 0);   // a guard row below
+    clip_span_buffer* clip = nullptr;
+
+    void SetUp() override
+    {
+        RasterFixture::SetUp();
+        clip = clipspan_push();
+        clip_rect r = {0, 0, 320 << 16, 240 << 16};
+        clipspan_fill_rect(&r, clip);
+    }
+    void TearDown() override
+    {
+        clipspan_pop();
+        engine_set_nojit(0);
+        vga_set_option(0);
+        RasterFixture::TearDown();
+    }
 };

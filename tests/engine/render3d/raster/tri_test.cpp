@@ -349,25 +349,7 @@ TEST(TriWalk, HandedOverRowsAreTheStepByStepWalksRows)
     EXPECT_GT(clipped_left, 10000) << clipped_left;
 }
 
-struct TriDraw : RasterFixture {
-    std::vector<uint8_t> frame = std::vector<uint8_t>(320 * 241, 0);   // a guard row below
-    clip_span_buffer* clip = nullptr;
-
-    void SetUp() override
-    {
-        RasterFixture::SetUp();
-        clip = clipspan_push();
-        clip_rect r = {0, 0, 320 << 16, 240 << 16};
-        clipspan_fill_rect(&r, clip);
-    }
-    void TearDown() override
-    {
-        clipspan_pop();
-        engine_set_nojit(0);
-        vga_set_option(0);
-        RasterFixture::TearDown();
-    }
-
+struct TriDraw : RasterDrawFixture {
     tri_vertex random_corner()
     {
         tri_vertex v = {};
