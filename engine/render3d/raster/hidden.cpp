@@ -97,16 +97,9 @@ int tri_hidden(const tri_vertex* a, const tri_vertex* b, const tri_vertex* c,
     if (lo_x < -COORD_LIMIT || hi_x > COORD_LIMIT || lo_y < -COORD_LIMIT || hi_y > COORD_LIMIT ||
         lo_w < 1)
         return 0;
-    int first = (int)(((int64_t)lo_y + 0xFFFF) >> 16), end = (int)(((int64_t)hi_y + 0xFFFF) >> 16);
-    if (first < clip->top)
-        first = clip->top;
-    if (first < 0)
-        first = 0;
-    if (end > clip->bottom)
-        end = clip->bottom;
-    if (end > TRI_SCREEN_H)
-        end = TRI_SCREEN_H;
-    if (first >= end)
+    int32_t first, end;
+    if (!tri_rows(lo_y, hi_y, (int32_t)((uint32_t)clip->top << 16),
+                  (int32_t)((uint32_t)clip->bottom << 16), &first, &end))
         return 1;
     if (!depth)
         return 0;
