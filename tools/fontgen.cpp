@@ -202,7 +202,8 @@ static int load_hand_font(const char* path, int rows, uint8_t out[128][10])
             for (; *p == '#' || *p == '.'; p++, k++)
                 if (*p == '#')
                     b |= (uint8_t)(1 << k);
-            if (k == 0 || k > 8) {
+            // The font advances by its row count: its last column parts two letters.
+            if (k == 0 || k > 8 || (b >> (rows - 1)) != 0) {
                 fprintf(stderr, "fontgen: bad row in %s: %s", path, line);
                 fclose(f);
                 return 0;

@@ -121,6 +121,21 @@ TEST(FontAdvance, ByTypeAndCodePoint)
         EXPECT_EQ(font_advance(c.cp, c.type), c.advance) << c.cp << " type " << c.type;
 }
 
+// In the two small fonts a glyph fills its whole advance but for the last column, which parts
+// it from the next letter ("mm" is two letters, not one blob).
+TEST(FontTables, SmallLettersKeepAClearColumnBeforeTheNext)
+{
+    for (int type : {0, 1}) {
+        for (uint32_t cp = 0; cp < 128; cp++) {
+            Canvas c(16, 8);
+            font_draw_glyph(c.px.data(), c.w, c.h, 0, 0, cp, type, 9, -1);
+            int last = font_advance(cp, type) - 1;
+            for (int y = 0; y < c.h; y++)
+                EXPECT_NE(c.at(last, y), 9) << "type " << type << " glyph " << cp << " row " << y;
+        }
+    }
+}
+
 TEST(TextDraw, StopsAtTheRightLimitWithoutWrapping)
 {
     Canvas c;
