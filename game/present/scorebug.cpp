@@ -140,8 +140,7 @@ void zv_hud_tv_bug(uint8_t* buffer, const zv_match* match, const zv_tv_network* 
     if (tv->badge && tv->badge[0]) {
         gfx_fill_rect(buffer, 293, 6, 314, 14, c[1]);
         gfx_draw_frame(buffer, 293, 6, 314, 14, c[2]);
-        int ink = (c[1] == 255 || c[1] == 121 || c[1] == 93) ? 0 : 255;
-        gfx_text5(buffer, tv->badge[1] ? 297 : 301, 7, tv->badge, ink);
+        gfx_text5(buffer, tv->badge[1] ? 297 : 301, 7, tv->badge, zv_tv_badge_ink(c[1]));
     }
     gfx_fill_rect(buffer, 243, 15, 315, 21, 227);
     gfx_fill_rect(buffer, 246, 17, 248, 19, blink ? 143 : c[2]);

@@ -86,3 +86,5 @@ extern const char* const zv_ad_boards[16];
 const zv_stadium* zv_stadium_setup(const zv_match* match);
 // Copies the match's broadcaster into out (nothing when out is null; row 0 for no match).
 void zv_tv_broadcaster_for(const zv_match* match, zv_tv_network* out);
+// The ink of the badge letters on the badge colour c1: black on the light badges, else white.
+int zv_tv_badge_ink(int c1);

@@ -1,11 +1,13 @@
 // The replay view's blending of two ring frames into its own copy of the match record: the
 // playhead's frames and fraction, the interpolated fields, off-pitch players, an empty window,
-// when the copy is retaken, and that the live record is never written.
+// when the copy is retaken, and that the live record is never written; the letters of the
+// network's badge in its box.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "game/present/replay_view.h"
+#include "game/present/stadium.h"
 #include "game/sim/replay.h"
 #include "present_fixture.h"
 
@@ -115,6 +117,26 @@ TEST_F(ReplayView, CopyIsRetakenOnANewStateAndTheLiveRecordIsOnlyRead)
     zv_replay_view(b(), m, 2.0f);
     m->state = ZV_STATE_VAR;
     EXPECT_EQ(memcmp(before.data(), m, sizeof(zv_match)), 0);
+}
+
+TEST_F(ReplayView, BadgeLettersStandOutOnTheWorldFeedBadge)
+{
+    m->replay_playhead = 2.0f;
+    m->teams[0].confed = 6;            // a world final: the world feed, whose badge is gold
+    m->competition_level = 3;
+    zv_replay_view(b(), m, 1.0f);
+    const zv_tv_network& feed = zv_tv_networks[0];
+    int gold = 0, ink = 0, other = 0;
+    for (int y = 4; y <= 13; y++)
+        for (int x = 294; x <= 312; x++) {
+            int c = at(x, y);
+            gold += c == feed.colours[1];
+            ink += c == zv_tv_badge_ink(feed.colours[1]);
+            other += c != feed.colours[1] && c != zv_tv_badge_ink(feed.colours[1]);
+        }
+    EXPECT_GT(gold, 100);
+    EXPECT_GT(ink, 10);
+    EXPECT_EQ(other, 0);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The stadium set-up: the same fixture always looks the same, the cache rebuilds exactly when
 // a key changes, tiers and crowd by rating and attendance, colours by weather and time, and the
-// broadcaster choice; plus the shape of the network, market and sponsor tables.
+// broadcaster choice; plus the shape of the network, market and sponsor tables, and that every
+// text drawn on a network's colours stands out from them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "engine/video/palette.h"
 #include "game/present/lighting.h"
 #include "game/present/stadium.h"
 #include "game/sim/match.h"
@@ -246,6 +249,56 @@ TEST(Broadcaster, TablesKeepTheirSizesAndFieldLimits)
     for (int i = 0; i < 16; i++)
         EXPECT_LE(strlen(zv_ad_boards[i]), 10u) << i;
     EXPECT_STREQ(zv_ad_boards[3], "TURBO 486");
+}
+
+// Every text the broadcast graphics draw on a network colour, or in one on black: the colours
+// of a pair are palette indices, NET + k for the network's colour k, or BADGE_INK.
+constexpr int NET = 256;
+constexpr int BADGE_INK = 300;
+
+struct text_on_ground {
+    int text, ground;
+    const char* where;
+};
+
+const text_on_ground network_texts[] = {
+    {255, NET + 0, "pre-match score bug line"},
+    {121, NET + 0, "score bug clock"},
+    {NET + 3, NET + 0, "bug code of the TV bug and of the replay box, name on the TV ad board"},
+    {121, NET + 4, "score"},
+    {NET + 2, 0, "period label"},
+    {BADGE_INK, NET + 1, "badge letters of the TV bug and of the replay box"},
+    {121, NET + 6, "walk-out headings, kick-off card, goal headline and score, celebration title"},
+    {255, NET + 6, "goal headline and celebration title in their other blink phase"},
+    {93, NET + 6, "competition name of the walk-out"},
+};
+
+int pair_colour(const zv_tv_network& n, int c)
+{
+    if (c == BADGE_INK)
+        return zv_tv_badge_ink(n.colours[1]);
+    return c >= NET ? n.colours[c - NET] : c;
+}
+
+// Brightness through the palette's 6-bit components, 0..63000.
+int brightness(const uint8_t* rgb)
+{
+    return 299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2];
+}
+
+TEST(Broadcaster, EveryTextOnANetworkColourStandsOutFromIt)
+{
+    ASSERT_TRUE(pal_load_file("ASSTS\\PAL\\DERIDO.PAL"));
+    const uint8_t(*pal)[3] = pal_get()->pal_working;
+    for (int i = 0; i < ZV_TV_NETWORKS; i++)
+        for (const text_on_ground& p : network_texts) {
+            int text = pair_colour(zv_tv_networks[i], p.text);
+            int ground = pair_colour(zv_tv_networks[i], p.ground);
+            // A third of the whole range: white on the world feed's gold badge just passes.
+            EXPECT_GE(abs(brightness(pal[text]) - brightness(pal[ground])), 21000)
+                << zv_tv_networks[i].code << " (" << i << "): " << p.where << ", " << text
+                << " on " << ground;
+        }
 }
 
 }  // namespace
