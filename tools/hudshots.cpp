@@ -10,7 +10,9 @@
 #include "game/present/lighting.h"
 #include "game/present/ui_images.h"
 #include "game/sim/match.h"
+#include "game/sim/penalty.h"
 #include "game/sim/refmode.h"
+#include "game/sim/restart_setup.h"
 #include "game/sim/setup.h"
 #include "game/sim/update.h"
 #include "game/sim/walkout.h"
@@ -36,6 +38,12 @@ static void shots_write(const zv_match* m, int paused, float ui_time, const char
         printf("hudshots: %s\n", path);
 }
 
+static void shots_run(zv_match* m, const zv_pad_input* a, const zv_pad_input* b, float seconds)
+{
+    for (float t = 0; t < seconds; t += 0.02f)
+        zv_sim_update(m, a, b, 0.02f);
+}
+
 // A friendly between the world's first two clubs, played on by the computer for some seconds.
 static zv_match* shots_play(int weather, int hour, float seconds, int home_control)
 {
@@ -46,9 +54,19 @@ static zv_match* shots_play(int weather, int hour, float seconds, int home_contr
     m->opt_momentum = 1;
     m->opt_replays = 1;
     m->attendance_pct = 90;
-    for (float t = 0; t < seconds; t += 0.02f)
-        zv_sim_update(m, nullptr, nullptr, 0.02f);
+    shots_run(m, nullptr, nullptr, seconds);
     return m;
+}
+
+// The home pad as it is for `aim` seconds, then fire pressed and held for `charge` seconds.
+static void shots_press(zv_match* m, zv_pad_input* pad, const zv_pad_input* b, float aim,
+                        float charge)
+{
+    shots_run(m, pad, b, aim);
+    pad->fire_pressed = pad->fire_held = 1;
+    zv_sim_update(m, pad, b, 0.02f);
+    pad->fire_pressed = 0;
+    shots_run(m, pad, b, charge);
 }
 
 static void shots_walkout()
@@ -95,31 +113,22 @@ static void shots_states()
              m->teams[0].name);
     shots_write(m, 0, 12.3f, "hud_end_celebration_final");
 
+    // The set pieces are arranged by the simulation's own restart set-up and then played by
+    // the home side's pad: taker, ball, wall and camera stand where a match puts them.
+    int up = m->teams[0].direction < 0;   // the home side attacks the top goal
+    zv_pad_input pad{};
     *m = saved;
-    m->state = ZV_STATE_CORNER;
-    m->restart_team = 0;
-    m->restart_x = 700.0f;
-    m->restart_y = 96.0f;
-    m->camera_x = 420.0f;
-    m->camera_y = 60.0f;
-    m->restart_aim = 2.6f;
-    m->restart_power = 0.55f;
-    m->restart_charging = 1;
-    m->restart_receiver = 9;
-    m->teams[0].players[9].x = 420.0f;
-    m->teams[0].players[9].y = 170.0f;
+    zv_sim_setup_restart(m, ZV_STATE_CORNER, 0, 698.0f, up ? 98.0f : 1066.0f, "CORNER KICK");
+    pad.stick_x = -0.8f;
+    pad.stick_y = up ? 0.45f : -0.45f;
+    shots_press(m, &pad, nullptr, 0.6f, 0.3f);
     shots_write(m, 0, 13.0f, "hud_corner_aim");
 
     *m = saved;
-    m->state = ZV_STATE_PENALTY;
-    m->pen_team = 1;
-    m->teams[1].direction = -1;
-    m->teams[1].control = 2;
-    m->teams[0].control = 0;
-    m->pen_stage = 1;
-    m->pen_keeper_side = -1;
-    m->camera_x = 234.0f;
-    m->camera_y = 20.0f;
+    zv_sim_setup_penalty(m, 0, 1);   // the away side's penalty; the home keeper guesses left
+    pad = zv_pad_input{};
+    pad.stick_x = -0.8f;
+    shots_run(m, &pad, nullptr, 0.5f);
     shots_write(m, 0, 13.0f, "hud_penalty_dive_guide");
 
     *m = saved;
@@ -156,19 +165,13 @@ static void shots_states()
     shots_write(m, 0, 13.0f, "hud_red_card_banner");
 
     *m = saved;
-    m->state = ZV_STATE_FREE_KICK;
-    m->restart_team = 0;
-    m->teams[0].control = 0;
-    m->teams[0].direction = -1;
-    m->restart_x = 330.0f;
-    m->restart_y = 300.0f;
-    m->fk_direct = 1;
-    m->fk_kick_type = 0;
-    m->fk_curl = 0.6f;
-    m->fk_power = 0.62f;
-    m->fk_stage = 1;
-    m->camera_x = 180.0f;
-    m->camera_y = 120.0f;
+    zv_sim_setup_restart(m, ZV_STATE_FREE_KICK, 0, 330.0f, up ? 300.0f : 864.0f, "FREE KICK");
+    pad = zv_pad_input{};
+    pad.stick_y = 0.6f;   // one step along the kick types
+    shots_run(m, &pad, nullptr, 0.1f);
+    pad = zv_pad_input{};
+    pad.stick_x = 0.5f;
+    shots_press(m, &pad, nullptr, 0.3f, 0.45f);
     shots_write(m, 0, 13.0f, "hud_free_kick_aim");
 }
 
