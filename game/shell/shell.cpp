@@ -222,8 +222,8 @@ static void shell_draw_career(uint8_t* buffer)
                               s->ui_time);
         break;
     case ZV_SCR_CAREER_HUB:
-        zv_ui_draw_career_hub(buffer, &shell_world, c, u->hub_cursor, u->leave_open,
-                              u->leave_cursor);
+        zv_ui_draw_career_hub(buffer, &shell_world, c, u->hub_cursor, s->leave_open,
+                              s->leave_cursor);
         break;
     case ZV_SCR_LEAGUE_TABLE:
         zv_ui_draw_league_table(buffer, &shell_world, c, u->table_scroll);

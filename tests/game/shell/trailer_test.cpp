@@ -24,7 +24,10 @@
 
 namespace {
 
-enum : uint8_t { K_ENTER = 0x1C, K_F5 = 0x3F, K_F6 = 0x40, K_F12 = 0x58 };
+enum : uint8_t {
+    K_ESC = 0x01, K_ENTER = 0x1C, K_F5 = 0x3F, K_F6 = 0x40, K_F8 = 0x42, K_F12 = 0x58,
+    K_DOWN = 0x50
+};
 
 // 60 frames a second on the stepped clock (the PIT's 1,193,182 Hz).
 constexpr int64_t FRAME_TICKS = 19886;
@@ -467,6 +470,33 @@ TEST_F(Trailer, ManualControlCannotWriteASave)
     EXPECT_STREQ(tr()->cue, "S3 0:00 TESSARON BOOT");
     run(600);
     EXPECT_EQ(tr()->short_id, 3);
+    EXPECT_EQ(snapshot(), before);
+}
+
+// Restaging closes the leave dialog of either hub: back on a hub after F8, Down moves the
+// hub's own cursor.
+TEST_F(Trailer, RestagingClosesEitherHubsLeaveDialog)
+{
+    const struct { int hub; int32_t* cursor; } hubs[] = {
+        {ZV_SCR_CAREER_HUB, &zv_career_ui_get()->hub_cursor},
+        {ZV_SCR_REF_HUB, &zv_ref_ui_get()->hub_cursor},
+    };
+    boot_trailer({"-trailer", "2", "-manual"});
+    f = 2;
+    run_to(1);
+    for (const auto& h : hubs) {
+        SCOPED_TRACE(h.hub);
+        zv_shell_get()->screen = h.hub;
+        *h.cursor = 0;
+        press(K_ESC);
+        ASSERT_EQ(zv_shell_get()->screen, h.hub);
+        press(K_F8);
+        ASSERT_NE(zv_shell_get()->screen, h.hub);
+        zv_shell_get()->screen = h.hub;
+        press(K_DOWN);
+        EXPECT_EQ(*h.cursor, 1);
+        EXPECT_EQ(zv_shell_get()->screen, h.hub);
+    }
     EXPECT_EQ(snapshot(), before);
 }
 
