@@ -146,7 +146,7 @@ static void new_start()
     zv_career_new(zv_shell_career(), zv_shell_world(), p->club, p->controller, s->setup_minutes,
                   u->manager_name);
     u->hub_cursor = 0;
-    u->leave_open = 0;
+    s->leave_open = 0;
     s->screen = ZV_SCR_CAREER_HUB;
     zv_sfx_play(ZV_SFX_WHISTLE, 0.55f);
 }

@@ -18,10 +18,8 @@ struct zv_career_ui {
     int32_t create_row;
     char manager_name[20];
     int32_t manager_preset;
-    // Hub and its leave dialog.
+    // Hub (its leave dialog is the shell's, which the referee hub draws too).
     int32_t hub_cursor;
-    int32_t leave_open;
-    int32_t leave_cursor;
     // League table, squad and academy.
     int32_t table_scroll;
     int32_t squad_cursor;

@@ -66,8 +66,8 @@ void zv_career_screens_reset()
     u->market_slot = 19;
     u->role_filter = 0;
     u->job_cursor = 0;
-    u->leave_open = 0;
-    u->leave_cursor = 0;
+    zv_shell_get()->leave_open = 0;
+    zv_shell_get()->leave_cursor = 0;
 }
 
 int zv_career_user_at_home(const zv_career* career)
@@ -118,23 +118,22 @@ static void hub_start_match()
 
 static void hub_leave_input()
 {
-    zv_career_ui* u = &career_ui;
     zv_shell* s = zv_shell_get();
     if (zv_input_up()) {
-        u->leave_cursor = (u->leave_cursor + 2) % 3;
+        s->leave_cursor = (s->leave_cursor + 2) % 3;
         zv_sfx_tick();
     } else if (zv_input_down()) {
-        u->leave_cursor = (u->leave_cursor + 1) % 3;
+        s->leave_cursor = (s->leave_cursor + 1) % 3;
         zv_sfx_tick();
     }
     if (kbd_key_pressed(HUB_ESC))
-        u->leave_open = 0;
+        s->leave_open = 0;
     if (!zv_input_confirm())
         return;
-    u->leave_open = 0;
-    if (u->leave_cursor == 0) {
+    s->leave_open = 0;
+    if (s->leave_cursor == 0) {
         zv_open_mgr_slots(1, ZV_SCR_CAREER_HUB);
-    } else if (u->leave_cursor == 1) {
+    } else if (s->leave_cursor == 1) {
         zv_shell_career()->active = 0;
         zv_world_reset_leagues(zv_shell_world());
         zv_world_reset_condition(zv_shell_world());
@@ -148,7 +147,7 @@ void zv_career_hub_input()
     zv_shell* s = zv_shell_get();
     zv_career* c = zv_shell_career();
     zv_world* w = zv_shell_world();
-    if (u->leave_open) {
+    if (s->leave_open) {
         hub_leave_input();
         return;
     }
@@ -218,8 +217,8 @@ void zv_career_hub_input()
         }
     }
     if (s->screen == ZV_SCR_CAREER_HUB && kbd_key_pressed(HUB_ESC)) {
-        u->leave_open = 1;
-        u->leave_cursor = 0;
+        s->leave_open = 1;
+        s->leave_cursor = 0;
         zv_sfx_tick();
     }
 }

@@ -44,19 +44,17 @@ enum {
 // Walk-outs and stoppages cannot be skipped in their first 0.35 s.
 static const float SKIP_GRACE = 0.35f;
 
-static int skip_pressed() { return zv_input_confirm() || kbd_key_pressed(K_ESC); }
-
 static void advance_without_controls(zv_match* m, float dt)
 {
     zv_sim_update(m, nullptr, nullptr, dt);
     zv_crowd_update(m, dt);
 }
 
-// A scripted state: a confirm or ESC (once skipping is allowed) ends it at once, otherwise the
-// match runs on without controls.
+// A scripted state: a confirm (once skipping is allowed) ends it at once, otherwise the match
+// runs on without controls.
 static void skip_or_advance(zv_match* m, float dt, int may_skip, void (*skip)(zv_match*))
 {
-    if (may_skip && skip_pressed()) {
+    if (may_skip && zv_input_confirm()) {
         skip(m);
         zv_sfx_tick();
     } else {
@@ -401,10 +399,13 @@ void zv_match_screen_input(float dt)
     zv_shell* s = zv_shell_get();
     zv_match* m = zv_shell_match();
     // An open substitutions screen or pause menu holds every state still, the scripted ones
-    // included: their own handling would advance the match underneath.
-    if (!s->sub_open && !s->paused && scripted_state(m, dt))
+    // included: their own handling would advance the match underneath. ESC pauses in every
+    // state, the scripted ones too (the stoppage's clock runs on while its banner shows the
+    // restart), except on the VAR monitor, which it closes, and at a pending decision.
+    int esc = kbd_key_pressed(K_ESC);
+    if (!s->sub_open && !s->paused && !(esc && m->state != ZV_STATE_VAR) && scripted_state(m, dt))
         return;
-    if (m->state != ZV_STATE_WHISTLE && kbd_key_pressed(K_ESC)) {
+    if (m->state != ZV_STATE_WHISTLE && esc) {
         if (s->sub_open) {
             s->sub_open = 0;
             s->paused = 0;

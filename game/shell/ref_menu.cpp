@@ -87,10 +87,7 @@ void zv_ref_menu_input()
     }
     if (zv_input_confirm()) {
         switch (ref_ui.menu_cursor) {
-        case 0:
-            zv_setup_open_referee();
-            zv_sfx_play(ZV_SFX_WHISTLE, 0.45f);
-            break;
+        case 0: zv_setup_open_referee(); break;
         case 1:
             s->referee_saves_found = zv_ref_any_save();
             ref_ui.create_row = 0;

@@ -140,18 +140,31 @@ void zv_shell_build_ctx()
     c->setup_sheet = &setup->squad;
     c->setup_weather = &setup->weather;
     c->setup_hour = &setup->hour;
+    // The atlas, hub, squad and manager slot screens draw the career screens' own state.
+    zv_career_ui* u = zv_career_ui_get();
+    c->atlas_category = &u->atlas_category;
+    c->atlas_cup_confed = &u->atlas_cup_confed;
+    c->atlas_league = &u->atlas_league;
+    c->atlas_cursor = &u->atlas_cursor;
+    c->atlas_scroll = &u->atlas_scroll;
+    c->atlas_sheet = &u->atlas_sheet;
+    c->atlas_return = &u->atlas_return;
+    c->hub_cursor = &u->hub_cursor;
+    c->squad_cursor = &u->squad_cursor;
+    c->squad_swap = &u->swap_source;
     c->options_cursor = &s->options_cursor;
     c->options_from = &s->options_from;
     c->options_status = s->options_status;
     c->options_status_size = (int32_t)sizeof s->options_status;
     c->ref_hub_cursor = &zv_ref_ui_get()->hub_cursor;
-    c->records_scroll = &zv_career_ui_get()->records_scroll;
-    c->records_return = &zv_career_ui_get()->records_return;
-    c->slot_cursor = &s->slot_cursor;
-    c->slot_save_mode = &s->slot_save_mode;
-    c->slot_return = &s->slot_return;
-    c->slot_message = s->slot_status;
-    c->slot_message_size = (int32_t)sizeof s->slot_status;
+    c->records_scroll = &u->records_scroll;
+    c->records_return = &u->records_return;
+    // The trailer shows the manager's slot screen, not the referee's.
+    c->slot_cursor = &u->slot_cursor;
+    c->slot_save_mode = &u->slot_save_mode;
+    c->slot_return = &u->slot_return;
+    c->slot_message = u->slot_message;
+    c->slot_message_size = (int32_t)sizeof u->slot_message;
     c->leave_dialog = &s->leave_open;
     c->paused = &s->paused;
     c->sub_open = &s->sub_open;
@@ -209,8 +222,8 @@ static void shell_draw_career(uint8_t* buffer)
                               s->ui_time);
         break;
     case ZV_SCR_CAREER_HUB:
-        zv_ui_draw_career_hub(buffer, &shell_world, c, u->hub_cursor, u->leave_open,
-                              u->leave_cursor);
+        zv_ui_draw_career_hub(buffer, &shell_world, c, u->hub_cursor, s->leave_open,
+                              s->leave_cursor);
         break;
     case ZV_SCR_LEAGUE_TABLE:
         zv_ui_draw_league_table(buffer, &shell_world, c, u->table_scroll);

@@ -116,7 +116,7 @@ void zv_trailer_set_cue(zv_trailer* t, const char* cue)
     snprintf(t->cue, sizeof t->cue, "%.47s", cue ? cue : "");
 }
 
-// A shell value the build may not have (its screen not built): written only when present.
+// A null address in the context is skipped.
 static void trailer_set(int32_t* field, int32_t value)
 {
     if (field)

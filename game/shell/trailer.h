@@ -31,8 +31,8 @@ struct zv_trailer {
     char cue[48];           // at most 47 characters
 };
 
-// The addresses of the shell values the trailer drives, in a fixed order; a value whose
-// screen is not in this build is null.
+// The addresses of the shell values the trailer drives, in a fixed order: each the very value
+// the screen that shows it draws. A null address is skipped.
 struct zv_game_ctx {
     zv_world* world;
     zv_match* match;

@@ -1,7 +1,7 @@
 // trailer_timelines.cpp -- the three shorts of trailer mode as step tables run once per frame:
 // each step does its frame's work and, when its condition holds, its exit actions, then the
 // next step starts with a fresh step timer and its cue. Screens are steered through the shell
-// values of the game context; a value the build lacks is skipped.
+// values of the game context; a null one is skipped.
 #include <cmath>
 
 #include "game/audio/chant.h"

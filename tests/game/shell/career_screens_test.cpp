@@ -190,13 +190,13 @@ TEST_F(Career, HubMenuWrapsOpensItsScreensAndTheLeaveDialogEndsTheCareer)
     press(K_H);
     EXPECT_EQ(sh()->screen, ZV_SCR_CAREER_HUB);
     press(K_ESC);
-    EXPECT_EQ(ui()->leave_open, 1);
+    EXPECT_EQ(sh()->leave_open, 1);
     press(K_ESC);
-    EXPECT_EQ(ui()->leave_open, 0);
+    EXPECT_EQ(sh()->leave_open, 0);
     EXPECT_EQ(sh()->screen, ZV_SCR_CAREER_HUB);
     press(K_ESC);
     press(K_UP);
-    EXPECT_EQ(ui()->leave_cursor, 2);
+    EXPECT_EQ(sh()->leave_cursor, 2);
     press(K_UP);
     press(K_ENTER);
     EXPECT_EQ(sh()->screen, ZV_SCR_MAIN_MENU);

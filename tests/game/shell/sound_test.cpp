@@ -12,6 +12,7 @@
 #include "game/audio/bank.h"
 #include "game/audio/chant.h"
 #include "game/audio/music.h"
+#include "game/audio/sfx.h"
 #include "game/sim/goals.h"
 #include "game/sim/match.h"
 #include "game/sim/setup.h"
@@ -110,6 +111,46 @@ struct Sound : ShellTree {
         return best;
     }
 };
+
+// Each way into a match set-up or a new referee career blows one whistle at 0.45, in the
+// frame of the confirm: the effect voices the frame used are counted.
+TEST_F(Sound, EachSetUpOpensWithOneWhistle)
+{
+    const uint8_t K_DOWN = 0x50;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> keys;  // from the main menu, the last one the confirm
+        int screen;
+    } cases[] = {
+        {"friendly", {K_ENTER}, ZV_SCR_FRIENDLY_SETUP},
+        {"quick referee match", {K_DOWN, K_DOWN, K_ENTER, K_ENTER}, ZV_SCR_REF_SETUP},
+        {"new referee career", {K_DOWN, K_DOWN, K_ENTER, K_DOWN, K_ENTER}, ZV_SCR_REF_NEW},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        to_menu();
+        zv_sound_bank* bank = zv_audio_bank();
+        for (size_t i = 0; i + 1 < c.keys.size(); i++)
+            press(c.keys[i]);
+        int first = bank->sfx_voice;
+        press(c.keys.back());
+        ASSERT_EQ(zv_shell_get()->screen, c.screen);
+        int whistles = 0;
+        for (int v = first; v != bank->sfx_voice; v = (v + 1) % ZV_MUSIC_VOICE) {
+            const mixer_voice* voice = voice_get(v);
+            if (voice->active && voice->sample == &bank->sfx[ZV_SFX_WHISTLE]) {
+                whistles++;
+                EXPECT_EQ(voice->volume, (int32_t)(bank->sfx_volume * 0.45f * 65536.0f));
+            }
+        }
+        EXPECT_EQ(whistles, 1);
+        zv_shell_shutdown();
+        booted = 0;
+        TearDown();
+        SetUp();
+        frames_run = 0;
+    }
+}
 
 TEST_F(Sound, MainMenuPlaysAndNamesTheFirstTrackOfItsMood)
 {

@@ -14,6 +14,9 @@
 #include "engine/video/font.h"
 #include "game/career/ref_save.h"
 #include "game/career/referee.h"
+#include "game/shell/career_screens.h"
+#include "game/shell/options.h"
+#include "game/shell/pickers.h"
 #include "game/shell/ref_screens.h"
 #include "game/shell/trailer.h"
 #include "game/sim/match.h"
@@ -21,7 +24,10 @@
 
 namespace {
 
-enum : uint8_t { K_ENTER = 0x1C, K_F5 = 0x3F, K_F6 = 0x40, K_F12 = 0x58 };
+enum : uint8_t {
+    K_ESC = 0x01, K_ENTER = 0x1C, K_F5 = 0x3F, K_F6 = 0x40, K_F8 = 0x42, K_F12 = 0x58,
+    K_DOWN = 0x50
+};
 
 // 60 frames a second on the stepped clock (the PIT's 1,193,182 Hz).
 constexpr int64_t FRAME_TICKS = 19886;
@@ -173,6 +179,240 @@ TEST_F(Trailer, ShortTwoEndsOnAStraightRedCard)
     EXPECT_EQ(m->card_banner_kind, 2);
 }
 
+// What one frame of a short shows: the screen and the values the shown screen draws.
+struct Shown {
+    int step, screen;
+    std::string cue;
+    int atlas_category, atlas_cursor, atlas_scroll, atlas_league, atlas_sheet;
+    int squad_cursor, swap_source;
+    int slot_cursor, slot_save_mode, slot_return;
+    std::string slot_message;
+    int options_cursor, records_scroll, home_club;
+};
+
+// What a step does to the screen it shows: the value it steps (each beat adds the stride,
+// modulo the count) and how many beats the step's length holds at least.
+enum Watch { W_NONE, W_RANKINGS, W_SWEEP, W_LEAGUES, W_PICKERS, W_RECORDS, W_OPTIONS, W_SQUAD,
+             W_SLOTS };
+
+struct StepShows {
+    int step;
+    int screen;
+    Watch watch;
+    int stride;     // the rankings cursor's (W_RANKINGS, W_SWEEP) or the watched value's
+    int hop;        // the leagues' stride after a sweep's rankings
+    int min_beats;  // of the watched value (the rankings in a sweep)
+};
+
+struct ShortPlay {
+    const char* word;
+    std::vector<const char*> cues;  // every cue, in order
+    std::vector<StepShows> steps;
+};
+
+// The values a run of frames steps through, repeats collapsed.
+template <typename F> std::vector<int> stepped(const std::vector<Shown>& frames, F value)
+{
+    std::vector<int> out;
+    for (const Shown& s : frames)
+        if (out.empty() || out.back() != value(s))
+            out.push_back(value(s));
+    return out;
+}
+
+// Each value is the one before plus the stride, modulo the count (0: no modulo).
+static void expect_strides(const std::vector<int>& seen, int first, int stride, int count,
+                           size_t min_beats)
+{
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0], first);
+    EXPECT_GE(seen.size(), min_beats + 1);
+    for (size_t i = 1; i < seen.size(); i++) {
+        int want = seen[i - 1] + stride;
+        EXPECT_EQ(seen[i], count ? want % count : want) << "beat " << i;
+    }
+}
+
+struct TrailerSteps : Trailer {
+    std::vector<Shown> play(int last_step)
+    {
+        const zv_career_ui* u = zv_career_ui_get();
+        std::vector<Shown> frames;
+        for (int n = 0; n < 3600 && tr()->step < last_step; n++) {
+            run(1);
+            frames.push_back({tr()->step, zv_shell_get()->screen, tr()->cue, u->atlas_category,
+                              u->atlas_cursor, u->atlas_scroll, u->atlas_league, u->atlas_sheet,
+                              u->squad_cursor, u->swap_source, u->slot_cursor,
+                              u->slot_save_mode, u->slot_return, u->slot_message,
+                              zv_shell_get()->options_cursor, u->records_scroll,
+                              zv_picker_home()->club});
+        }
+        return frames;
+    }
+
+    // A rankings list stepping by the stride, scrolled to keep the cursor in its twelve rows.
+    static void expect_rankings(const std::vector<Shown>& frames, int stride, int min_beats)
+    {
+        for (const Shown& s : frames) {
+            EXPECT_EQ(s.atlas_category, 2);
+            EXPECT_EQ(s.atlas_scroll, s.atlas_cursor > 11 ? s.atlas_cursor - 11 : 0);
+            EXPECT_EQ(s.atlas_sheet, -1);
+        }
+        expect_strides(stepped(frames, [](const Shown& s) { return s.atlas_cursor; }), 0,
+                       stride, 0, (size_t)min_beats);
+    }
+
+    void expect_leagues(const std::vector<Shown>& frames, int hop)
+    {
+        for (const Shown& s : frames) {
+            EXPECT_EQ(s.atlas_category, 0);
+            EXPECT_EQ(s.atlas_cursor, 0);
+            EXPECT_EQ(s.atlas_scroll, 0);
+        }
+        expect_strides(stepped(frames, [](const Shown& s) { return s.atlas_league; }), 0, hop,
+                       zv_shell_world()->n_leagues, 2);
+    }
+
+    void expect_step(const StepShows& row, const std::vector<Shown>& frames)
+    {
+        SCOPED_TRACE("step " + std::to_string(row.step));
+        ASSERT_FALSE(frames.empty());
+        for (const Shown& s : frames)
+            EXPECT_EQ(s.screen, row.screen);
+        switch (row.watch) {
+        case W_RANKINGS: expect_rankings(frames, row.stride, row.min_beats); break;
+        case W_SWEEP: {
+            // The rankings first, then the leagues from the first one on.
+            size_t split = 0;
+            while (split < frames.size() && frames[split].atlas_category == 2)
+                split++;
+            ASSERT_LT(split, frames.size());
+            expect_rankings({frames.begin(), frames.begin() + (long)split}, row.stride,
+                            row.min_beats);
+            expect_leagues({frames.begin() + (long)split, frames.end()}, row.hop);
+            break;
+        }
+        case W_LEAGUES: expect_leagues(frames, row.stride); break;
+        case W_PICKERS:
+            expect_strides(stepped(frames, [](const Shown& s) { return s.home_club; }),
+                           tr()->home_club, row.stride, zv_shell_world()->n_clubs,
+                           (size_t)row.min_beats);
+            break;
+        case W_RECORDS:
+            expect_strides(stepped(frames, [](const Shown& s) { return s.records_scroll; }), 0,
+                           row.stride, 0, (size_t)row.min_beats);
+            break;
+        case W_OPTIONS: {
+            std::vector<int> want = {1, 2, 8};
+            EXPECT_EQ(stepped(frames, [](const Shown& s) { return s.options_cursor; }), want);
+            break;
+        }
+        case W_SQUAD:
+            for (const Shown& s : frames)
+                EXPECT_EQ(s.swap_source, -1);
+            expect_strides(stepped(frames, [](const Shown& s) { return s.squad_cursor; }), 0,
+                           row.stride, 20, (size_t)row.min_beats);
+            break;
+        case W_SLOTS:
+            for (const Shown& s : frames) {
+                EXPECT_EQ(s.slot_save_mode, 1);
+                EXPECT_EQ(s.slot_return, ZV_SCR_MAIN_MENU);
+                EXPECT_EQ(s.slot_message, "CHECKSUMMED LOCAL SAVES (CAR_0..3.SAV)");
+            }
+            expect_strides(stepped(frames, [](const Shown& s) { return s.slot_cursor; }), 0,
+                           row.stride, 3, (size_t)row.min_beats);
+            break;
+        default: break;
+        }
+    }
+
+    void expect_short(const ShortPlay& c)
+    {
+        SCOPED_TRACE(c.word);
+        boot_trailer({"-trailer", c.word});
+        std::string first = tr()->cue;
+        std::vector<Shown> frames = play(c.steps.back().step);
+        ASSERT_EQ(tr()->step, c.steps.back().step);
+        run(30);
+        std::vector<std::string> cues = {first};
+        for (const Shown& s : frames)
+            if (cues.back() != s.cue)
+                cues.push_back(s.cue);
+        EXPECT_EQ(cues, std::vector<std::string>(c.cues.begin(), c.cues.end()));
+        for (const StepShows& row : c.steps) {
+            std::vector<Shown> in_step;
+            for (const Shown& s : frames)
+                if (s.step == row.step)
+                    in_step.push_back(s);
+            expect_step(row, in_step);
+        }
+    }
+};
+
+// Each step of each short shows its screen, steps what that screen draws (the atlas's
+// rankings and leagues, the pickers, the records, the options, the squad and the manager's
+// save slots in save mode with their message) and gives every cue in order.
+TEST_F(TrailerSteps, EveryStepShowsWhatItsScreenDraws)
+{
+    const ShortPlay shorts[] = {
+        {"1",
+         {"S1 0:00 REF BUILDUP (DIVE)", "S1 0:05 STRIKER DOWN!", "S1 0:06 VAR MONITOR [V]",
+          "S1 0:07 SCRUB VAR <<", "S1 0:08 SCRUB TO IMPACT >>", "S1 0:08 [FREEZE] DIVE OR PEN?",
+          "S1 0:10 DECIDE: DIVE!", "S1 0:10 CARD: YELLOW", "S1 0:11 DIVER BOOKED!",
+          "S1 0:12 211 FIFA NATIONS", "S1 0:13 440 LEAGUES / 5,357 TEAMS",
+          "S1 0:14 50-YEAR CAREERS", "S1 0:16 END CARD (F8:RESTART)"},
+         {{0, ZV_SCR_MATCH, W_NONE, 0, 0, 0},
+          {1, ZV_SCR_MATCH, W_NONE, 0, 0, 0},
+          {2, ZV_SCR_MATCH, W_NONE, 0, 0, 0},
+          {3, ZV_SCR_MATCH, W_NONE, 0, 0, 0},
+          {4, ZV_SCR_MATCH, W_NONE, 0, 0, 0},
+          {5, ZV_SCR_MATCH, W_NONE, 0, 0, 0},
+          {6, ZV_SCR_MATCH, W_NONE, 0, 0, 0},
+          {7, ZV_SCR_MATCH, W_NONE, 0, 0, 0},
+          {8, ZV_SCR_MATCH, W_NONE, 0, 0, 0},
+          {9, ZV_SCR_ATLAS, W_SWEEP, 1, 19, 7},
+          {10, ZV_SCR_MGR_RECORDS, W_RECORDS, 2, 0, 14},
+          {11, ZV_SCR_MAIN_MENU, W_NONE, 0, 0, 0}}},
+        {"2",
+         {"S2 0:00 211 FIFA NATIONS", "S2 0:02 440 LEAGUES", "S2 0:03 5,357 TEAMS + WHISTLE",
+          "S2 0:05 50-YEAR CLUB CAREER", "S2 0:07 STEP ON PITCH AS REF",
+          "S2 0:08 LIVE MODE X -> FOUL!", "S2 0:09 RECKLESS TACKLE!",
+          "S2 0:10 CHECK VAR -> FREEZE", "S2 0:11 HAND OUT RED CARD!",
+          "S2 0:12 STRAIGHT RED CARD!", "S2 0:14 END CARD (F8:RESTART)"},
+         {{0, ZV_SCR_ATLAS, W_RANKINGS, 2, 0, 11},
+          {1, ZV_SCR_ATLAS, W_LEAGUES, 29, 0, 0},
+          {2, ZV_SCR_FRIENDLY_SETUP, W_PICKERS, 173, 0, 5},
+          {3, ZV_SCR_MGR_RECORDS, W_RECORDS, 2, 0, 17},
+          {4, ZV_SCR_REF_HUB, W_NONE, 0, 0, 0},
+          {5, ZV_SCR_MATCH, W_NONE, 0, 0, 0},
+          {6, ZV_SCR_MATCH, W_NONE, 0, 0, 0},
+          {7, ZV_SCR_MATCH, W_NONE, 0, 0, 0},
+          {8, ZV_SCR_MATCH, W_NONE, 0, 0, 0},
+          {9, ZV_SCR_MATCH, W_NONE, 0, 0, 0},
+          {10, ZV_SCR_MAIN_MENU, W_NONE, 0, 0, 0}}},
+        {"3",
+         {"S3 0:00 TESSARON BOOT", "S3 0:03 TESSARON: PLAIN C++, OWN 2.5D ENGINE",
+          "S3 0:05 MODE X 320x240 + SB16", "S3 0:09 SB16 AUDIO & DOS PAD",
+          "S3 0:10 107,140 PLAYERS DB", "S3 0:12 LOCAL SAVES", "S3 0:14 211 NATIONS / 440 LEAGUES",
+          "S3 0:17 END CARD (F8:RESTART)"},
+         {{0, ZV_SCR_SPLASH, W_NONE, 0, 0, 0},
+          {1, ZV_SCR_MAIN_MENU, W_NONE, 0, 0, 0},
+          {2, ZV_SCR_MATCH, W_NONE, 0, 0, 0},
+          {3, ZV_SCR_OPTIONS, W_OPTIONS, 0, 0, 0},
+          {4, ZV_SCR_SQUAD, W_SQUAD, 1, 0, 10},
+          {5, ZV_SCR_CAREER_SLOTS, W_SLOTS, 1, 0, 3},
+          {6, ZV_SCR_ATLAS, W_SWEEP, 2, 23, 6},
+          {7, ZV_SCR_MAIN_MENU, W_NONE, 0, 0, 0}}},
+    };
+    for (const ShortPlay& c : shorts) {
+        expect_short(c);
+        zv_shell_shutdown();
+        booted = 0;
+        TearDown();
+        SetUp();
+    }
+}
+
 // The cue line carries the whole cue, the end card's restart key included.
 TEST(TrailerCue, LineShowsTheWholeCue)
 {
@@ -230,6 +470,33 @@ TEST_F(Trailer, ManualControlCannotWriteASave)
     EXPECT_STREQ(tr()->cue, "S3 0:00 TESSARON BOOT");
     run(600);
     EXPECT_EQ(tr()->short_id, 3);
+    EXPECT_EQ(snapshot(), before);
+}
+
+// Restaging closes the leave dialog of either hub: back on a hub after F8, Down moves the
+// hub's own cursor.
+TEST_F(Trailer, RestagingClosesEitherHubsLeaveDialog)
+{
+    const struct { int hub; int32_t* cursor; } hubs[] = {
+        {ZV_SCR_CAREER_HUB, &zv_career_ui_get()->hub_cursor},
+        {ZV_SCR_REF_HUB, &zv_ref_ui_get()->hub_cursor},
+    };
+    boot_trailer({"-trailer", "2", "-manual"});
+    f = 2;
+    run_to(1);
+    for (const auto& h : hubs) {
+        SCOPED_TRACE(h.hub);
+        zv_shell_get()->screen = h.hub;
+        *h.cursor = 0;
+        press(K_ESC);
+        ASSERT_EQ(zv_shell_get()->screen, h.hub);
+        press(K_F8);
+        ASSERT_NE(zv_shell_get()->screen, h.hub);
+        zv_shell_get()->screen = h.hub;
+        press(K_DOWN);
+        EXPECT_EQ(*h.cursor, 1);
+        EXPECT_EQ(zv_shell_get()->screen, h.hub);
+    }
     EXPECT_EQ(snapshot(), before);
 }
 
