@@ -13,6 +13,7 @@
 #include "game/present/ui_images.h"
 #include "game/shell/career_screens.h"
 #include "game/shell/gamepad.h"
+#include "game/shell/name_entry.h"
 #include "game/shell/pickers.h"
 #include "game/shell/setup.h"
 #include "game/shell/shell.h"
@@ -178,7 +179,7 @@ void zv_career_new_input()
         zv_sfx_tick();
     }
     if (u->create_row == 0) {
-        if (zv_input_name(u->manager_name))
+        if (zv_name_entry(u->manager_name))
             zv_sfx_tick();
         if (zv_input_enter())
             new_start();

@@ -10,6 +10,7 @@
 #include "game/present/toolkit.h"
 #include "game/present/ui_images.h"
 #include "game/shell/gamepad.h"
+#include "game/shell/name_entry.h"
 #include "game/shell/ref_screens.h"
 #include "game/shell/setup.h"
 #include "game/shell/shell.h"
@@ -145,7 +146,7 @@ void zv_ref_new_input()
     if (kbd_key_pressed(MENU_SCAN_RIGHT) || zv_input_stick(0, 1))
         edit_row(+1);
     if (ref_ui.create_row == 0) {
-        if (zv_input_name(ref_ui.name))
+        if (zv_name_entry(ref_ui.name))
             zv_sfx_tick();
         if (zv_input_enter()) {
             start_career();
