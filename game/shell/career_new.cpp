@@ -43,9 +43,7 @@ void zv_career_creation_enter(int saves_found)
 void zv_cycle_manager_preset(int step)
 {
     zv_career_ui* u = zv_career_ui_get();
-    u->manager_preset = ((u->manager_preset + step) % 8 + 8) % 8;
-    snprintf(u->manager_name, sizeof u->manager_name, "%.19s",
-             zv_manager_presets[u->manager_preset]);
+    zv_name_preset_step(&u->manager_preset, step, zv_manager_presets, u->manager_name);
 }
 
 // A club a new manager may not take is replaced by the league's weakest.
@@ -179,9 +177,7 @@ void zv_career_new_input()
         zv_sfx_tick();
     }
     if (u->create_row == 0) {
-        if (zv_name_entry(u->manager_name))
-            zv_sfx_tick();
-        if (zv_input_enter())
+        if (zv_name_row_input(u->manager_name))
             new_start();
     } else {
         static const struct {
@@ -270,8 +266,7 @@ void zv_ui_draw_career_new(uint8_t* buffer, const zv_world* world, const zv_team
             gfx_fill_rect(buffer, 12, y - 8, 226, y + 8, 81);
         gfx_text5(buffer, 16, y - 7, new_labels[r], selected ? 121 : 88);
         if (r == 0) {
-            int blink = selected && ((int)(ui_time * 5.0f) & 1);
-            snprintf(value, sizeof value, "%s%s", name, blink ? "_" : "");
+            zv_name_with_cursor(value, sizeof value, name, selected, ui_time);
             snprintf(text, sizeof text, "[ %.18s ]", value);
         } else {
             new_value(value, sizeof value, world, picker, r, minutes);

@@ -1,9 +1,13 @@
-// name_entry.cpp -- typing a name on the creation screens, one key a frame.
+// name_entry.cpp -- the name row of the creation screens: typing one key a frame, the
+// presets and the blinking cursor.
 #include "game/shell/name_entry.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/input/kbd.h"
+#include "game/audio/sfx.h"
+#include "game/shell/gamepad.h"
 
 const zv_name_key zv_name_scancodes[38] = {
     {0x1E, 'A'}, {0x30, 'B'}, {0x2E, 'C'}, {0x20, 'D'}, {0x12, 'E'}, {0x21, 'F'}, {0x22, 'G'},
@@ -36,4 +40,24 @@ int zv_name_entry(char name[20])
         return 1;
     }
     return 0;
+}
+
+int zv_name_row_input(char name[20])
+{
+    if (zv_name_entry(name))
+        zv_sfx_tick();
+    return zv_input_enter();
+}
+
+void zv_name_preset_step(int32_t* preset, int step, const char* const presets[8],
+                         char name[20])
+{
+    *preset = ((*preset + step) % 8 + 8) % 8;
+    snprintf(name, 20, "%.19s", presets[*preset]);
+}
+
+void zv_name_with_cursor(char* out, int size, const char* name, int selected, float ui_time)
+{
+    int blink = selected && ((int)(ui_time * 5.0f) & 1);
+    snprintf(out, size, "%s%s", name, blink ? "_" : "");
 }

@@ -53,8 +53,7 @@ const char* zv_ref_preset_name(int index)
 
 void zv_cycle_referee_preset(int step)
 {
-    ref_ui.preset = (((ref_ui.preset + step) % 8) + 8) % 8;
-    copy_name(ref_presets[ref_ui.preset]);
+    zv_name_preset_step(&ref_ui.preset, step, ref_presets, ref_ui.name);
 }
 
 void zv_ref_menu_enter(int saves_found)
@@ -146,9 +145,7 @@ void zv_ref_new_input()
     if (kbd_key_pressed(MENU_SCAN_RIGHT) || zv_input_stick(0, 1))
         edit_row(+1);
     if (ref_ui.create_row == 0) {
-        if (zv_name_entry(ref_ui.name))
-            zv_sfx_tick();
-        if (zv_input_enter()) {
+        if (zv_name_row_input(ref_ui.name)) {
             start_career();
             return;
         }
@@ -236,9 +233,10 @@ void zv_ui_draw_ref_new(uint8_t* buffer, const zv_world* world, int confed, int 
     for (int i = 0; i < 3; i++)
         if (i == row)
             gfx_fill_rect(buffer, 22, bar_y[i], 298, bar_y[i] + 24, 81);
-    int blink = ((int)(ui_time * 5.0f)) & 1;
     gfx_text5(buffer, 28, 55, "REFEREE NAME (TYPE OR L/R PRESET)", row == 0 ? 121 : 88);
-    snprintf(line, sizeof line, "[ %s%s ]", name ? name : "", row == 0 && blink ? "_" : "");
+    char typed[24];
+    zv_name_with_cursor(typed, sizeof typed, name ? name : "", row == 0, ui_time);
+    snprintf(line, sizeof line, "[ %s ]", typed);
     gfx_text8(buffer, 28, 65, line, 255);
     gfx_text5(buffer, 28, 85, "HOME CONFEDERATION (STARTS AT 100 PTS)", row == 1 ? 121 : 88);
     const zv_confed* c = zv_world_confed(world, confed);
