@@ -275,23 +275,13 @@ static void hub_bar(uint8_t* buffer, int y, const char* label, int value, int co
     gfx_text5(buffer, 264, y, text, text_colour);
 }
 
-static const char* hub_cup_round(int round)
-{
-    switch (round) {
-    case 0: return "ROUND OF 16";
-    case 1: return "QUARTERFINAL";
-    case 2: return "SEMIFINAL";
-    default: return "CUP FINAL";
-    }
-}
-
 static void hub_fixture(uint8_t* buffer, const zv_world* world, const zv_career* c)
 {
     char text[96];
     zv_ui_panel(buffer, 154, 33, 314, 117, 88, 71);
     if (c->next_is_cup) {
         snprintf(text, sizeof text, "%.18s (%s)", zv_cont_cup_name(c->confed),
-                 hub_cup_round(c->cup_round));
+                 zv_cont_cup_round_name(c->cup_round));
         gfx_text5(buffer, 160, 38, text, 121);
     } else {
         snprintf(text, sizeof text, "RD %d/%d (%s)  %.3s %02d", c->rounds_played + 1,
