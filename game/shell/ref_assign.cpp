@@ -45,11 +45,7 @@ void zv_ref_assign_input()
             s->referee_match = 1;
             s->manager_match = 0;
             zv_ref_setup_match(c, zv_shell_world(), ui->assign_cursor, m);
-            zv_setup_copy_options(m);
-            s->paused = 0;
-            s->sub_open = 0;
-            s->last_hgl_slot = -1;
-            s->screen = ZV_SCR_MATCH;
+            zv_setup_enter_match(m);
             return;
         }
     }

@@ -155,6 +155,16 @@ void zv_setup_copy_options(zv_match* m)
     m->opt_momentum = o->momentum_bar;
 }
 
+void zv_setup_enter_match(zv_match* m)
+{
+    zv_shell* s = zv_shell_get();
+    zv_setup_copy_options(m);
+    s->paused = 0;
+    s->sub_open = 0;
+    s->last_hgl_slot = -1;
+    s->screen = ZV_SCR_MATCH;
+}
+
 void zv_start_friendly_match()
 {
     zv_shell* s = zv_shell_get();
@@ -170,11 +180,7 @@ void zv_start_friendly_match()
         m->competition_level = s->setup_extra_time ? 3 : 1;
     else if (s->setup_extra_time)
         m->competition_level = 1;
-    zv_setup_copy_options(m);
-    s->paused = 0;
-    s->sub_open = 0;
-    s->last_hgl_slot = -1;
-    s->screen = ZV_SCR_MATCH;
+    zv_setup_enter_match(m);
 }
 
 void zv_start_quick_referee_match()
@@ -188,11 +194,7 @@ void zv_start_quick_referee_match()
     zv_sim_init_referee(m, zv_shell_world(), home->club, away->club, home->confed, 2, 0.85f,
                         s->setup_minutes);
     zv_sim_set_conditions(m, setup_state.weather, setup_state.hour, 0);
-    zv_setup_copy_options(m);
-    s->paused = 0;
-    s->sub_open = 0;
-    s->last_hgl_slot = -1;
-    s->screen = ZV_SCR_MATCH;
+    zv_setup_enter_match(m);
 }
 
 // ---------------------------------------------------------------------------
