@@ -256,9 +256,7 @@ void zv_ui_draw_career_new(uint8_t* buffer, const zv_world* world, const zv_team
     } else {
         gfx_text8(buffer, 56, 14, "HUMBLE TRAINER CAREER", 121);
     }
-    gfx_fill_rect(buffer, 8, 44, 312, 189, 227);
-    gfx_draw_frame(buffer, 8, 44, 312, 189, 117);
-    gfx_draw_frame(buffer, 9, 45, 311, 188, 88);
+    gfx_panel(buffer, 8, 44, 312, 189, 227, 117, 88);
     for (int r = 0; r < 7; r++) {
         int y = 56 + 19 * r;
         int selected = r == row;
@@ -276,9 +274,7 @@ void zv_ui_draw_career_new(uint8_t* buffer, const zv_world* world, const zv_team
     }
     const zv_club* club = zv_world_club(world, picker->club);
     if (club) {
-        gfx_fill_rect(buffer, 232, 50, 306, 182, 71);
-        gfx_draw_frame(buffer, 232, 50, 306, 182, 255);
-        gfx_draw_frame(buffer, 233, 51, 305, 181, 81);
+        gfx_panel(buffer, 232, 50, 306, 182, 71, 255, 81);
         zv_ui_draw_crest(buffer, 262, 58, picker->club, club->home_kit[0], club->home_kit[1],
                          club->home_kit[2]);
         gfx_text8(buffer, 256, 78, club->abbr, 121);
@@ -293,9 +289,7 @@ void zv_ui_draw_career_new(uint8_t* buffer, const zv_world* world, const zv_team
         gfx_text5(buffer, 240, 156, "TRAINER", 125);
         gfx_text5(buffer, 240, 169, zv_formation_name(club->formation), 88);
     }
-    gfx_fill_rect(buffer, 8, 192, 312, 214, 0);
-    gfx_draw_frame(buffer, 8, 192, 312, 214, 88);
-    gfx_draw_frame(buffer, 9, 193, 311, 213, 233);
+    gfx_panel(buffer, 8, 192, 312, 214, 0, 88, 233);
     if (row == 0)
         gfx_text5(buffer, 14, 200, "TYPE NAME (A-Z / BKSP) OR L/R PRESET!", 121);
     else if (saves_found)

@@ -248,9 +248,7 @@ void zv_career_eleven_fitness(const zv_world* world, const zv_career* career, in
 
 void zv_ui_leave_career_dialog(uint8_t* buffer, int cursor)
 {
-    gfx_fill_rect(buffer, 46, 68, 274, 166, 0);
-    gfx_draw_frame(buffer, 46, 68, 274, 166, 121);
-    gfx_draw_frame(buffer, 47, 69, 273, 165, 143);
+    gfx_panel(buffer, 46, 68, 274, 166, 0, 121, 143);
     gfx_text8(buffer, 76, 78, "LEAVE CAREER OFFICE?", 121);
     gfx_text5(buffer, 64, 92, "UNSAVED PROGRESS MAY BE LOST!", 148);
     for (int i = 0; i < 3; i++) {

@@ -178,9 +178,7 @@ void zv_ui_draw_ref_hub(uint8_t* buffer, const zv_world* world, const zv_ref_car
     snprintf(line, sizeof line, "T1:%d/320  T1+2:%d/440", best, best + second);
     gfx_text5(buffer, 162, 154, line, 88);
 
-    gfx_fill_rect(buffer, 6, 174, 314, 212, 0);
-    gfx_draw_frame(buffer, 6, 174, 314, 212, 117);
-    gfx_draw_frame(buffer, 7, 175, 313, 211, 233);
+    gfx_panel(buffer, 6, 174, 314, 212, 0, 117, 233);
     if (c->status_line[0]) {
         snprintf(line, sizeof line, "%.63s", c->status_line);
         gfx_text5(buffer, 12, 181, line, 121);

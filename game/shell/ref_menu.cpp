@@ -248,9 +248,7 @@ void zv_ui_draw_ref_new(uint8_t* buffer, const zv_world* world, int confed, int 
     gfx_text5(buffer, 28, 144, "SEPARATE POINTS FOR ALL 6 CONTINENTS:", 121);
     gfx_text5(buffer, 28, 155, "UEFA, CONMEBOL, CONCACAF, CAF, AFC, OFC", 125);
     gfx_text5(buffer, 28, 166, "REACH 320+ PTS & 220+ TOP-2 AVG FOR FIFA!", 50);
-    gfx_fill_rect(buffer, 16, 186, 304, 212, 0);
-    gfx_draw_frame(buffer, 16, 186, 304, 212, 88);
-    gfx_draw_frame(buffer, 17, 187, 303, 211, 233);
+    gfx_panel(buffer, 16, 186, 304, 212, 0, 88, 233);
     if (row == 0)
         gfx_text5(buffer, 24, 195, "TYPE YOUR NAME (A-Z/BKSP) OR L/R PRESET!", 121);
     else if (saves_found)

@@ -272,9 +272,7 @@ void zv_ui_squad_sheet(uint8_t* buffer, const zv_world* world, int club_index)
     const zv_club* club = zv_world_club(world, club_index);
     if (!buffer || !club)
         return;
-    gfx_fill_rect(buffer, 12, 8, 308, 230, 0);
-    gfx_draw_frame(buffer, 12, 8, 308, 230, 121);
-    gfx_draw_frame(buffer, 13, 9, 307, 229, 88);
+    gfx_panel(buffer, 12, 8, 308, 230, 0, 121, 88);
     zv_ui_draw_crest(buffer, 18, 14, club_index, club->home_kit[0], club->home_kit[1],
                      club->home_kit[2]);
     char text[96];
@@ -317,9 +315,7 @@ void zv_ui_draw_match_setup(uint8_t* buffer, const zv_world* world, const zv_tea
                             active_side == 0, row, referee);
     zv_ui_team_picker_panel(buffer, world, away, 164, 314, referee ? "AWAY (CPU)" : "AWAY (P2)",
                             active_side == 1, row, referee);
-    gfx_fill_rect(buffer, 6, 191, 314, 214, 0);
-    gfx_draw_frame(buffer, 6, 191, 314, 214, 88);
-    gfx_draw_frame(buffer, 7, 192, 313, 213, 233);
+    gfx_panel(buffer, 6, 191, 314, 214, 0, 88, 233);
     char text[96];
     if (referee)
         snprintf(text, sizeof text, "T:%dM(FULL) G:%-5s K:%02d:00 I:SQD R:RND", minutes,

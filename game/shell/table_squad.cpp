@@ -173,9 +173,7 @@ void zv_ui_draw_league_table(uint8_t* buffer, const zv_world* world, const zv_ca
     snprintf(text, sizeof text, "T%d %.16s RD %d/%d", league ? league->tier : 1,
              league ? league->name : "---", c->rounds_played, c->rounds_total);
     gfx_text8(buffer, 8, 6, text, 121);
-    gfx_fill_rect(buffer, 6, 24, 314, 214, 227);
-    gfx_draw_frame(buffer, 6, 24, 314, 214, 88);
-    gfx_draw_frame(buffer, 7, 25, 313, 213, 71);
+    gfx_panel(buffer, 6, 24, 314, 214, 227, 88, 71);
     gfx_text5(buffer, 12, 30, "#  CLUB              P  W  D  L  GD PTS", 88);
     gfx_line(buffer, 10, 38, 310, 38, 240);
     int size = c->table_size < 0 ? 0 : c->table_size > 32 ? 32 : c->table_size;
