@@ -3,6 +3,7 @@
 #include "game/shell/gamepad.h"
 
 #include "engine/input/kbd.h"
+#include "game/audio/sfx.h"
 #include "platform/pc/pc.h"
 
 static zv_gamepad gamepad_sticks[2];
@@ -119,4 +120,35 @@ int zv_input_confirm()
 int zv_input_enter()
 {
     return kbd_key_pressed(0x1C) || (gamepad_sticks[0].present && gamepad_sticks[0].fire_pressed);
+}
+
+static void gamepad_row_step(int32_t* cursor, int n, int step)
+{
+    *cursor = (*cursor + (step < 0 ? n - 1 : 1)) % n;
+    zv_sfx_tick();
+}
+
+int zv_input_rows(int32_t* cursor, int n)
+{
+    int moved = 0;
+    if (zv_input_up()) {
+        gamepad_row_step(cursor, n, -1);
+        moved = 1;
+    }
+    if (zv_input_down()) {
+        gamepad_row_step(cursor, n, 1);
+        moved = 1;
+    }
+    return moved;
+}
+
+int zv_input_rows_one(int32_t* cursor, int n)
+{
+    if (zv_input_up())
+        gamepad_row_step(cursor, n, -1);
+    else if (zv_input_down())
+        gamepad_row_step(cursor, n, 1);
+    else
+        return 0;
+    return 1;
 }

@@ -37,3 +37,9 @@ int zv_input_confirm();
 int zv_input_enter();
 // Joystick 1 on the frame it was pushed towards dir (-1 or +1) on axis 0 (x) or 1 (y).
 int zv_input_stick(int axis, int dir);
+
+// A cursor over n wrapping rows moved by menu up and menu down, each move with the tick; 1
+// when it moved. zv_input_rows tests both keys (up and down together cancel out);
+// zv_input_rows_one takes up before down.
+int zv_input_rows(int32_t* cursor, int n);
+int zv_input_rows_one(int32_t* cursor, int n);

@@ -120,13 +120,7 @@ static void hub_leave_input()
 {
     zv_career_ui* u = &career_ui;
     zv_shell* s = zv_shell_get();
-    if (zv_input_up()) {
-        u->leave_cursor = (u->leave_cursor + 2) % 3;
-        zv_sfx_tick();
-    } else if (zv_input_down()) {
-        u->leave_cursor = (u->leave_cursor + 1) % 3;
-        zv_sfx_tick();
-    }
+    zv_input_rows_one(&u->leave_cursor, 3);
     if (kbd_key_pressed(HUB_ESC))
         u->leave_open = 0;
     if (!zv_input_confirm())
@@ -152,15 +146,10 @@ void zv_career_hub_input()
         hub_leave_input();
         return;
     }
-    if (kbd_key_pressed(HUB_W)) {
+    if (kbd_key_pressed(HUB_W))
         zv_open_atlas(ZV_SCR_CAREER_HUB, c->confed, c->league);
-    } else if (zv_input_up()) {
-        u->hub_cursor = (u->hub_cursor + 7) % 8;
-        zv_sfx_tick();
-    } else if (zv_input_down()) {
-        u->hub_cursor = (u->hub_cursor + 1) % 8;
-        zv_sfx_tick();
-    }
+    else
+        zv_input_rows_one(&u->hub_cursor, 8);
     if (kbd_key_pressed(HUB_C))
         zv_open_calendar(0, ZV_SCR_CAREER_HUB);
     if (kbd_key_pressed(HUB_H)) {

@@ -44,15 +44,8 @@ void zv_market_input()
         u->market_cursor = 0;
         zv_sfx_tick();
     }
-    if (n > 0) {
-        if (zv_input_up()) {
-            u->market_cursor = (u->market_cursor + n - 1) % n;
-            zv_sfx_tick();
-        } else if (zv_input_down()) {
-            u->market_cursor = (u->market_cursor + 1) % n;
-            zv_sfx_tick();
-        }
-    }
+    if (n > 0)
+        zv_input_rows_one(&u->market_cursor, n);
     if (zv_input_left()) {
         u->market_slot = (u->market_slot + 19) % 20;
         zv_sfx_tick();

@@ -24,14 +24,7 @@ static void open_atlas(const zv_ref_career* c) { zv_open_atlas(ZV_SCR_REF_HUB, c
 
 static void leave_dialog_input(zv_shell* s)
 {
-    if (zv_input_up()) {
-        s->leave_cursor = (s->leave_cursor + 2) % 3;
-        zv_sfx_tick();
-    }
-    if (zv_input_down()) {
-        s->leave_cursor = (s->leave_cursor + 1) % 3;
-        zv_sfx_tick();
-    }
+    zv_input_rows(&s->leave_cursor, 3);
     if (kbd_key_pressed(HUB_SCAN_ESC)) {
         s->leave_open = 0;
         return;
@@ -61,14 +54,7 @@ void zv_ref_hub_input()
         open_atlas(c);
         return;
     }
-    if (zv_input_up()) {
-        ui->hub_cursor = (ui->hub_cursor + 5) % 6;
-        zv_sfx_tick();
-    }
-    if (zv_input_down()) {
-        ui->hub_cursor = (ui->hub_cursor + 1) % 6;
-        zv_sfx_tick();
-    }
+    zv_input_rows(&ui->hub_cursor, 6);
     if (kbd_key_pressed(HUB_SCAN_C)) {
         zv_open_calendar(1, ZV_SCR_REF_HUB);
         return;

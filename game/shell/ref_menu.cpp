@@ -77,14 +77,7 @@ void zv_ref_slots_open(int save_mode, int slot, int return_screen)
 void zv_ref_menu_input()
 {
     zv_shell* s = zv_shell_get();
-    if (zv_input_up()) {
-        ref_ui.menu_cursor = (ref_ui.menu_cursor + 3) % 4;
-        zv_sfx_tick();
-    }
-    if (zv_input_down()) {
-        ref_ui.menu_cursor = (ref_ui.menu_cursor + 1) % 4;
-        zv_sfx_tick();
-    }
+    zv_input_rows(&ref_ui.menu_cursor, 4);
     if (zv_input_confirm()) {
         switch (ref_ui.menu_cursor) {
         case 0:

@@ -87,14 +87,7 @@ void zv_setup_input(int referee)
         picker = st->active_side == 0 ? zv_picker_home() : zv_picker_away();
         zv_sfx_tick();
     }
-    if (zv_input_up()) {
-        st->row = (st->row + rows - 1) % rows;
-        zv_sfx_tick();
-    }
-    if (zv_input_down()) {
-        st->row = (st->row + 1) % rows;
-        zv_sfx_tick();
-    }
+    zv_input_rows(&st->row, rows);
     const int steps[4] = {-1, +1, -10, +10};
     const int keys[4] = {zv_input_left(), zv_input_right(), kbd_key_pressed(SCAN_PGUP),
                          kbd_key_pressed(SCAN_PGDN)};

@@ -45,15 +45,8 @@ void zv_league_table_input()
 static void squad_pane_input(zv_career_ui* u, zv_career* c, zv_world* w)
 {
     zv_shell* s = zv_shell_get();
-    if (zv_input_up()) {
-        u->squad_cursor = (u->squad_cursor + 19) % 20;
+    if (zv_input_rows_one(&u->squad_cursor, 20))
         u->sell_armed = 0;
-        zv_sfx_tick();
-    } else if (zv_input_down()) {
-        u->squad_cursor = (u->squad_cursor + 1) % 20;
-        u->sell_armed = 0;
-        zv_sfx_tick();
-    }
     if (zv_input_right()) {
         u->squad_cursor = u->squad_cursor < 11 ? 11 : u->squad_cursor < 16 ? 16 : 0;
         u->sell_armed = 0;
@@ -112,13 +105,7 @@ static void squad_pane_input(zv_career_ui* u, zv_career* c, zv_world* w)
 static void academy_pane_input(zv_career_ui* u, zv_career* c, zv_world* w)
 {
     int n = c->prospect_count > 0 ? c->prospect_count : 1;
-    if (zv_input_up()) {
-        u->prospect_cursor = (u->prospect_cursor + n - 1) % n;
-        zv_sfx_tick();
-    } else if (zv_input_down()) {
-        u->prospect_cursor = (u->prospect_cursor + 1) % n;
-        zv_sfx_tick();
-    }
+    zv_input_rows_one(&u->prospect_cursor, n);
     if (zv_input_left()) {
         u->academy_slot = (u->academy_slot + 19) % 20;
         zv_sfx_tick();

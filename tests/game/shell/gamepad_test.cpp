@@ -1,10 +1,14 @@
 // Game-port joysticks through the virtual port: absent sticks, detection of the centre, the
 // dead zone and its scaling, counts that mark an axis absent, fire and direction edges, the
-// menu keys that merge joystick 1 with the keyboard.
+// menu keys that merge joystick 1 with the keyboard, and the wrapping row cursors they move.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/input/kbd.h"
 #include "game/shell/gamepad.h"
 #include "platform/pc/gameport.h"
+#include "platform/pc/kbc.h"
 #include "platform/pc/pc.h"
 
 namespace {
@@ -143,6 +147,41 @@ TEST_F(Gamepad, JoystickTwoNeverDrivesTheMenus)
     EXPECT_EQ(zv_gamepad_get(1)->dir_x, -1);
     EXPECT_EQ(zv_gamepad_get(1)->fire_pressed, 1);
     EXPECT_FALSE(zv_input_up() || zv_input_left() || zv_input_confirm());
+}
+
+// One frame with the given keys gone down, a cursor over five rows moved both ways.
+TEST(MenuRows, WrapAndWhichKeyActsWhenUpAndDownGoDownTogether)
+{
+    struct {
+        const char* what;
+        int32_t start;
+        std::vector<uint8_t> keys;
+        int32_t both, both_moved, one, one_moved;
+    } cases[] = {
+        {"up from the first row wraps to the last", 0, {0x48}, 4, 1, 4, 1},
+        {"down from the last row wraps to the first", 4, {0x50}, 0, 1, 0, 1},
+        {"W and S step like the arrows", 2, {0x11}, 1, 1, 1, 1},
+        {"up and down together: both act, or up alone", 2, {0x48, 0x50}, 2, 1, 1, 1},
+        {"no key", 3, {}, 3, 0, 3, 0},
+    };
+    for (const auto& c : cases) {
+        for (int one = 0; one < 2; one++) {
+            gameport_set_stick(0, nullptr);
+            gameport_set_stick(1, nullptr);
+            pc_reset();
+            zv_gamepad_detect();
+            kbd_install();
+            for (uint8_t k : c.keys)
+                kbc_feed(k);
+            pc_service_interrupts();
+            kbd_update();
+            int32_t cursor = c.start;
+            int moved = one ? zv_input_rows_one(&cursor, 5) : zv_input_rows(&cursor, 5);
+            EXPECT_EQ(cursor, one ? c.one : c.both) << c.what << (one ? " (one)" : "");
+            EXPECT_EQ(moved, one ? c.one_moved : c.both_moved) << c.what;
+            kbd_remove();
+        }
+    }
 }
 
 } // namespace
