@@ -142,13 +142,23 @@ int zv_input_rows(int32_t* cursor, int n)
     return moved;
 }
 
-int zv_input_rows_one(int32_t* cursor, int n)
+static int gamepad_step_first(int32_t* cursor, int n, int back, int forward)
 {
-    if (zv_input_up())
+    if (back)
         gamepad_row_step(cursor, n, -1);
-    else if (zv_input_down())
+    else if (forward)
         gamepad_row_step(cursor, n, 1);
     else
         return 0;
     return 1;
+}
+
+int zv_input_rows_one(int32_t* cursor, int n)
+{
+    return gamepad_step_first(cursor, n, zv_input_up(), zv_input_down());
+}
+
+int zv_input_columns_one(int32_t* cursor, int n)
+{
+    return gamepad_step_first(cursor, n, zv_input_left(), zv_input_right());
 }

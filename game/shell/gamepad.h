@@ -43,3 +43,5 @@ int zv_input_stick(int axis, int dir);
 // zv_input_rows_one takes up before down.
 int zv_input_rows(int32_t* cursor, int n);
 int zv_input_rows_one(int32_t* cursor, int n);
+// The same with menu left and right, left before right.
+int zv_input_columns_one(int32_t* cursor, int n);

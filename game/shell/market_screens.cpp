@@ -46,13 +46,7 @@ void zv_market_input()
     }
     if (n > 0)
         zv_input_rows_one(&u->market_cursor, n);
-    if (zv_input_left()) {
-        u->market_slot = (u->market_slot + 19) % 20;
-        zv_sfx_tick();
-    } else if (zv_input_right()) {
-        u->market_slot = (u->market_slot + 1) % 20;
-        zv_sfx_tick();
-    }
+    zv_input_columns_one(&u->market_slot, 20);
     if (n > 0 && zv_input_confirm()) {
         int pos = u->market_cursor < n ? u->market_cursor : n - 1;
         if (zv_market_sign(c, zv_shell_world(), list[pos], u->market_slot))

@@ -106,13 +106,7 @@ static void academy_pane_input(zv_career_ui* u, zv_career* c, zv_world* w)
 {
     int n = c->prospect_count > 0 ? c->prospect_count : 1;
     zv_input_rows_one(&u->prospect_cursor, n);
-    if (zv_input_left()) {
-        u->academy_slot = (u->academy_slot + 19) % 20;
-        zv_sfx_tick();
-    } else if (zv_input_right()) {
-        u->academy_slot = (u->academy_slot + 1) % 20;
-        zv_sfx_tick();
-    }
+    zv_input_columns_one(&u->academy_slot, 20);
     if (kbd_key_pressed(TS_S)) {
         if (zv_youth_scout(c, w, 1)) {
             u->prospect_cursor = 0;

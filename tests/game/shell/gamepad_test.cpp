@@ -182,6 +182,25 @@ TEST(MenuRows, WrapAndWhichKeyActsWhenUpAndDownGoDownTogether)
             kbd_remove();
         }
     }
+    // Left and right: left first, wrapping over the twenty squad slots.
+    const struct {
+        int32_t start;
+        std::vector<uint8_t> keys;
+        int32_t want;
+    } columns[] = {{0, {0x4B}, 19}, {19, {0x4D}, 0}, {5, {0x4D, 0x4B}, 4}, {5, {}, 5}};
+    for (const auto& c : columns) {
+        pc_reset();
+        zv_gamepad_detect();
+        kbd_install();
+        for (uint8_t k : c.keys)
+            kbc_feed(k);
+        pc_service_interrupts();
+        kbd_update();
+        int32_t cursor = c.start;
+        EXPECT_EQ(zv_input_columns_one(&cursor, 20), c.want != c.start);
+        EXPECT_EQ(cursor, c.want) << c.start;
+        kbd_remove();
+    }
 }
 
 } // namespace
