@@ -149,6 +149,20 @@ TEST_F(Gamepad, JoystickTwoNeverDrivesTheMenus)
     EXPECT_FALSE(zv_input_up() || zv_input_left() || zv_input_confirm());
 }
 
+// A frame with no joystick in which the given keys went down; kbd_remove ends it.
+void keys_down_without_sticks(const std::vector<uint8_t>& keys)
+{
+    gameport_set_stick(0, nullptr);
+    gameport_set_stick(1, nullptr);
+    pc_reset();
+    zv_gamepad_detect();
+    kbd_install();
+    for (uint8_t k : keys)
+        kbc_feed(k);
+    pc_service_interrupts();
+    kbd_update();
+}
+
 // One frame with the given keys gone down, a cursor over five rows moved both ways.
 TEST(MenuRows, WrapAndWhichKeyActsWhenUpAndDownGoDownTogether)
 {
@@ -166,15 +180,7 @@ TEST(MenuRows, WrapAndWhichKeyActsWhenUpAndDownGoDownTogether)
     };
     for (const auto& c : cases) {
         for (int one = 0; one < 2; one++) {
-            gameport_set_stick(0, nullptr);
-            gameport_set_stick(1, nullptr);
-            pc_reset();
-            zv_gamepad_detect();
-            kbd_install();
-            for (uint8_t k : c.keys)
-                kbc_feed(k);
-            pc_service_interrupts();
-            kbd_update();
+            keys_down_without_sticks(c.keys);
             int32_t cursor = c.start;
             int moved = one ? zv_input_rows_one(&cursor, 5) : zv_input_rows(&cursor, 5);
             EXPECT_EQ(cursor, one ? c.one : c.both) << c.what << (one ? " (one)" : "");
@@ -189,13 +195,7 @@ TEST(MenuRows, WrapAndWhichKeyActsWhenUpAndDownGoDownTogether)
         int32_t want;
     } columns[] = {{0, {0x4B}, 19}, {19, {0x4D}, 0}, {5, {0x4D, 0x4B}, 4}, {5, {}, 5}};
     for (const auto& c : columns) {
-        pc_reset();
-        zv_gamepad_detect();
-        kbd_install();
-        for (uint8_t k : c.keys)
-            kbc_feed(k);
-        pc_service_interrupts();
-        kbd_update();
+        keys_down_without_sticks(c.keys);
         int32_t cursor = c.start;
         EXPECT_EQ(zv_input_columns_one(&cursor, 20), c.want != c.start);
         EXPECT_EQ(cursor, c.want) << c.start;
