@@ -352,3 +352,13 @@ const char* zv_cont_cup_name(int confed)
         return "WORLD CLUB CUP";
     }
 }
+
+const char* zv_cont_cup_round_name(int round)
+{
+    switch (round) {
+    case 0: return "ROUND OF 16";
+    case 1: return "QUARTERFINAL";
+    case 2: return "SEMIFINAL";
+    default: return "CUP FINAL";
+    }
+}

@@ -28,3 +28,6 @@ int zv_league_table_build(const zv_career* c, const zv_world* w, int league, zv_
 int zv_cont_cup_field(const zv_career* c, const zv_world* w, int confed, int32_t* out,
                       int32_t* round, int max_entries);
 const char* zv_cont_cup_name(int confed);
+// A cup round as the screens name it: 0 the round of 16, then the quarter and semi-finals;
+// any later round is the final.
+const char* zv_cont_cup_round_name(int round);

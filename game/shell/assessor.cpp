@@ -114,9 +114,7 @@ void zv_ui_draw_assessor_report(uint8_t* buffer, const zv_world* world, const zv
         snprintf(line, sizeof line, "REFEREE POINTS DELTA: %+d PTS", m->ref_points_change);
     gfx_text5(buffer, 14, 71, line, m->ref_points_change < 0 ? 143 : 121);
 
-    gfx_fill_rect(buffer, 8, 96, 312, 214, 0);
-    gfx_draw_frame(buffer, 8, 96, 312, 214, 88);
-    gfx_draw_frame(buffer, 9, 97, 311, 213, 71);
+    gfx_panel(buffer, 8, 96, 312, 214, 0, 88, 71);
     gfx_text5(buffer, 14, 102, "KEY DECISIONS REVEALED (UP/DN SCROLL):", 88);
     int count = logged(m);
     if (count == 0) {

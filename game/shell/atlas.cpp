@@ -177,16 +177,6 @@ void zv_atlas_input()
     }
 }
 
-static const char* at_round(int round)
-{
-    switch (round) {
-    case 0: return "ROUND OF 16";
-    case 1: return "QUARTERFINAL";
-    case 2: return "SEMIFINAL";
-    default: return "CUP FINAL";
-    }
-}
-
 static void at_list_arrows(uint8_t* buffer, int scroll, int n, int top)
 {
     if (scroll > 0)
@@ -244,7 +234,8 @@ static void at_cups(uint8_t* buffer, const zv_world* w, const zv_career* c, int 
     int32_t clubs[16];
     int32_t round = 0;
     int n = zv_cont_cup_field(c, w, confed, clubs, &round, 16);
-    snprintf(text, sizeof text, "< %s >  (%s)", zv_cont_cup_name(confed), at_round(round));
+    snprintf(text, sizeof text, "< %s >  (%s)", zv_cont_cup_name(confed),
+             zv_cont_cup_round_name(round));
     gfx_text5(buffer, 12, 45, text, 121);
     gfx_line(buffer, 10, 55, 310, 55, 240);
     if (n <= 1)

@@ -13,6 +13,7 @@
 #include "game/present/ui_images.h"
 #include "game/shell/career_screens.h"
 #include "game/shell/gamepad.h"
+#include "game/shell/name_entry.h"
 #include "game/shell/pickers.h"
 #include "game/shell/setup.h"
 #include "game/shell/shell.h"
@@ -42,9 +43,7 @@ void zv_career_creation_enter(int saves_found)
 void zv_cycle_manager_preset(int step)
 {
     zv_career_ui* u = zv_career_ui_get();
-    u->manager_preset = ((u->manager_preset + step) % 8 + 8) % 8;
-    snprintf(u->manager_name, sizeof u->manager_name, "%.19s",
-             zv_manager_presets[u->manager_preset]);
+    zv_name_preset_step(&u->manager_preset, step, zv_manager_presets, u->manager_name);
 }
 
 // A club a new manager may not take is replaced by the league's weakest.
@@ -178,9 +177,7 @@ void zv_career_new_input()
         zv_sfx_tick();
     }
     if (u->create_row == 0) {
-        if (zv_input_name(u->manager_name))
-            zv_sfx_tick();
-        if (zv_input_enter())
+        if (zv_name_row_input(u->manager_name))
             new_start();
     } else {
         static const struct {
@@ -259,9 +256,7 @@ void zv_ui_draw_career_new(uint8_t* buffer, const zv_world* world, const zv_team
     } else {
         gfx_text8(buffer, 56, 14, "HUMBLE TRAINER CAREER", 121);
     }
-    gfx_fill_rect(buffer, 8, 44, 312, 189, 227);
-    gfx_draw_frame(buffer, 8, 44, 312, 189, 117);
-    gfx_draw_frame(buffer, 9, 45, 311, 188, 88);
+    gfx_panel(buffer, 8, 44, 312, 189, 227, 117, 88);
     for (int r = 0; r < 7; r++) {
         int y = 56 + 19 * r;
         int selected = r == row;
@@ -269,8 +264,7 @@ void zv_ui_draw_career_new(uint8_t* buffer, const zv_world* world, const zv_team
             gfx_fill_rect(buffer, 12, y - 8, 226, y + 8, 81);
         gfx_text5(buffer, 16, y - 7, new_labels[r], selected ? 121 : 88);
         if (r == 0) {
-            int blink = selected && ((int)(ui_time * 5.0f) & 1);
-            snprintf(value, sizeof value, "%s%s", name, blink ? "_" : "");
+            zv_name_with_cursor(value, sizeof value, name, selected, ui_time);
             snprintf(text, sizeof text, "[ %.18s ]", value);
         } else {
             new_value(value, sizeof value, world, picker, r, minutes);
@@ -280,9 +274,7 @@ void zv_ui_draw_career_new(uint8_t* buffer, const zv_world* world, const zv_team
     }
     const zv_club* club = zv_world_club(world, picker->club);
     if (club) {
-        gfx_fill_rect(buffer, 232, 50, 306, 182, 71);
-        gfx_draw_frame(buffer, 232, 50, 306, 182, 255);
-        gfx_draw_frame(buffer, 233, 51, 305, 181, 81);
+        gfx_panel(buffer, 232, 50, 306, 182, 71, 255, 81);
         zv_ui_draw_crest(buffer, 262, 58, picker->club, club->home_kit[0], club->home_kit[1],
                          club->home_kit[2]);
         gfx_text8(buffer, 256, 78, club->abbr, 121);
@@ -297,9 +289,7 @@ void zv_ui_draw_career_new(uint8_t* buffer, const zv_world* world, const zv_team
         gfx_text5(buffer, 240, 156, "TRAINER", 125);
         gfx_text5(buffer, 240, 169, zv_formation_name(club->formation), 88);
     }
-    gfx_fill_rect(buffer, 8, 192, 312, 214, 0);
-    gfx_draw_frame(buffer, 8, 192, 312, 214, 88);
-    gfx_draw_frame(buffer, 9, 193, 311, 213, 233);
+    gfx_panel(buffer, 8, 192, 312, 214, 0, 88, 233);
     if (row == 0)
         gfx_text5(buffer, 14, 200, "TYPE NAME (A-Z / BKSP) OR L/R PRESET!", 121);
     else if (saves_found)

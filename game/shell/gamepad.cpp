@@ -1,11 +1,9 @@
 // gamepad.cpp -- game-port joysticks read through port 0x201: one-shot axis timers counted by
-// reads, a dead zone scaled by the centre count, fire and direction edges; the menu keys and
-// the typed name.
+// reads, a dead zone scaled by the centre count, fire and direction edges; the menu keys.
 #include "game/shell/gamepad.h"
 
-#include <cstring>
-
 #include "engine/input/kbd.h"
+#include "game/audio/sfx.h"
 #include "platform/pc/pc.h"
 
 static zv_gamepad gamepad_sticks[2];
@@ -13,13 +11,6 @@ static zv_gamepad gamepad_sticks[2];
 static const uint16_t GAMEPAD_PORT = 0x201;
 static const int GAMEPAD_MAX_READS = 1024;
 static const float GAMEPAD_DEAD_ZONE = 0.28f;
-
-// The typing keys in the order they are tried, and what each one types.
-static const uint8_t gamepad_name_keys[38] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x39, 0x0C};
-static const char gamepad_name_chars[39] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -";
 
 // Counts reads with each axis bit set until both bits clear; the loop is bounded so a port
 // that never clears costs at most 1024 reads.
@@ -131,25 +122,43 @@ int zv_input_enter()
     return kbd_key_pressed(0x1C) || (gamepad_sticks[0].present && gamepad_sticks[0].fire_pressed);
 }
 
-int zv_input_name(char name[20])
+static void gamepad_row_step(int32_t* cursor, int n, int step)
 {
-    int n = (int)strnlen(name, 19);
-    if (kbd_key_pressed(0x0E)) {
-        if (n == 0)
-            return 0;
-        name[n - 1] = 0;
-        return 1;
+    *cursor = (*cursor + (step < 0 ? n - 1 : 1)) % n;
+    zv_sfx_tick();
+}
+
+int zv_input_rows(int32_t* cursor, int n)
+{
+    int moved = 0;
+    if (zv_input_up()) {
+        gamepad_row_step(cursor, n, -1);
+        moved = 1;
     }
-    if (n >= 19)
+    if (zv_input_down()) {
+        gamepad_row_step(cursor, n, 1);
+        moved = 1;
+    }
+    return moved;
+}
+
+static int gamepad_step_first(int32_t* cursor, int n, int back, int forward)
+{
+    if (back)
+        gamepad_row_step(cursor, n, -1);
+    else if (forward)
+        gamepad_row_step(cursor, n, 1);
+    else
         return 0;
-    for (int i = 0; i < 38; i++) {
-        if (!kbd_key_pressed(gamepad_name_keys[i]))
-            continue;
-        if (n == 0 && gamepad_name_chars[i] == ' ')
-            continue;
-        name[n] = gamepad_name_chars[i];
-        name[n + 1] = 0;
-        return 1;
-    }
-    return 0;
+    return 1;
+}
+
+int zv_input_rows_one(int32_t* cursor, int n)
+{
+    return gamepad_step_first(cursor, n, zv_input_up(), zv_input_down());
+}
+
+int zv_input_columns_one(int32_t* cursor, int n)
+{
+    return gamepad_step_first(cursor, n, zv_input_left(), zv_input_right());
 }

@@ -1,5 +1,5 @@
 // gamepad.h -- the two game-port joysticks at 0x201 (detection, per-frame poll with dead zone
-// and edges), the five menu keys that merge the keyboard with joystick 1, and name typing.
+// and edges) and the five menu keys that merge the keyboard with joystick 1.
 #pragma once
 #include <cstdint>
 
@@ -38,7 +38,10 @@ int zv_input_enter();
 // Joystick 1 on the frame it was pushed towards dir (-1 or +1) on axis 0 (x) or 1 (y).
 int zv_input_stick(int axis, int dir);
 
-// Typing into a name of at most 19 characters: backspace removes the last one, else the
-// first pressed of A-Z, 0-9, space and '-' (in that order) is added, a leading space never.
-// One change a frame; 1 when the name changed.
-int zv_input_name(char name[20]);
+// A cursor over n wrapping rows moved by menu up and menu down, each move with the tick; 1
+// when it moved. zv_input_rows tests both keys (up and down together cancel out);
+// zv_input_rows_one takes up before down.
+int zv_input_rows(int32_t* cursor, int n);
+int zv_input_rows_one(int32_t* cursor, int n);
+// The same with menu left and right, left before right.
+int zv_input_columns_one(int32_t* cursor, int n);

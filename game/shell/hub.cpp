@@ -119,13 +119,7 @@ static void hub_start_match()
 static void hub_leave_input()
 {
     zv_shell* s = zv_shell_get();
-    if (zv_input_up()) {
-        s->leave_cursor = (s->leave_cursor + 2) % 3;
-        zv_sfx_tick();
-    } else if (zv_input_down()) {
-        s->leave_cursor = (s->leave_cursor + 1) % 3;
-        zv_sfx_tick();
-    }
+    zv_input_rows_one(&s->leave_cursor, 3);
     if (kbd_key_pressed(HUB_ESC))
         s->leave_open = 0;
     if (!zv_input_confirm())
@@ -151,15 +145,10 @@ void zv_career_hub_input()
         hub_leave_input();
         return;
     }
-    if (kbd_key_pressed(HUB_W)) {
+    if (kbd_key_pressed(HUB_W))
         zv_open_atlas(ZV_SCR_CAREER_HUB, c->confed, c->league);
-    } else if (zv_input_up()) {
-        u->hub_cursor = (u->hub_cursor + 7) % 8;
-        zv_sfx_tick();
-    } else if (zv_input_down()) {
-        u->hub_cursor = (u->hub_cursor + 1) % 8;
-        zv_sfx_tick();
-    }
+    else
+        zv_input_rows_one(&u->hub_cursor, 8);
     if (kbd_key_pressed(HUB_C))
         zv_open_calendar(0, ZV_SCR_CAREER_HUB);
     if (kbd_key_pressed(HUB_H)) {
@@ -247,9 +236,7 @@ void zv_career_eleven_fitness(const zv_world* world, const zv_career* career, in
 
 void zv_ui_leave_career_dialog(uint8_t* buffer, int cursor)
 {
-    gfx_fill_rect(buffer, 46, 68, 274, 166, 0);
-    gfx_draw_frame(buffer, 46, 68, 274, 166, 121);
-    gfx_draw_frame(buffer, 47, 69, 273, 165, 143);
+    gfx_panel(buffer, 46, 68, 274, 166, 0, 121, 143);
     gfx_text8(buffer, 76, 78, "LEAVE CAREER OFFICE?", 121);
     gfx_text5(buffer, 64, 92, "UNSAVED PROGRESS MAY BE LOST!", 148);
     for (int i = 0; i < 3; i++) {
@@ -274,23 +261,13 @@ static void hub_bar(uint8_t* buffer, int y, const char* label, int value, int co
     gfx_text5(buffer, 264, y, text, text_colour);
 }
 
-static const char* hub_cup_round(int round)
-{
-    switch (round) {
-    case 0: return "ROUND OF 16";
-    case 1: return "QUARTERFINAL";
-    case 2: return "SEMIFINAL";
-    default: return "CUP FINAL";
-    }
-}
-
 static void hub_fixture(uint8_t* buffer, const zv_world* world, const zv_career* c)
 {
     char text[96];
     zv_ui_panel(buffer, 154, 33, 314, 117, 88, 71);
     if (c->next_is_cup) {
         snprintf(text, sizeof text, "%.18s (%s)", zv_cont_cup_name(c->confed),
-                 hub_cup_round(c->cup_round));
+                 zv_cont_cup_round_name(c->cup_round));
         gfx_text5(buffer, 160, 38, text, 121);
     } else {
         snprintf(text, sizeof text, "RD %d/%d (%s)  %.3s %02d", c->rounds_played + 1,

@@ -44,22 +44,9 @@ void zv_market_input()
         u->market_cursor = 0;
         zv_sfx_tick();
     }
-    if (n > 0) {
-        if (zv_input_up()) {
-            u->market_cursor = (u->market_cursor + n - 1) % n;
-            zv_sfx_tick();
-        } else if (zv_input_down()) {
-            u->market_cursor = (u->market_cursor + 1) % n;
-            zv_sfx_tick();
-        }
-    }
-    if (zv_input_left()) {
-        u->market_slot = (u->market_slot + 19) % 20;
-        zv_sfx_tick();
-    } else if (zv_input_right()) {
-        u->market_slot = (u->market_slot + 1) % 20;
-        zv_sfx_tick();
-    }
+    if (n > 0)
+        zv_input_rows_one(&u->market_cursor, n);
+    zv_input_columns_one(&u->market_slot, 20);
     if (n > 0 && zv_input_confirm()) {
         int pos = u->market_cursor < n ? u->market_cursor : n - 1;
         if (zv_market_sign(c, zv_shell_world(), list[pos], u->market_slot))
@@ -113,9 +100,7 @@ void zv_ui_draw_market(uint8_t* buffer, const zv_world* world, const zv_career* 
     gfx_fill_rect(buffer, 0, 0, 319, 20, 0);
     snprintf(text, sizeof text, "MARKET [F:%s] (%d)  $%dK", market_filters[filter], n, c->budget);
     gfx_text5(buffer, 8, 6, text, 121);
-    gfx_fill_rect(buffer, 4, 22, 316, 174, 227);
-    gfx_draw_frame(buffer, 4, 22, 316, 174, 50);
-    gfx_draw_frame(buffer, 5, 23, 315, 173, 71);
+    gfx_panel(buffer, 4, 22, 316, 174, 227, 50, 71);
     gfx_text5(buffer, 8, 28, "RL NAME         CLB AG PA SH SP FI   FEE", 88);
     if (n == 0)
         gfx_text5(buffer, 56, 94, "NO PLAYERS MATCH ROLE FILTER (PRESS F)", 247);
@@ -140,9 +125,7 @@ void zv_ui_draw_market(uint8_t* buffer, const zv_world* world, const zv_career* 
             gfx_text5(buffer, 254, y, text, colour);
         }
     }
-    gfx_fill_rect(buffer, 4, 178, 316, 214, 0);
-    gfx_draw_frame(buffer, 4, 178, 316, 214, 117);
-    gfx_draw_frame(buffer, 5, 179, 315, 213, 233);
+    gfx_panel(buffer, 4, 178, 316, 214, 0, 117, 233);
     const zv_club* own = zv_world_club(world, c->club);
     if (own && slot >= 0 && slot <= 19) {
         const zv_player* r = &own->players[slot];
@@ -178,9 +161,7 @@ void zv_ui_draw_job_offers(uint8_t* buffer, const zv_world* world, const zv_care
     snprintf(text, sizeof text, "JOB OFFERS (%s REP:%d)", zv_career_manager_title(c->reputation),
              c->reputation);
     gfx_text5(buffer, 8, 6, text, 121);
-    gfx_fill_rect(buffer, 6, 24, 314, 212, 227);
-    gfx_draw_frame(buffer, 6, 24, 314, 212, 117);
-    gfx_draw_frame(buffer, 7, 25, 313, 211, 88);
+    gfx_panel(buffer, 6, 24, 314, 212, 227, 117, 88);
     gfx_text5(buffer, 10, 31, "REG CLUB            LEAGUE       OVR BUDGET", 88);
     int count = c->offer_count < 0 ? 0 : c->offer_count > 8 ? 8 : c->offer_count;
     for (int i = 0; i < count; i++) {

@@ -46,13 +46,7 @@ void zv_press_room_input()
         }
         return;
     }
-    if (zv_input_up()) {
-        p->highlighted = (p->highlighted + 2) % 3;
-        zv_sfx_tick();
-    } else if (zv_input_down()) {
-        p->highlighted = (p->highlighted + 1) % 3;
-        zv_sfx_tick();
-    }
+    zv_input_rows_one(&p->highlighted, 3);
     if (p->highlighted < 0 || p->highlighted > 2)
         p->highlighted = 0;
     int answer = -1;

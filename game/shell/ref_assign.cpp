@@ -32,24 +32,13 @@ void zv_ref_assign_input()
     if (count > 0) {
         if (ui->assign_cursor < 0 || ui->assign_cursor >= count)
             ui->assign_cursor = 0;
-        if (zv_input_up()) {
-            ui->assign_cursor = (ui->assign_cursor + count - 1) % count;
-            zv_sfx_tick();
-        }
-        if (zv_input_down()) {
-            ui->assign_cursor = (ui->assign_cursor + 1) % count;
-            zv_sfx_tick();
-        }
+        zv_input_rows(&ui->assign_cursor, count);
         if (zv_input_confirm()) {
             zv_match* m = zv_shell_match();
             s->referee_match = 1;
             s->manager_match = 0;
             zv_ref_setup_match(c, zv_shell_world(), ui->assign_cursor, m);
-            zv_setup_copy_options(m);
-            s->paused = 0;
-            s->sub_open = 0;
-            s->last_hgl_slot = -1;
-            s->screen = ZV_SCR_MATCH;
+            zv_setup_enter_match(m);
             return;
         }
     }

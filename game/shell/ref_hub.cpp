@@ -24,14 +24,7 @@ static void open_atlas(const zv_ref_career* c) { zv_open_atlas(ZV_SCR_REF_HUB, c
 
 static void leave_dialog_input(zv_shell* s)
 {
-    if (zv_input_up()) {
-        s->leave_cursor = (s->leave_cursor + 2) % 3;
-        zv_sfx_tick();
-    }
-    if (zv_input_down()) {
-        s->leave_cursor = (s->leave_cursor + 1) % 3;
-        zv_sfx_tick();
-    }
+    zv_input_rows(&s->leave_cursor, 3);
     if (kbd_key_pressed(HUB_SCAN_ESC)) {
         s->leave_open = 0;
         return;
@@ -61,14 +54,7 @@ void zv_ref_hub_input()
         open_atlas(c);
         return;
     }
-    if (zv_input_up()) {
-        ui->hub_cursor = (ui->hub_cursor + 5) % 6;
-        zv_sfx_tick();
-    }
-    if (zv_input_down()) {
-        ui->hub_cursor = (ui->hub_cursor + 1) % 6;
-        zv_sfx_tick();
-    }
+    zv_input_rows(&ui->hub_cursor, 6);
     if (kbd_key_pressed(HUB_SCAN_C)) {
         zv_open_calendar(1, ZV_SCR_REF_HUB);
         return;
@@ -178,9 +164,7 @@ void zv_ui_draw_ref_hub(uint8_t* buffer, const zv_world* world, const zv_ref_car
     snprintf(line, sizeof line, "T1:%d/320  T1+2:%d/440", best, best + second);
     gfx_text5(buffer, 162, 154, line, 88);
 
-    gfx_fill_rect(buffer, 6, 174, 314, 212, 0);
-    gfx_draw_frame(buffer, 6, 174, 314, 212, 117);
-    gfx_draw_frame(buffer, 7, 175, 313, 211, 233);
+    gfx_panel(buffer, 6, 174, 314, 212, 0, 117, 233);
     if (c->status_line[0]) {
         snprintf(line, sizeof line, "%.63s", c->status_line);
         gfx_text5(buffer, 12, 181, line, 121);

@@ -10,6 +10,7 @@
 #include "game/present/toolkit.h"
 #include "game/present/ui_images.h"
 #include "game/shell/gamepad.h"
+#include "game/shell/name_entry.h"
 #include "game/shell/ref_screens.h"
 #include "game/shell/setup.h"
 #include "game/shell/shell.h"
@@ -52,8 +53,7 @@ const char* zv_ref_preset_name(int index)
 
 void zv_cycle_referee_preset(int step)
 {
-    ref_ui.preset = (((ref_ui.preset + step) % 8) + 8) % 8;
-    copy_name(ref_presets[ref_ui.preset]);
+    zv_name_preset_step(&ref_ui.preset, step, ref_presets, ref_ui.name);
 }
 
 void zv_ref_menu_enter(int saves_found)
@@ -77,14 +77,7 @@ void zv_ref_slots_open(int save_mode, int slot, int return_screen)
 void zv_ref_menu_input()
 {
     zv_shell* s = zv_shell_get();
-    if (zv_input_up()) {
-        ref_ui.menu_cursor = (ref_ui.menu_cursor + 3) % 4;
-        zv_sfx_tick();
-    }
-    if (zv_input_down()) {
-        ref_ui.menu_cursor = (ref_ui.menu_cursor + 1) % 4;
-        zv_sfx_tick();
-    }
+    zv_input_rows(&ref_ui.menu_cursor, 4);
     if (zv_input_confirm()) {
         switch (ref_ui.menu_cursor) {
         case 0: zv_setup_open_referee(); break;
@@ -142,9 +135,7 @@ void zv_ref_new_input()
     if (kbd_key_pressed(MENU_SCAN_RIGHT) || zv_input_stick(0, 1))
         edit_row(+1);
     if (ref_ui.create_row == 0) {
-        if (zv_input_name(ref_ui.name))
-            zv_sfx_tick();
-        if (zv_input_enter()) {
+        if (zv_name_row_input(ref_ui.name)) {
             start_career();
             return;
         }
@@ -232,9 +223,10 @@ void zv_ui_draw_ref_new(uint8_t* buffer, const zv_world* world, int confed, int 
     for (int i = 0; i < 3; i++)
         if (i == row)
             gfx_fill_rect(buffer, 22, bar_y[i], 298, bar_y[i] + 24, 81);
-    int blink = ((int)(ui_time * 5.0f)) & 1;
     gfx_text5(buffer, 28, 55, "REFEREE NAME (TYPE OR L/R PRESET)", row == 0 ? 121 : 88);
-    snprintf(line, sizeof line, "[ %s%s ]", name ? name : "", row == 0 && blink ? "_" : "");
+    char typed[24];
+    zv_name_with_cursor(typed, sizeof typed, name ? name : "", row == 0, ui_time);
+    snprintf(line, sizeof line, "[ %s ]", typed);
     gfx_text8(buffer, 28, 65, line, 255);
     gfx_text5(buffer, 28, 85, "HOME CONFEDERATION (STARTS AT 100 PTS)", row == 1 ? 121 : 88);
     const zv_confed* c = zv_world_confed(world, confed);
@@ -246,9 +238,7 @@ void zv_ui_draw_ref_new(uint8_t* buffer, const zv_world* world, int confed, int 
     gfx_text5(buffer, 28, 144, "SEPARATE POINTS FOR ALL 6 CONTINENTS:", 121);
     gfx_text5(buffer, 28, 155, "UEFA, CONMEBOL, CONCACAF, CAF, AFC, OFC", 125);
     gfx_text5(buffer, 28, 166, "REACH 320+ PTS & 220+ TOP-2 AVG FOR FIFA!", 50);
-    gfx_fill_rect(buffer, 16, 186, 304, 212, 0);
-    gfx_draw_frame(buffer, 16, 186, 304, 212, 88);
-    gfx_draw_frame(buffer, 17, 187, 303, 211, 233);
+    gfx_panel(buffer, 16, 186, 304, 212, 0, 88, 233);
     if (row == 0)
         gfx_text5(buffer, 24, 195, "TYPE YOUR NAME (A-Z/BKSP) OR L/R PRESET!", 121);
     else if (saves_found)

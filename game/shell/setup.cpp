@@ -87,14 +87,7 @@ void zv_setup_input(int referee)
         picker = st->active_side == 0 ? zv_picker_home() : zv_picker_away();
         zv_sfx_tick();
     }
-    if (zv_input_up()) {
-        st->row = (st->row + rows - 1) % rows;
-        zv_sfx_tick();
-    }
-    if (zv_input_down()) {
-        st->row = (st->row + 1) % rows;
-        zv_sfx_tick();
-    }
+    zv_input_rows(&st->row, rows);
     const int steps[4] = {-1, +1, -10, +10};
     const int keys[4] = {zv_input_left(), zv_input_right(), kbd_key_pressed(SCAN_PGUP),
                          kbd_key_pressed(SCAN_PGDN)};
@@ -155,6 +148,16 @@ void zv_setup_copy_options(zv_match* m)
     m->opt_momentum = o->momentum_bar;
 }
 
+void zv_setup_enter_match(zv_match* m)
+{
+    zv_shell* s = zv_shell_get();
+    zv_setup_copy_options(m);
+    s->paused = 0;
+    s->sub_open = 0;
+    s->last_hgl_slot = -1;
+    s->screen = ZV_SCR_MATCH;
+}
+
 void zv_start_friendly_match()
 {
     zv_shell* s = zv_shell_get();
@@ -170,11 +173,7 @@ void zv_start_friendly_match()
         m->competition_level = s->setup_extra_time ? 3 : 1;
     else if (s->setup_extra_time)
         m->competition_level = 1;
-    zv_setup_copy_options(m);
-    s->paused = 0;
-    s->sub_open = 0;
-    s->last_hgl_slot = -1;
-    s->screen = ZV_SCR_MATCH;
+    zv_setup_enter_match(m);
 }
 
 void zv_start_quick_referee_match()
@@ -188,11 +187,7 @@ void zv_start_quick_referee_match()
     zv_sim_init_referee(m, zv_shell_world(), home->club, away->club, home->confed, 2, 0.85f,
                         s->setup_minutes);
     zv_sim_set_conditions(m, setup_state.weather, setup_state.hour, 0);
-    zv_setup_copy_options(m);
-    s->paused = 0;
-    s->sub_open = 0;
-    s->last_hgl_slot = -1;
-    s->screen = ZV_SCR_MATCH;
+    zv_setup_enter_match(m);
 }
 
 // ---------------------------------------------------------------------------
@@ -270,9 +265,7 @@ void zv_ui_squad_sheet(uint8_t* buffer, const zv_world* world, int club_index)
     const zv_club* club = zv_world_club(world, club_index);
     if (!buffer || !club)
         return;
-    gfx_fill_rect(buffer, 12, 8, 308, 230, 0);
-    gfx_draw_frame(buffer, 12, 8, 308, 230, 121);
-    gfx_draw_frame(buffer, 13, 9, 307, 229, 88);
+    gfx_panel(buffer, 12, 8, 308, 230, 0, 121, 88);
     zv_ui_draw_crest(buffer, 18, 14, club_index, club->home_kit[0], club->home_kit[1],
                      club->home_kit[2]);
     char text[96];
@@ -315,9 +308,7 @@ void zv_ui_draw_match_setup(uint8_t* buffer, const zv_world* world, const zv_tea
                             active_side == 0, row, referee);
     zv_ui_team_picker_panel(buffer, world, away, 164, 314, referee ? "AWAY (CPU)" : "AWAY (P2)",
                             active_side == 1, row, referee);
-    gfx_fill_rect(buffer, 6, 191, 314, 214, 0);
-    gfx_draw_frame(buffer, 6, 191, 314, 214, 88);
-    gfx_draw_frame(buffer, 7, 192, 313, 213, 233);
+    gfx_panel(buffer, 6, 191, 314, 214, 0, 88, 233);
     char text[96];
     if (referee)
         snprintf(text, sizeof text, "T:%dM(FULL) G:%-5s K:%02d:00 I:SQD R:RND", minutes,

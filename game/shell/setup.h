@@ -35,6 +35,9 @@ void zv_setup_input(int referee);
 
 // The options' goal-replay, radar and momentum switches copied into a match being started.
 void zv_setup_copy_options(zv_match* m);
+// A match just set up goes on screen: the options copied in, unpaused, no substitutions
+// screen and no highlight slot saved yet.
+void zv_setup_enter_match(zv_match* m);
 
 void zv_start_friendly_match();
 void zv_start_quick_referee_match();

@@ -56,16 +56,8 @@ void zv_subs_screen_input()
     }
     if (st->step == 1) {
         int n = team->bench_count > 0 ? team->bench_count : 5;
-        if (zv_input_up()) {
-            st->bench_cursor = (st->bench_cursor + n - 1) % n;
+        if (zv_input_rows(&st->bench_cursor, n))
             set_status("");
-            zv_sfx_tick();
-        }
-        if (zv_input_down()) {
-            st->bench_cursor = (st->bench_cursor + 1) % n;
-            set_status("");
-            zv_sfx_tick();
-        }
         if (zv_input_confirm()) {
             int r = zv_sim_request_sub(m, st->side, st->pitch_cursor, st->bench_cursor);
             if (r == 1) {
@@ -86,16 +78,8 @@ void zv_subs_screen_input()
         }
         return;
     }
-    if (zv_input_up()) {
-        st->pitch_cursor = (st->pitch_cursor + 10) % 11;
+    if (zv_input_rows(&st->pitch_cursor, 11))
         set_status("");
-        zv_sfx_tick();
-    }
-    if (zv_input_down()) {
-        st->pitch_cursor = (st->pitch_cursor + 1) % 11;
-        set_status("");
-        zv_sfx_tick();
-    }
     if (zv_input_confirm()) {
         int cursor = st->pitch_cursor >= 0 && st->pitch_cursor <= 10 ? st->pitch_cursor : 1;
         const zv_match_player* p = &team->players[cursor];

@@ -45,15 +45,8 @@ void zv_league_table_input()
 static void squad_pane_input(zv_career_ui* u, zv_career* c, zv_world* w)
 {
     zv_shell* s = zv_shell_get();
-    if (zv_input_up()) {
-        u->squad_cursor = (u->squad_cursor + 19) % 20;
+    if (zv_input_rows_one(&u->squad_cursor, 20))
         u->sell_armed = 0;
-        zv_sfx_tick();
-    } else if (zv_input_down()) {
-        u->squad_cursor = (u->squad_cursor + 1) % 20;
-        u->sell_armed = 0;
-        zv_sfx_tick();
-    }
     if (zv_input_right()) {
         u->squad_cursor = u->squad_cursor < 11 ? 11 : u->squad_cursor < 16 ? 16 : 0;
         u->sell_armed = 0;
@@ -112,20 +105,8 @@ static void squad_pane_input(zv_career_ui* u, zv_career* c, zv_world* w)
 static void academy_pane_input(zv_career_ui* u, zv_career* c, zv_world* w)
 {
     int n = c->prospect_count > 0 ? c->prospect_count : 1;
-    if (zv_input_up()) {
-        u->prospect_cursor = (u->prospect_cursor + n - 1) % n;
-        zv_sfx_tick();
-    } else if (zv_input_down()) {
-        u->prospect_cursor = (u->prospect_cursor + 1) % n;
-        zv_sfx_tick();
-    }
-    if (zv_input_left()) {
-        u->academy_slot = (u->academy_slot + 19) % 20;
-        zv_sfx_tick();
-    } else if (zv_input_right()) {
-        u->academy_slot = (u->academy_slot + 1) % 20;
-        zv_sfx_tick();
-    }
+    zv_input_rows_one(&u->prospect_cursor, n);
+    zv_input_columns_one(&u->academy_slot, 20);
     if (kbd_key_pressed(TS_S)) {
         if (zv_youth_scout(c, w, 1)) {
             u->prospect_cursor = 0;
@@ -173,9 +154,7 @@ void zv_ui_draw_league_table(uint8_t* buffer, const zv_world* world, const zv_ca
     snprintf(text, sizeof text, "T%d %.16s RD %d/%d", league ? league->tier : 1,
              league ? league->name : "---", c->rounds_played, c->rounds_total);
     gfx_text8(buffer, 8, 6, text, 121);
-    gfx_fill_rect(buffer, 6, 24, 314, 214, 227);
-    gfx_draw_frame(buffer, 6, 24, 314, 214, 88);
-    gfx_draw_frame(buffer, 7, 25, 313, 213, 71);
+    gfx_panel(buffer, 6, 24, 314, 214, 227, 88, 71);
     gfx_text5(buffer, 12, 30, "#  CLUB              P  W  D  L  GD PTS", 88);
     gfx_line(buffer, 10, 38, 310, 38, 240);
     int size = c->table_size < 0 ? 0 : c->table_size > 32 ? 32 : c->table_size;

@@ -68,8 +68,8 @@ TEST_F(NewCareer, ClubOutsideTheWorldRunsAtClubZeroFromTheSameState)
 
 TEST_F(NewCareer, BudgetFollowsTheClubsWealth)
 {
-    const int cases[][2] = {{0, 1200},     {4799, 1200},  {4800, 1200},  {20000, 5000},
-                            {32003, 8000}, {32004, 8000}, {50000, 8000}};
+    const int cases[][2] = {{0, 1200},     {4799, 1200},  {4800, 1200},  {18112, 4528},
+                            {20000, 5000}, {32003, 8000}, {32004, 8000}, {50000, 8000}};
     for (const auto& k : cases) {
         w.clubs[a].wealth = k[0];
         zv_career_new(&c, &w, a, 0, 5, "X");

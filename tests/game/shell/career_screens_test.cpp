@@ -293,6 +293,43 @@ TEST_F(Career, SquadGroupJumpsSaleNeedsTwoPressesAndSwapCanBeCancelled)
     EXPECT_EQ(sh()->screen, ZV_SCR_CAREER_HUB);
 }
 
+// A humble start on the shipped world: the creation card shows the club's wealth, the career
+// gets a quarter of it to spend, and the market asks each listed player's value (18 x the
+// square of his skill sum), which for every one of them is more than that budget.
+TEST_F(Career, HumbleStartShowsTheWealthAndSpendsAQuarterOfItOnTheMarket)
+{
+    to_creation();
+    const zv_club* club = zv_world_club(w(), zv_picker_career()->club);
+    ASSERT_NE(club, nullptr);
+    EXPECT_EQ(club->wealth, 18112);
+    expect_text(frame(), 240, 108, "$18112K", 50);
+    press(K_ENTER);
+    ASSERT_EQ(sh()->screen, ZV_SCR_CAREER_HUB);
+    EXPECT_EQ(car()->budget, 4528);
+    ui()->hub_cursor = 5;
+    press(K_ENTER);
+    ASSERT_EQ(sh()->screen, ZV_SCR_TRANSFERS);
+    expect_text(frame(), 8, 6, "MARKET [F:ALL] (24)  $4528K", 121);
+    ASSERT_EQ(car()->market_count, 24);
+    int cheapest = 1 << 30;
+    for (int i = 0; i < car()->market_count; i++) {
+        const zv_transfer_entry& e = car()->market[i];
+        int sum = 0;
+        for (uint8_t k : e.player.skills)
+            sum += k;
+        EXPECT_EQ(e.price, 18 * sum * sum) << i;
+        cheapest = e.price < cheapest ? e.price : cheapest;
+    }
+    EXPECT_GT(cheapest, car()->budget);
+    // Out of reach: the cursor's row is drawn in the too-dear colour and signing is refused.
+    char fee[16];
+    snprintf(fee, sizeof fee, "$%dK", car()->market[0].price);
+    expect_text(frame(), 254, 39, fee, 143);
+    press(K_ENTER);
+    EXPECT_FALSE(car()->market[0].sold);
+    EXPECT_EQ(car()->budget, 4528);
+}
+
 TEST_F(Career, MarketFilterAndSigningAndJobOfferAcceptance)
 {
     to_hub();

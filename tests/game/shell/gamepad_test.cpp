@@ -1,9 +1,8 @@
 // Game-port joysticks through the virtual port: absent sticks, detection of the centre, the
 // dead zone and its scaling, counts that mark an axis absent, fire and direction edges, the
-// menu keys that merge joystick 1 with the keyboard, and typing a name.
+// menu keys that merge joystick 1 with the keyboard, and the wrapping row cursors they move.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "engine/input/kbd.h"
@@ -150,40 +149,56 @@ TEST_F(Gamepad, JoystickTwoNeverDrivesTheMenus)
     EXPECT_FALSE(zv_input_up() || zv_input_left() || zv_input_confirm());
 }
 
-// One frame with the given keys gone down, typed into a copy of the name.
-TEST(NameTyping, OneChangeAFrameFromTheAllowedKeys)
+// A frame with no joystick in which the given keys went down; kbd_remove ends it.
+void keys_down_without_sticks(const std::vector<uint8_t>& keys)
 {
-    const char full[20] = "ABCDEFGHIJKLMNOPQRS";
+    gameport_set_stick(0, nullptr);
+    gameport_set_stick(1, nullptr);
+    pc_reset();
+    zv_gamepad_detect();
+    kbd_install();
+    for (uint8_t k : keys)
+        kbc_feed(k);
+    pc_service_interrupts();
+    kbd_update();
+}
+
+// One frame with the given keys gone down, a cursor over five rows moved both ways.
+TEST(MenuRows, WrapAndWhichKeyActsWhenUpAndDownGoDownTogether)
+{
     struct {
         const char* what;
-        const char* name;
+        int32_t start;
         std::vector<uint8_t> keys;
-        const char* want;
-        int changed;
+        int32_t both, both_moved, one, one_moved;
     } cases[] = {
-        {"a digit", "AB", {0x08}, "AB7", 1},
-        {"a dash", "AB", {0x0C}, "AB-", 1},
-        {"a space inside", "AB", {0x39}, "AB ", 1},
-        {"a leading space never, the next key typed instead", "", {0x39, 0x0C}, "-", 1},
-        {"the first key in A-Z, 0-9 order wins", "", {0x02, 0x2C, 0x1E}, "A", 1},
-        {"punctuation, function keys and Enter type nothing", "AB",
-         {0x34, 0x33, 0x28, 0x3B, 0x1C, 0x01}, "AB", 0},
-        {"backspace beats a letter in the same frame", "AB", {0x2E, 0x0E}, "A", 1},
-        {"backspace on nothing", "", {0x0E}, "", 0},
-        {"nineteen is full", full, {0x10}, full, 0},
-        {"backspace still works when full", full, {0x0E}, "ABCDEFGHIJKLMNOPQR", 1},
+        {"up from the first row wraps to the last", 0, {0x48}, 4, 1, 4, 1},
+        {"down from the last row wraps to the first", 4, {0x50}, 0, 1, 0, 1},
+        {"W and S step like the arrows", 2, {0x11}, 1, 1, 1, 1},
+        {"up and down together: both act, or up alone", 2, {0x48, 0x50}, 2, 1, 1, 1},
+        {"no key", 3, {}, 3, 0, 3, 0},
     };
     for (const auto& c : cases) {
-        pc_reset();
-        kbd_install();
-        for (uint8_t k : c.keys)
-            kbc_feed(k);
-        pc_service_interrupts();
-        kbd_update();
-        char name[20] = {};
-        memcpy(name, c.name, strlen(c.name));
-        EXPECT_EQ(zv_input_name(name), c.changed) << c.what;
-        EXPECT_STREQ(name, c.want) << c.what;
+        for (int one = 0; one < 2; one++) {
+            keys_down_without_sticks(c.keys);
+            int32_t cursor = c.start;
+            int moved = one ? zv_input_rows_one(&cursor, 5) : zv_input_rows(&cursor, 5);
+            EXPECT_EQ(cursor, one ? c.one : c.both) << c.what << (one ? " (one)" : "");
+            EXPECT_EQ(moved, one ? c.one_moved : c.both_moved) << c.what;
+            kbd_remove();
+        }
+    }
+    // Left and right: left first, wrapping over the twenty squad slots.
+    const struct {
+        int32_t start;
+        std::vector<uint8_t> keys;
+        int32_t want;
+    } columns[] = {{0, {0x4B}, 19}, {19, {0x4D}, 0}, {5, {0x4D, 0x4B}, 4}, {5, {}, 5}};
+    for (const auto& c : columns) {
+        keys_down_without_sticks(c.keys);
+        int32_t cursor = c.start;
+        EXPECT_EQ(zv_input_columns_one(&cursor, 20), c.want != c.start);
+        EXPECT_EQ(cursor, c.want) << c.start;
         kbd_remove();
     }
 }

@@ -6,6 +6,7 @@
 #include "game/sim/match.h"
 #include "game/sim/refmode.h"
 #include "game/sim/setup.h"
+#include "game/sim/update.h"
 #include "game/sim/walkout.h"
 #include "game/world/world.h"
 #include "tests/game/sim/world_fixture.h"
@@ -717,4 +718,96 @@ TEST(Advice, RoutineLinesRefreshOnTheTimerOrWhenOneIsEmpty)
     zv_officials_restart_advice(m, 0.05f);
     EXPECT_STREQ(m->fourth_line, "4TH: BOARD +2 MIN ADDED TIME");
     EXPECT_STREQ(m->var_line, "VAR: TRACKING OFFSIDE LINE...");
+}
+
+namespace {
+
+// One frame of a refereed match; the user's referee whistles only when asked to.
+void ref_frame(zv_match* m, int whistle)
+{
+    zv_pad_input pad = {};
+    pad.fire_held = whistle;
+    pad.fire_pressed = whistle;
+    zv_sim_update(m, &pad, nullptr, 0.05f);
+}
+
+int ball_dead(const zv_match* m)
+{
+    return m->incident.active && m->incident.kind >= ZV_INC_THROW_IN;
+}
+
+// Keeps a refereed match going by itself: kick-offs and direct kicks are whistled, a ball out
+// of play gets its restart and a goal is given.
+void ref_keep_playing(zv_match* m)
+{
+    int waiting = m->state == ZV_STATE_KICKOFF ||
+                  ((m->state == ZV_STATE_FREE_KICK || m->state == ZV_STATE_PENALTY) &&
+                   !m->restart_whistle);
+    if (m->state == ZV_STATE_PLAY && ball_dead(m) && m->dead_ball_timer > 0.5f) {
+        ref_frame(m, 1);
+        zv_ref_judge_decision(m, m->review_kind == 2 ? 0 : m->review_call, 0);
+        return;
+    }
+    ref_frame(m, waiting);
+}
+
+} // namespace
+
+// A refereed half whose time is up while the ball is out of play: the clock stands still, the
+// whistle asks for the restart (the end of the period is not on offer), and the half is ended
+// by the next whistle with the ball back in play.
+TEST(RefereePeriodEnd, TimeUpWithTheBallOutRestartsFirstAndEndsInPlay)
+{
+    static zv_match match;
+    zv_match* m = &match;
+    zv_sim_init_referee(m, builtin_world(), 0, 1, 0, 2, 0.8f, 3);
+    zv_sim_kickoff(m);
+    int frames = 0;
+    while (!(m->time_up == 2 && m->state == ZV_STATE_PLAY && ball_dead(m) &&
+             m->incident.kind != ZV_INC_GOAL) && frames++ < 40000) {
+        if (m->time_up == 2 && m->state == ZV_STATE_PLAY && !m->incident.active)
+            ref_frame(m, 0);
+        else
+            ref_keep_playing(m);
+    }
+    ASSERT_LT(frames, 40000);
+    ASSERT_EQ(m->period, 1);
+
+    // The ball stays dead until the whistle: no minute passes, time stays up, the fourth
+    // official asks for the whistle.
+    float clock = m->clock;
+    for (int i = 0; i < 90; i++)
+        ref_frame(m, 0);
+    EXPECT_EQ(m->clock, clock);
+    EXPECT_EQ(m->time_up, 2);
+    EXPECT_EQ(m->state, ZV_STATE_PLAY);
+    EXPECT_STREQ(m->fourth_line, "4TH: BALL OUT! BLOW WHISTLE [SPC]");
+
+    ref_frame(m, 1);
+    ASSERT_EQ(m->state, ZV_STATE_WHISTLE);
+    EXPECT_EQ(m->review_kind, 1);
+    EXPECT_EQ(m->review_call, m->incident.signalled_team);
+    int decisions = m->decision_count;
+    zv_ref_judge_decision(m, m->review_call, 0);
+    EXPECT_EQ(m->decision_count, decisions + 1);
+    EXPECT_EQ(m->period, 1);
+    EXPECT_NE(m->state, ZV_STATE_BREAK);
+    EXPECT_EQ(m->time_up, 2);
+
+    // Back in play with nothing open, the whistle offers the end of the half.
+    frames = 0;
+    while (!(m->state == ZV_STATE_PLAY && !m->incident.active && m->ar_flag_pose[0] != 1 &&
+             m->ar_flag_pose[1] != 1) && frames++ < 4000)
+        ref_keep_playing(m);
+    ASSERT_LT(frames, 4000);
+    EXPECT_EQ(m->time_up, 2);
+    ref_frame(m, 1);
+    ASSERT_EQ(m->state, ZV_STATE_WHISTLE);
+    EXPECT_EQ(m->review_kind, 0);
+    EXPECT_EQ(m->review_call, 4);
+    zv_ref_judge_decision(m, 4, 0);
+    EXPECT_EQ(m->state, ZV_STATE_BREAK);
+    EXPECT_EQ(m->clock, 45.0f);
+    EXPECT_EQ(m->time_up, 0);
+    EXPECT_EQ(m->decisions[m->decision_count - 1].kind, 0);
 }
