@@ -318,6 +318,45 @@ TEST_F(Screens, F9TogglesMenuMusicAndSavesItExceptOnTheSplash)
     EXPECT_EQ(saved_word(12), 1);
 }
 
+// Pixels of a colour in the options screen's top-right corner, where AUTO-SAVED (colour 50) or
+// NOT SAVED (the warning red 143) stands.
+int corner_pixels(int colour)
+{
+    const uint8_t* b = vga_back_buffer();
+    int n = 0;
+    for (int y = 8; y < 13; y++)
+        for (int x = 232; x < 320; x++)
+            n += b[y * 320 + x] == colour;
+    return n;
+}
+
+// An F9 whose save failed on the main menu is remembered: the options screen opened later
+// shows NOT SAVED with the reason in its first frame, until a save works again.
+TEST_F(Screens, AFailedF9SaveIsShownWhenTheOptionsScreenOpens)
+{
+    to_menu();
+    {
+        FullDisk full;
+        press(K_F9);
+    }
+    EXPECT_EQ(saved_word(12), -999);
+    EXPECT_STREQ(zv_options_save_failure(), "DISK FULL");
+    zv_shell_get()->menu_cursor = 4;
+    press(K_ENTER);
+    ASSERT_EQ(screen(), ZV_SCR_OPTIONS);
+    EXPECT_STREQ(zv_options_save_failure(), "DISK FULL");
+    EXPECT_GT(corner_pixels(143), 0) << "NOT SAVED in the frame that opened the screen";
+    EXPECT_EQ(corner_pixels(50), 0) << "no AUTO-SAVED";
+    press(K_ESC);
+    ASSERT_EQ(screen(), ZV_SCR_MAIN_MENU);
+    EXPECT_EQ(saved_word(12), 0) << "leaving the screen saved with room again";
+    EXPECT_STREQ(zv_options_save_failure(), "");
+    zv_shell_get()->menu_cursor = 4;
+    press(K_ENTER);
+    EXPECT_EQ(corner_pixels(143), 0);
+    EXPECT_GT(corner_pixels(50), 0);
+}
+
 TEST_F(Screens, ConsoleKeyTogglesTheOverlayOnAnyScreen)
 {
     boot();
