@@ -227,9 +227,10 @@ int zv_ref_save_image(const zv_ref_career* c, const zv_world* w, uint8_t* out, s
     return io.ok && io.at == ZV_REF_HEADER_SIZE;
 }
 
-int zv_ref_load_image(const uint8_t* bytes, size_t size, zv_ref_career* c, zv_world* w)
+// The whole file checked into a work copy of the record; 1 when it would load.
+static int ref_read_image(const uint8_t* bytes, size_t size, const zv_world* w, zv_ref_career* work)
 {
-    if (!bytes || !c || !w || !w->clubs || w->n_clubs < 1 || w->n_clubs > MAX_CLUBS ||
+    if (!bytes || !w || !w->clubs || w->n_clubs < 1 || w->n_clubs > MAX_CLUBS ||
         size != zv_ref_save_size(w->n_clubs))
         return 0;
     zv_ref_save_header h;
@@ -243,12 +244,24 @@ int zv_ref_load_image(const uint8_t* bytes, size_t size, zv_ref_career* c, zv_wo
     size_t block_size = ZV_REF_CLUB_BYTES * (size_t)w->n_clubs;
     if ((zv_save_fnv1a(record, ZV_REF_RECORD_SIZE) ^ zv_save_fnv1a(block, block_size)) != h.checksum)
         return 0;
-    zv_ref_career work;
     zv_save_io_begin(&io, (uint8_t*)record, ZV_REF_RECORD_SIZE, 0);
-    ref_record_io(&io, &work);
-    if (!io.ok || io.at != ZV_REF_RECORD_SIZE || !ref_record_valid(&work, w))
+    ref_record_io(&io, work);
+    return io.ok && io.at == ZV_REF_RECORD_SIZE && ref_record_valid(work, w);
+}
+
+static int ref_check_image(const uint8_t* bytes, size_t size, const zv_world* w)
+{
+    zv_ref_career work;
+    return ref_read_image(bytes, size, w, &work);
+}
+
+int zv_ref_load_image(const uint8_t* bytes, size_t size, zv_ref_career* c, zv_world* w)
+{
+    zv_ref_career work;
+    if (!c || !ref_read_image(bytes, size, w, &work))
         return 0;
     *c = work;
+    const uint8_t* block = bytes + ZV_REF_HEADER_SIZE + ZV_REF_RECORD_SIZE;
     for (int i = 0; i < w->n_clubs; i++) {
         for (int s = 0; s < SQUAD_SIZE; s++) {
             zv_player* p = &w->clubs[i].players[s];
@@ -292,19 +305,12 @@ int zv_ref_load(int slot, zv_ref_career* c, zv_world* w)
     return ok;
 }
 
-int zv_ref_read_header(int slot, zv_ref_save_header* out)
+// The summary of a header's bytes; 1 when magic and version are this format's.
+static int ref_header_parse(const uint8_t* bytes, zv_ref_save_header* out)
 {
-    if (!out)
-        return 0;
-    memset(out, 0, sizeof *out);
-    char path[32];
-    zv_ref_save_path(slot, path, sizeof path);
-    uint8_t bytes[ZV_REF_HEADER_SIZE];
-    if (!zv_save_read_prefix(path, bytes, sizeof bytes))
-        return 0;
     zv_ref_save_header h;
     zv_save_io io;
-    zv_save_io_begin(&io, bytes, sizeof bytes, 0);
+    zv_save_io_begin(&io, (uint8_t*)bytes, ZV_REF_HEADER_SIZE, 0);
     ref_header_io(&io, &h);
     if (!io.ok || h.magic != ZV_REF_MAGIC || h.version != ZV_REF_VERSION)
         return 0;
@@ -315,6 +321,33 @@ int zv_ref_read_header(int slot, zv_ref_save_header* out)
     h.valid = 1;
     *out = h;
     return 1;
+}
+
+int zv_ref_read_header(int slot, zv_ref_save_header* out)
+{
+    if (!out)
+        return 0;
+    memset(out, 0, sizeof *out);
+    char path[32];
+    zv_ref_save_path(slot, path, sizeof path);
+    uint8_t bytes[ZV_REF_HEADER_SIZE];
+    return zv_save_read_prefix(path, bytes, sizeof bytes) && ref_header_parse(bytes, out);
+}
+
+int zv_ref_list_slot(int slot, const zv_world* w, zv_ref_save_header* out)
+{
+    if (!out)
+        return ZV_SLOT_EMPTY;
+    memset(out, 0, sizeof *out);
+    char path[32];
+    zv_ref_save_path(slot, path, sizeof path);
+    size_t size = w ? zv_ref_save_size(w->n_clubs) : 0;
+    uint8_t head[ZV_REF_HEADER_SIZE];
+    int state = zv_save_list_slot(path, size, w, ref_check_image, head, sizeof head);
+    if (state == ZV_SLOT_SAVED)
+        ref_header_parse(head, out);
+    out->valid = state;
+    return state;
 }
 
 int zv_ref_any_save()

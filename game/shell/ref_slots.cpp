@@ -5,6 +5,7 @@
 #include "engine/input/kbd.h"
 #include "game/audio/sfx.h"
 #include "game/career/ref_save.h"
+#include "game/career/savefile.h"
 #include "game/shell/gamepad.h"
 #include "game/shell/ref_screens.h"
 #include "game/shell/shell.h"
@@ -83,8 +84,8 @@ void zv_ui_draw_ref_slots(uint8_t* buffer, const zv_ref_save_header* slots, int 
     for (int i = 0; i < 4; i++) {
         const zv_ref_save_header* h = slots ? &slots[i] : nullptr;
         zv_slot_row* r = &rows[i];
-        r->valid = h && h->valid;
-        if (!r->valid)
+        r->state = h ? h->valid : ZV_SLOT_EMPTY;
+        if (r->state != ZV_SLOT_SAVED)
             continue;
         snprintf(r->lines[0], sizeof r->lines[0], "SLOT %d: %.11s | %.7s (S%d)", i + 1,
                  h->name[0] ? h->name : "REFEREE", h->confed, (int)h->season);

@@ -8,6 +8,7 @@
 #include "game/career/career.h"
 #include "game/career/results.h"
 #include "game/career/rollover.h"
+#include "game/career/savefile.h"
 #include "game/present/toolkit.h"
 #include "game/present/ui_images.h"
 #include "game/shell/career_screens.h"
@@ -172,8 +173,8 @@ void zv_ui_draw_mgr_slots(uint8_t* buffer, const zv_career_save_header* headers,
     for (int i = 0; i < 4; i++) {
         const zv_career_save_header* h = &headers[i];
         zv_slot_row* r = &rows[i];
-        r->valid = h->valid;
-        if (!r->valid)
+        r->state = h->valid;
+        if (r->state != ZV_SLOT_SAVED)
             continue;
         snprintf(r->lines[0], sizeof r->lines[0], "SLOT %d: %.12s - %.14s", i + 1,
                  h->manager_name[0] ? h->manager_name : "BOSS", h->club_name);

@@ -3,7 +3,10 @@
 
 #include <cstdio>
 
+#include "game/career/savefile.h"
 #include "game/present/toolkit.h"
+
+static const int SLOT_ALARM = 143;   // the red of warnings
 
 void zv_ui_draw_slot_screen(uint8_t* buffer, const zv_slot_screen* screen,
                             const zv_slot_row rows[4], int cursor, int save_mode,
@@ -19,7 +22,7 @@ void zv_ui_draw_slot_screen(uint8_t* buffer, const zv_slot_screen* screen,
         gfx_fill_rect(buffer, 10, y, 310, y + 34, selected ? 81 : 227);
         gfx_draw_frame(buffer, 10, y, 310, y + 34, selected ? 121 : 88);
         gfx_draw_frame(buffer, 11, y + 1, 309, y + 33, 71);
-        if (r->valid) {
+        if (r->state == ZV_SLOT_SAVED) {
             gfx_text5(buffer, 16, y + 6, r->lines[0], selected ? 121 : 255);
             gfx_text5(buffer, 16, y + 16, r->lines[1], 125);
             gfx_text5(buffer, 16, y + 25, r->lines[2], 50);
@@ -27,7 +30,11 @@ void zv_ui_draw_slot_screen(uint8_t* buffer, const zv_slot_screen* screen,
             char name[96];
             snprintf(name, sizeof name, "SLOT %d (%s%d.SAV)", i + 1, screen->file_prefix, i);
             gfx_text5(buffer, 16, y + 7, name, selected ? 121 : 247);
-            gfx_text5(buffer, 16, y + 19, screen->empty_label, 240);
+            // A file that would not load is no free slot: saving over it loses what it held.
+            if (r->state == ZV_SLOT_DAMAGED)
+                gfx_text5(buffer, 16, y + 19, "[ DAMAGED FILE - CANNOT BE LOADED ]", SLOT_ALARM);
+            else
+                gfx_text5(buffer, 16, y + 19, screen->empty_label, 240);
         }
     }
     gfx_fill_rect(buffer, 10, 188, 310, 212, 0);

@@ -4,9 +4,10 @@
 #pragma once
 #include <cstdint>
 
-// A saved slot shows its heading, details and footnote; any other its file name and label.
+// A saved slot (ZV_SLOT_SAVED) shows its heading, details and footnote; an empty or a damaged
+// one its file name and what is wrong.
 struct zv_slot_row {
-    int32_t valid;
+    int32_t state;   // ZV_SLOT_EMPTY, ZV_SLOT_SAVED or ZV_SLOT_DAMAGED
     char lines[3][96];
 };
 

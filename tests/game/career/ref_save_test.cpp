@@ -198,6 +198,12 @@ TEST_F(RefSave, ASaveOfTheBigWorldIsRefusedByTheBuiltInWorld)
     memset(loaded.get(), 0, sizeof(zv_ref_career));
     EXPECT_EQ(zv_ref_load(2, loaded.get(), &world), 0);
     EXPECT_EQ(loaded->magic, 0u);
+    // The slot list says the same: of no use to this world, yet not a free slot.
+    zv_ref_save_header h;
+    EXPECT_EQ(zv_ref_list_slot(2, &world, &h), ZV_SLOT_DAMAGED);
+    EXPECT_EQ(h.valid, ZV_SLOT_DAMAGED);
+    ASSERT_EQ(zv_ref_list_slot(2, &big, &h), ZV_SLOT_SAVED);
+    EXPECT_STREQ(h.name, "VARNA OSK");
     // And the big world loads its own save back.
     EXPECT_EQ(zv_ref_load(2, loaded.get(), &big), 1);
     EXPECT_STREQ(loaded->name, "VARNA OSK");

@@ -9,6 +9,7 @@
 
 #include "engine/core/console.h"
 #include "engine/video/vga.h"
+#include "game/career/savefile.h"
 #include "game/shell/options.h"
 #include "game/sim/match.h"
 
@@ -138,11 +139,13 @@ TEST_F(Screens, CareerMenuItemsLookForSavedCareers)
         write("CAR_2.SAV", car);
         write("REF_3.SAV", ref);
     }
+    // The slot lists check the whole file: a bare header is listed as damaged, not as a save
+    // and not as a free slot.
     zv_scan_manager_slots();
     zv_scan_referee_slots();
-    EXPECT_EQ(zv_shell_get()->manager_slots[2].valid, 1);
-    EXPECT_EQ(zv_shell_get()->manager_slots[0].valid, 0);
-    EXPECT_EQ(zv_shell_get()->referee_slots[3].version, 7);
+    EXPECT_EQ(zv_shell_get()->manager_slots[2].valid, ZV_SLOT_DAMAGED);
+    EXPECT_EQ(zv_shell_get()->manager_slots[0].valid, ZV_SLOT_EMPTY);
+    EXPECT_EQ(zv_shell_get()->referee_slots[3].valid, ZV_SLOT_DAMAGED);
 }
 
 TEST_F(Screens, CreditsTurnPagesAndReturnToTheirOpener)
