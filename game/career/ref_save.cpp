@@ -139,9 +139,38 @@ static void ref_record_io(zv_save_io* io, zv_ref_career* c)
     zv_save_u32(io, &c->rng);
 }
 
-// Every count, index and text the game later uses without looking again.
+// 1 for a finite value within lo..hi.
+static int ref_float_in(float v, float lo, float hi) { return v >= lo && v <= hi; }
+
+// The floats as the game writes them: grade sums of at most 12 matches a season for 50 seasons
+// (a little over for the rounding of many additions), and a fixture's difficulty, one of
+// 0.78, 0.85, 0.90 and 0.93, or 0 in a board slot no fixture was drawn for.
+static int ref_floats_valid(const zv_ref_career* c)
+{
+    const float season_max = ZV_REF_GRADE_MAX * ZV_REF_WEEKS + 1.0f;
+    const float career_max = ZV_REF_GRADE_MAX * ZV_REF_WEEKS * ZV_REF_SEASONS + 1.0f;
+    if (!ref_float_in(c->grade_sum, 0.0f, career_max) ||
+        !ref_float_in(c->season_grade_sum, 0.0f, season_max))
+        return 0;
+    for (const zv_ref_assignment& a : c->board)
+        if (a.factor != 0.0f && !ref_float_in(a.factor, 0.78f, 0.93f))
+            return 0;
+    return 1;
+}
+
+// Every count, index, text and float the game later uses without looking again.
 static int ref_record_valid(const zv_ref_career* c, const zv_world* w)
 {
+    if (!ref_floats_valid(c))
+        return 0;
+    // The limits every career operation keeps; the match set-up and the grading do sums
+    // with them.
+    if (c->trust < 10 || c->trust > 100 || c->fitness < 65 || c->fitness > 100 ||
+        c->intl_points < 0 || c->intl_points > 999)
+        return 0;
+    for (int32_t points : c->confed_points)
+        if (points < 0 || points > 999)
+            return 0;
     if (c->home_confed < 0 || c->home_confed > 5 || c->season < 1 || c->season > ZV_REF_SEASONS ||
         c->week < 1 || c->week > ZV_REF_WEEKS)
         return 0;
@@ -189,7 +218,7 @@ static void ref_fill_header(zv_ref_save_header* h, const zv_ref_career* c, const
     h->points = c->confed_points[home];
     h->intl_points = c->intl_points;
     h->badge = c->badge;
-    h->grade_x10 = c->matches > 0 ? (int32_t)(c->grade_sum / (float)c->matches * 10.0f + 0.5f) : 75;
+    h->grade_x10 = zv_ref_grade_x10(c->grade_sum, c->matches, 75);
     snprintf(h->name, sizeof h->name, "%.19s", c->name);
     zv_ref_confed_abbr(w, c->home_confed, "UEFA", h->confed, sizeof h->confed);
     snprintf(h->rank, sizeof h->rank, "%s", zv_ref_rank_title(h->points));
