@@ -49,6 +49,22 @@ struct RefSave : ::testing::Test {
     }
     std::vector<uint8_t> slot_bytes(int slot) { return save_slot_bytes("REF_", slot); }
     void write_slot(int slot, const std::vector<uint8_t>& bytes) { save_slot_write("REF_", slot, bytes); }
+    // The file in slot 3 is refused with the career and every squad as they were.
+    void expect_refused(const std::vector<uint8_t>& b, const char* what)
+    {
+        write_slot(3, b);
+        memset(loaded.get(), 0x5C, sizeof(zv_ref_career));
+        // Conditions that differ from the file's, so a partial load would show.
+        world.clubs[1].players[7].injury = 0;
+        std::vector<uint8_t> before = squads();
+        EXPECT_EQ(zv_ref_load(3, loaded.get(), &world), 0) << what;
+        const uint8_t* raw = (const uint8_t*)loaded.get();
+        bool untouched = true;
+        for (size_t i = 0; i < sizeof(zv_ref_career); i++)
+            untouched = untouched && raw[i] == 0x5C;
+        EXPECT_TRUE(untouched) << what;
+        EXPECT_EQ(squads(), before) << what;
+    }
     std::vector<uint8_t> squads() const
     {
         std::vector<uint8_t> b;
@@ -161,18 +177,7 @@ TEST_F(RefSave, RefusedFilesChangeNothing)
     for (const refusal& r : cases) {
         std::vector<uint8_t> b = good;
         r.spoil(b);
-        write_slot(3, b);
-        memset(loaded.get(), 0x5C, sizeof(zv_ref_career));
-        // Conditions that differ from the file's, so a partial load would show.
-        world.clubs[1].players[7].injury = 0;
-        std::vector<uint8_t> before = squads();
-        EXPECT_EQ(zv_ref_load(3, loaded.get(), &world), 0) << r.what;
-        const uint8_t* raw = (const uint8_t*)loaded.get();
-        bool untouched = true;
-        for (size_t i = 0; i < sizeof(zv_ref_career); i++)
-            untouched = untouched && raw[i] == 0x5C;
-        EXPECT_TRUE(untouched) << r.what;
-        EXPECT_EQ(squads(), before) << r.what;
+        expect_refused(b, r.what);
     }
     // The unchanged file still loads, so every refusal above came from its one change.
     write_slot(3, good);
@@ -228,22 +233,15 @@ TEST_F(RefSave, FloatsOutsideWhatTheGameWritesRefuseTheFile)
         memcpy(&bits, &c.value, 4);
         test_put32(b, c.at, bits);
         reseal(b);
-        write_slot(3, b);
-        memset(loaded.get(), 0x5C, sizeof(zv_ref_career));
-        world.clubs[1].players[7].injury = 0;
-        std::vector<uint8_t> before = squads();
-        EXPECT_EQ(zv_ref_load(3, loaded.get(), &world), c.loads) << c.what;
+        if (c.loads) {
+            write_slot(3, b);
+            EXPECT_EQ(zv_ref_load(3, loaded.get(), &world), 1) << c.what;
+        } else {
+            expect_refused(b, c.what);
+        }
         zv_ref_save_header h;
         EXPECT_EQ(zv_ref_list_slot(3, &world, &h), c.loads ? ZV_SLOT_SAVED : ZV_SLOT_DAMAGED)
             << c.what;
-        if (c.loads)
-            continue;
-        const uint8_t* raw = (const uint8_t*)loaded.get();
-        bool untouched = true;
-        for (size_t i = 0; i < sizeof(zv_ref_career); i++)
-            untouched = untouched && raw[i] == 0x5C;
-        EXPECT_TRUE(untouched) << c.what;
-        EXPECT_EQ(squads(), before) << c.what;
     }
 }
 
