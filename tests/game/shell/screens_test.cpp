@@ -333,6 +333,16 @@ int corner_pixels(int colour)
     return n;
 }
 
+// Pixels of a colour on the main menu's bottom line, where F9 is offered.
+int key_line_pixels(int colour)
+{
+    const uint8_t* b = vga_back_buffer();
+    int n = 0;
+    for (int i = 229 * 320; i < 234 * 320; i++)
+        n += b[i] == colour;
+    return n;
+}
+
 // An F9 whose save failed on the main menu is remembered: the options screen opened later
 // shows NOT SAVED with the reason in its first frame, until a save works again.
 TEST_F(Screens, AFailedF9SaveIsShownWhenTheOptionsScreenOpens)
@@ -344,6 +354,7 @@ TEST_F(Screens, AFailedF9SaveIsShownWhenTheOptionsScreenOpens)
     }
     EXPECT_EQ(saved_word(12), -999);
     EXPECT_STREQ(zv_options_save_failure(), "DISK FULL");
+    EXPECT_GT(key_line_pixels(143), 0) << "the main menu's key line says the save failed";
     zv_shell_get()->menu_cursor = 4;
     press(K_ENTER);
     ASSERT_EQ(screen(), ZV_SCR_OPTIONS);
@@ -354,6 +365,7 @@ TEST_F(Screens, AFailedF9SaveIsShownWhenTheOptionsScreenOpens)
     ASSERT_EQ(screen(), ZV_SCR_MAIN_MENU);
     EXPECT_EQ(saved_word(12), 0) << "leaving the screen saved with room again";
     EXPECT_STREQ(zv_options_save_failure(), "");
+    EXPECT_EQ(key_line_pixels(143), 0);
     zv_shell_get()->menu_cursor = 4;
     press(K_ENTER);
     EXPECT_EQ(corner_pixels(143), 0);
