@@ -324,9 +324,11 @@ int zv_career_save_image(const zv_career* c, const zv_world* w, uint8_t* out, si
     return io.ok && io.at == ZV_CAR_HEADER_SIZE;
 }
 
-int zv_career_load_image(const uint8_t* bytes, size_t size, zv_career* c, zv_world* w)
+// The whole file checked into work copies of the record and the squad; 1 when it would load.
+static int car_read_image(const uint8_t* bytes, size_t size, const zv_world* w, zv_career* work,
+                          zv_player players[SQUAD_SIZE])
 {
-    if (!bytes || !c || !w || !w->clubs || w->n_clubs < 1 || w->n_clubs > MAX_CLUBS ||
+    if (!bytes || !w || !w->clubs || w->n_clubs < 1 || w->n_clubs > MAX_CLUBS ||
         size != zv_career_save_size(w->n_clubs))
         return 0;
     zv_career_save_header h;
@@ -344,24 +346,40 @@ int zv_career_load_image(const uint8_t* bytes, size_t size, zv_career* c, zv_wor
                    zv_save_fnv1a(leagues, 2 * (size_t)w->n_clubs);
     if (sum != h.checksum)
         return 0;
-    // The record is large; the work copy lives on the heap like the file image.
-    zv_career* work = (zv_career*)malloc(sizeof(zv_career));
-    if (!work)
-        return 0;
     zv_save_io_begin(&io, (uint8_t*)record, ZV_CAR_RECORD_SIZE, 0);
     car_record_io(&io, work);
-    zv_player players[SQUAD_SIZE];
     zv_save_io squad_io;
     zv_save_io_begin(&squad_io, (uint8_t*)squad, ZV_CAR_SQUAD_SIZE, 0);
-    for (zv_player& p : players)
-        zv_save_player(&squad_io, &p);
+    for (int i = 0; i < SQUAD_SIZE; i++)
+        zv_save_player(&squad_io, &players[i]);
     int ok = io.ok && io.at == ZV_CAR_RECORD_SIZE && squad_io.ok &&
              squad_io.at == ZV_CAR_SQUAD_SIZE && car_record_valid(work, w);
     for (int i = 0; ok && i < SQUAD_SIZE; i++)
         ok = car_player_ok(&players[i]);
+    return ok;
+}
+
+// The record is large; the work copy lives on the heap like the file image.
+static int car_check_image(const uint8_t* bytes, size_t size, const zv_world* w)
+{
+    zv_career* work = (zv_career*)malloc(sizeof(zv_career));
+    zv_player players[SQUAD_SIZE];
+    int ok = work && car_read_image(bytes, size, w, work, players);
+    free(work);
+    return ok;
+}
+
+int zv_career_load_image(const uint8_t* bytes, size_t size, zv_career* c, zv_world* w)
+{
+    if (!c)
+        return 0;
+    zv_career* work = (zv_career*)malloc(sizeof(zv_career));
+    zv_player players[SQUAD_SIZE];
+    int ok = work && car_read_image(bytes, size, w, work, players);
     if (ok) {
         *c = *work;
         memcpy(w->clubs[c->club].players, players, sizeof players);
+        const uint8_t* leagues = bytes + ZV_CAR_HEADER_SIZE + ZV_CAR_RECORD_SIZE + ZV_CAR_SQUAD_SIZE;
         for (int i = 0; i < w->n_clubs; i++) {
             int league = leagues[2 * i] | leagues[2 * i + 1] << 8;
             if (league < w->n_leagues)
@@ -403,21 +421,12 @@ int zv_career_load(int slot, zv_career* c, zv_world* w)
     return ok;
 }
 
-int zv_career_read_header(int slot, zv_career_save_header* out)
+// The summary of a header's bytes; 1 when magic and version are this format's.
+static int car_header_parse(const uint8_t* bytes, zv_career_save_header* out)
 {
-    if (!out)
-        return 0;
-    memset(out, 0, sizeof *out);
-    if (slot < 0 || slot > 3)
-        return 0;
-    char path[32];
-    zv_career_save_path(slot, path, sizeof path);
-    uint8_t bytes[ZV_CAR_HEADER_SIZE];
-    if (!zv_save_read_prefix(path, bytes, sizeof bytes))
-        return 0;
     zv_career_save_header h;
     zv_save_io io;
-    zv_save_io_begin(&io, bytes, sizeof bytes, 0);
+    zv_save_io_begin(&io, (uint8_t*)bytes, ZV_CAR_HEADER_SIZE, 0);
     car_header_io(&io, &h);
     if (!io.ok || h.magic != ZV_CAREER_MAGIC || h.version != ZV_CAR_VERSION)
         return 0;
@@ -428,6 +437,37 @@ int zv_career_read_header(int slot, zv_career_save_header* out)
     h.valid = 1;
     *out = h;
     return 1;
+}
+
+int zv_career_read_header(int slot, zv_career_save_header* out)
+{
+    if (!out)
+        return 0;
+    memset(out, 0, sizeof *out);
+    if (slot < 0 || slot > 3)
+        return 0;
+    char path[32];
+    zv_career_save_path(slot, path, sizeof path);
+    uint8_t bytes[ZV_CAR_HEADER_SIZE];
+    return zv_save_read_prefix(path, bytes, sizeof bytes) && car_header_parse(bytes, out);
+}
+
+int zv_career_list_slot(int slot, const zv_world* w, zv_career_save_header* out)
+{
+    if (!out)
+        return ZV_SLOT_EMPTY;
+    memset(out, 0, sizeof *out);
+    if (slot < 0 || slot > 3)
+        return ZV_SLOT_EMPTY;
+    char path[32];
+    zv_career_save_path(slot, path, sizeof path);
+    size_t size = w ? zv_career_save_size(w->n_clubs) : 0;
+    uint8_t head[ZV_CAR_HEADER_SIZE];
+    int state = zv_save_list_slot(path, size, w, car_check_image, head, sizeof head);
+    if (state == ZV_SLOT_SAVED)
+        car_header_parse(head, out);
+    out->valid = state;
+    return state;
 }
 
 int zv_career_any_save()

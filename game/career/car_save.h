@@ -17,7 +17,7 @@ struct zv_career_save_header {
     uint32_t magic;          // ZV_CAREER_MAGIC
     int32_t version;         // 9
     uint32_t checksum;       // FNV-1a of record, squad and league block, combined by XOR
-    int32_t valid;
+    int32_t valid;           // 1; in the slot list the slot's ZV_SLOT_ state
     int32_t club_count;      // clubs of the world the file was written with
     int32_t season;
     int32_t year;
@@ -47,6 +47,10 @@ int zv_career_save_path(int slot, char* buffer, int size);
 // The texts come back terminated.
 int zv_career_read_header(int slot, zv_career_save_header* out);
 int zv_career_any_save();
+// The slot list's entry: the load's whole check against this world, changing nothing; returns
+// ZV_SLOT_EMPTY, ZV_SLOT_SAVED (the header then filled as zv_career_read_header does) or
+// ZV_SLOT_DAMAGED, and leaves the state in the header's valid field.
+int zv_career_list_slot(int slot, const zv_world* w, zv_career_save_header* out);
 // 1 when the file is in place; 0 when nothing was written (the old file stays). Slots outside
 // 0..3 save slot 0.
 int zv_career_save(int slot, const zv_career* c, const zv_world* w);

@@ -65,7 +65,7 @@ void zv_ref_grade_match(zv_match* m)
         g = g > 6.8f ? 6.8f : g;
     else if (far > 0.35f)
         g = g > 8.2f ? 8.2f : g;
-    g = g < 1.0f ? 1.0f : g > 10.0f ? 10.0f : g;
+    g = g < ZV_REF_GRADE_MIN ? ZV_REF_GRADE_MIN : g > ZV_REF_GRADE_MAX ? ZV_REF_GRADE_MAX : g;
     if (m->decisions_wrong == 0 && m->decisions_missed == 0 && a >= 0.55f)
         p += 6;
     if (a >= 0.8f)
@@ -128,11 +128,19 @@ static int ref_trust_change(const zv_match* m, float g)
 
 static uint8_t ref_byte(int v) { return (uint8_t)ref_clampi(v, 0, 255); }
 
+int zv_ref_grade_x10(float grade_sum, int matches, int none)
+{
+    if (matches <= 0)
+        return none;
+    float x10 = grade_sum / (float)matches * 10.0f + 0.5f;
+    if (!(x10 >= 0.0f))
+        return 0;
+    return x10 < 100.0f ? (int)x10 : 100;
+}
+
 static void ref_record_season(zv_ref_career* c, const zv_world* w)
 {
-    int avg = 75;
-    if (c->season_matches > 0)
-        avg = (int)(c->season_grade_sum / (float)c->season_matches * 10.0f + 0.5f);
+    int avg = zv_ref_grade_x10(c->season_grade_sum, c->season_matches, 75);
     if (c->history_count >= 0 && c->history_count < ZV_REF_HISTORY) {
         zv_ref_season_record* r = &c->history[c->history_count++];
         memset(r, 0, sizeof *r);

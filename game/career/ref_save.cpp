@@ -139,9 +139,38 @@ static void ref_record_io(zv_save_io* io, zv_ref_career* c)
     zv_save_u32(io, &c->rng);
 }
 
-// Every count, index and text the game later uses without looking again.
+// 1 for a finite value within lo..hi.
+static int ref_float_in(float v, float lo, float hi) { return v >= lo && v <= hi; }
+
+// The floats as the game writes them: grade sums of at most 12 matches a season for 50 seasons
+// (a little over for the rounding of many additions), and a fixture's difficulty, one of
+// 0.78, 0.85, 0.90 and 0.93, or 0 in a board slot no fixture was drawn for.
+static int ref_floats_valid(const zv_ref_career* c)
+{
+    const float season_max = ZV_REF_GRADE_MAX * ZV_REF_WEEKS + 1.0f;
+    const float career_max = ZV_REF_GRADE_MAX * ZV_REF_WEEKS * ZV_REF_SEASONS + 1.0f;
+    if (!ref_float_in(c->grade_sum, 0.0f, career_max) ||
+        !ref_float_in(c->season_grade_sum, 0.0f, season_max))
+        return 0;
+    for (const zv_ref_assignment& a : c->board)
+        if (a.factor != 0.0f && !ref_float_in(a.factor, 0.78f, 0.93f))
+            return 0;
+    return 1;
+}
+
+// Every count, index, text and float the game later uses without looking again.
 static int ref_record_valid(const zv_ref_career* c, const zv_world* w)
 {
+    if (!ref_floats_valid(c))
+        return 0;
+    // The limits every career operation keeps; the match set-up and the grading do sums
+    // with them.
+    if (c->trust < 10 || c->trust > 100 || c->fitness < 65 || c->fitness > 100 ||
+        c->intl_points < 0 || c->intl_points > 999)
+        return 0;
+    for (int32_t points : c->confed_points)
+        if (points < 0 || points > 999)
+            return 0;
     if (c->home_confed < 0 || c->home_confed > 5 || c->season < 1 || c->season > ZV_REF_SEASONS ||
         c->week < 1 || c->week > ZV_REF_WEEKS)
         return 0;
@@ -189,7 +218,7 @@ static void ref_fill_header(zv_ref_save_header* h, const zv_ref_career* c, const
     h->points = c->confed_points[home];
     h->intl_points = c->intl_points;
     h->badge = c->badge;
-    h->grade_x10 = c->matches > 0 ? (int32_t)(c->grade_sum / (float)c->matches * 10.0f + 0.5f) : 75;
+    h->grade_x10 = zv_ref_grade_x10(c->grade_sum, c->matches, 75);
     snprintf(h->name, sizeof h->name, "%.19s", c->name);
     zv_ref_confed_abbr(w, c->home_confed, "UEFA", h->confed, sizeof h->confed);
     snprintf(h->rank, sizeof h->rank, "%s", zv_ref_rank_title(h->points));
@@ -227,9 +256,10 @@ int zv_ref_save_image(const zv_ref_career* c, const zv_world* w, uint8_t* out, s
     return io.ok && io.at == ZV_REF_HEADER_SIZE;
 }
 
-int zv_ref_load_image(const uint8_t* bytes, size_t size, zv_ref_career* c, zv_world* w)
+// The whole file checked into a work copy of the record; 1 when it would load.
+static int ref_read_image(const uint8_t* bytes, size_t size, const zv_world* w, zv_ref_career* work)
 {
-    if (!bytes || !c || !w || !w->clubs || w->n_clubs < 1 || w->n_clubs > MAX_CLUBS ||
+    if (!bytes || !w || !w->clubs || w->n_clubs < 1 || w->n_clubs > MAX_CLUBS ||
         size != zv_ref_save_size(w->n_clubs))
         return 0;
     zv_ref_save_header h;
@@ -243,12 +273,24 @@ int zv_ref_load_image(const uint8_t* bytes, size_t size, zv_ref_career* c, zv_wo
     size_t block_size = ZV_REF_CLUB_BYTES * (size_t)w->n_clubs;
     if ((zv_save_fnv1a(record, ZV_REF_RECORD_SIZE) ^ zv_save_fnv1a(block, block_size)) != h.checksum)
         return 0;
-    zv_ref_career work;
     zv_save_io_begin(&io, (uint8_t*)record, ZV_REF_RECORD_SIZE, 0);
-    ref_record_io(&io, &work);
-    if (!io.ok || io.at != ZV_REF_RECORD_SIZE || !ref_record_valid(&work, w))
+    ref_record_io(&io, work);
+    return io.ok && io.at == ZV_REF_RECORD_SIZE && ref_record_valid(work, w);
+}
+
+static int ref_check_image(const uint8_t* bytes, size_t size, const zv_world* w)
+{
+    zv_ref_career work;
+    return ref_read_image(bytes, size, w, &work);
+}
+
+int zv_ref_load_image(const uint8_t* bytes, size_t size, zv_ref_career* c, zv_world* w)
+{
+    zv_ref_career work;
+    if (!c || !ref_read_image(bytes, size, w, &work))
         return 0;
     *c = work;
+    const uint8_t* block = bytes + ZV_REF_HEADER_SIZE + ZV_REF_RECORD_SIZE;
     for (int i = 0; i < w->n_clubs; i++) {
         for (int s = 0; s < SQUAD_SIZE; s++) {
             zv_player* p = &w->clubs[i].players[s];
@@ -292,19 +334,12 @@ int zv_ref_load(int slot, zv_ref_career* c, zv_world* w)
     return ok;
 }
 
-int zv_ref_read_header(int slot, zv_ref_save_header* out)
+// The summary of a header's bytes; 1 when magic and version are this format's.
+static int ref_header_parse(const uint8_t* bytes, zv_ref_save_header* out)
 {
-    if (!out)
-        return 0;
-    memset(out, 0, sizeof *out);
-    char path[32];
-    zv_ref_save_path(slot, path, sizeof path);
-    uint8_t bytes[ZV_REF_HEADER_SIZE];
-    if (!zv_save_read_prefix(path, bytes, sizeof bytes))
-        return 0;
     zv_ref_save_header h;
     zv_save_io io;
-    zv_save_io_begin(&io, bytes, sizeof bytes, 0);
+    zv_save_io_begin(&io, (uint8_t*)bytes, ZV_REF_HEADER_SIZE, 0);
     ref_header_io(&io, &h);
     if (!io.ok || h.magic != ZV_REF_MAGIC || h.version != ZV_REF_VERSION)
         return 0;
@@ -315,6 +350,33 @@ int zv_ref_read_header(int slot, zv_ref_save_header* out)
     h.valid = 1;
     *out = h;
     return 1;
+}
+
+int zv_ref_read_header(int slot, zv_ref_save_header* out)
+{
+    if (!out)
+        return 0;
+    memset(out, 0, sizeof *out);
+    char path[32];
+    zv_ref_save_path(slot, path, sizeof path);
+    uint8_t bytes[ZV_REF_HEADER_SIZE];
+    return zv_save_read_prefix(path, bytes, sizeof bytes) && ref_header_parse(bytes, out);
+}
+
+int zv_ref_list_slot(int slot, const zv_world* w, zv_ref_save_header* out)
+{
+    if (!out)
+        return ZV_SLOT_EMPTY;
+    memset(out, 0, sizeof *out);
+    char path[32];
+    zv_ref_save_path(slot, path, sizeof path);
+    size_t size = w ? zv_ref_save_size(w->n_clubs) : 0;
+    uint8_t head[ZV_REF_HEADER_SIZE];
+    int state = zv_save_list_slot(path, size, w, ref_check_image, head, sizeof head);
+    if (state == ZV_SLOT_SAVED)
+        ref_header_parse(head, out);
+    out->valid = state;
+    return state;
 }
 
 int zv_ref_any_save()

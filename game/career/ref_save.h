@@ -16,7 +16,7 @@ struct zv_ref_save_header {
     uint32_t magic;          // ZV_REF_MAGIC
     int32_t version;         // 7
     uint32_t checksum;       // FNV-1a of the record XOR FNV-1a of the condition block
-    int32_t valid;
+    int32_t valid;           // 1; in the slot list the slot's ZV_SLOT_ state
     int32_t home_confed;
     int32_t season;
     int32_t season_year;
@@ -49,6 +49,10 @@ int zv_ref_load(int slot, zv_ref_career* c, zv_world* w);
 // the header cleared. The texts come back terminated.
 int zv_ref_read_header(int slot, zv_ref_save_header* out);
 int zv_ref_any_save();
+// The slot list's entry: the load's whole check against this world, changing nothing; returns
+// ZV_SLOT_EMPTY, ZV_SLOT_SAVED (the header then filled as zv_ref_read_header does) or
+// ZV_SLOT_DAMAGED, and leaves the state in the header's valid field.
+int zv_ref_list_slot(int slot, const zv_world* w, zv_ref_save_header* out);
 
 // The same file as bytes: the image of a career (zv_ref_save_size bytes into `out`, 1 on
 // success), and a whole file checked and applied as zv_ref_load does.

@@ -17,6 +17,9 @@ constexpr int ZV_REF_HISTORY = 50;
 constexpr int ZV_REF_NEWS = 24;
 constexpr int ZV_REF_WEEKS = 12;
 constexpr int ZV_REF_SEASONS = 50;
+// A match's grade; the career's sums add one a match.
+constexpr float ZV_REF_GRADE_MIN = 1.0f;
+constexpr float ZV_REF_GRADE_MAX = 10.0f;
 
 struct zv_ref_assignment {
     int32_t home;        // club indices
@@ -150,3 +153,6 @@ uint32_t zv_ref_rand(zv_ref_career* c);
 void zv_ref_setup_match(zv_ref_career* c, const zv_world* w, int assignment, zv_match* m);
 void zv_ref_grade_match(zv_match* m);
 void zv_ref_after_match(zv_ref_career* c, zv_world* w, zv_match* m);
+// The average grade x 10 of a grade sum over `matches`, rounded as the screens show it, or
+// `none` without a match; a sum no career holds still converts, clamped to 0..100.
+int zv_ref_grade_x10(float grade_sum, int matches, int none);

@@ -3,6 +3,7 @@
 #include "game/career/savefile.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "game/career/calendar.h"
@@ -139,3 +140,28 @@ int zv_save_read_exact(const char* dos_path, uint8_t* out, size_t size)
 }
 
 int zv_save_clamp_slot(int slot) { return slot >= 0 && slot <= 3 ? slot : 0; }
+
+// Anything at the name (a file of any kind, a folder) keeps the slot from passing for free.
+static int save_name_taken(const char* dos_path)
+{
+    dos_find find;
+    int found = dos_findfirst(dos_path, &find);
+    if (found)
+        dos_findclose(&find);
+    return found;
+}
+
+int zv_save_list_slot(const char* dos_path, size_t size, const zv_world* w,
+                      zv_save_check_fn check, uint8_t* head, size_t head_size)
+{
+    if (!save_name_taken(dos_path))
+        return ZV_SLOT_EMPTY;
+    if (size < head_size)
+        return ZV_SLOT_DAMAGED;
+    uint8_t* image = (uint8_t*)malloc(size);
+    int ok = image && zv_save_read_exact(dos_path, image, size) && check(image, size, w);
+    if (ok)
+        memcpy(head, image, head_size);
+    free(image);
+    return ok ? ZV_SLOT_SAVED : ZV_SLOT_DAMAGED;
+}

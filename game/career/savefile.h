@@ -7,6 +7,7 @@
 
 struct zv_player;
 struct zv_news_entry;
+struct zv_world;
 
 // 32-bit FNV-1a; an empty block gives the offset basis.
 uint32_t zv_save_fnv1a(const uint8_t* bytes, size_t size);
@@ -41,3 +42,16 @@ int zv_save_read_prefix(const char* dos_path, uint8_t* out, size_t size);
 
 // Slot numbers outside 0..3 stand for slot 0.
 int zv_save_clamp_slot(int slot);
+
+// How a slot lists: nothing at its name, a file that would load, or a file that would not
+// (damaged, cut short, of another world) and must not pass for a free slot.
+enum { ZV_SLOT_EMPTY = 0, ZV_SLOT_SAVED = 1, ZV_SLOT_DAMAGED = 2 };
+
+// The whole check a career load makes of a file image, changing nothing; 1 when it would load.
+typedef int (*zv_save_check_fn)(const uint8_t* bytes, size_t size, const zv_world* w);
+
+// Lists a slot file: ZV_SLOT_EMPTY when nothing stands at its name; ZV_SLOT_SAVED when it is
+// exactly `size` bytes long and `check` accepts it, its first `head_size` bytes then copied to
+// `head`; else ZV_SLOT_DAMAGED.
+int zv_save_list_slot(const char* dos_path, size_t size, const zv_world* w,
+                      zv_save_check_fn check, uint8_t* head, size_t head_size);

@@ -110,28 +110,21 @@ int zv_options_load()
     return 1;
 }
 
+// The reason the last options save failed, wherever it was made (F9 on any screen, the options
+// screen), "" once a save works. The options screen shows it instead of AUTO-SAVED.
+static char options_unsaved[32];
+
 int zv_options_save()
 {
     options_stamp(&options_record);
     uint8_t bytes[ZV_OPTIONS_SIZE];
     zv_options_to_bytes(&options_record, bytes);
-    if (dos_save_file(ZV_OPTIONS_PATH, bytes, sizeof bytes))
-        return 1;
-    console_print("OPTIONS: not saved (%s) %s", dos_save_error(), ZV_OPTIONS_PATH);
-    return 0;
-}
-
-// The reason the options screen's last save failed, "" while saves work. The screen shows it
-// instead of AUTO-SAVED until a save works again.
-static char options_unsaved[32];
-
-static int options_save_shown()
-{
-    if (zv_options_save()) {
+    if (dos_save_file(ZV_OPTIONS_PATH, bytes, sizeof bytes)) {
         options_unsaved[0] = 0;
         return 1;
     }
     snprintf(options_unsaved, sizeof options_unsaved, "%s", dos_save_error());
+    console_print("OPTIONS: not saved (%s) %s", options_unsaved, ZV_OPTIONS_PATH);
     return 0;
 }
 
@@ -171,7 +164,6 @@ void zv_options_open(int from_screen)
     s->options_cursor = 0;
     s->options_status[0] = 0;
     s->screen = ZV_SCR_OPTIONS;
-    options_unsaved[0] = 0;
 }
 
 static void options_status(const char* text)
@@ -230,7 +222,7 @@ void zv_options_input()
     if (dir) {
         options_change(s->options_cursor, dir);
         zv_options_apply();
-        options_save_shown();
+        zv_options_save();
         // The effects row plays a kick so the new volume can be heard.
         if (s->options_cursor == 2)
             zv_sfx_play(ZV_SFX_KICK, 0.7f);
@@ -242,7 +234,7 @@ void zv_options_input()
     if (kbd_key_pressed(0x2E)) {
         int seen = options_unsaved[0] != 0;
         zv_options_apply();
-        if (!options_save_shown() && !seen)
+        if (!zv_options_save() && !seen)
             return;
         s->credits_page = 0;
         s->credits_return = ZV_SCR_OPTIONS;
@@ -252,7 +244,7 @@ void zv_options_input()
     if (kbd_key_pressed(0x01)) {
         int seen = options_unsaved[0] != 0;
         zv_options_apply();
-        if (!options_save_shown() && !seen)
+        if (!zv_options_save() && !seen)
             return;
         s->screen = s->options_from;
         zv_sfx_tick();

@@ -32,10 +32,11 @@ uint32_t zv_options_checksum(const uint8_t* bytes);   // over bytes 12..43 of th
 // the record unchanged.
 int zv_options_load();
 // Stamps magic, version and checksum and writes the file through a temporary file; 1 on
-// success, 0 (logged, the old file intact) on failure.
+// success, 0 (logged and remembered, the old file intact) on failure.
 int zv_options_save();
-// Why the options screen's last save failed ("READ-ONLY FOLDER", "DISK FULL", ...), or ""
-// while its saves work; the screen shows it in place of AUTO-SAVED.
+// Why the last options save failed, from any place ("READ-ONLY FOLDER", "DISK FULL", ...), or
+// "" once a save works; the options screen shows it in place of AUTO-SAVED from the moment it
+// opens.
 const char* zv_options_save_failure();
 // Pushes the settings to the audio, the set-up defaults and the live match record.
 void zv_options_apply();

@@ -173,7 +173,7 @@ void zv_ui_draw_ref_records(uint8_t* buffer, const zv_ref_career* referee, int s
     int count = c->history_count < 0 ? 0 : c->history_count > 50 ? 50 : c->history_count;
     snprintf(headline, sizeof headline, "REF RECORDS: %.12s (YR %d/50)",
              c->name[0] ? c->name : "REFEREE", c->season);
-    int avg = c->matches > 0 ? (int)(c->grade_sum / (float)c->matches * 10.0f + 0.5f) : 0;
+    int avg = zv_ref_grade_x10(c->grade_sum, c->matches, 0);
     snprintf(lines[0], 96, "MATCHES:%d  AVG:%d.%d/10  PERFECT:%d", c->matches, avg / 10, avg % 10,
              c->clean_matches);
     snprintf(lines[1], 96, "CALLS OK:%d  WRONG:%d  MISSED:%d", c->correct, c->wrong, c->missed);

@@ -5,6 +5,7 @@
 #include "engine/input/kbd.h"
 #include "game/audio/sfx.h"
 #include "game/career/ref_save.h"
+#include "game/career/savefile.h"
 #include "game/shell/gamepad.h"
 #include "game/shell/ref_screens.h"
 #include "game/shell/shell.h"
@@ -72,6 +73,10 @@ void zv_ref_slots_input()
     }
 }
 
+static const zv_slot_screen ref_slot_screen = {
+    "REFEREE SAVE / LOAD SLOTS", "LOAD REFEREE CAREER", "REF_", "[ EMPTY REFEREE SLOT ]",
+    "SELECT A REFEREE SLOT AND PRESS ENTER"};
+
 void zv_ui_draw_ref_slots(uint8_t* buffer, const zv_ref_save_header* slots, int selected,
                           int save_mode, const char* status)
 {
@@ -79,21 +84,16 @@ void zv_ui_draw_ref_slots(uint8_t* buffer, const zv_ref_save_header* slots, int 
     for (int i = 0; i < 4; i++) {
         const zv_ref_save_header* h = slots ? &slots[i] : nullptr;
         zv_slot_row* r = &rows[i];
-        r->valid = h && h->valid;
-        if (r->valid) {
-            snprintf(r->lines[0], sizeof r->lines[0], "SLOT %d: %.11s | %.7s (S%d)", i + 1,
-                     h->name[0] ? h->name : "REFEREE", h->confed, (int)h->season);
-            int grade = h->grade_x10 > 0 ? h->grade_x10 : 0;
-            snprintf(r->lines[1], sizeof r->lines[1], "PTS:%d  MATCHES:%d  AVG:%d.%d/10",
-                     (int)h->points, (int)h->matches, grade / 10, grade % 10);
-            snprintf(r->lines[2], sizeof r->lines[2], "FIFA:%s (%d PTS) [OK]",
-                     h->badge ? "BADGED" : "LOCKED", (int)h->intl_points);
-        } else {
-            snprintf(r->lines[0], sizeof r->lines[0], "SLOT %d (REF_%d.SAV)", i + 1, i);
-            snprintf(r->lines[1], sizeof r->lines[1], "[ EMPTY REFEREE SLOT ]");
-        }
+        r->state = h ? h->valid : ZV_SLOT_EMPTY;
+        if (r->state != ZV_SLOT_SAVED)
+            continue;
+        snprintf(r->lines[0], sizeof r->lines[0], "SLOT %d: %.11s | %.7s (S%d)", i + 1,
+                 h->name[0] ? h->name : "REFEREE", h->confed, (int)h->season);
+        int grade = h->grade_x10 > 0 ? h->grade_x10 : 0;
+        snprintf(r->lines[1], sizeof r->lines[1], "PTS:%d  MATCHES:%d  AVG:%d.%d/10",
+                 (int)h->points, (int)h->matches, grade / 10, grade % 10);
+        snprintf(r->lines[2], sizeof r->lines[2], "FIFA:%s (%d PTS) [OK]",
+                 h->badge ? "BADGED" : "LOCKED", (int)h->intl_points);
     }
-    zv_ui_draw_slot_screen(buffer, save_mode ? "REFEREE SAVE / LOAD SLOTS" : "LOAD REFEREE CAREER",
-                           rows, selected, save_mode, status,
-                           "SELECT A REFEREE SLOT AND PRESS ENTER");
+    zv_ui_draw_slot_screen(buffer, &ref_slot_screen, rows, selected, save_mode, status);
 }

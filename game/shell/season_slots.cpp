@@ -8,6 +8,7 @@
 #include "game/career/career.h"
 #include "game/career/results.h"
 #include "game/career/rollover.h"
+#include "game/career/savefile.h"
 #include "game/present/toolkit.h"
 #include "game/present/ui_images.h"
 #include "game/shell/career_screens.h"
@@ -159,6 +160,10 @@ void zv_ui_draw_season_complete(uint8_t* buffer, const zv_world* world, const zv
         gfx_text5(buffer, 32, 198, "FIRE:NEXT SEASON   H:50-YR RECORDS", 121);
 }
 
+static const zv_slot_screen mgr_slot_screen = {
+    "MANAGER SAVE / LOAD SLOTS", "LOAD MANAGER CAREER", "CAR_", "[ EMPTY CAREER SLOT ]",
+    "SELECT A SAVED SLOT AND PRESS ENTER"};
+
 void zv_ui_draw_mgr_slots(uint8_t* buffer, const zv_career_save_header* headers, int cursor,
                           int save_mode, const char* message)
 {
@@ -168,20 +173,15 @@ void zv_ui_draw_mgr_slots(uint8_t* buffer, const zv_career_save_header* headers,
     for (int i = 0; i < 4; i++) {
         const zv_career_save_header* h = &headers[i];
         zv_slot_row* r = &rows[i];
-        r->valid = h->valid;
-        if (h->valid) {
-            snprintf(r->lines[0], sizeof r->lines[0], "SLOT %d: %.12s - %.14s", i + 1,
-                     h->manager_name[0] ? h->manager_name : "BOSS", h->club_name);
-            snprintf(r->lines[1], sizeof r->lines[1], "S%d %d/%02d #%d $%dK REP:%d TRP:%d",
-                     h->season, h->year, (h->year + 1) % 100, h->position, h->budget,
-                     h->reputation, h->trophies);
-            snprintf(r->lines[2], sizeof r->lines[2], "%.24s [OK]", h->league_name);
-        } else {
-            snprintf(r->lines[0], sizeof r->lines[0], "SLOT %d (CAR_%d.SAV)", i + 1, i);
-            snprintf(r->lines[1], sizeof r->lines[1], "[ EMPTY CAREER SLOT ]");
-        }
+        r->state = h->valid;
+        if (r->state != ZV_SLOT_SAVED)
+            continue;
+        snprintf(r->lines[0], sizeof r->lines[0], "SLOT %d: %.12s - %.14s", i + 1,
+                 h->manager_name[0] ? h->manager_name : "BOSS", h->club_name);
+        snprintf(r->lines[1], sizeof r->lines[1], "S%d %d/%02d #%d $%dK REP:%d TRP:%d",
+                 h->season, h->year, (h->year + 1) % 100, h->position, h->budget,
+                 h->reputation, h->trophies);
+        snprintf(r->lines[2], sizeof r->lines[2], "%.24s [OK]", h->league_name);
     }
-    zv_ui_draw_slot_screen(buffer, save_mode ? "MANAGER SAVE / LOAD SLOTS" : "LOAD MANAGER CAREER",
-                           rows, cursor, save_mode, message,
-                           "SELECT A SAVED SLOT AND PRESS ENTER");
+    zv_ui_draw_slot_screen(buffer, &mgr_slot_screen, rows, cursor, save_mode, message);
 }

@@ -78,14 +78,14 @@ zv_presser* zv_shell_press() { return &shell_press; }
 void zv_scan_manager_slots()
 {
     for (int slot = 0; slot < 4; slot++)
-        zv_career_read_header(slot, &shell_state.manager_slots[slot]);
+        zv_career_list_slot(slot, &shell_world, &shell_state.manager_slots[slot]);
     shell_state.manager_saves_found = zv_career_any_save();
 }
 
 void zv_scan_referee_slots()
 {
     for (int slot = 0; slot < 4; slot++)
-        zv_ref_read_header(slot, &shell_state.referee_slots[slot]);
+        zv_ref_list_slot(slot, &shell_world, &shell_state.referee_slots[slot]);
     shell_state.referee_saves_found = zv_ref_any_save();
 }
 

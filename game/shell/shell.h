@@ -71,7 +71,8 @@ zv_career* zv_shell_career();
 zv_ref_career* zv_shell_referee();
 zv_presser* zv_shell_press();
 
-// Read the four slot headers of a career into the shell and refresh its saves-found flag.
+// List the four slots of a career into the shell (each file checked whole, as a load would,
+// against the world) and refresh its saves-found flag.
 void zv_scan_manager_slots();
 void zv_scan_referee_slots();
 

@@ -1,8 +1,11 @@
 // ref_save.cpp -- fuzzes the referee career save loader against the built-in two-club world:
 // a refused file leaves the career and the squads untouched, and an accepted one saves back to
-// the same record and condition bytes and loads again to the same career.
+// the same record and condition bytes and loads again to the same career. Each input is tried
+// as it is and with its checksum recomputed, so mutations reach the checks behind the checksum.
+#include "engine/assets/assetio.h"
 #include "game/career/ref_save.h"
 #include "game/career/referee.h"
+#include "game/career/savefile.h"
 #include "game/world/world.h"
 
 #include <cstdlib>
@@ -19,12 +22,8 @@ static void fuzz_snapshot(uint8_t* out)
         memcpy(out + i * 900, &fuzz_world.clubs[i], 900);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static void check(const uint8_t* data, size_t size)
 {
-    if (!fuzz_world.clubs) {
-        zv_world_alloc(&fuzz_world);
-        zv_world_load_fallback(&fuzz_world);
-    }
     memset(&fuzz_career, 0xA7, sizeof fuzz_career);
     fuzz_snapshot(fuzz_squads);
     if (!zv_ref_load_image(data, size, &fuzz_career, &fuzz_world)) {
@@ -36,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap();
         if (memcmp(now, fuzz_squads, sizeof now) != 0)
             __builtin_trap();
-        return 0;
+        return;
     }
     size_t n = zv_ref_save_size(fuzz_world.n_clubs);
     if (size != n)
@@ -51,5 +50,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         memcmp(&fuzz_again, &fuzz_career, sizeof fuzz_again) != 0)
         __builtin_trap();
     free(again);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (!fuzz_world.clubs) {
+        zv_world_alloc(&fuzz_world);
+        zv_world_load_fallback(&fuzz_world);
+    }
+    check(data, size);
+    const size_t body = ZV_REF_HEADER_SIZE + ZV_REF_RECORD_SIZE;
+    if (size < body)
+        return 0;
+    uint8_t* sealed = (uint8_t*)malloc(size);
+    memcpy(sealed, data, size);
+    uint32_t sum = zv_save_fnv1a(sealed + ZV_REF_HEADER_SIZE, ZV_REF_RECORD_SIZE) ^
+                   zv_save_fnv1a(sealed + body, size - body);
+    asset_put_u32(sealed + 8, sum);
+    check(sealed, size);
+    free(sealed);
     return 0;
 }

@@ -287,6 +287,13 @@ TEST_F(CarSave, APlayedCareerInTheBigWorldRoundTripsAndIsRefusedByTheBuiltInWorl
     EXPECT_EQ(zv_career_load(2, loaded.get(), &world), 0);
     EXPECT_EQ(loaded->magic, 0u);
     EXPECT_EQ(clubs(), before);
+    // The slot list says the same: of no use to this world, yet not a free slot.
+    zv_career_save_header h;
+    EXPECT_EQ(zv_career_list_slot(2, &world, &h), ZV_SLOT_DAMAGED);
+    EXPECT_EQ(h.valid, ZV_SLOT_DAMAGED);
+    EXPECT_EQ(h.season, 0);
+    ASSERT_EQ(zv_career_list_slot(2, &big, &h), ZV_SLOT_SAVED);
+    EXPECT_STREQ(h.manager_name, "VARNA OSK");
 
     // Back in its own world after every club went home to its first league.
     std::vector<zv_club> kept(big.clubs, big.clubs + big.n_clubs);

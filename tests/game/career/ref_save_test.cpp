@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,22 @@ struct RefSave : ::testing::Test {
     }
     std::vector<uint8_t> slot_bytes(int slot) { return save_slot_bytes("REF_", slot); }
     void write_slot(int slot, const std::vector<uint8_t>& bytes) { save_slot_write("REF_", slot, bytes); }
+    // The file in slot 3 is refused with the career and every squad as they were.
+    void expect_refused(const std::vector<uint8_t>& b, const char* what)
+    {
+        write_slot(3, b);
+        memset(loaded.get(), 0x5C, sizeof(zv_ref_career));
+        // Conditions that differ from the file's, so a partial load would show.
+        world.clubs[1].players[7].injury = 0;
+        std::vector<uint8_t> before = squads();
+        EXPECT_EQ(zv_ref_load(3, loaded.get(), &world), 0) << what;
+        const uint8_t* raw = (const uint8_t*)loaded.get();
+        bool untouched = true;
+        for (size_t i = 0; i < sizeof(zv_ref_career); i++)
+            untouched = untouched && raw[i] == 0x5C;
+        EXPECT_TRUE(untouched) << what;
+        EXPECT_EQ(squads(), before) << what;
+    }
     std::vector<uint8_t> squads() const
     {
         std::vector<uint8_t> b;
@@ -141,6 +158,13 @@ TEST_F(RefSave, RefusedFilesChangeNothing)
         {"history count 51", [](auto& b) { test_put32(b, 96 + 0xC78, 51); reseal(b); }},
         {"home confederation 6", [](auto& b) { test_put32(b, 96 + 0x1C, 6); reseal(b); }},
         {"week 13", [](auto& b) { test_put32(b, 96 + 0x28, 13); reseal(b); }},
+        {"trust 9", [](auto& b) { test_put32(b, 96 + 0x90, 9); reseal(b); }},
+        {"trust most negative", [](auto& b) { test_put32(b, 96 + 0x90, 0x80000000u); reseal(b); }},
+        {"fitness 101", [](auto& b) { test_put32(b, 96 + 0x8C, 101); reseal(b); }},
+        {"fitness 64", [](auto& b) { test_put32(b, 96 + 0x8C, 64); reseal(b); }},
+        {"points 1000", [](auto& b) { test_put32(b, 96 + 0x030 + 8, 1000); reseal(b); }},
+        {"points most positive", [](auto& b) { test_put32(b, 96 + 0x030, 0x7FFFFFFFu); reseal(b); }},
+        {"international points -1", [](auto& b) { test_put32(b, 96 + 0x60, 0xFFFFFFFFu); reseal(b); }},
         {"season 0", [](auto& b) { test_put32(b, 96 + 0x20, 0); reseal(b); }},
         {"name unterminated", [](auto& b) { memset(&b[96 + 8], 'A', 20); reseal(b); }},
         {"status line unterminated", [](auto& b) { memset(&b[96 + 0x770], 'B', 64); reseal(b); }},
@@ -153,23 +177,92 @@ TEST_F(RefSave, RefusedFilesChangeNothing)
     for (const refusal& r : cases) {
         std::vector<uint8_t> b = good;
         r.spoil(b);
-        write_slot(3, b);
-        memset(loaded.get(), 0x5C, sizeof(zv_ref_career));
-        // Conditions that differ from the file's, so a partial load would show.
-        world.clubs[1].players[7].injury = 0;
-        std::vector<uint8_t> before = squads();
-        EXPECT_EQ(zv_ref_load(3, loaded.get(), &world), 0) << r.what;
-        const uint8_t* raw = (const uint8_t*)loaded.get();
-        bool untouched = true;
-        for (size_t i = 0; i < sizeof(zv_ref_career); i++)
-            untouched = untouched && raw[i] == 0x5C;
-        EXPECT_TRUE(untouched) << r.what;
-        EXPECT_EQ(squads(), before) << r.what;
+        expect_refused(b, r.what);
     }
     // The unchanged file still loads, so every refusal above came from its one change.
     write_slot(3, good);
     EXPECT_EQ(zv_ref_load(3, loaded.get(), &world), 1);
     EXPECT_EQ(world.clubs[1].players[7].injury, 3);
+}
+
+// Floats the game can never write (grades run 1..10, at most 12 matches a season for 50
+// seasons; a fixture's difficulty is one of four values, 0 where none was drawn) refuse the
+// whole file; the values it does write load.
+TEST_F(RefSave, FloatsOutsideWhatTheGameWritesRefuseTheFile)
+{
+    ASSERT_EQ(zv_ref_save(0, career.get(), &world), 1);
+    const std::vector<uint8_t> good = slot_bytes(0);
+    const size_t grade_sum = 96 + 0x094, season_sum = 96 + 0x808;
+    const size_t factor3 = 96 + 0x098 + 56 * 3 + 0x10;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        size_t at;
+        float value;
+        int loads;
+    };
+    const Case cases[] = {
+        {"grade sum 1.7e27", grade_sum, 1.7e27f, 0},
+        {"grade sum NaN", grade_sum, nan, 0},
+        {"grade sum +inf", grade_sum, inf, 0},
+        {"grade sum -inf", grade_sum, -inf, 0},
+        {"grade sum -1", grade_sum, -1.0f, 0},
+        {"grade sum past 600 matches of 10", grade_sum, 6010.0f, 0},
+        {"grade sum 0", grade_sum, 0.0f, 1},
+        {"grade sum 600 matches of 10", grade_sum, 6000.0f, 1},
+        {"season sum 1e30", season_sum, 1e30f, 0},
+        {"season sum NaN", season_sum, nan, 0},
+        {"season sum -inf", season_sum, -inf, 0},
+        {"season sum -0.5", season_sum, -0.5f, 0},
+        {"season sum past 12 matches of 10", season_sum, 125.0f, 0},
+        {"season sum 12 matches of 10", season_sum, 120.0f, 1},
+        {"difficulty NaN", factor3, nan, 0},
+        {"difficulty +inf", factor3, inf, 0},
+        {"difficulty 3e38", factor3, 3e38f, 0},
+        {"difficulty 0.5", factor3, 0.5f, 0},
+        {"difficulty 1", factor3, 1.0f, 0},
+        {"difficulty -0.85", factor3, -0.85f, 0},
+        {"difficulty 0.78", factor3, 0.78f, 1},
+        {"difficulty 0.93", factor3, 0.93f, 1},
+        {"no fixture drawn", factor3, 0.0f, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b = good;
+        uint32_t bits;
+        memcpy(&bits, &c.value, 4);
+        test_put32(b, c.at, bits);
+        reseal(b);
+        if (c.loads) {
+            write_slot(3, b);
+            EXPECT_EQ(zv_ref_load(3, loaded.get(), &world), 1) << c.what;
+        } else {
+            expect_refused(b, c.what);
+        }
+        zv_ref_save_header h;
+        EXPECT_EQ(zv_ref_list_slot(3, &world, &h), c.loads ? ZV_SLOT_SAVED : ZV_SLOT_DAMAGED)
+            << c.what;
+    }
+}
+
+// The average grade x 10 of a sum and a count, as the summary, the records and the season
+// history show it; a sum the game never holds still converts without overflow.
+TEST(RefGrade, AverageTimesTenConvertsSafely)
+{
+    struct Case {
+        float sum;
+        int matches, none, want;
+    };
+    const Case cases[] = {
+        {0.0f, 0, 75, 75},       {106.82f, 14, 75, 76},  {15.26f, 2, 75, 76},
+        {6000.0f, 600, 0, 100},  {7.25f, 1, 0, 73},      {1.7e27f, 1, 75, 100},
+        {-1.7e27f, 3, 75, 0},    {5.0f, -2, 75, 75},
+        {std::numeric_limits<float>::quiet_NaN(), 4, 75, 0},
+        {std::numeric_limits<float>::infinity(), 4, 75, 100},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zv_ref_grade_x10(c.sum, c.matches, c.none), c.want)
+            << c.sum << " over " << c.matches;
 }
 
 TEST_F(RefSave, ASummaryByteIsNotChecked)
@@ -198,6 +291,12 @@ TEST_F(RefSave, ASaveOfTheBigWorldIsRefusedByTheBuiltInWorld)
     memset(loaded.get(), 0, sizeof(zv_ref_career));
     EXPECT_EQ(zv_ref_load(2, loaded.get(), &world), 0);
     EXPECT_EQ(loaded->magic, 0u);
+    // The slot list says the same: of no use to this world, yet not a free slot.
+    zv_ref_save_header h;
+    EXPECT_EQ(zv_ref_list_slot(2, &world, &h), ZV_SLOT_DAMAGED);
+    EXPECT_EQ(h.valid, ZV_SLOT_DAMAGED);
+    ASSERT_EQ(zv_ref_list_slot(2, &big, &h), ZV_SLOT_SAVED);
+    EXPECT_STREQ(h.name, "VARNA OSK");
     // And the big world loads its own save back.
     EXPECT_EQ(zv_ref_load(2, loaded.get(), &big), 1);
     EXPECT_STREQ(loaded->name, "VARNA OSK");

@@ -6,6 +6,7 @@
 #include "tests/game/shell/shell_fixture.h"
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -13,11 +14,15 @@
 #include "game/career/calendar.h"
 #include "game/career/career.h"
 #include "game/career/press.h"
+#include "game/career/ref_save.h"
 #include "game/career/referee.h"
+#include "game/career/savefile.h"
 #include "game/present/toolkit.h"
 #include "game/shell/career_screens.h"
 #include "game/shell/pickers.h"
+#include "game/shell/ref_screens.h"
 #include "game/world/world.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -415,6 +420,74 @@ TEST_F(Career, SlotsReportSaveAndLoadMessagesAndEscReturnsToTheOpener)
     press(K_F5);
     press(K_ESC);
     EXPECT_EQ(sh()->screen, ZV_SCR_CAREER_HUB);
+}
+
+// Both careers' slot lists check each file whole, as the load does: a file that would not load
+// is listed as damaged, never with its summary and never as a free slot; only a missing file is
+// an empty slot.
+TEST_F(Career, SlotListsShowFilesThatWouldNotLoadAsDamaged)
+{
+    to_hub();
+    zv_ref_career_new(zv_shell_referee(), w(), 2, 5, "ORVIK DELLANE");
+    ASSERT_EQ(zv_career_save(0, car(), w()), 1);
+    ASSERT_EQ(zv_ref_save(0, zv_shell_referee(), w()), 1);
+    struct Career_files {
+        const char* name;   // the slot file's name without its number
+        size_t header;
+        std::vector<uint8_t> good;
+    };
+    Career_files careers[2] = {{"CAR_", 128, test_file_bytes("ASSTS/ZVDB/CAR_0.SAV")},
+                               {"REF_", 96, test_file_bytes("ASSTS/ZVDB/REF_0.SAV")}};
+    std::vector<uint8_t> noise(3000);
+    uint32_t x = 12345;
+    for (uint8_t& b : noise)
+        b = (uint8_t)((x = x * 1664525u + 1013904223u) >> 24);
+    struct Damage {
+        const char* what;
+        int state;
+        std::function<void(std::vector<uint8_t>&, size_t)> spoil;
+    };
+    const Damage damages[] = {
+        {"as saved", ZV_SLOT_SAVED, [](auto&, size_t) {}},
+        {"truncated", ZV_SLOT_DAMAGED, [](auto& b, size_t) { b.resize(b.size() - 100); }},
+        {"header only", ZV_SLOT_DAMAGED, [](auto& b, size_t header) { b.resize(header); }},
+        {"random bytes", ZV_SLOT_DAMAGED, [&](auto& b, size_t) { b = noise; }},
+        {"empty file", ZV_SLOT_DAMAGED, [](auto& b, size_t) { b.clear(); }},
+        {"body byte flipped", ZV_SLOT_DAMAGED, [](auto& b, size_t header) { b[header + 60] ^= 4; }},
+        {"checksum changed", ZV_SLOT_DAMAGED, [](auto& b, size_t) { b[9] ^= 1; }},
+    };
+    std::vector<uint8_t> frame(320 * 240);
+    for (const Career_files& c : careers) {
+        std::string path = std::string("ASSTS/ZVDB/") + c.name + "2.SAV";
+        for (const Damage& d : damages) {
+            std::vector<uint8_t> b = c.good;
+            d.spoil(b, c.header);
+            FILE* f = fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            fwrite(b.data(), 1, b.size(), f);
+            fclose(f);
+            zv_scan_manager_slots();
+            zv_scan_referee_slots();
+            int is_car = c.name[0] == 'C';
+            int state = is_car ? sh()->manager_slots[2].valid : sh()->referee_slots[2].valid;
+            EXPECT_EQ(state, d.state) << c.name << ": " << d.what;
+            if (is_car)
+                zv_ui_draw_mgr_slots(frame.data(), sh()->manager_slots, 0, 1, "");
+            else
+                zv_ui_draw_ref_slots(frame.data(), sh()->referee_slots, 0, 1, "");
+            if (d.state == ZV_SLOT_DAMAGED)
+                expect_text(frame.data(), 16, 28 + 39 * 2 + 19, "[ DAMAGED FILE - CANNOT BE LOADED ]", 143);
+        }
+        remove(path.c_str());
+        zv_scan_manager_slots();
+        zv_scan_referee_slots();
+        EXPECT_EQ(sh()->manager_slots[2].valid, ZV_SLOT_EMPTY) << c.name << ": missing";
+        EXPECT_EQ(sh()->referee_slots[2].valid, ZV_SLOT_EMPTY) << c.name << ": missing";
+        EXPECT_EQ(sh()->manager_slots[0].valid, ZV_SLOT_SAVED);
+        EXPECT_EQ(sh()->referee_slots[0].valid, ZV_SLOT_SAVED);
+    }
+    // The damaged listing of one file does not stop the load refusing it, as before.
+    EXPECT_EQ(zv_career_load(2, car(), w()), 0);
 }
 
 // A conference of one question: the last answer always leads out of the room.

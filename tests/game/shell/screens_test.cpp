@@ -9,6 +9,7 @@
 
 #include "engine/core/console.h"
 #include "engine/video/vga.h"
+#include "game/career/savefile.h"
 #include "game/shell/options.h"
 #include "game/sim/match.h"
 
@@ -138,11 +139,13 @@ TEST_F(Screens, CareerMenuItemsLookForSavedCareers)
         write("CAR_2.SAV", car);
         write("REF_3.SAV", ref);
     }
+    // The slot lists check the whole file: a bare header is listed as damaged, not as a save
+    // and not as a free slot.
     zv_scan_manager_slots();
     zv_scan_referee_slots();
-    EXPECT_EQ(zv_shell_get()->manager_slots[2].valid, 1);
-    EXPECT_EQ(zv_shell_get()->manager_slots[0].valid, 0);
-    EXPECT_EQ(zv_shell_get()->referee_slots[3].version, 7);
+    EXPECT_EQ(zv_shell_get()->manager_slots[2].valid, ZV_SLOT_DAMAGED);
+    EXPECT_EQ(zv_shell_get()->manager_slots[0].valid, ZV_SLOT_EMPTY);
+    EXPECT_EQ(zv_shell_get()->referee_slots[3].valid, ZV_SLOT_DAMAGED);
 }
 
 TEST_F(Screens, CreditsTurnPagesAndReturnToTheirOpener)
@@ -316,6 +319,57 @@ TEST_F(Screens, F9TogglesMenuMusicAndSavesItExceptOnTheSplash)
     tap(8, K_F9);
     run_to(8);
     EXPECT_EQ(saved_word(12), 1);
+}
+
+// Pixels of a colour in the options screen's top-right corner, where AUTO-SAVED (colour 50) or
+// NOT SAVED (the warning red 143) stands.
+int corner_pixels(int colour)
+{
+    const uint8_t* b = vga_back_buffer();
+    int n = 0;
+    for (int y = 8; y < 13; y++)
+        for (int x = 232; x < 320; x++)
+            n += b[y * 320 + x] == colour;
+    return n;
+}
+
+// Pixels of a colour on the main menu's bottom line, where F9 is offered.
+int key_line_pixels(int colour)
+{
+    const uint8_t* b = vga_back_buffer();
+    int n = 0;
+    for (int i = 229 * 320; i < 234 * 320; i++)
+        n += b[i] == colour;
+    return n;
+}
+
+// An F9 whose save failed on the main menu is remembered: the options screen opened later
+// shows NOT SAVED with the reason in its first frame, until a save works again.
+TEST_F(Screens, AFailedF9SaveIsShownWhenTheOptionsScreenOpens)
+{
+    to_menu();
+    {
+        FullDisk full;
+        press(K_F9);
+    }
+    EXPECT_EQ(saved_word(12), -999);
+    EXPECT_STREQ(zv_options_save_failure(), "DISK FULL");
+    EXPECT_GT(key_line_pixels(143), 0) << "the main menu's key line says the save failed";
+    zv_shell_get()->menu_cursor = 4;
+    press(K_ENTER);
+    ASSERT_EQ(screen(), ZV_SCR_OPTIONS);
+    EXPECT_STREQ(zv_options_save_failure(), "DISK FULL");
+    EXPECT_GT(corner_pixels(143), 0) << "NOT SAVED in the frame that opened the screen";
+    EXPECT_EQ(corner_pixels(50), 0) << "no AUTO-SAVED";
+    press(K_ESC);
+    ASSERT_EQ(screen(), ZV_SCR_MAIN_MENU);
+    EXPECT_EQ(saved_word(12), 0) << "leaving the screen saved with room again";
+    EXPECT_STREQ(zv_options_save_failure(), "");
+    EXPECT_EQ(key_line_pixels(143), 0);
+    zv_shell_get()->menu_cursor = 4;
+    press(K_ENTER);
+    EXPECT_EQ(corner_pixels(143), 0);
+    EXPECT_GT(corner_pixels(50), 0);
 }
 
 TEST_F(Screens, ConsoleKeyTogglesTheOverlayOnAnyScreen)
