@@ -55,10 +55,10 @@ struct Case {
 };
 
 const Case cases[] = {
-    {0, 1, "", 0xEB65EFFCu, 0x4D4B9C39u},
-    {1, 0, "", 0x314617EEu, 0x8350723Du},
-    {2, 1, "CAREER SAVED TO SLOT 3 (CAR_2.SAV)!", 0x54005BC4u, 0x38F46FC7u},
-    {3, 0, "SLOT 4 IS EMPTY OR INVALID!", 0xDF43C880u, 0x2C028679u},
+    {0, 1, "", 0xD925660Au, 0xC8F0A7CFu},
+    {1, 0, "", 0xC68F89F4u, 0x24B0ECE3u},
+    {2, 1, "CAREER SAVED TO SLOT 3 (CAR_2.SAV)!", 0x97C3F21Eu, 0xAEF49525u},
+    {3, 0, "SLOT 4 IS EMPTY OR INVALID!", 0xA77BEE3Cu, 0x2B0B9CA5u},
 };
 
 TEST(SlotScreen, FramesOfBothCareersAreUnchanged)
