@@ -347,7 +347,9 @@ static void live_play(zv_match* m, float dt)
         zv_sim_update(m, &p2, &p1, dt);
     else
         zv_sim_update(m, &p1, &p2, dt);
-    if (!zv_shell_trailer()->on && zv_hgl_unsaved() && zv_hgl_clip_count() > 0) {
+    // Written in the frame that captured them; a failed save waits for the next clip or the
+    // match end rather than running again every frame.
+    if (!zv_shell_trailer()->on && zv_hgl_save_due()) {
         int slot = zv_hgl_save(m);
         if (slot >= 0)
             s->last_hgl_slot = slot;
