@@ -339,6 +339,18 @@ TEST_F(Flow, MatchEndSavesTheReelAndHandsOverToTheReportOrTheAssessor)
     EXPECT_EQ(sh()->screen, ZV_SCR_ASSESSOR);
 }
 
+// The report's highlights line, from x = 52 to the panel's inner frame, holds exactly text.
+void expect_highlights_line(const zv_match* m, const char* text, int colour)
+{
+    static uint8_t shown[320 * 240], want[320 * 240];
+    zv_ui_draw_fulltime_report(shown, m, 0);
+    gfx_fill_rect(want, 52, 200, 306, 204, 227);
+    gfx_text5(want, 52, 200, text, colour);
+    for (int y = 200; y < 205; y++)
+        for (int x = 52; x < 307; x++)
+            ASSERT_EQ(shown[y * 320 + x], want[y * 320 + x]) << text << " at " << x << "," << y;
+}
+
 TEST_F(Flow, AFailedReelSaveWaitsForTheNextClipOrTheEndAndTheReportNamesTheFailure)
 {
     friendly_in_play();
@@ -374,13 +386,7 @@ TEST_F(Flow, AFailedReelSaveWaitsForTheNextClipOrTheEndAndTheReportNamesTheFailu
     f++;
     ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
     EXPECT_EQ(sh()->last_hgl_slot, -1);
-    static uint8_t shown[320 * 240], want[320 * 240];
-    zv_ui_draw_fulltime_report(shown, m, 0);
-    gfx_fill_rect(want, 52, 200, 306, 204, 227);
-    gfx_text5(want, 52, 200, "HIGHLIGHTS NOT SAVED: SAVES LOCKED", 143);
-    for (int y = 200; y < 205; y++)
-        for (int x = 52; x < 307; x++)
-            ASSERT_EQ(shown[y * 320 + x], want[y * 320 + x]) << x << "," << y;
+    expect_highlights_line(m, "HIGHLIGHTS NOT SAVED: SAVES LOCKED", 143);
     // H tries once more before opening the archive.
     dos_set_saves_locked(0);
     press(K_H);
@@ -389,12 +395,7 @@ TEST_F(Flow, AFailedReelSaveWaitsForTheNextClipOrTheEndAndTheReportNamesTheFailu
     EXPECT_EQ(sh()->screen, ZV_SCR_HIGHLIGHTS);
     press(K_ESC);
     ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
-    zv_ui_draw_fulltime_report(shown, m, 0);
-    gfx_fill_rect(want, 52, 200, 306, 204, 227);
-    gfx_text5(want, 52, 200, "SAVED 2 HIGHLIGHTS  |  H:WATCH REEL", 50);
-    for (int y = 200; y < 205; y++)
-        for (int x = 52; x < 307; x++)
-            ASSERT_EQ(shown[y * 320 + x], want[y * 320 + x]) << x << "," << y;
+    expect_highlights_line(m, "SAVED 2 HIGHLIGHTS  |  H:WATCH REEL", 50);
 }
 
 TEST_F(Flow, ReportNamesAFailedSaveWithinThePanel)
