@@ -398,6 +398,27 @@ TEST_F(Flow, AFailedReelSaveWaitsForTheNextClipOrTheEndAndTheReportNamesTheFailu
     expect_highlights_line(m, "SAVED 2 HIGHLIGHTS  |  H:WATCH REEL", 50);
 }
 
+TEST_F(Flow, ClipsAFailedSaveLeftAreTriedOnceMoreWhenTheCelebrationEnds)
+{
+    friendly_in_play();
+    zv_match* m = match();
+    for (int k = 0; k < 30; k++)
+        zv_replay_capture_frame(m);
+    dos_set_saves_locked(1);
+    ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
+    run_to(f);
+    f++;
+    dos_set_saves_locked(0);
+    ASSERT_EQ(zv_hgl_unsaved(), 1);
+    m->state = ZV_STATE_CELEBRATION;
+    m->celebration_timer = 5.0f;
+    press(K_ENTER);
+    ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
+    EXPECT_EQ(zv_hgl_unsaved(), 0);
+    EXPECT_EQ(sh()->last_hgl_slot, 0);
+    EXPECT_TRUE(dos_exists("ASSTS\\ZVDB\\HGL_0.SAV"));
+}
+
 TEST_F(Flow, ReportNamesAFailedSaveWithinThePanel)
 {
     static zv_match m;
