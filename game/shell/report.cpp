@@ -25,10 +25,10 @@ static const int SCAN_ESC = 0x01, SCAN_R = 0x13, SCAN_H = 0x23;
 static const int REPORT_SAVED_CHARS = (307 - 52) / 5;
 static const int REPORT_WARNING = 143;   // the red of warnings
 
-// This match's reel is on disk: its last save worked and its file was not deleted since.
+// The last save of this match's clips wrote them all.
 static int reel_saved()
 {
-    return !zv_hgl_unsaved() && zv_hgl_current_slot() >= 0 && zv_shell_get()->last_hgl_slot >= 0;
+    return !zv_hgl_unsaved() && zv_shell_get()->last_hgl_slot >= 0;
 }
 
 void zv_report_input()
