@@ -370,29 +370,30 @@ int zv_hgl_parse(const uint8_t* bytes, size_t size, zv_hgl_file* file)
 // Files.
 
 // What reading a slot's file found.
-enum { HGL_SLOT_READ, HGL_SLOT_MISSING, HGL_SLOT_TOO_LARGE, HGL_SLOT_UNREADABLE };
+enum { HGL_SLOT_READ, HGL_SLOT_UNOPENED, HGL_SLOT_TOO_LARGE, HGL_SLOT_UNREADABLE };
 
-// 1 when anything at all (a file, a folder, a pipe) holds the name.
-static int name_taken(const char* path)
+// 1 when anything at all (a file, a folder, a pipe) holds the slot's name.
+static int slot_taken(int slot)
 {
+    char path[64];
+    hgl_path(slot, path, sizeof path);
     dos_find find;
     int found = dos_findfirst(path, &find);
     dos_findclose(&find);
     return found;
 }
 
-// Reads the slot's file into hgl_io and its size into `size`. A name that is there but cannot
-// be read is told apart from a missing file: it may hold a reel that must not be written over.
+// Reads the slot's file into hgl_io and its size into `size`.
 static int read_slot(int slot, size_t* size)
 {
     *size = 0;
     if (slot < 0 || slot >= ZV_HGL_SLOTS)
-        return HGL_SLOT_MISSING;
+        return HGL_SLOT_UNOPENED;
     char path[64];
     hgl_path(slot, path, sizeof path);
     FILE* f = dos_fopen(path, "rb");
     if (!f)
-        return name_taken(path) ? HGL_SLOT_UNREADABLE : HGL_SLOT_MISSING;
+        return HGL_SLOT_UNOPENED;
     size_t n = fread(hgl_io, 1, sizeof hgl_io, f);
     int more = fgetc(f) != EOF;
     int bad = ferror(f);
@@ -600,7 +601,7 @@ static int choose_slot(int* slot_out, uint32_t* sequence_out)
         zv_hgl_header h;
         size_t n;
         int got = read_slot(s, &n);
-        if (got == HGL_SLOT_UNREADABLE) {
+        if (got == HGL_SLOT_UNREADABLE || (got == HGL_SLOT_UNOPENED && slot_taken(s))) {
             unreadable = 1;
             continue;
         }
