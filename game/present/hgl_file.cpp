@@ -182,10 +182,64 @@ static void get_clip(const uint8_t* in, zv_hgl_clip* c)
     get_text(p, c->caption, 48);
 }
 
+// Values the match itself keeps inside these bounds; false for a value that is not a number.
+static int in_range(float v, float lo, float hi)
+{
+    return v >= lo && v <= hi;
+}
+
+// Positions lie within the camera's reach of the stadium with a screen to spare on every side.
+static const float HGL_X_LO = -ZV_VIEW_W, HGL_X_HI = ZV_CAMERA_MAX_X + 2.0f * ZV_VIEW_W;
+static const float HGL_Y_LO = -ZV_VIEW_H, HGL_Y_HI = ZV_CAMERA_MAX_Y + 2.0f * ZV_VIEW_H;
+// The ball's spin and a stride's phase only ever count up from 0; far more than the longest
+// match can add, and small enough for the renderer's whole-number steps.
+static const float HGL_TURNS_HI = 1.0e6f;
+// No kick lifts the ball anywhere near this against its gravity of 410 a second squared.
+static const float HGL_BALL_Z_HI = 1024.0f;
+// Facings are unit vectors, give or take rounding.
+static const float HGL_UNIT = 1.001f;
+
+// A clip's event values are positions: a spot across, then spots and lines down the pitch.
 static int clip_sound(const zv_hgl_clip* c)
 {
+    if (!in_range(c->event[0], HGL_X_LO, HGL_X_HI))
+        return 0;
+    for (int k = 1; k < 4; k++)
+        if (!in_range(c->event[k], HGL_Y_LO, HGL_Y_HI))
+            return 0;
     return c->frame_count >= 1 && c->frame_count <= ZV_HGL_MAX_FRAMES && c->key_frame >= 0 &&
            c->key_frame < c->frame_count;
+}
+
+static int frame_sound(const zv_replay_frame* f)
+{
+    const struct {
+        float v, lo, hi;
+    } fields[12] = {
+        {f->ball_x, HGL_X_LO, HGL_X_HI},
+        {f->ball_y, HGL_Y_LO, HGL_Y_HI},
+        {f->ball_z, 0.0f, HGL_BALL_Z_HI},
+        {f->ball_roll, 0.0f, HGL_TURNS_HI},
+        {f->camera_x, 0.0f, ZV_CAMERA_MAX_X},
+        {f->camera_y, 0.0f, ZV_CAMERA_MAX_Y},
+        {f->ref_x, HGL_X_LO, HGL_X_HI},
+        {f->ref_y, HGL_Y_LO, HGL_Y_HI},
+        {f->ref_face_x, -HGL_UNIT, HGL_UNIT},
+        {f->ref_face_y, -HGL_UNIT, HGL_UNIT},
+        {f->net_ripple_top, 0.0f, 1.0f},
+        {f->net_ripple_bottom, 0.0f, 1.0f},
+    };
+    for (int i = 0; i < 12; i++)
+        if (!in_range(fields[i].v, fields[i].lo, fields[i].hi))
+            return 0;
+    for (int i = 0; i < ZV_REPLAY_ACTORS; i++) {
+        const zv_replay_actor* a = &f->actors[i];
+        if (!in_range(a->x, HGL_X_LO, HGL_X_HI) || !in_range(a->y, HGL_Y_LO, HGL_Y_HI) ||
+            !in_range(a->face_x, -HGL_UNIT, HGL_UNIT) || !in_range(a->face_y, -HGL_UNIT, HGL_UNIT) ||
+            !in_range(a->stride_phase, 0.0f, HGL_TURNS_HI))
+            return 0;
+    }
+    return 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -294,6 +348,10 @@ int zv_hgl_parse(const uint8_t* bytes, size_t size, zv_hgl_file* file)
         }
         for (int f = 0; f < clips[i].frame_count; f++) {
             zv_replay_frame_unpack(bytes + at, &frames[i][f]);
+            if (!frame_sound(&frames[i][f])) {
+                free_frames(frames);
+                return 0;
+            }
             at += ZV_HGL_FRAME_BYTES;
         }
     }
@@ -311,32 +369,49 @@ int zv_hgl_parse(const uint8_t* bytes, size_t size, zv_hgl_file* file)
 // ---------------------------------------------------------------------------
 // Files.
 
-// Reads the slot's file into hgl_io; its size, or -1 when absent, unreadable or larger than
-// any highlight file can be.
-static long read_slot(int slot)
+// What reading a slot's file found.
+enum { HGL_SLOT_READ, HGL_SLOT_UNOPENED, HGL_SLOT_TOO_LARGE, HGL_SLOT_UNREADABLE };
+
+// 1 when anything at all (a file, a folder, a pipe) holds the slot's name.
+static int slot_taken(int slot)
 {
+    char path[64];
+    hgl_path(slot, path, sizeof path);
+    dos_find find;
+    int found = dos_findfirst(path, &find);
+    dos_findclose(&find);
+    return found;
+}
+
+// Reads the slot's file into hgl_io and its size into `size`.
+static int read_slot(int slot, size_t* size)
+{
+    *size = 0;
     if (slot < 0 || slot >= ZV_HGL_SLOTS)
-        return -1;
+        return HGL_SLOT_UNOPENED;
     char path[64];
     hgl_path(slot, path, sizeof path);
     FILE* f = dos_fopen(path, "rb");
     if (!f)
-        return -1;
+        return HGL_SLOT_UNOPENED;
     size_t n = fread(hgl_io, 1, sizeof hgl_io, f);
     int more = fgetc(f) != EOF;
     int bad = ferror(f);
     fclose(f);
-    if (bad || more)
-        return -1;
-    return (long)n;
+    if (bad)
+        return HGL_SLOT_UNREADABLE;
+    if (more)
+        return HGL_SLOT_TOO_LARGE;
+    *size = n;
+    return HGL_SLOT_READ;
 }
 
 int zv_hgl_read_header(int slot, zv_hgl_header* header, zv_hgl_clip* clips, int* valid)
 {
     if (valid)
         *valid = 0;
-    long n = read_slot(slot);
-    if (n < 0 || !zv_hgl_parse_header(hgl_io, (size_t)n, header, clips))
+    size_t n;
+    if (read_slot(slot, &n) != HGL_SLOT_READ || !zv_hgl_parse_header(hgl_io, n, header, clips))
         return 0;
     if (valid)
         *valid = 1;
@@ -402,12 +477,12 @@ int zv_hgl_load(int slot, zv_hgl_file* file)
 {
     if (!file || slot < 0 || slot >= ZV_HGL_SLOTS)
         return 0;
-    long n = read_slot(slot);
-    if (n < 0)
+    size_t n;
+    if (read_slot(slot, &n) != HGL_SLOT_READ)
         return 0;
     int keep = file->slot;
     file->slot = slot;
-    if (!zv_hgl_parse(hgl_io, (size_t)n, file)) {
+    if (!zv_hgl_parse(hgl_io, n, file)) {
         file->slot = keep;
         return 0;
     }
@@ -494,19 +569,43 @@ void zv_hgl_header_from_match(const zv_match* m, int clip_count, zv_hgl_header* 
     }
 }
 
-// The slot and sequence of a new match's first save: the first slot without a valid file, or
-// the one holding the lowest sequence; the highest sequence found + 1.
-static void choose_slot(int* slot_out, uint32_t* sequence_out)
+// Kept as text: the reason must outlive the next save of anything else.
+static char hgl_save_reason[40];
+
+const char* zv_hgl_save_error()
+{
+    return hgl_save_reason;
+}
+
+// A failed save is tried again only after the next clip is captured, never every frame.
+static int save_failed(const char* reason)
+{
+    snprintf(hgl_save_reason, sizeof hgl_save_reason, "%s", reason);
+    zv_hgl_mark_failed();
+    return -1;
+}
+
+// The slot and sequence of a new match's first save: the first slot whose file is missing or
+// fails the format check, else the one holding the lowest sequence; the highest sequence found
+// + 1. A slot whose file is there but cannot be read may hold a newer reel than any other, so
+// it is never taken, and with no free slot beside it none can be chosen safely (0).
+static int choose_slot(int* slot_out, uint32_t* sequence_out)
 {
     int free_slot = -1;
     int lowest_slot = 0;
     uint32_t lowest = 0xFFFFFFFFu;
     uint32_t highest = 0;
     int any = 0;
+    int unreadable = 0;
     for (int s = 0; s < ZV_HGL_SLOTS; s++) {
         zv_hgl_header h;
-        int valid = 0;
-        if (!zv_hgl_read_header(s, &h, nullptr, &valid) || !valid) {
+        size_t n;
+        int got = read_slot(s, &n);
+        if (got == HGL_SLOT_UNREADABLE || (got == HGL_SLOT_UNOPENED && slot_taken(s))) {
+            unreadable = 1;
+            continue;
+        }
+        if (got != HGL_SLOT_READ || !zv_hgl_parse_header(hgl_io, n, &h, nullptr)) {
             if (free_slot < 0)
                 free_slot = s;
             continue;
@@ -519,19 +618,24 @@ static void choose_slot(int* slot_out, uint32_t* sequence_out)
             lowest_slot = s;
         }
     }
+    if (free_slot < 0 && unreadable)
+        return 0;
     *slot_out = free_slot >= 0 ? free_slot : lowest_slot;
     *sequence_out = any ? highest + 1 : 1;
+    return 1;
 }
 
 int zv_hgl_save(const zv_match* m)
 {
     int count = zv_hgl_clip_count();
-    if (!m || count < 1)
+    if (count < 1)
         return -1;
+    if (!m)
+        return save_failed("NO MATCH");
     int slot = zv_hgl_current_slot();
     uint32_t sequence = zv_hgl_open_sequence();
-    if (slot < 0 || slot >= ZV_HGL_SLOTS || sequence == 0)
-        choose_slot(&slot, &sequence);
+    if ((slot < 0 || slot >= ZV_HGL_SLOTS || sequence == 0) && !choose_slot(&slot, &sequence))
+        return save_failed("SLOT UNREADABLE");
     zv_hgl_header h;
     zv_hgl_header_from_match(m, count, &h);
     h.sequence = sequence;
@@ -543,11 +647,12 @@ int zv_hgl_save(const zv_match* m)
     }
     size_t size = zv_hgl_encode(&h, clips, frames, count, hgl_io, sizeof hgl_io);
     if (size == 0)
-        return -1;
+        return save_failed("BAD CLIP");
     char path[64];
     hgl_path(slot, path, sizeof path);
     if (!dos_save_file(path, hgl_io, size))
-        return -1;
+        return save_failed(dos_save_error());
+    hgl_save_reason[0] = 0;
     zv_hgl_mark_saved(slot, sequence);
     return slot;
 }

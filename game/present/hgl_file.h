@@ -127,8 +127,11 @@ uint32_t zv_fnv1a(uint32_t h, const uint8_t* bytes, size_t size);
 constexpr uint32_t ZV_FNV1A_START = 0x811C9DC5u;
 
 // Writes the store with the match's summary; the slot 0..7 written, or -1 (the store stays
-// unsaved and the slot's old file is left whole).
+// unsaved, the slot's old file is left whole and, when clips were held, the store is marked
+// as failed until its next capture and zv_hgl_save_error() says why).
 int zv_hgl_save(const zv_match* m);
+// Why the last save with clips failed, short and upper case; "" after one that worked.
+const char* zv_hgl_save_error();
 // 1 when the slot's file exists and its header (and, when asked, its descriptors) are sound;
 // nothing is copied out otherwise. The checksum is not checked here.
 int zv_hgl_read_header(int slot, zv_hgl_header* header, zv_hgl_clip* clips, int* valid);

@@ -17,6 +17,7 @@ static int clip_count;
 static int open_slot = -1;          // highlight file written for this match, -1 none yet
 static uint32_t open_sequence;      // its sequence number, 0 none yet
 static int unsaved;
+static int save_failed;             // the last save of these clips failed
 
 static const char* const type_names[5] = {"GOAL", "PEN", "OFF", "CARD", "FOUL"};
 
@@ -31,6 +32,7 @@ void zv_hgl_clear(void)
     open_slot = -1;
     open_sequence = 0;
     unsaved = 0;
+    save_failed = 0;
 }
 
 void zv_hgl_reset(void)
@@ -134,6 +136,7 @@ int zv_hgl_capture_clip(const zv_match* m, int type, int frames, int key_frame, 
     clip_frames[clip_count] = buf;
     clip_count++;
     unsaved = 1;
+    save_failed = 0;
     return clip_count;
 }
 
@@ -172,6 +175,17 @@ void zv_hgl_mark_saved(int slot, uint32_t sequence)
     open_slot = slot;
     open_sequence = sequence;
     unsaved = 0;
+    save_failed = 0;
+}
+
+void zv_hgl_mark_failed(void)
+{
+    save_failed = 1;
+}
+
+int zv_hgl_save_due(void)
+{
+    return unsaved && !save_failed && clip_count > 0;
 }
 
 void zv_hgl_forget_slot(int slot)

@@ -57,6 +57,10 @@ const zv_replay_frame* zv_hgl_clip_frames(int index);          // null outside 0
 // The file this match's clips were last written to (used by the highlight files).
 uint32_t zv_hgl_open_sequence(void);
 void zv_hgl_mark_saved(int slot, uint32_t sequence);
+// A save of the clips now held failed; the next capture makes them due again.
+void zv_hgl_mark_failed(void);
+// 1 when clips wait to be written and no save of them has failed since their capture.
+int zv_hgl_save_due(void);
 // The file of `slot` is gone: when it was this match's, the next save picks a slot afresh.
 void zv_hgl_forget_slot(int slot);
 

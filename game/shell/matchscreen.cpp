@@ -345,7 +345,9 @@ static void live_play(zv_match* m, float dt)
         zv_sim_update(m, &p2, &p1, dt);
     else
         zv_sim_update(m, &p1, &p2, dt);
-    if (!zv_shell_trailer()->on && zv_hgl_unsaved() && zv_hgl_clip_count() > 0) {
+    // Written in the frame that captured them; a failed save waits for the next clip or the
+    // match end rather than running again every frame.
+    if (!zv_shell_trailer()->on && zv_hgl_save_due()) {
         int slot = zv_hgl_save(m);
         if (slot >= 0)
             s->last_hgl_slot = slot;
@@ -381,6 +383,9 @@ static int scripted_state(zv_match* m, float dt)
         if (m->state == ZV_STATE_OVER) {
             zv_shell* s = zv_shell_get();
             s->sub_open = 0;
+            // Clips are normally written by now; ones a failed save left get one more try.
+            if (zv_hgl_unsaved())
+                save_highlights_now();
             if (s->manager_match)
                 zv_career_after_played_match(zv_shell_career(), zv_shell_world(), m);
             s->screen = ZV_SCR_FULL_TIME;

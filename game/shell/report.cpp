@@ -8,6 +8,7 @@
 #include "engine/input/kbd.h"
 #include "game/audio/sfx.h"
 #include "game/career/press.h"
+#include "game/present/hgl_file.h"
 #include "game/present/highlight.h"
 #include "game/present/toolkit.h"
 #include "game/present/ui_images.h"
@@ -16,14 +17,30 @@
 #include "game/shell/hgl_archive.h"
 #include "game/shell/setup.h"
 #include "game/shell/shell.h"
+#include "game/shell/trailer.h"
 #include "game/sim/match.h"
 
 static const int SCAN_ESC = 0x01, SCAN_R = 0x13, SCAN_H = 0x23;
+// 5x5 characters advance 5 pixels; the highlights line runs from x = 52 to x = 306.
+static const int REPORT_SAVED_CHARS = (307 - 52) / 5;
+static const int REPORT_WARNING = 143;   // the red of warnings
+
+// The last save of this match's clips wrote them all.
+static int reel_saved()
+{
+    return !zv_hgl_unsaved() && zv_shell_get()->last_hgl_slot >= 0;
+}
 
 void zv_report_input()
 {
     zv_shell* s = zv_shell_get();
     if ((kbd_key_pressed(SCAN_H) || kbd_key_pressed(SCAN_R)) && zv_hgl_clip_count() > 0) {
+        // The match end tried once; asking for the reel tries once more.
+        if (!reel_saved() && !zv_shell_trailer()->on) {
+            int slot = zv_hgl_save(zv_shell_match());
+            if (slot >= 0)
+                s->last_hgl_slot = slot;
+        }
         zv_open_highlights(ZV_SCR_FULL_TIME, s->last_hgl_slot);
         return;
     }
@@ -54,7 +71,8 @@ static const char* team_code(const zv_match* m, int team)
     return team == 0 || team == 1 ? m->teams[team].code : "";
 }
 
-void zv_report_format(const zv_match* m, int clip_count, zv_report_text* r)
+void zv_report_format(const zv_match* m, int clip_count, const char* save_failure,
+                      zv_report_text* r)
 {
     memset(r, 0, sizeof(*r));
     const zv_team* h = &m->teams[0];
@@ -99,8 +117,16 @@ void zv_report_format(const zv_match* m, int clip_count, zv_report_text* r)
         snprintf(r->events[k], sizeof r->events[k], "%2d' %.18s (%s)", e->minute, e->text,
                  team_code(m, e->team));
     }
-    if (clip_count > 0)
+    if (clip_count <= 0)
+        return;
+    if (!save_failure) {
         snprintf(r->saved, sizeof r->saved, "SAVED %d HIGHLIGHTS  |  H:WATCH REEL", clip_count);
+        return;
+    }
+    // Cut to what fits between x = 52 and the panel's inner frame.
+    r->save_failed = 1;
+    snprintf(r->saved, REPORT_SAVED_CHARS + 1, "HIGHLIGHTS NOT SAVED%s%s",
+             save_failure[0] ? ": " : "", save_failure);
 }
 
 static void line5(uint8_t* buffer, int x, int y, const char* text, int colour)
@@ -114,7 +140,7 @@ void zv_ui_draw_fulltime_report(uint8_t* buffer, const zv_match* m, int career)
     if (!buffer || !m)
         return;
     static zv_report_text r;
-    zv_report_format(m, zv_hgl_clip_count(), &r);
+    zv_report_format(m, zv_hgl_clip_count(), reel_saved() ? nullptr : zv_hgl_save_error(), &r);
     const zv_team* h = &m->teams[0];
     const zv_team* a = &m->teams[1];
     gfx_fill_rect(buffer, 0, 0, 319, 239, 71);
@@ -141,7 +167,7 @@ void zv_ui_draw_fulltime_report(uint8_t* buffer, const zv_match* m, int career)
         line5(buffer, 24 + 140 * (i / 3), 155 + 10 * (i % 3), r.goals[i], 255);
     for (int k = 0; k < r.event_lines; k++)
         line5(buffer, 24 + 142 * k, 189, r.events[k], r.event_kind[k] == 1 ? 143 : 148);
-    line5(buffer, 52, 200, r.saved, 50);
+    line5(buffer, 52, 200, r.saved, r.save_failed ? REPORT_WARNING : 50);
     if (career)
         gfx_text5(buffer, 60, 211, "FIRE/ENTER:RETURN TO CAREER HUB", 121);
     else

@@ -22,10 +22,13 @@ struct zv_report_text {
     int32_t event_lines;     // 0..2: the first cards and injuries
     int32_t event_kind[2];   // 1 card, 2 injury
     char events[2][96];
-    char saved[96];          // empty without clips
+    char saved[96];          // empty without clips; else the saved reel or why it is not
+    int32_t save_failed;     // 1 when `saved` names a failure
 };
 
-void zv_report_format(const zv_match* m, int clip_count, zv_report_text* out);
+// save_failure: null when the clips were written, else why not ("" when unknown).
+void zv_report_format(const zv_match* m, int clip_count, const char* save_failure,
+                      zv_report_text* out);
 
 void zv_report_input();
 void zv_ui_draw_fulltime_report(uint8_t* buffer, const zv_match* m, int career);

@@ -1,9 +1,11 @@
-// fuzz_file.h -- hands a fuzz input to a loader that reads from a file.
+// fuzz_file.h -- hands a fuzz input to a loader that reads from a file, and to a loader behind
+// a checksum with the checksum made right.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 // Writes the input to a file in the current folder, named by the target and the process so
@@ -38,3 +40,21 @@ inline const char* fuzz_write_file(const char* target, const uint8_t* data, size
     return name;
 }
 
+
+// Runs load on the input as it is, then on a copy whose checksum stamp has recomputed (stamp
+// returns 0 when the copy has no checksum to put right), so that mutations also reach the
+// checks behind the checksum.
+inline void fuzz_as_is_and_stamped(const uint8_t* data, size_t size,
+                                   int (*stamp)(uint8_t* bytes, size_t size),
+                                   void (*load)(const uint8_t* bytes, size_t size))
+{
+    load(data, size);
+    uint8_t* copy = (uint8_t*)malloc(size ? size : 1);
+    if (!copy)
+        return;
+    if (size)
+        memcpy(copy, data, size);
+    if (stamp(copy, size))
+        load(copy, size);
+    free(copy);
+}

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "game/sim/match.h"
@@ -283,5 +285,115 @@ TEST_F(HglFiles, TextFieldsEndInsideTheirFields)
     ASSERT_EQ(zv_hgl_load(0, &file), 1);
     EXPECT_EQ(strlen(file.header.home_name), 27u);
     EXPECT_EQ(strlen(file.clips[0].title), 39u);
+    zv_hgl_unload(&file);
+}
+
+TEST_F(HglFiles, AnUnreadableSlotIsNeverTakenForANewReel)
+{
+    capture(1);
+    std::vector<uint8_t> reel = encode_store();
+    // Slot 0 holds a name that cannot be read as a file; slot 1 is free.
+    dir("ASSTS/ZVDB/HGL_0.SAV");
+    EXPECT_EQ(zv_hgl_save(live_match()), 1);
+    EXPECT_STREQ(zv_hgl_save_error(), "");
+
+    // Every other slot holds a reel, the unreadable one may hold a newer one: nothing is
+    // written over, and the save says why.
+    zv_hgl_clear();
+    capture(1);
+    for (int s = 1; s < 8; s++) {
+        test_put32(reel, 12, (uint32_t)(10 + s));
+        restamp(reel);
+        write_slot(s, reel);
+    }
+    std::vector<uint8_t> oldest = test_file_bytes("ASSTS/ZVDB/HGL_1.SAV");
+    EXPECT_EQ(zv_hgl_save(live_match()), -1);
+    EXPECT_STREQ(zv_hgl_save_error(), "SLOT UNREADABLE");
+    EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/HGL_1.SAV"), oldest);
+    EXPECT_EQ(zv_hgl_unsaved(), 1);
+
+    // A file that fails the format check is free, and taken before the oldest reel.
+    put_text("ASSTS/ZVDB/HGL_5.SAV", "not a highlight file");
+    EXPECT_EQ(zv_hgl_save(live_match()), 5);
+    zv_hgl_header h;
+    ASSERT_EQ(zv_hgl_read_header(5, &h, nullptr, nullptr), 1);
+    EXPECT_EQ(h.sequence, 18u);
+}
+
+TEST_F(HglFiles, AFileWithoutReadPermissionKeepsItsReel)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    capture(1);
+    std::vector<uint8_t> reel = encode_store();
+    write_slot(0, reel);
+    ASSERT_EQ(chmod((root + "/ASSTS/ZVDB/HGL_0.SAV").c_str(), 0), 0);
+    EXPECT_EQ(zv_hgl_save(live_match()), 1);
+    chmod((root + "/ASSTS/ZVDB/HGL_0.SAV").c_str(), 0644);
+    EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/HGL_0.SAV"), reel);
+}
+
+TEST_F(HglFiles, FloatsOutsideWhatAMatchCanHoldRefuseTheFile)
+{
+    capture(1);
+    const std::vector<uint8_t> good = encode_store();
+    ASSERT_FALSE(good.empty());
+    const size_t event = 952 + 28, frame = 952 + 132, actor = frame + 48 + 5 * 32;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        size_t at;
+        float value;
+        int header_ok;        // descriptors are fine, only the frames are bad
+    } cases[] = {
+        {"event x not a number", event, nan, 0},
+        {"event y infinite", event + 4, inf, 0},
+        {"event line far off the pitch", event + 8, 1.0e30f, 0},
+        {"event y minus infinity", event + 12, -inf, 0},
+        {"ball x not a number", frame, nan, 1},
+        {"ball y beyond the stadium", frame + 4, 5000.0f, 1},
+        {"ball below the grass", frame + 8, -1.0f, 1},
+        {"ball spin infinite", frame + 12, inf, 1},
+        {"camera past its stop", frame + 16, 469.0f, 1},
+        {"camera above the top", frame + 20, -0.5f, 1},
+        {"referee far away", frame + 24, -1.0e9f, 1},
+        {"referee facing longer than one", frame + 32, 1.5f, 1},
+        {"net ripple above one", frame + 40, 2.0f, 1},
+        {"player x minus infinity", actor, -inf, 1},
+        {"player facing not a number", actor + 12, nan, 1},
+        {"stride phase beyond any match", actor + 16, 3.0e9f, 1},
+        {"stride phase negative", actor + 16, -2.0f, 1},
+    };
+    static zv_hgl_file file;
+    memset(&file, 0, sizeof file);
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b = good;
+        uint32_t bits;
+        memcpy(&bits, &c.value, 4);
+        test_put32(b, c.at, bits);
+        restamp(b);
+        write_slot(2, b);
+        EXPECT_EQ(zv_hgl_load(2, &file), 0) << c.name;
+        EXPECT_EQ(file.loaded, 0) << c.name;
+        EXPECT_EQ(zv_hgl_read_header(2, nullptr, nullptr, nullptr), 1) << c.name;
+        zv_hgl_clip clips[ZV_HGL_MAX_CLIPS];
+        EXPECT_EQ(zv_hgl_read_header(2, nullptr, clips, nullptr), c.header_ok) << c.name;
+    }
+    // Values at the edges of what a match holds still load.
+    std::vector<uint8_t> edge = good;
+    const struct {
+        size_t at;
+        float value;
+    } edges[] = {{frame + 16, 468.0f}, {frame + 20, 924.0f}, {frame + 32, -1.0f},
+                 {frame + 40, 1.0f},   {actor + 8, 1.0f},    {event, 0.0f}};
+    for (const auto& e : edges) {
+        uint32_t bits;
+        memcpy(&bits, &e.value, 4);
+        test_put32(edge, e.at, bits);
+    }
+    restamp(edge);
+    write_slot(2, edge);
+    EXPECT_EQ(zv_hgl_load(2, &file), 1);
     zv_hgl_unload(&file);
 }

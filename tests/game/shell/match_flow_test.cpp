@@ -9,6 +9,7 @@
 
 #include "game/present/hgl_file.h"
 #include "game/present/highlight.h"
+#include "game/present/toolkit.h"
 #include "game/shell/hgl_archive.h"
 #include "game/shell/matchscreen.h"
 #include "game/shell/pickers.h"
@@ -338,6 +339,111 @@ TEST_F(Flow, MatchEndSavesTheReelAndHandsOverToTheReportOrTheAssessor)
     EXPECT_EQ(sh()->screen, ZV_SCR_ASSESSOR);
 }
 
+// The report's highlights line, from x = 52 to the panel's inner frame, holds exactly text.
+void expect_highlights_line(const zv_match* m, const char* text, int colour)
+{
+    static uint8_t shown[320 * 240], want[320 * 240];
+    zv_ui_draw_fulltime_report(shown, m, 0);
+    gfx_fill_rect(want, 52, 200, 306, 204, 227);
+    gfx_text5(want, 52, 200, text, colour);
+    for (int y = 200; y < 205; y++)
+        for (int x = 52; x < 307; x++)
+            ASSERT_EQ(shown[y * 320 + x], want[y * 320 + x]) << text << " at " << x << "," << y;
+}
+
+TEST_F(Flow, AFailedReelSaveWaitsForTheNextClipOrTheEndAndTheReportNamesTheFailure)
+{
+    friendly_in_play();
+    zv_match* m = match();
+    for (int k = 0; k < 30; k++)
+        zv_replay_capture_frame(m);
+    const char* reel = "ASSTS\\ZVDB\\HGL_0.SAV";
+    // The frame that captured the clip tries once and fails.
+    dos_set_saves_locked(1);
+    ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
+    run_to(f);
+    f++;
+    EXPECT_EQ(zv_hgl_unsaved(), 1);
+    EXPECT_EQ(sh()->last_hgl_slot, -1);
+    EXPECT_STREQ(zv_hgl_save_error(), "SAVES LOCKED");
+    // Further frames of play leave it alone: with the folder writable again nothing is written
+    // until there is a new clip.
+    dos_set_saves_locked(0);
+    run_to(f + 4);
+    f += 5;
+    EXPECT_FALSE(dos_exists(reel));
+    EXPECT_EQ(zv_hgl_unsaved(), 1);
+    ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_CARD, 20, -1, 0, 0, 0, 0, "CARD", ""), 2);
+    run_to(f);
+    f++;
+    EXPECT_TRUE(dos_exists(reel));
+    EXPECT_EQ(sh()->last_hgl_slot, 0);
+    // The match end tries once; its failure is what the report shows, in red.
+    dos_set_saves_locked(1);
+    m->state = ZV_STATE_OVER;
+    m->banner_timer = 0.1f;
+    run_to(f);
+    f++;
+    ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
+    EXPECT_EQ(sh()->last_hgl_slot, -1);
+    expect_highlights_line(m, "HIGHLIGHTS NOT SAVED: SAVES LOCKED", 143);
+    // H tries once more before opening the archive.
+    dos_set_saves_locked(0);
+    press(K_H);
+    EXPECT_EQ(sh()->last_hgl_slot, 0);
+    EXPECT_STREQ(zv_hgl_save_error(), "");
+    EXPECT_EQ(sh()->screen, ZV_SCR_HIGHLIGHTS);
+    press(K_ESC);
+    ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
+    expect_highlights_line(m, "SAVED 2 HIGHLIGHTS  |  H:WATCH REEL", 50);
+}
+
+TEST_F(Flow, ClipsAFailedSaveLeftAreTriedOnceMoreWhenTheCelebrationEnds)
+{
+    friendly_in_play();
+    zv_match* m = match();
+    for (int k = 0; k < 30; k++)
+        zv_replay_capture_frame(m);
+    dos_set_saves_locked(1);
+    ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
+    run_to(f);
+    f++;
+    dos_set_saves_locked(0);
+    ASSERT_EQ(zv_hgl_unsaved(), 1);
+    m->state = ZV_STATE_CELEBRATION;
+    m->celebration_timer = 5.0f;
+    press(K_ENTER);
+    ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
+    EXPECT_EQ(zv_hgl_unsaved(), 0);
+    EXPECT_EQ(sh()->last_hgl_slot, 0);
+    EXPECT_TRUE(dos_exists("ASSTS\\ZVDB\\HGL_0.SAV"));
+}
+
+TEST_F(Flow, ReportNamesAFailedSaveWithinThePanel)
+{
+    static zv_match m;
+    memset(&m, 0, sizeof m);
+    zv_report_text r;
+    const struct {
+        const char* reason;
+        const char* line;
+    } cases[] = {
+        {"READ-ONLY FOLDER", "HIGHLIGHTS NOT SAVED: READ-ONLY FOLDER"},
+        {"", "HIGHLIGHTS NOT SAVED"},
+        // A reason too long for the panel is cut at its inner frame (51 characters).
+        {"A REASON FAR TOO LONG TO FIT THE PANEL",
+         "HIGHLIGHTS NOT SAVED: A REASON FAR TOO LONG TO FIT "},
+    };
+    for (const auto& c : cases) {
+        zv_report_format(&m, 3, c.reason, &r);
+        EXPECT_STREQ(r.saved, c.line) << c.reason;
+        EXPECT_EQ(r.save_failed, 1) << c.reason;
+        EXPECT_LE(52 + 5 * (int)strlen(r.saved), 307) << c.reason;
+    }
+    zv_report_format(&m, 0, "DISK FULL", &r);
+    EXPECT_STREQ(r.saved, "");
+}
+
 TEST_F(Flow, FullTimeReportTexts)
 {
     static zv_match m;
@@ -376,7 +482,7 @@ TEST_F(Flow, FullTimeReportTexts)
     m.motm_shirt = 9;
     m.motm_rating_x10 = 87;
     zv_report_text r;
-    zv_report_format(&m, 4, &r);
+    zv_report_format(&m, 4, nullptr, &r);
     EXPECT_STREQ(r.score, "KES  4 - 3  PML");
     EXPECT_STREQ(r.names, "KESTREL ROVERS F vs PORT MALVEN");
     EXPECT_STREQ(r.penalties, "");
@@ -400,7 +506,7 @@ TEST_F(Flow, FullTimeReportTexts)
     m.teams[1].shootout_goals = 5;
     m.teams[0].possession_time = m.teams[1].possession_time = 0.0f;
     m.motm_name[0] = 0;
-    zv_report_format(&m, 0, &r);
+    zv_report_format(&m, 0, nullptr, &r);
     EXPECT_STREQ(r.penalties, "PENALTIES: 4 - 5");
     EXPECT_EQ(r.poss_home, 50);
     EXPECT_EQ(r.poss_away, 50);
