@@ -98,14 +98,16 @@ int main(int argc, char** argv)
     car->vehicle.body_radius = shots_fx(0.45);
     car->vehicle.body_offset.y = shots_fx(0.35);
 
-    // The first terrain tile rises towards the north-east from its low south-west corner: the
-    // car starts south-west of it facing north-east, climbs it, drops over its far corner and
-    // runs on into the house's south wall (z 4.9), at half throttle. Its wheels start just
-    // above the ground.
-    car->position = {shots_fx(-7), shots_ground(-7, -7) + shots_fx(0.6), shots_fx(-7), FX_ONE};
+    // The first terrain tile rises towards the north-east from its low south-west corner, and
+    // 3 units of field lie between its north edge and the house's south wall (z 4.9), with the
+    // sample crate standing in that strip east of x 2.6 and the sample box west of x -2.5. The
+    // car (4.5 long) starts south of the tile's low west part facing north, at half throttle,
+    // climbs the tile, drops over its north edge and stops square against the wall, front
+    // wheels on the field and rear wheels on the tile. Its wheels start just above the ground.
+    car->position = {shots_fx(-0.9), shots_ground(-0.9, -7) + shots_fx(0.6), shots_fx(-7), FX_ONE};
     car->velocity = {0, 0, 0};
     car->vehicle.angles[0] = car->vehicle.angles[2] = 0;
-    car->vehicle.angles[1] = shots_fx(0.7);   // 40 degrees east of north
+    car->vehicle.angles[1] = 0;
     ent_vehicle_set_input(car, FX_ONE / 2, 0, 0, 0);
 
     // The walker crosses the field south of the tiles, westwards, kept on the ground by gravity
@@ -117,8 +119,8 @@ int main(int argc, char** argv)
     mat4_rotate_euler(0, FX_TWO_PI_Q16 * 3 / 4, 0, &walker->transform);
     ent_play_anim((int)(walker - ent_slot_at(0)), 0, ANIM_LOOP, FX_ONE);
 
-    // From high above the south, over the trees, at the tiles and the house's south wall.
-    const double eye_at[3] = {4, 11, -7}, look_at[3] = {0, 0.3, 2.5};
+    // From high above the south-west, at the tiles, the field and the house's south wall.
+    const double eye_at[3] = {-6, 8, -5}, look_at[3] = {-1, 0.3, 2.5};
     double dx = look_at[0] - eye_at[0], dy = look_at[1] - eye_at[1], dz = look_at[2] - eye_at[2];
     vec3 eye = {shots_fx(eye_at[0]), shots_fx(eye_at[1]), shots_fx(eye_at[2])};
     vec3 angles = {shots_fx(-atan2(dy, sqrt(dx * dx + dz * dz))), shots_fx(atan2(dx, dz)), 0};

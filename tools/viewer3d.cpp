@@ -1,6 +1,9 @@
 // viewer3d.cpp -- renders the sample 3-D scene headless into PNGs: the sample meshes on a grass
 // floor under the layered sky, lit by two coloured lights, with sprites and particles, in
-// daylight, at dusk and at night, with depth fog. Run from the repository root:
+// daylight, at dusk and at night. No fog: the rasteriser fogs only the triangles it draws
+// through its span driver (keyed, highlighted, per-pixel lit), so fog would darken the crate
+// and the tree's leaves while the plain meshes beside them stay clear. Run from the
+// repository root:
 // viewer3d [folder]   (writes viewer3d_day.png, viewer3d_dusk.png, viewer3d_night.png)
 #include <climits>
 #include <cstdio>
@@ -40,11 +43,9 @@ int main(int argc, char** argv)
         vga_clear_depth();
         fog_reset();
         scene3d_draw_sky(&scene);
-        fog_set_range(2 * FX_ONE, 24 * FX_ONE);
         scene3d_draw_meshes(&scene, 3);
         scene3d_draw_sprites(&scene);
         particles_draw(dest, &scene.camera, SCENE3D_LIGHTS, scene.lights, &scene.viewport);
-        fog_reset();
         vga_flip(dest);
         std::string path = folder + "/" + shot.file;
         if (!headless_write_frame(path.c_str())) {

@@ -2,6 +2,7 @@
 // score, clock and pressure of the match, and ducks or follows the running chant's level.
 #include "game/audio/chant.h"
 
+#include "engine/math/flt.h"
 #include "engine/sound/mixer.h"
 #include "game/audio/bank.h"
 #include "game/sim/match.h"
@@ -35,8 +36,6 @@ static void zv_chant_start(zv_sound_bank* bank, int c, float g, float pause) {
 static void zv_chant_level(float g) {
     voice_set_params(ZV_MUSIC_VOICE, zv_chant_fx(g), 10 * 65536, 100 * 65536, 0);
 }
-
-static float zv_clampf(float x, float lo, float hi) { return x < lo ? lo : x > hi ? hi : x; }
 
 // Open play's chant volume (a fraction of full scale) and the excitement behind it.
 static float zv_crowd_open_play_volume(const zv_match* m, float v, float* excitement) {
@@ -146,7 +145,7 @@ void zv_crowd_update(const zv_match* m, float dt) {
     case ZV_STATE_CELEBRATION:
         if (m->celebration_level > 1 && !zv_chant_empty(bank, ZV_CHANT_CELEBRATION) &&
             !zv_chant_running(bank, ZV_CHANT_CELEBRATION)) {
-            zv_chant_start(bank, ZV_CHANT_CELEBRATION, zv_clampf(0.66f * v, 0.2f, 0.78f), 1.0f);
+            zv_chant_start(bank, ZV_CHANT_CELEBRATION, flt_clamp(0.66f * v, 0.2f, 0.78f), 1.0f);
         }
         break;
     case ZV_STATE_WALKOUT: {
@@ -167,7 +166,7 @@ void zv_crowd_update(const zv_match* m, float dt) {
     case ZV_STATE_STOPPAGE:
         if ((m->call_kind == 3 || m->call_kind == 4) && !zv_chant_empty(bank, ZV_CHANT_TENSE) &&
             !zv_chant_running(bank, ZV_CHANT_TENSE)) {
-            zv_chant_start(bank, ZV_CHANT_TENSE, zv_clampf(0.56f * v, 0.18f, 0.68f), 0.85f);
+            zv_chant_start(bank, ZV_CHANT_TENSE, flt_clamp(0.56f * v, 0.18f, 0.68f), 0.85f);
             break;
         }
         if (bank->chant_active && zv_chant_busy())

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/math/flt.h"
 #include "game/audio/sfx.h"
 #include "game/sim/goals.h"
 #include "game/sim/kick.h"
@@ -15,11 +16,6 @@
 static const float ball_ground_friction[4] = {0.92f, 0.66f, 1.52f, 0.86f};
 static const float ball_dead_friction[4] = {1.334f, 0.957f, 2.204f, 1.247f};
 static const float ball_restitution[4] = {0.58f, 0.5f, 0.4f, 0.66f};
-
-static float ball_clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static int ball_weather(const zv_match* m)
 {
@@ -39,7 +35,7 @@ static float ball_seg_dist2(float ax, float ay, float bx, float by, float px, fl
     float len2 = dx * dx + dy * dy;
     float t = 0.0f;
     if (len2 > 1e-9f)
-        t = ball_clampf(((px - ax) * dx + (py - ay) * dy) / len2, 0.0f, 1.0f);
+        t = flt_clamp(((px - ax) * dx + (py - ay) * dy) / len2, 0.0f, 1.0f);
     return ball_dist2(ax + t * dx, ay + t * dy, px, py);
 }
 
@@ -73,14 +69,14 @@ static void ball_follow_holder(zv_match* m, float dt)
     const zv_match_player* p = &t->players[m->holder_player];
     float s = std::sqrt(p->vx * p->vx + p->vy * p->vy);
     if (m->holder_player == 0) {
-        float b = ball_clampf(28.0f * dt, 0.0f, 1.0f);
+        float b = flt_clamp(28.0f * dt, 0.0f, 1.0f);
         m->ball_x += b * ((p->x - m->ball_x) + 5.0f * p->face_x);
         m->ball_y += b * ((p->y - m->ball_y) + 5.0f * p->face_y);
         m->ball_z = 9.0f;
     } else {
         float k = (float)p->skills[4];
         float d = s * (1.0f - 0.045f * k) * 0.036f + 7.5f;
-        float b = ball_clampf(dt * (1.3f * k + 14.5f), 0.0f, 1.0f);
+        float b = flt_clamp(dt * (1.3f * k + 14.5f), 0.0f, 1.0f);
         m->ball_x += b * ((p->x - m->ball_x) + d * p->face_x);
         m->ball_y += b * ((p->y - m->ball_y) + d * p->face_y);
         m->ball_z = 0.0f;
@@ -202,11 +198,11 @@ static void ball_dead_roll(zv_match* m, float dt)
     zv_ball_coast(m, k, 0.1f, dt);
 
     if (inc->kind == ZV_INC_GOAL) {
-        m->ball_x = ball_clampf(m->ball_x, 346.0f, 442.0f);
+        m->ball_x = flt_clamp(m->ball_x, 346.0f, 442.0f);
         if (inc->top_line)
-            m->ball_y = ball_clampf(m->ball_y, 66.0f, 88.0f);
+            m->ball_y = flt_clamp(m->ball_y, 66.0f, 88.0f);
         else
-            m->ball_y = ball_clampf(m->ball_y, 1076.0f, 1098.0f);
+            m->ball_y = flt_clamp(m->ball_y, 1076.0f, 1098.0f);
     } else if (inc->kind == ZV_INC_THROW_IN) {
         if (inc->x >= ZV_CENTRE_X) {
             if (m->ball_x < 709.0f) {
@@ -225,7 +221,7 @@ static void ball_dead_roll(zv_match* m, float dt)
                 m->ball_vx = 0.0f;
             }
         }
-        m->ball_y = ball_clampf(m->ball_y, 72.0f, 1092.0f);
+        m->ball_y = flt_clamp(m->ball_y, 72.0f, 1092.0f);
     } else {
         if (inc->top_line) {
             if (m->ball_y > 86.0f) {
@@ -244,7 +240,7 @@ static void ball_dead_roll(zv_match* m, float dt)
                 m->ball_vy = 0.0f;
             }
         }
-        m->ball_x = ball_clampf(m->ball_x, 64.0f, 724.0f);
+        m->ball_x = flt_clamp(m->ball_x, 64.0f, 724.0f);
     }
 }
 
@@ -274,7 +270,7 @@ static void ball_reach(const zv_match* m, int team, int slot, float* r, float* h
     } else if (m->holder_team == team) {
         *r = 10.5f;
     } else {
-        *r = 10.5f + ball_clampf(0.45f * ((float)p->skills[3] - 3.0f), 0.0f, 1.8f);
+        *r = 10.5f + flt_clamp(0.45f * ((float)p->skills[3] - 3.0f), 0.0f, 1.8f);
     }
 }
 
@@ -641,8 +637,8 @@ void zv_sim_ball_and_laws(zv_match* m, float dt)
         float f = std::exp(-6.0f * dt);
         m->ball_vx *= f;
         m->ball_vy *= f;
-        m->ball_x = ball_clampf(m->ball_x, 346.0f, 442.0f);
-        m->ball_y = ball_clampf(m->ball_y, 66.0f, 1098.0f);
+        m->ball_x = flt_clamp(m->ball_x, 346.0f, 442.0f);
+        m->ball_y = flt_clamp(m->ball_y, 66.0f, 1098.0f);
         return;
     }
     if (m->state != ZV_STATE_PLAY)

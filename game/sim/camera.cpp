@@ -4,12 +4,8 @@
 
 #include <cmath>
 
+#include "engine/math/flt.h"
 #include "game/sim/match.h"
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 // Small errors are cut to a fifth, large ones shortened, so the view does not twitch.
 static float dead_zone(float e, float zone, float cut)
@@ -26,9 +22,9 @@ void zv_camera_follow(zv_match* m, int play_follow, float target_x, float target
 {
     if (!m)
         return;
-    float k = clampf(4.5f * dt, 0.0f, 1.0f);
-    lead_x = clampf(lead_x, -44.0f, 44.0f);
-    lead_y = clampf(lead_y, -38.0f, 38.0f);
+    float k = flt_clamp(4.5f * dt, 0.0f, 1.0f);
+    lead_x = flt_clamp(lead_x, -44.0f, 44.0f);
+    lead_y = flt_clamp(lead_y, -38.0f, 38.0f);
     m->camera_look_x += k * (lead_x - m->camera_look_x);
     m->camera_look_y += k * (lead_y - m->camera_look_y);
 
@@ -40,14 +36,14 @@ void zv_camera_follow(zv_match* m, int play_follow, float target_x, float target
         wx = m->camera_x + dead_zone(ex, 16.0f, 12.8f);
         float ey = wy - m->camera_y;
         wy = m->camera_y + dead_zone(ey, 12.0f, 9.6f);
-        wx = clampf(wx, target_x - 200.0f, target_x - 120.0f);
-        wy = clampf(wy, target_y - 148.0f, target_y - 92.0f);
+        wx = flt_clamp(wx, target_x - 200.0f, target_x - 120.0f);
+        wy = flt_clamp(wy, target_y - 148.0f, target_y - 92.0f);
     }
-    wx = clampf(wx, 0.0f, ZV_CAMERA_MAX_X);
-    wy = clampf(wy, 0.0f, ZV_CAMERA_MAX_Y);
+    wx = flt_clamp(wx, 0.0f, ZV_CAMERA_MAX_X);
+    wy = flt_clamp(wy, 0.0f, ZV_CAMERA_MAX_Y);
     float ex = wx - m->camera_x, ey = wy - m->camera_y;
 
-    float b = clampf((sqrtf(ex * ex + ey * ey) - 32.0f) / 110.0f, 0.0f, 0.55f);
+    float b = flt_clamp((sqrtf(ex * ex + ey * ey) - 32.0f) / 110.0f, 0.0f, 0.55f);
     float gx = gain_x * (1.0f + b), gy = gain_y * (1.0f + b);
     m->camera_vel_x += (gx * gx * ex - 2.0f * gx * m->camera_vel_x) * dt;
     m->camera_vel_y += (gy * gy * ey - 2.0f * gy * m->camera_vel_y) * dt;

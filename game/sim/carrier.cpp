@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/math/flt.h"
 #include "game/audio/sfx.h"
 #include "game/sim/kick.h"
 #include "game/sim/match.h"
@@ -12,11 +13,6 @@
 #include "game/sim/pass.h"
 #include "game/sim/refmode.h"
 #include "game/sim/shape.h"
-
-static float ca_clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static float ca_dist(float ax, float ay, float bx, float by)
 {
@@ -153,9 +149,9 @@ static int ca_shot(zv_ai_ctx* c, float dn)
         topspin = 110.0f;
     }
     float v = s7 >= 8 ? 1.5f : std::fmin(9.5f, 10.5f - 1.25f * (float)s7);
-    float lift = ca_clampf(base + v * ca_spread(c->h + 73u), 1.5f, 38.0f);
-    float tau = ca_clampf(d / (s + 1.0f), 0.14f, 0.82f);
-    float vz = ca_clampf((lift + (0.45f * topspin + 410.0f) * 0.5f * tau * tau) / tau, 18.0f, 175.0f);
+    float lift = flt_clamp(base + v * ca_spread(c->h + 73u), 1.5f, 38.0f);
+    float tau = flt_clamp(d / (s + 1.0f), 0.14f, 0.82f);
+    float vz = flt_clamp((lift + (0.45f * topspin + 410.0f) * 0.5f * tau * tau) / tau, 18.0f, 175.0f);
     zv_sim_kick_ball(m, c->team, c->slot, aim_x - p->x, c->goal_y - p->y, s, vz, 1, 0);
     m->ball_curl = curl;
     if (topspin > 0.0f)
@@ -196,8 +192,8 @@ static int ca_cross(zv_ai_ctx* c, int wide_near)
     if (best < 0)
         return 0;
     const zv_match_player* tq = &c->t->players[best];
-    float ax = ca_clampf(tq->x + 0.3f * tq->vx, 106.0f, 682.0f);
-    float ay = ca_clampf(tq->y + 0.3f * tq->vy, 110.0f, 1054.0f);
+    float ax = flt_clamp(tq->x + 0.3f * tq->vx, 106.0f, 682.0f);
+    float ay = flt_clamp(tq->y + 0.3f * tq->vy, 110.0f, 1054.0f);
     float d2 = ca_dist(p->x, p->y, ax, ay);
     if (std::fabs(p->y - c->goal_y) <= 80.0f &&
         zv_sim_pass_lane_clear(m, c->team ^ 1, p->x, p->y, ax, ay, 280.0f + 10.0f * (float)s1, 14.0f)) {
@@ -251,8 +247,8 @@ static int ca_pass(zv_ai_ctx* c, float dn)
         if (dq < 38.0f || dq > maxd)
             continue;
         float lam = tac == 1 ? 0.44f : (q->role == 3 && rt == 4) ? 0.38f : 0.24f;
-        float lx = ca_clampf(q->x + lam * q->vx, 102.0f, 686.0f);
-        float ly = ca_clampf(q->y + lam * q->vy, 110.0f, 1054.0f);
+        float lx = flt_clamp(q->x + lam * q->vx, 102.0f, 686.0f);
+        float ly = flt_clamp(q->y + lam * q->vy, 110.0f, 1054.0f);
         float d = ca_dist(p->x, p->y, lx, ly);
         float base = 11.5f * (float)s1 + 0.5f * d;
         float v = base < 17.0f ? 205.0f : std::fmin(340.0f, 188.0f + base);
@@ -293,7 +289,7 @@ static int ca_pass(zv_ai_ctx* c, float dn)
     if (best < 0 || !(dn < 40.0f || best_sc > q_thr))
         return 0;
     if (s1 < 4)
-        best_x = ca_clampf(best_x + (18.0f - 4.2f * (float)s1) * ca_spread(c->h + 101u), 98.0f, 690.0f);
+        best_x = flt_clamp(best_x + (18.0f - 4.2f * (float)s1) * ca_spread(c->h + 101u), 98.0f, 690.0f);
     zv_sim_kick_ball(m, c->team, c->slot, best_x - p->x, best_y - p->y, best_v, best_l, 0, 1);
     float d = ca_dist(p->x, p->y, best_x, best_y);
     zv_sim_record_pass(m, c->team, c->slot, best, best_x, best_y, zv_pass_arrival_time(m, d, best_v, best_l));

@@ -4,16 +4,12 @@
 
 #include <cmath>
 
+#include "engine/math/flt.h"
 #include "game/audio/sfx.h"
 #include "game/sim/kick.h"
 #include "game/sim/match.h"
 #include "game/sim/motion.h"
 #include "game/sim/pass.h"
-
-static float gk_clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static float gk_dist(float ax, float ay, float bx, float by)
 {
@@ -53,20 +49,20 @@ static void gk_dive_step(zv_match* m, zv_match_player* g, float dt)
         rate = 5.6f + 0.42f * (float)s6;
     else
         rate = 5.4f + 0.4f * (float)s6;
-    float k = gk_clampf(rate * dt, 0.0f, 1.0f);
+    float k = flt_clamp(rate * dt, 0.0f, 1.0f);
     g->keeper_ball_state = kind == 4 ? 5 : 2;
     g->keeper_stretch = 0;
     g->dive_timer -= dt;
     float ox = g->x, oy = g->y;
     if (prog < 0.78f) {
         g->x += (g->dive_target_x - g->x) * k;
-        g->y += (g->dive_target_y - g->y) * gk_clampf(6.2f * dt, 0.0f, 1.0f);
+        g->y += (g->dive_target_y - g->y) * flt_clamp(6.2f * dt, 0.0f, 1.0f);
     } else {
         g->x += (g->dive_target_x - g->x) * k * (m->weather == 1 ? 0.55f : 0.3f);
-        g->y += (g->dive_target_y - g->y) * gk_clampf(3.0f * dt, 0.0f, 1.0f);
+        g->y += (g->dive_target_y - g->y) * flt_clamp(3.0f * dt, 0.0f, 1.0f);
     }
     if (kind != 4 && kind != 5)
-        g->x = gk_clampf(g->x, 345.0f, 443.0f);
+        g->x = flt_clamp(g->x, 345.0f, 443.0f);
     if (dt > 0.0005f) {
         g->vx = (g->x - ox) / dt;
         g->vy = (g->y - oy) / dt;
@@ -139,7 +135,7 @@ static int gk_read_shot(zv_match* m, zv_match_player* g, float goal, float d, fl
     if (!((std::fabs(x_line - 394.0f) <= 66.0f || std::fabs(x_c - 394.0f) <= 64.0f) && h <= 36.0f))
         return 0;
 
-    float aim = gk_clampf(gap <= 3.0f ? x_line : x_c, 345.0f, 443.0f);
+    float aim = flt_clamp(gap <= 3.0f ? x_line : x_c, 345.0f, 443.0f);
     float dx = aim - g->x;
     float hc = std::fmax(0.72f * m->ball_z, h);
     float off = std::fabs(g->y - goal);
@@ -151,12 +147,12 @@ static int gk_read_shot(zv_match* m, zv_match_player* g, float goal, float d, fl
         if (!(std::fabs(dx) >= 7.5f || hc >= 10.5f))
             return 0;
     } else if (hc < 10.5f && std::fabs(dx) < 34.0f) {
-        float tx = g->x + gk_clampf(0.88f * dx, -24.0f, 24.0f);
+        float tx = g->x + flt_clamp(0.88f * dx, -24.0f, 24.0f);
         gk_start_dive(g, std::fabs(dx) < 9.0f ? 5 : 3, 0.32f, tx, ty, 22.0f, dx);
         return 1;
     }
     float r = 18.0f + 0.8f * (float)s5 + 2.4f * (float)s6;
-    float tx = gk_clampf(g->x + gk_clampf(dx, -r, r), 345.0f, 443.0f);
+    float tx = flt_clamp(g->x + flt_clamp(dx, -r, r), 345.0f, 443.0f);
     if (hc < 4.2f)
         gk_start_dive(g, 1, 0.42f, tx, ty, 38.0f, dx);
     else if (hc < 9.2f)
@@ -179,7 +175,7 @@ static void gk_positioning_spot(const zv_match* m, float goal, float d, float* p
         s = std::fmin(32.0f - 0.055f * dy, b);
     }
     if (dxc > 34.0f && dy < 175.0f)
-        s = std::fmax(5.5f, (1.0f - 0.62f * gk_clampf((dxc - 34.0f) / 110.0f, 0.0f, 1.0f)) * s);
+        s = std::fmax(5.5f, (1.0f - 0.62f * flt_clamp((dxc - 34.0f) / 110.0f, 0.0f, 1.0f)) * s);
     float sy = goal + d * s;
     float ax = 342.0f - bx, ay = goal - by;
     float bxx = 446.0f - bx, byy = goal - by;
@@ -193,11 +189,11 @@ static void gk_positioning_spot(const zv_match* m, float goal, float d, float* p
         float ux = ax / al + bxx / bl;
         x = bx + (sy - by) / uy * ux;
         if (dy < 120.0f && dxc > 46.0f) {
-            float f = gk_clampf((dxc - 46.0f) / 110.0f, 0.0f, 0.42f);
+            float f = flt_clamp((dxc - 46.0f) / 110.0f, 0.0f, 0.42f);
             x = f * (bx >= 394.0f ? 440.0f : 348.0f) + (1.0f - f) * x;
         }
     }
-    *px = gk_clampf(x, 346.0f, 442.0f);
+    *px = flt_clamp(x, 346.0f, 442.0f);
     *py = sy;
 }
 
@@ -240,7 +236,7 @@ static void gk_user_release(zv_match* m, int team, zv_match_player* g, const zv_
     t->charge_active = 0;
     t->charge_time = 0.0f;
     if (charge >= 0.22f) {
-        float gg = gk_clampf((charge - 0.15f) * 2.32558f, 0.25f, 1.0f);
+        float gg = flt_clamp((charge - 0.15f) * 2.32558f, 0.25f, 1.0f);
         float sp = 305.0f + 6.0f * (float)g->skills[1] + 125.0f * gg;
         gk_release(m, team, g, ax * sp, ay * sp, 115.0f + 62.0f * gg);
         return;
@@ -309,8 +305,8 @@ static void gk_computer_release(zv_match* m, int team, zv_match_player* g, float
     float u = zv_sim_draw_jitter();
     if (best >= 0 && u < (hurry ? 0.82f : 0.76f)) {
         const zv_match_player* q = &t->players[best];
-        float tx = gk_clampf(q->x + 0.22f * q->vx, 100.0f, 688.0f);
-        float ty = gk_clampf(q->y + 0.22f * q->vy, 110.0f, 1054.0f);
+        float tx = flt_clamp(q->x + 0.22f * q->vx, 100.0f, 688.0f);
+        float ty = flt_clamp(q->y + 0.22f * q->vy, 110.0f, 1054.0f);
         float dx = tx - g->x, dy = ty - g->y;
         float dd = std::sqrt(dx * dx + dy * dy);
         float sp = dd < 18.52f ? 232.0f : std::fmin(335.0f, 222.0f + 0.54f * dd);
@@ -385,8 +381,8 @@ static void gk_with_ball(zv_match* m, int team, zv_match_player* g, const zv_pad
             g->face_x = sx / l;
             g->face_y = sy / l;
         }
-        g->x = gk_clampf(g->x, 276.08f, 511.92f);
-        g->y = d < 0.0f ? gk_clampf(g->y, 960.0f, 1062.0f) : gk_clampf(g->y, 102.0f, 204.0f);
+        g->x = flt_clamp(g->x, 276.08f, 511.92f);
+        g->y = d < 0.0f ? flt_clamp(g->y, 960.0f, 1062.0f) : flt_clamp(g->y, 102.0f, 204.0f);
         if (pad->fire_pressed) {
             t->charge_active = 1;
             t->charge_time = 0.0f;
@@ -492,24 +488,24 @@ void zv_ai_goalkeeper(zv_match* m, int team, const zv_pad_input* pad, float dt)
     int mode = -1;
     if (loose && bz > 7.5f && bz < 28.0f && m->ball_vz <= 95.0f && dy < 72.0f && dxc < 84.0f &&
         approach > -45.0f && approach < 175.0f) {
-        float lx = gk_clampf(bx + 0.24f * m->ball_vx, 314.0f, 474.0f);
+        float lx = flt_clamp(bx + 0.24f * m->ball_vx, 314.0f, 474.0f);
         float ly = by + 0.24f * m->ball_vy;
-        ly = d < 0.0f ? gk_clampf(ly, 996.0f, 1064.0f) : gk_clampf(ly, 100.0f, 168.0f);
+        ly = d < 0.0f ? flt_clamp(ly, 996.0f, 1064.0f) : flt_clamp(ly, 100.0f, 168.0f);
         float mine = gk_dist(g->x, g->y, lx, ly);
         float theirs = gk_opp_dist(m, team, lx, ly);
         int leave = mine >= 26.0f && theirs / 112.0f <= mine / v6 + 0.06f;
         if (!leave) {
             if (my_d <= 26.0f && m->ball_vz <= 75.0f && bz <= 26.0f) {
-                gk_start_dive(g, 4, 0.36f, gk_clampf(bx, 312.0f, 476.0f), by, 124.0f + 2.5f * (float)g->skills[2],
+                gk_start_dive(g, 4, 0.36f, flt_clamp(bx, 312.0f, 476.0f), by, 124.0f + 2.5f * (float)g->skills[2],
                               bx - g->x);
                 g->keeper_ball_state = 5;
                 return;
             }
             g->keeper_ball_state = 5;
             mode = GK_MOVE_CROSS;
-            px = gk_clampf(bx + 0.22f * m->ball_vx, 308.0f, 480.0f);
+            px = flt_clamp(bx + 0.22f * m->ball_vx, 308.0f, 480.0f);
             py = by + 0.22f * m->ball_vy;
-            py = d < 0.0f ? gk_clampf(py, 986.0f, 1064.0f) : gk_clampf(py, 100.0f, 178.0f);
+            py = d < 0.0f ? flt_clamp(py, 986.0f, 1064.0f) : flt_clamp(py, 100.0f, 178.0f);
         }
     }
 
@@ -540,13 +536,13 @@ void zv_ai_goalkeeper(zv_match* m, int team, const zv_pad_input* pad, float dt)
         }
         if (act) {
             if (my_d <= 26.0f) {
-                gk_start_dive(g, 5, 0.32f, gk_clampf(0.72f * bx + 110.32f, 347.0f, 441.0f), by - 7.0f * d, 18.0f,
+                gk_start_dive(g, 5, 0.32f, flt_clamp(0.72f * bx + 110.32f, 347.0f, 441.0f), by - 7.0f * d, 18.0f,
                               bx - g->x);
                 return;
             }
             g->keeper_ball_state = 4;
             mode = GK_MOVE_CLOSE;
-            px = gk_clampf(0.72f * bx + 110.32f, 348.0f, 440.0f);
+            px = flt_clamp(0.72f * bx + 110.32f, 348.0f, 440.0f);
             py = goal + d * (dy < 22.0f ? 8.0f : std::fmin(dy - 14.0f, 52.0f));
         }
     }
@@ -558,7 +554,7 @@ void zv_ai_goalkeeper(zv_match* m, int team, const zv_pad_input* pad, float dt)
         if (rush) {
             g->keeper_ball_state = 1;
             mode = GK_MOVE_RUSH;
-            px = gk_clampf(bx, 276.08f, 511.92f);
+            px = flt_clamp(bx, 276.08f, 511.92f);
             py = by;
         }
     }

@@ -3,15 +3,11 @@
 
 #include <cmath>
 
+#include "engine/math/flt.h"
 #include "game/audio/sfx.h"
 #include "game/sim/laws.h"
 #include "game/sim/match.h"
 #include "game/sim/replay.h"
-
-static float kick_clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 void zv_sim_chain_touch(zv_match* m, int team, int slot)
 {
@@ -146,7 +142,7 @@ void zv_sim_kick_ball(zv_match* m, int team, int slot, float dir_x, float dir_y,
 
     if (shot) {
         t->shots++;
-        m->momentum = kick_clampf(m->momentum + (team == 0 ? 0.16f : -0.16f), -1.0f, 1.0f);
+        m->momentum = flt_clamp(m->momentum + (team == 0 ? 0.16f : -0.16f), -1.0f, 1.0f);
     }
     zv_sfx_play(2, shot ? 0.88f : 0.56f);
 }

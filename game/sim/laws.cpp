@@ -4,17 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/math/flt.h"
 #include "game/audio/sfx.h"
 #include "game/sim/cards.h"
 #include "game/sim/match.h"
 #include "game/sim/motion.h"
 #include "game/sim/refmode.h"
 #include "game/sim/stoppage.h"
-
-static float laws_clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static float laws_dist2(float ax, float ay, float bx, float by)
 {
@@ -144,8 +140,8 @@ static int laws_normal_challenge(zv_match* m, int t, int slot, int vt, int vslot
     int injure = u < limit;
 
     float r = zv_sim_draw_jitter();
-    float sx = laws_clampf(v->x, 96.0f, 692.0f);
-    float sy = laws_clampf(v->y, 106.0f, 1058.0f);
+    float sx = flt_clamp(v->x, 96.0f, 692.0f);
+    float sy = flt_clamp(v->y, 106.0f, 1058.0f);
     team->fouls++;
     if (m->added_minutes < laws_added_cap(m->length_minutes))
         m->added_minutes++;
@@ -328,7 +324,7 @@ void zv_laws_out_of_play(zv_match* m)
     if (bx < 81.0f || bx > 707.0f) {
         int thrower = m->last_touch_team == 0 ? 1 : 0;
         float sx = bx < ZV_PITCH_LEFT ? 88.0f : 700.0f;
-        float sy = laws_clampf(by, 106.0f, 1058.0f);
+        float sy = flt_clamp(by, 106.0f, 1058.0f);
         int half = sy >= ZV_HALFWAY_Y ? 1 : 0;
         if (!m->referee_mode) {
             laws_flag(m, half, 2 + thrower, 3.6f);

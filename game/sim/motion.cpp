@@ -4,14 +4,10 @@
 
 #include <cmath>
 
+#include "engine/math/flt.h"
 #include "game/sim/match.h"
 
 static constexpr float GRAVITY = 410.0f;
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static float skill(const zv_match_player* p, int n)
 {
@@ -44,14 +40,14 @@ void zv_player_steer(zv_match_player* p, int weather, float target_vx, float tar
     if (v2 > 2116.0f && t2 > 225.0f) {
         float c = (p->vx * target_vx + p->vy * target_vy) / (sqrtf(v2) * sqrtf(t2));
         if (c >= 0.25f) {
-            accel *= clampf(0.92f + 0.12f * g, 0.85f, 1.08f);
+            accel *= flt_clamp(0.92f + 0.12f * g, 0.85f, 1.08f);
         } else {
-            accel *= clampf(0.66f + 0.34f * g, 0.58f, 1.02f);
+            accel *= flt_clamp(0.66f + 0.34f * g, 0.58f, 1.02f);
             if (v2 > 4624.0f && c < 0.06f && p->skid_timer <= 0.0f)
                 p->skid_timer = weather == 1 || weather == 2 ? 0.25f : 0.18f;
         }
     } else if (v2 > 4624.0f && t2 <= 225.0f) {
-        accel *= clampf(0.74f + 0.28f * g, 0.65f, 1.05f);
+        accel *= flt_clamp(0.74f + 0.28f * g, 0.65f, 1.05f);
         if (p->skid_timer <= 0.0f)
             p->skid_timer = 0.14f;
     }
@@ -73,19 +69,19 @@ void zv_player_steer(zv_match_player* p, int weather, float target_vx, float tar
 
     float ax = 0.0f, ay = 0.0f;
     if (dt > 0.0005f) {
-        ax = clampf((p->vx - old_vx) / dt, -720.0f, 720.0f);
-        ay = clampf((p->vy - old_vy) / dt, -720.0f, 720.0f);
+        ax = flt_clamp((p->vx - old_vx) / dt, -720.0f, 720.0f);
+        ay = flt_clamp((p->vy - old_vy) / dt, -720.0f, 720.0f);
     }
-    float lean_k = clampf(11.0f * dt, 0.0f, 1.0f);
-    float lean_tx = clampf(p->vx / 210.0f + ax / 680.0f, -1.0f, 1.0f);
-    float lean_ty = clampf(p->vy / 210.0f + ay / 680.0f, -1.0f, 1.0f);
+    float lean_k = flt_clamp(11.0f * dt, 0.0f, 1.0f);
+    float lean_tx = flt_clamp(p->vx / 210.0f + ax / 680.0f, -1.0f, 1.0f);
+    float lean_ty = flt_clamp(p->vy / 210.0f + ay / 680.0f, -1.0f, 1.0f);
     p->lean_x += (lean_tx - p->lean_x) * lean_k;
     p->lean_y += (lean_ty - p->lean_y) * lean_k;
 
     float speed = sqrtf(p->vx * p->vx + p->vy * p->vy);
     float turn = 0.0f;
     if (speed > 10.0f) {
-        float k = clampf((9.5f + 0.75f * skill(p, 5)) * dt, 0.0f, 1.0f);
+        float k = flt_clamp((9.5f + 0.75f * skill(p, 5)) * dt, 0.0f, 1.0f);
         float fx = p->face_x + (p->vx / speed - p->face_x) * k;
         float fy = p->face_y + (p->vy / speed - p->face_y) * k;
         float f2 = fx * fx + fy * fy;
@@ -103,11 +99,11 @@ void zv_player_steer(zv_match_player* p, int weather, float target_vx, float tar
 
     float omega = dt > 0.0005f ? turn / dt : 0.0f;
     float turn_target = omega < -7.142857f ? -1.0f : (0.14f * omega < 1.0f ? 0.14f * omega : 1.0f);
-    p->turn_lean += (turn_target - p->turn_lean) * clampf(10.0f * dt, 0.0f, 1.0f);
+    p->turn_lean += (turn_target - p->turn_lean) * flt_clamp(10.0f * dt, 0.0f, 1.0f);
 
     refresh_speeds(p);
     float blend_target = speed / 132.0f < 1.0f ? speed / 132.0f : 1.0f;
-    p->stride_blend += (blend_target - p->stride_blend) * clampf(12.0f * dt, 0.0f, 1.0f);
+    p->stride_blend += (blend_target - p->stride_blend) * flt_clamp(12.0f * dt, 0.0f, 1.0f);
 }
 
 void zv_player_turn_to(zv_match_player* p, float target_x, float target_y, float up_sign,
@@ -115,7 +111,7 @@ void zv_player_turn_to(zv_match_player* p, float target_x, float target_y, float
 {
     if (!p)
         return;
-    float k = clampf(12.0f * dt, 0.0f, 1.0f);
+    float k = flt_clamp(12.0f * dt, 0.0f, 1.0f);
     float dx = target_x - p->x, dy = target_y - p->y;
     float d2 = dx * dx + dy * dy;
     float wx, wy;
@@ -275,7 +271,7 @@ void zv_player_physics(const int* weather, zv_match_player* p, float dt)
         }
     } else {
         if (p->balance < 1.0f)
-            p->balance = clampf(p->balance + (1.42f + 0.08f * skill(p, 5)) * dt, 0.0f, 1.0f);
+            p->balance = flt_clamp(p->balance + (1.42f + 0.08f * skill(p, 5)) * dt, 0.0f, 1.0f);
         if (p->knocked_timer > 0.0f && lunge <= 0.0f && p->dive_timer <= 0.0f) {
             float f = expf(-5.5f * dt);
             p->vx *= f;
@@ -286,7 +282,7 @@ void zv_player_physics(const int* weather, zv_match_player* p, float dt)
             if (speed * speed > 64.0f)
                 p->stride_phase += 0.085f * dt * speed;
             float target = speed / 132.0f < 1.0f ? speed / 132.0f : 1.0f;
-            p->stride_blend += (target - p->stride_blend) * clampf(10.0f * dt, 0.0f, 1.0f);
+            p->stride_blend += (target - p->stride_blend) * flt_clamp(10.0f * dt, 0.0f, 1.0f);
             p->lean_x *= f;
             p->lean_y *= f;
         }
@@ -377,10 +373,10 @@ static void take_balance_hit(zv_match_player* p, float hit, float share, float a
 {
     if (p->bump_cooldown > 0.0f)
         return;
-    p->balance = clampf(p->balance - 1.95f * hit * share, 0.0f, 1.0f);
+    p->balance = flt_clamp(p->balance - 1.95f * hit * share, 0.0f, 1.0f);
     p->bump_cooldown = 0.44f;
     if (p->balance <= 0.18f && a > 82.0f)
-        zv_player_stagger(p, 3, p->x - other->x, p->y - other->y, clampf(0.72f * a, 65.0f, 115.0f),
+        zv_player_stagger(p, 3, p->x - other->x, p->y - other->y, flt_clamp(0.72f * a, 65.0f, 115.0f),
                           0.44f, 36.0f);
 }
 
@@ -401,15 +397,15 @@ static void contact(zv_match* m, const body_ref* bi, const body_ref* bj, float n
     pj->vx += nx * push * rj;
     pj->vy += ny * push * rj;
     if (a > 28.0f) {
-        float lm = clampf(0.0042f * a, 0.08f, 0.55f);
-        pi->lean_x = clampf(pi->lean_x - nx * 1.8f * lm * ri, -1.0f, 1.0f);
-        pi->lean_y = clampf(pi->lean_y - ny * 1.8f * lm * ri, -1.0f, 1.0f);
-        pj->lean_x = clampf(pj->lean_x + nx * 1.8f * lm * rj, -1.0f, 1.0f);
-        pj->lean_y = clampf(pj->lean_y + ny * 1.8f * lm * rj, -1.0f, 1.0f);
+        float lm = flt_clamp(0.0042f * a, 0.08f, 0.55f);
+        pi->lean_x = flt_clamp(pi->lean_x - nx * 1.8f * lm * ri, -1.0f, 1.0f);
+        pi->lean_y = flt_clamp(pi->lean_y - ny * 1.8f * lm * ri, -1.0f, 1.0f);
+        pj->lean_x = flt_clamp(pj->lean_x + nx * 1.8f * lm * rj, -1.0f, 1.0f);
+        pj->lean_y = flt_clamp(pj->lean_y + ny * 1.8f * lm * rj, -1.0f, 1.0f);
     }
     if (a <= 48.0f)
         return;
-    float hit = clampf(0.0056f * (a - 40.0f), 0.06f, 0.62f);
+    float hit = flt_clamp(0.0056f * (a - 40.0f), 0.06f, 0.62f);
     take_balance_hit(pi, hit, ri, a, pj);
     take_balance_hit(pj, hit, rj, a, pi);
     if (a > 92.0f && m->contact_mark_timer <= 0.0f) {

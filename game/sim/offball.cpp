@@ -4,16 +4,12 @@
 
 #include <cmath>
 
+#include "engine/math/flt.h"
 #include "game/sim/carrier.h"
 #include "game/sim/match.h"
 #include "game/sim/motion.h"
 #include "game/sim/pass.h"
 #include "game/sim/shape.h"
-
-static float ob_clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static float ob_dist(float ax, float ay, float bx, float by)
 {
@@ -243,8 +239,8 @@ static void ob_shape_target(zv_ai_ctx* c, ob_goal* g)
             break;
         }
     }
-    f = ob_clampf(f, 0.07f, 0.93f);
-    d = ob_clampf(d, 0.09f, 0.91f);
+    f = flt_clamp(f, 0.07f, 0.93f);
+    d = flt_clamp(d, 0.09f, 0.91f);
     float x, y;
     ob_map(c, f, d, &x, &y);
     if (!c->poss && p->role == 1)
@@ -262,8 +258,8 @@ static void ob_shape_target(zv_ai_ctx* c, ob_goal* g)
             if (nd <= 36.0f) {
                 float ux = bd > 0.0f ? (p->x - bx) / bd : 0.0f;
                 float uy = bd > 0.0f ? (p->y - by) / bd : 0.0f;
-                x = ob_clampf(bx + 76.0f * ux, 106.0f, 682.0f);
-                y = ob_clampf(by + 76.0f * uy, 114.0f, 1050.0f);
+                x = flt_clamp(bx + 76.0f * ux, 106.0f, 682.0f);
+                y = flt_clamp(by + 76.0f * uy, 114.0f, 1050.0f);
                 sprint = 1;
                 short_done = 1;
             }
@@ -276,8 +272,8 @@ static void ob_shape_target(zv_ai_ctx* c, ob_goal* g)
                 int bi = -1;
                 float bxs = x, bys = y;
                 for (int i = 0; i < 6; i++) {
-                    float cx = ob_clampf(x + cand[i][0], 106.0f, 682.0f);
-                    float cy = ob_clampf(y + cand[i][1] * c->dir, 114.0f, 1050.0f);
+                    float cx = flt_clamp(x + cand[i][0], 106.0f, 682.0f);
+                    float cy = flt_clamp(y + cand[i][1] * c->dir, 114.0f, 1050.0f);
                     float nd;
                     zv_pass_nearest_opponent(m, c->team ^ 1, cx, cy, &nd);
                     float sc = 1.15f * std::fmin(92.0f, nd);
@@ -390,9 +386,9 @@ static int ob_chaser(zv_ai_ctx* c, ob_goal* g)
     float bx = m->ball_x, by = m->ball_y;
     if (m->holder_team < 0) {
         float d = ob_dist(p->x, p->y, bx, by);
-        float t = ob_clampf(d / (c->sprint + 90.0f), 0.05f, 0.34f);
-        g->x = ob_clampf(bx + t * m->ball_vx, 94.0f, 694.0f);
-        g->y = ob_clampf(by + t * m->ball_vy, 102.0f, 1062.0f);
+        float t = flt_clamp(d / (c->sprint + 90.0f), 0.05f, 0.34f);
+        g->x = flt_clamp(bx + t * m->ball_vx, 94.0f, 694.0f);
+        g->y = flt_clamp(by + t * m->ball_vy, 102.0f, 1062.0f);
         g->sprint = 1;
         g->kind = 2;
         return 0;
@@ -524,8 +520,8 @@ static int ob_marker(zv_ai_ctx* c, ob_goal* g)
         else if (c->dir > 0 && y < lim)
             y = lim;
     }
-    g->x = ob_clampf(x, 100.0f, 688.0f);
-    g->y = ob_clampf(y, 110.0f, 1054.0f);
+    g->x = flt_clamp(x, 100.0f, 688.0f);
+    g->y = flt_clamp(y, 110.0f, 1054.0f);
     if (q_o <= 250.0f)
         g->sprint = 1;
     else
@@ -541,8 +537,8 @@ static void ob_keeper_holds(zv_ai_ctx* c, ob_goal* g, int own)
     float d;
     float x, y;
     if (!own) {
-        f = ob_clampf(f + p->lateral_offset, 0.1f, 0.9f);
-        d = ob_clampf(0.78f * p->anchor_y + c->tshift, 0.14f, 0.72f);
+        f = flt_clamp(f + p->lateral_offset, 0.1f, 0.9f);
+        d = flt_clamp(0.78f * p->anchor_y + c->tshift, 0.14f, 0.72f);
         ob_map(c, f, d, &x, &y);
         if (std::fabs(y - c->goal_y) < 150.0f)
             y = c->goal_y - 150.0f * c->dir;
@@ -556,7 +552,7 @@ static void ob_keeper_holds(zv_ai_ctx* c, ob_goal* g, int own)
             if (p->anchor_y + c->tshift < 0.1f)
                 d = 0.24f;
         }
-        d = ob_clampf(d, 0.2f, 0.88f);
+        d = flt_clamp(d, 0.2f, 0.88f);
         ob_map(c, f, d, &x, &y);
         if (std::fabs(y - c->own_y) < 88.0f)
             y = c->own_y + 92.0f * c->dir;
@@ -619,9 +615,9 @@ void zv_ai_outfield_player(zv_match* m, int team, int slot, int human, float dt)
         float bx = m->ball_x, by = m->ball_y;
         float d = ob_dist(p->x, p->y, bx, by);
         float v = std::sqrt(m->ball_vx * m->ball_vx + m->ball_vy * m->ball_vy);
-        float tt = ob_clampf(d / (c.sprint + 1.0f + v), 0.06f, 0.38f);
-        g.x = ob_clampf(0.35f * m->pass_x + 0.65f * (bx + tt * m->ball_vx), 94.0f, 694.0f);
-        g.y = ob_clampf(0.35f * m->pass_y + 0.65f * (by + tt * m->ball_vy), 102.0f, 1062.0f);
+        float tt = flt_clamp(d / (c.sprint + 1.0f + v), 0.06f, 0.38f);
+        g.x = flt_clamp(0.35f * m->pass_x + 0.65f * (bx + tt * m->ball_vx), 94.0f, 694.0f);
+        g.y = flt_clamp(0.35f * m->pass_y + 0.65f * (by + tt * m->ball_vy), 102.0f, 1062.0f);
         g.sprint = 1;
         g.kind = 1;
         g.spacing = 0;
@@ -662,8 +658,8 @@ void zv_ai_outfield_player(zv_match* m, int team, int slot, int human, float dt)
                 g.y += (p->y - q->y) / d * 0.75f * (32.0f - d);
             }
         }
-        g.x = ob_clampf(g.x, 96.0f, 692.0f);
-        g.y = ob_clampf(g.y, 106.0f, 1058.0f);
+        g.x = flt_clamp(g.x, 96.0f, 692.0f);
+        g.y = flt_clamp(g.y, 106.0f, 1058.0f);
     }
     ob_move(&c, &g);
 }

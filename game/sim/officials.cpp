@@ -4,15 +4,11 @@
 
 #include <cmath>
 
+#include "engine/math/flt.h"
 #include "game/audio/sfx.h"
 #include "game/sim/laws.h"
 #include "game/sim/match.h"
 #include "game/sim/refmode.h"
-
-static float off_clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static float off_approach(float v, float target, float step)
 {
@@ -51,8 +47,8 @@ static void off_computer_referee(zv_match* m, float dt)
 {
     float tx = m->ball_x > ZV_CENTRE_X ? m->ball_x - 68.0f : m->ball_x + 68.0f;
     float ty = m->ball_y >= ZV_HALFWAY_Y ? m->ball_y - 44.0f : m->ball_y + 44.0f;
-    tx = off_clampf(tx, 108.0f, 680.0f);
-    ty = off_clampf(ty, 126.0f, 1038.0f);
+    tx = flt_clamp(tx, 108.0f, 680.0f);
+    ty = flt_clamp(ty, 126.0f, 1038.0f);
     float dv = 460.0f * dt;
     float dx = tx - m->ref_x, dy = ty - m->ref_y;
     float d2 = dx * dx + dy * dy;
@@ -62,7 +58,7 @@ static void off_computer_referee(zv_match* m, float dt)
         m->ref_run_blend *= 1.0f - std::fmin(10.0f * dt, 1.0f);
     } else {
         float d = std::sqrt(d2);
-        float wanted = off_clampf(2.1f * d, 38.0f, 108.0f);
+        float wanted = flt_clamp(2.1f * d, 38.0f, 108.0f);
         float ux = dx / d, uy = dy / d;
         m->ref_vx = off_approach(m->ref_vx, ux * wanted, dv);
         m->ref_vy = off_approach(m->ref_vy, uy * wanted, dv);
@@ -74,8 +70,8 @@ static void off_computer_referee(zv_match* m, float dt)
         m->ref_run_blend += (wanted / 120.0f - m->ref_run_blend) * std::fmin(10.0f * dt, 1.0f);
     }
     float k = std::fmin(9.0f * dt, 1.0f);
-    m->ref_lean_x += (off_clampf(m->ref_vx / 210.0f, -0.8f, 0.8f) - m->ref_lean_x) * k;
-    m->ref_lean_y += (off_clampf(m->ref_vy / 210.0f, -0.8f, 0.8f) - m->ref_lean_y) * k;
+    m->ref_lean_x += (flt_clamp(m->ref_vx / 210.0f, -0.8f, 0.8f) - m->ref_lean_x) * k;
+    m->ref_lean_y += (flt_clamp(m->ref_vy / 210.0f, -0.8f, 0.8f) - m->ref_lean_y) * k;
     off_speeds(m);
 }
 
@@ -139,7 +135,7 @@ static void off_user_referee(zv_match* m, const zv_pad_input* in, float dt)
         float dv = 680.0f * dt;
         m->ref_vx = off_approach(m->ref_vx, sx * speed, dv);
         m->ref_vy = off_approach(m->ref_vy, sy * speed, dv);
-        m->ref_stamina = off_clampf(m->ref_stamina - drain * dt, 0.05f, 1.0f);
+        m->ref_stamina = flt_clamp(m->ref_stamina - drain * dt, 0.05f, 1.0f);
         float v = std::sqrt(m->ref_vx * m->ref_vx + m->ref_vy * m->ref_vy);
         if (v > 10.0f) {
             m->ref_face_x = m->ref_vx / v;
@@ -152,7 +148,7 @@ static void off_user_referee(zv_match* m, const zv_pad_input* in, float dt)
         float dv = 580.0f * dt;
         m->ref_vx = off_approach(m->ref_vx, 0.0f, dv);
         m->ref_vy = off_approach(m->ref_vy, 0.0f, dv);
-        m->ref_stamina = off_clampf(m->ref_stamina + 0.135f * dt, 0.05f, 1.0f);
+        m->ref_stamina = flt_clamp(m->ref_stamina + 0.135f * dt, 0.05f, 1.0f);
         m->ref_run_blend *= 1.0f - std::fmin(12.0f * dt, 1.0f);
         float bx = m->ball_x - m->ref_x, by = m->ball_y - m->ref_y;
         float bd = std::sqrt(bx * bx + by * by);
@@ -172,15 +168,15 @@ static void off_user_referee(zv_match* m, const zv_pad_input* in, float dt)
     m->ref_y += m->ref_vy * dt;
     float lx = m->ref_vx / 210.0f, ly = m->ref_vy / 210.0f;
     if (dt > 0.0005f) {
-        lx += off_clampf((m->ref_vx - old_vx) / dt, -600.0f, 600.0f) / 700.0f;
-        ly += off_clampf((m->ref_vy - old_vy) / dt, -600.0f, 600.0f) / 700.0f;
+        lx += flt_clamp((m->ref_vx - old_vx) / dt, -600.0f, 600.0f) / 700.0f;
+        ly += flt_clamp((m->ref_vy - old_vy) / dt, -600.0f, 600.0f) / 700.0f;
     }
     float k = std::fmin(10.0f * dt, 1.0f);
-    m->ref_lean_x += (off_clampf(lx, -1.0f, 1.0f) - m->ref_lean_x) * k;
-    m->ref_lean_y += (off_clampf(ly, -1.0f, 1.0f) - m->ref_lean_y) * k;
+    m->ref_lean_x += (flt_clamp(lx, -1.0f, 1.0f) - m->ref_lean_x) * k;
+    m->ref_lean_y += (flt_clamp(ly, -1.0f, 1.0f) - m->ref_lean_y) * k;
     off_speeds(m);
-    m->ref_x = off_clampf(m->ref_x, 90.0f, 698.0f);
-    m->ref_y = off_clampf(m->ref_y, 100.0f, 1064.0f);
+    m->ref_x = flt_clamp(m->ref_x, 90.0f, 698.0f);
+    m->ref_y = flt_clamp(m->ref_y, 100.0f, 1064.0f);
 }
 
 static void off_in_play(zv_match* m, float dt)
@@ -270,7 +266,7 @@ static void off_whistle(zv_match* m)
 static float off_line(const zv_match* m, int team, float lo, float hi)
 {
     // A side with no direction yet counts from the bottom line.
-    return off_clampf(zv_laws_second_last_y(m, team, m->teams[team].direction < 1), lo, hi);
+    return flt_clamp(zv_laws_second_last_y(m, team, m->teams[team].direction < 1), lo, hi);
 }
 
 static void off_assistants(zv_match* m, float dt)
@@ -297,7 +293,7 @@ void zv_officials_update(zv_match* m, const zv_pad_input* input, float dt)
         if (input->fire_pressed)
             off_whistle(m);
     } else if (!(m->state == ZV_STATE_PLAY && !input)) {
-        m->ref_stamina = off_clampf(m->ref_stamina + 0.045f * dt, 0.05f, 1.0f);
+        m->ref_stamina = flt_clamp(m->ref_stamina + 0.045f * dt, 0.05f, 1.0f);
     }
     off_assistants(m, dt);
 }

@@ -3,12 +3,8 @@
 
 #include <cmath>
 
+#include "engine/math/flt.h"
 #include "game/sim/match.h"
-
-static float pass_clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 float zv_pass_ground_drag(int weather)
 {
@@ -57,8 +53,8 @@ void zv_sim_record_pass(zv_match* m, int team, int passer, int receiver, float x
         return;
     m->pass_team = team;
     m->pass_receiver = (receiver >= 0 && receiver <= 10) ? receiver : -1;
-    m->pass_x = pass_clampf(x, 94.0f, 694.0f);
-    m->pass_y = pass_clampf(y, 102.0f, 1062.0f);
+    m->pass_x = flt_clamp(x, 94.0f, 694.0f);
+    m->pass_y = flt_clamp(y, 102.0f, 1062.0f);
     m->pass_timer = pending;
     if (passer > 0 && passer <= 10) {
         m->teams[team].last_passer = passer;
@@ -144,7 +140,7 @@ int zv_pass_lane_clear_by(const zv_match* m, int opp_team, float from_x, float f
         float t = 0.0f;
         if (l2 > 0.0f) {
             t = (qx * dx + qy * dy) / l2;
-            t = pass_clampf(t, 0.0f, 1.0f);
+            t = flt_clamp(t, 0.0f, 1.0f);
         }
         float ex = qx - t * dx, ey = qy - t * dy;
         if (ex * ex + ey * ey <= c2)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/math/flt.h"
 #include "game/audio/sfx.h"
 #include "game/present/highlight.h"
 #include "game/sim/fulltime.h"
@@ -16,11 +17,6 @@
 #include "game/sim/restart_setup.h"
 #include "game/sim/subs.h"
 #include "game/sim/team_setup.h"
-
-static float pen_clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 // The goal line of the current kick: the shoot-out always uses the goal at y 92.
 static float pen_goal_line(const zv_match* m)
@@ -286,7 +282,7 @@ static void pen_strike(zv_match* m, float e, int human_keeper)
         float xerr = (zv_sim_draw_jitter() - 0.5f) * k * f;
         float u2 = zv_sim_draw_jitter();
         float herr = p > 0.92f ? 8.0f + 14.0f * u2 : (u2 - 0.5f) * 3.5f;
-        float hh = pen_clampf(23.0f * h + herr + 2.0f, 1.0f, 44.0f);
+        float hh = flt_clamp(23.0f * h + herr + 2.0f, 1.0f, 44.0f);
         float s = p <= 0.72f ? 96.0f * p + 258.0f : (p - 0.72f) * 210.0f + 330.0f;
         float t = 86.0f / s;
         m->ball_vx = (ZV_CENTRE_X + 48.0f * a + xerr - m->ball_x) / t;
@@ -311,7 +307,7 @@ static float pen_seg_dist2(float ax, float ay, float bx, float by, float px, flo
 {
     float dx = bx - ax, dy = by - ay;
     float l2 = dx * dx + dy * dy;
-    float t = l2 > 1e-9f ? pen_clampf(((px - ax) * dx + (py - ay) * dy) / l2, 0.0f, 1.0f) : 0.0f;
+    float t = l2 > 1e-9f ? flt_clamp(((px - ax) * dx + (py - ay) * dy) / l2, 0.0f, 1.0f) : 0.0f;
     float ex = ax + t * dx - px, ey = ay + t * dy - py;
     return ex * ex + ey * ey;
 }
@@ -430,7 +426,7 @@ void zv_sim_penalty_update(zv_match* m, const zv_pad_input* pad_a, const zv_pad_
         }
         if (gpad->fire_pressed)
             m->pen_keeper_pressed = 1;
-        gk->x += (target - gk->x) * pen_clampf(8.0f * dt, 0.0f, 1.0f);
+        gk->x += (target - gk->x) * flt_clamp(8.0f * dt, 0.0f, 1.0f);
     }
 
     if (m->pen_stage <= 1) {
@@ -439,8 +435,8 @@ void zv_sim_penalty_update(zv_match* m, const zv_pad_input* pad_a, const zv_pad_
         m->state_timer -= dt;
         if (human_taker) {
             if (m->pen_stage == 0) {
-                m->pen_aim = pen_clampf(m->pen_aim + 1.65f * dt * kpad->stick_x, -1.0f, 1.0f);
-                m->pen_height = pen_clampf(m->pen_height - 1.45f * dt * kpad->stick_y, 0.0f, 1.0f);
+                m->pen_aim = flt_clamp(m->pen_aim + 1.65f * dt * kpad->stick_x, -1.0f, 1.0f);
+                m->pen_height = flt_clamp(m->pen_height - 1.45f * dt * kpad->stick_y, 0.0f, 1.0f);
                 if (kpad->fire_pressed) {
                     m->pen_stage = 1;
                     m->pen_power = 0.05f;
@@ -451,9 +447,9 @@ void zv_sim_penalty_update(zv_match* m, const zv_pad_input* pad_a, const zv_pad_
                 }
                 return;
             }
-            m->pen_aim = pen_clampf(m->pen_aim + 0.75f * dt * kpad->stick_x, -1.0f, 1.0f);
+            m->pen_aim = flt_clamp(m->pen_aim + 0.75f * dt * kpad->stick_x, -1.0f, 1.0f);
             if (kpad->fire_held) {
-                m->pen_power = pen_clampf(m->pen_power + 1.2f * dt, 0.05f, 1.0f);
+                m->pen_power = flt_clamp(m->pen_power + 1.2f * dt, 0.05f, 1.0f);
                 if (!kpad->fire_released && m->pen_power < 1.0f)
                     return;
             }
@@ -476,7 +472,7 @@ void zv_sim_penalty_update(zv_match* m, const zv_pad_input* pad_a, const zv_pad_
             float u4 = zv_sim_draw_jitter();
             float u5 = zv_sim_draw_jitter();
             float sd = u2 >= 0.5f ? 1.0f : -1.0f;
-            m->pen_aim = sd * pen_clampf(u3 * (0.025f * b + 0.34f) + 0.045f * b + 0.3f, 0.3f, 0.94f);
+            m->pen_aim = sd * flt_clamp(u3 * (0.025f * b + 0.34f) + 0.045f * b + 0.3f, 0.3f, 0.94f);
             m->pen_height = (0.055f * b + 0.45f) * u4 + 0.12f;
             m->pen_power = 0.42f * u5 + 0.44f;
         }
@@ -518,7 +514,7 @@ void zv_sim_penalty_update(zv_match* m, const zv_pad_input* pad_a, const zv_pad_
     m->ball_roll += 16.0f * dt;
     if (gk->dive_timer > 0.0f) {
         gk->dive_timer -= dt;
-        gk->x = pen_clampf(gk->x + (gk->dive_target_x - gk->x) * pen_clampf(9.5f * dt, 0.0f, 1.0f),
+        gk->x = flt_clamp(gk->x + (gk->dive_target_x - gk->x) * flt_clamp(9.5f * dt, 0.0f, 1.0f),
                            346.0f, 442.0f);
     }
     zv_player_physics(&m->weather, gk, dt);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/math/flt.h"
 #include "game/audio/sfx.h"
 #include "game/sim/cards.h"
 #include "game/sim/fulltime.h"
@@ -73,11 +74,6 @@ static void heat_calm(zv_match* m)
 {
     float h = m->heat - 4.0f;
     m->heat = h < 5.0f ? 5.0f : (h > 100.0f ? 100.0f : h);
-}
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
 }
 
 static int side_of(int team)
@@ -1102,7 +1098,7 @@ static void judge_ball_out(zv_match* m, const zv_incident* inc, int reviewed, in
     else
         zv_ref_log_decision(m, inc, reviewed, inc->kind, 1, -6, "WRONG THROW-IN TEAM");
     float tx = inc->x >= ZV_CENTRE_X ? 700.0f : 88.0f;
-    float ty = clampf(inc->y, 106.0f, 1058.0f);
+    float ty = flt_clamp(inc->y, 106.0f, 1058.0f);
     raise_flag(m, inc->assistant, 2 + a, 3.6f);
     zv_sim_award_call(m, 6, ZV_STATE_THROW_IN, a, tx, ty, "THROW IN", "THROW-IN", name, -1, -1, -1,
                       -1, 0, tx, ty);
@@ -1124,8 +1120,8 @@ static void judge_play_on(zv_match* m, const zv_incident* inc)
 
 static void judge_offside(zv_match* m, const zv_incident* inc, int reviewed)
 {
-    float sx = clampf(m->ball_x, 100.0f, 688.0f);
-    float sy = clampf(m->ball_y, 108.0f, 1056.0f);
+    float sx = flt_clamp(m->ball_x, 100.0f, 688.0f);
+    float sy = flt_clamp(m->ball_y, 108.0f, 1056.0f);
     int half = sy >= ZV_HALFWAY_Y ? 1 : 0;
     int fk_team, off_team, off_player = -1;
     if (inc->active && (inc->kind == ZV_INC_OFFSIDE || inc->kind == ZV_INC_TIGHT_ONSIDE)) {
@@ -1262,7 +1258,7 @@ static void judge_foul(zv_match* m, const zv_incident* inc, int reviewed, int f,
         return;
     }
     static const char* const banners[3] = {"FOUL CALLED!", "YELLOW CARD!", "RED CARD!"};
-    float kx = clampf(sx, 96.0f, 692.0f), ky = clampf(sy, 106.0f, 1058.0f);
+    float kx = flt_clamp(sx, 96.0f, 692.0f), ky = flt_clamp(sy, 106.0f, 1058.0f);
     zv_sim_award_call(m, 1 + shown, ZV_STATE_FREE_KICK, g, kx, ky, "FREE KICK", banners[shown],
                       text, f, offender, g, fouled, shown, sx, sy);
 }

@@ -5,16 +5,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/math/flt.h"
 #include "game/audio/sfx.h"
 #include "game/sim/match.h"
 #include "game/sim/motion.h"
 #include "game/sim/subs.h"
 #include "game/sim/team_setup.h"
-
-static float rs_clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static float rs_dist2(float ax, float ay, float bx, float by)
 {
@@ -98,7 +94,7 @@ static void rs_free_kick(zv_match* m, int kind, int team, float goal_y, float go
         uy = gy / gl;
     }
     zv_match_player* taker = &t->players[m->restart_taker];
-    rs_place(taker, rs_clampf(bx - 20.0f * ux, 88.0f, 700.0f), rs_clampf(by - 20.0f * uy, 96.0f, 1068.0f));
+    rs_place(taker, flt_clamp(bx - 20.0f * ux, 88.0f, 700.0f), flt_clamp(by - 20.0f * uy, 96.0f, 1068.0f));
     rs_face(taker, ux, uy);
     m->state_timer = person ? 8.5f : 1.35f;
 
@@ -122,7 +118,7 @@ static void rs_free_kick(zv_match* m, int kind, int team, float goal_y, float go
         for (int k = 0; k < n; k++) {
             zv_match_player* p = &o->players[wall[k]];
             float off = 14.0f * (float)(k - 1);
-            rs_place(p, rs_clampf(cx + off * -uy, 96.0f, 692.0f), rs_clampf(cy + off * ux, 106.0f, 1058.0f));
+            rs_place(p, flt_clamp(cx + off * -uy, 96.0f, 692.0f), flt_clamp(cy + off * ux, 106.0f, 1058.0f));
             rs_face(p, bx - p->x, by - p->y);
         }
     }
@@ -138,7 +134,7 @@ static void rs_free_kick(zv_match* m, int kind, int team, float goal_y, float go
             if (p->off_pitch || i == m->restart_taker)
                 continue;
             rs_place(p, std::fmin(ZV_CENTRE_X + ax[na], 682.0f),
-                     rs_clampf(y0 + ay[na] * field, 114.0f, 1050.0f));
+                     flt_clamp(y0 + ay[na] * field, 114.0f, 1050.0f));
             att[na++] = i;
         }
         int next = 0;
@@ -148,7 +144,7 @@ static void rs_free_kick(zv_match* m, int kind, int team, float goal_y, float go
                 continue;
             const zv_match_player* a = &t->players[att[next++]];
             // Goal-side of his man: nearer the goal line the attackers aim at.
-            rs_place(p, rs_clampf(a->x, 100.0f, 688.0f), rs_clampf(a->y - 14.0f * field, 108.0f, 1056.0f));
+            rs_place(p, flt_clamp(a->x, 100.0f, 688.0f), flt_clamp(a->y - 14.0f * field, 108.0f, 1056.0f));
             placed[i] = 1;
         }
     }
@@ -167,7 +163,7 @@ static void rs_free_kick(zv_match* m, int kind, int team, float goal_y, float go
             nx = dx / d;
             ny = dy / d;
         }
-        rs_place(p, rs_clampf(bx + 66.0f * nx, 94.0f, 694.0f), rs_clampf(by + 66.0f * ny, 104.0f, 1060.0f));
+        rs_place(p, flt_clamp(bx + 66.0f * nx, 94.0f, 694.0f), flt_clamp(by + 66.0f * ny, 104.0f, 1060.0f));
     }
 }
 
@@ -193,7 +189,7 @@ static void rs_corner(zv_match* m, int team, int person)
         zv_match_player* p = &t->players[i];
         if (p->off_pitch || used[i] || p->role != 2)
             continue;
-        rs_place(p, rs_clampf(sx + 42.0f * sigma, 102.0f, 686.0f), rs_clampf(sy + 28.0f * tau, 110.0f, 1054.0f));
+        rs_place(p, flt_clamp(sx + 42.0f * sigma, 102.0f, 686.0f), flt_clamp(sy + 28.0f * tau, 110.0f, 1054.0f));
         used[i] = 1;
         break;
     }
@@ -219,8 +215,8 @@ static void rs_corner(zv_match* m, int team, int person)
             rs_place(p, sigma > 0.0f ? 370.0f : 418.0f, tau > 0.0f ? 200.0f : 964.0f);
         } else {
             const zv_match_player* a = &t->players[box[k - 1]];
-            rs_place(p, rs_clampf(a->x - 6.0f * sigma, 102.0f, 686.0f),
-                     rs_clampf(a->y - 12.0f * tau, 110.0f, 1054.0f));
+            rs_place(p, flt_clamp(a->x - 6.0f * sigma, 102.0f, 686.0f),
+                     flt_clamp(a->y - 12.0f * tau, 110.0f, 1054.0f));
         }
         rs_face(p, -sigma, 0.4f * tau);
         placed[i] = 1;
@@ -231,7 +227,7 @@ static void rs_corner(zv_match* m, int team, int person)
         if (p->off_pitch || placed[i])
             continue;
         if (rs_dist2(p->x, p->y, sx, sy) < 52.0f * 52.0f)
-            rs_place(p, rs_clampf(sx + 56.0f * sigma, 98.0f, 690.0f), rs_clampf(sy + 42.0f * tau, 108.0f, 1056.0f));
+            rs_place(p, flt_clamp(sx + 56.0f * sigma, 98.0f, 690.0f), flt_clamp(sy + 42.0f * tau, 108.0f, 1056.0f));
     }
 }
 
@@ -243,7 +239,7 @@ static void rs_throw_in(zv_match* m, int team, int person)
     int left = m->restart_x < ZV_CENTRE_X;
     float s = left ? 1.0f : -1.0f;
     m->restart_x = left ? 82.0f : 706.0f;
-    m->restart_y = rs_clampf(m->restart_y, 118.0f, 1046.0f);
+    m->restart_y = flt_clamp(m->restart_y, 118.0f, 1046.0f);
     float sx = m->restart_x, sy = m->restart_y;
     m->ball_x = sx;
     m->ball_y = sy;
@@ -277,7 +273,7 @@ static void rs_throw_in(zv_match* m, int team, int person)
             break;
         used[best] = 1;
         zv_match_player* p = &t->players[best];
-        rs_place(p, left ? rx_left[r] : rx_right[r], rs_clampf(sy + ry[r] * dir, 114.0f, 1050.0f));
+        rs_place(p, left ? rx_left[r] : rx_right[r], flt_clamp(sy + ry[r] * dir, 114.0f, 1050.0f));
         rs_face(p, -s, 0.0f);
         if (r == 0)
             first = best;
@@ -289,7 +285,7 @@ static void rs_throw_in(zv_match* m, int team, int person)
         if (p->off_pitch || rs_dist2(p->x, p->y, sx, sy) >= 44.0f * 44.0f)
             continue;
         float ny = p->y >= sy ? sy + 32.0f : sy - 32.0f;
-        rs_place(p, left ? 140.0f : 648.0f, rs_clampf(ny, 112.0f, 1052.0f));
+        rs_place(p, left ? 140.0f : 648.0f, flt_clamp(ny, 112.0f, 1052.0f));
     }
     if (first >= 0) {
         const zv_match_player* r = &t->players[first];
@@ -297,7 +293,7 @@ static void rs_throw_in(zv_match* m, int team, int person)
             zv_match_player* p = &o->players[i];
             if (p->off_pitch || rs_dist2(p->x, p->y, r->x, r->y) >= 26.0f * 26.0f)
                 continue;
-            rs_place(p, rs_clampf(r->x + 28.0f * s, 106.0f, 682.0f), rs_clampf(r->y + 18.0f * dir, 112.0f, 1052.0f));
+            rs_place(p, flt_clamp(r->x + 28.0f * s, 106.0f, 682.0f), flt_clamp(r->y + 18.0f * dir, 112.0f, 1052.0f));
         }
     }
 }

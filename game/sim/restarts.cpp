@@ -4,16 +4,12 @@
 
 #include <cmath>
 
+#include "engine/math/flt.h"
 #include "game/sim/clock.h"
 #include "game/sim/kick.h"
 #include "game/sim/match.h"
 #include "game/sim/pass.h"
 #include "game/sim/restart_setup.h"
-
-static float rt_clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static float rt_dist(float ax, float ay, float bx, float by)
 {
@@ -27,8 +23,8 @@ static void rt_kick(zv_match* m, float dx, float dy, float speed, float lift, in
     int team = m->restart_team, taker = m->restart_taker;
     zv_sim_kick_ball(m, team, taker, dx, dy, speed, lift, 0, 0);
     if (receiver >= 1 && receiver < ZV_TEAM_PLAYERS) {
-        float px = rt_clampf(m->restart_x + dx, 94.0f, 694.0f);
-        float py = rt_clampf(m->restart_y + dy, 102.0f, 1062.0f);
+        float px = flt_clamp(m->restart_x + dx, 94.0f, 694.0f);
+        float py = flt_clamp(m->restart_y + dy, 102.0f, 1062.0f);
         float d = rt_dist(m->restart_x, m->restart_y, px, py);
         zv_sim_record_pass(m, team, taker, receiver, px, py, zv_pass_arrival_time(m, d, speed, lift));
         m->teams[team].active_slot = receiver;
@@ -60,8 +56,8 @@ static void rt_get_free(zv_match* m, float radius, float speed, float dt)
         if (d > 34.0f || d < 0.5f)
             continue;
         const zv_match_player* op = &m->teams[1 - m->restart_team].players[o];
-        p->x = rt_clampf(p->x + (p->x - op->x) / d * speed * dt, 102.0f, 686.0f);
-        p->y = rt_clampf(p->y + (p->y - op->y) / d * speed * dt, 110.0f, 1054.0f);
+        p->x = flt_clamp(p->x + (p->x - op->x) / d * speed * dt, 102.0f, 686.0f);
+        p->y = flt_clamp(p->y + (p->y - op->y) / d * speed * dt, 110.0f, 1054.0f);
     }
 }
 
@@ -98,8 +94,8 @@ static void rt_computer_throw(zv_match* m, float side, float dir)
         return;
     }
     const zv_match_player* r = &t->players[best];
-    float ax = rt_clampf(r->x + 0.16f * r->vx, 100.0f, 688.0f);
-    float ay = rt_clampf(r->y + 0.16f * r->vy, 110.0f, 1054.0f);
+    float ax = flt_clamp(r->x + 0.16f * r->vx, 100.0f, 688.0f);
+    float ay = flt_clamp(r->y + 0.16f * r->vy, 110.0f, 1054.0f);
     float d = rt_dist(ax, ay, sx, sy);
     float speed = d < 11.36f ? 205.0f : std::fmin(310.0f, 195.0f + 0.88f * d);
     float lift = d < 8.33f ? 30.0f : std::fmin(74.0f, 28.0f + 0.24f * d);
@@ -279,13 +275,13 @@ static void rt_human(zv_match* m, const zv_pad_input* pad, float side, float dir
             float lift = std::fmin(64.0f, 28.0f + 0.22f * d);
             rt_kick(m, px - sx, py - sy, speed, lift, r);
         } else {
-            float p = rt_clampf(power, 0.3f, 1.0f);
+            float p = flt_clamp(power, 0.3f, 1.0f);
             rt_kick(m, 180.0f * ax, 180.0f * ay, 245.0f + 115.0f * p, 58.0f + 64.0f * p, r);
         }
         return;
     }
     if (m->state == ZV_STATE_CORNER) {
-        float p = rt_clampf(power, 0.2f, 1.0f);
+        float p = flt_clamp(power, 0.2f, 1.0f);
         if (p < 0.28f && r >= 0 && rt_dist(t->players[r].x, t->players[r].y, sx, sy) <= 95.0f) {
             rt_kick(m, t->players[r].x - sx, t->players[r].y - sy, 235.0f, 20.0f, r);
             return;
@@ -295,7 +291,7 @@ static void rt_human(zv_match* m, const zv_pad_input* pad, float side, float dir
         rt_corner_curl(m, lift, side, dir);
         return;
     }
-    float p = rt_clampf(power, 0.15f, 1.0f);
+    float p = flt_clamp(power, 0.15f, 1.0f);
     if (p >= 0.3f || r < 0) {
         rt_kick(m, 220.0f * ax, 220.0f * ay, 315.0f + 95.0f * p, 115.0f + 55.0f * p, -1);
         return;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/math/flt.h"
 #include "game/audio/sfx.h"
 #include "game/sim/match.h"
 #include "game/sim/replay.h"
@@ -72,11 +73,6 @@ static const char* const scene_lines[3][4] = {
      "VAR ALERT: RED CARD? PRESS [V]"},
 };
 
-static float scene_clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : v > hi ? hi : v;
-}
-
 static void scene_text(char* out, size_t size, const char* text)
 {
     snprintf(out, size, "%s", text);
@@ -103,7 +99,7 @@ static void scene_place(zv_match* m, const scene_variant* v)
             float ty = side == 0 ? scene_home_y[slot] : scene_away_y[slot];
             float x = 394.0f + tx;
             p->x = x > 688.0f ? 688.0f : x;
-            p->y = scene_clampf(v->base_y + ty, 110.0f, 1054.0f);
+            p->y = flt_clamp(v->base_y + ty, 110.0f, 1054.0f);
             int keeper = slot == 0;
             if (keeper)
                 p->y = side == 0 ? 1052.0f : 110.0f;
@@ -238,7 +234,7 @@ void zv_scene_move_actors(zv_match* m, int phase, float dt)
     float dy = target_y - a->y;
     float d2 = dx * dx + dy * dy;
     if (d2 > 16.000002f)
-        scene_steer(a, dx, dy, sqrtf(d2), speed, scene_clampf(9.0f * dt, 0.0f, 1.0f));
+        scene_steer(a, dx, dy, sqrtf(d2), speed, flt_clamp(9.0f * dt, 0.0f, 1.0f));
 
     if (m->holder_team >= 0 && !(m->holder_team == 0 && m->holder_player == SCENE_ATTACKER)) {
         m->holder_team = 0;
@@ -261,7 +257,7 @@ void zv_scene_move_actors(zv_match* m, int phase, float dt)
         float marker_speed = 70.0f;
         if (d2 >= 241.9753f)
             marker_speed = fminf(4.5f * dist, 116.0f);
-        scene_steer(k, dx, dy, dist, marker_speed, scene_clampf(10.0f * dt, 0.0f, 1.0f));
+        scene_steer(k, dx, dy, dist, marker_speed, flt_clamp(10.0f * dt, 0.0f, 1.0f));
     }
 
     for (int slot = 1; slot < ZV_TEAM_PLAYERS; slot++) {
@@ -307,8 +303,8 @@ void zv_scene_trigger_incident(zv_match* m, int kind)
     int k = kind <= 0 ? 0 : kind == 1 ? 1 : 2;
     const scene_incident* s = &scene_incidents[k];
     zv_match_player* a = &m->teams[0].players[SCENE_ATTACKER];
-    a->x = scene_clampf(a->x, s->min_x, s->max_x);
-    a->y = scene_clampf(a->y, s->min_y, s->max_y);
+    a->x = flt_clamp(a->x, s->min_x, s->max_x);
+    a->y = flt_clamp(a->y, s->min_y, s->max_y);
 
     zv_incident* inc = &m->incident;
     *inc = zv_incident{};
@@ -399,6 +395,6 @@ void zv_scene_setup_final(zv_match* m)
     a->touch_cooldown = 0.0f;
     m->ball_x = a->x;
     m->ball_y = 356.0f;
-    m->camera_x = scene_clampf(a->x - 160.0f, 0.0f, 468.0f);
+    m->camera_x = flt_clamp(a->x - 160.0f, 0.0f, 468.0f);
     m->camera_y = 236.0f;
 }

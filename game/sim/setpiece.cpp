@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/math/flt.h"
 #include "game/audio/sfx.h"
 #include "game/sim/kick.h"
 #include "game/sim/match.h"
@@ -11,11 +12,6 @@
 #include "game/sim/pass.h"
 
 static const float sp_ground_drag[4] = {0.92f, 0.66f, 1.52f, 0.86f};
-
-static float sp_clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static float sp_wrap_pi(float a)
 {
@@ -40,8 +36,8 @@ static void sp_shake_off_markers(zv_match* m, float goal_y, float dt)
         if (o->players[k].off_pitch || d2 >= 784.0f || d2 <= 0.25000003f)
             continue;
         const zv_match_player* op = &o->players[k];
-        p->x = sp_clampf(p->x + (p->x - op->x) / d * 18.0f * dt, 104.0f, 684.0f);
-        p->y = sp_clampf(p->y + (p->y - op->y) / d * 18.0f * dt, 112.0f, 1052.0f);
+        p->x = flt_clamp(p->x + (p->x - op->x) / d * 18.0f * dt, 104.0f, 684.0f);
+        p->y = flt_clamp(p->y + (p->y - op->y) / d * 18.0f * dt, 112.0f, 1052.0f);
     }
 }
 
@@ -81,7 +77,7 @@ static void sp_computer_choice(zv_match* m, float base, float d)
         } else {
             const zv_match_player* p = &t->players[best];
             float a = sp_wrap_pi(std::atan2(p->y - sy, p->x - sx) - base);
-            m->fk_aim = sp_clampf(a, -0.95f, 0.95f);
+            m->fk_aim = flt_clamp(a, -0.95f, 0.95f);
             m->fk_power = best_d2 <= 38025.0f ? 0.28f + 0.18f * u1 : 0.58f + 0.25f * u1;
         }
     } else {
@@ -165,7 +161,7 @@ static void sp_pass(zv_match* m, float c, float s, float p, float d)
 static void sp_strike(zv_match* m, float c, float s, float d)
 {
     int team = m->restart_team, taker = m->restart_taker;
-    float p = sp_clampf(m->fk_power, 0.15f, 1.0f);
+    float p = flt_clamp(m->fk_power, 0.15f, 1.0f);
     float s2 = (float)m->teams[team].players[taker].skills[1];
     if (!m->fk_direct || m->fk_kick_type < 0 || m->fk_kick_type > 2) {
         sp_pass(m, c, s, p, d);
@@ -224,7 +220,7 @@ void zv_sim_take_set_piece(zv_match* m, const zv_pad_input* pad, float dt)
         }
         if (std::fabs(pad->stick_x) > 0.15f) {
             float k = d >= 0.0f ? -1.0f : 1.0f;   // pushing right always aims towards larger x
-            m->fk_aim = sp_clampf(m->fk_aim + k * dt * 1.15f * pad->stick_x, -0.95f, 0.95f);
+            m->fk_aim = flt_clamp(m->fk_aim + k * dt * 1.15f * pad->stick_x, -0.95f, 0.95f);
         }
         if (m->fk_direct && m->fk_type_cooldown <= 0.0f && std::fabs(pad->stick_y) > 0.45f) {
             m->fk_kick_type = (m->fk_kick_type + (pad->stick_y > 0.0f ? 1 : -1) + 4) % 4;
@@ -234,8 +230,8 @@ void zv_sim_take_set_piece(zv_match* m, const zv_pad_input* pad, float dt)
         float a = base + m->fk_aim;
         taker->face_x = std::cos(a);
         taker->face_y = std::sin(a);
-        taker->x = sp_clampf(sx - 20.0f * std::cos(a), 88.0f, 700.0f);
-        taker->y = sp_clampf(sy - 20.0f * std::sin(a), 96.0f, 1068.0f);
+        taker->x = flt_clamp(sx - 20.0f * std::cos(a), 88.0f, 700.0f);
+        taker->y = flt_clamp(sy - 20.0f * std::sin(a), 96.0f, 1068.0f);
         if (pad->fire_pressed) {
             m->fk_stage = 1;
             m->fk_power = 0.06f;
@@ -250,9 +246,9 @@ void zv_sim_take_set_piece(zv_match* m, const zv_pad_input* pad, float dt)
 
     if (m->fk_stage == 1) {
         if (human && std::fabs(pad->stick_x) > 0.15f)
-            m->fk_curl = sp_clampf(m->fk_curl + pad->stick_x * dt * 2.4f, -1.0f, 1.0f);
+            m->fk_curl = flt_clamp(m->fk_curl + pad->stick_x * dt * 2.4f, -1.0f, 1.0f);
         if (human && pad->fire_held) {
-            m->fk_power = sp_clampf(m->fk_power + 1.15f * dt, 0.06f, 1.0f);
+            m->fk_power = flt_clamp(m->fk_power + 1.15f * dt, 0.06f, 1.0f);
             if (!pad->fire_released && m->fk_power < 1.0f)
                 return;
         }
@@ -264,7 +260,7 @@ void zv_sim_take_set_piece(zv_match* m, const zv_pad_input* pad, float dt)
     float a = base + m->fk_aim;
     float c = std::cos(a), s = std::sin(a);
     if (human && std::fabs(pad->stick_x) > 0.15f)
-        m->fk_curl = sp_clampf(m->fk_curl + pad->stick_x * dt * 2.6f, -1.0f, 1.0f);
+        m->fk_curl = flt_clamp(m->fk_curl + pad->stick_x * dt * 2.6f, -1.0f, 1.0f);
     m->fk_runup_timer -= dt;
     float r = m->fk_runup_timer;
     float b = r > 0.35f ? -24.0f : (std::fmin(1.0f - r * 2.857143f, 1.0f) - 1.0f) * 20.0f - 4.0f;

@@ -3,12 +3,8 @@
 
 #include <cmath>
 
+#include "engine/math/flt.h"
 #include "game/sim/match.h"
-
-static float shape_clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static float shape_dist(float ax, float ay, float bx, float by)
 {
@@ -55,7 +51,7 @@ void zv_ai_team_shape(zv_match* m, int team, int human)
     default: b = 0.0f; break;
     }
     float l = poss ? (u - 0.5f) * 0.34f + b + 0.04f : (u - 0.5f) * 0.44f + b - 0.05f;
-    float depth = l < -0.12f ? 88.2f : 980.0f * shape_clampf(l + 0.21f, 0.09f, 0.56f);
+    float depth = l < -0.12f ? 88.2f : 980.0f * flt_clamp(l + 0.21f, 0.09f, 0.56f);
     float line = t->direction < 0 ? own_g - depth : own_g + depth;
     if (!poss) {
         // The line keeps goal-side of the ball: keyed on this side's own
@@ -65,7 +61,7 @@ void zv_ai_team_shape(zv_match* m, int team, int human)
         else
             line = std::fmin(line, by - 42.0f);
     }
-    t->line_y = shape_clampf(line, 148.0f, 1016.0f);
+    t->line_y = flt_clamp(line, 148.0f, 1016.0f);
 
     // Chaser candidate.
     int cand = -1;

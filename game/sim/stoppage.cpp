@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/math/flt.h"
 #include "game/audio/sfx.h"
 #include "game/sim/ball.h"
 #include "game/sim/incident_replay.h"
@@ -13,11 +14,6 @@
 #include "game/sim/replay.h"
 
 static const float stop_ground_friction[4] = {0.782f, 0.561f, 1.292f, 0.731f};
-
-static float stop_clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static int stop_valid(int team, int slot)
 {
@@ -222,15 +218,15 @@ static void stop_referee(zv_match* m, float dt)
         ty = restart_dir < 0 ? 200.0f : 964.0f;
         r = 8.0f;
     } else if (m->call_kind == 7) {
-        tx = stop_clampf(m->call_x + (m->call_x < ZV_CENTRE_X ? 72.0f : -72.0f), 114.0f, 674.0f);
-        ty = stop_clampf(m->call_y + (m->call_y < ZV_CENTRE_Y ? 58.0f : -58.0f), 122.0f, 1042.0f);
+        tx = flt_clamp(m->call_x + (m->call_x < ZV_CENTRE_X ? 72.0f : -72.0f), 114.0f, 674.0f);
+        ty = flt_clamp(m->call_y + (m->call_y < ZV_CENTRE_Y ? 58.0f : -58.0f), 122.0f, 1042.0f);
         r = 10.0f;
     } else if (m->call_kind == 8) {
         tx = 440.0f;
         ty = m->call_y >= ZV_HALFWAY_Y ? 976.0f : 188.0f;
         r = 10.0f;
     } else if (m->call_kind == 6) {
-        tx = stop_clampf(m->call_x + (m->call_x < ZV_CENTRE_X ? 62.0f : -62.0f), 110.0f, 678.0f);
+        tx = flt_clamp(m->call_x + (m->call_x < ZV_CENTRE_X ? 62.0f : -62.0f), 110.0f, 678.0f);
         ty = m->call_y;
         r = 12.0f;
     } else {
@@ -258,8 +254,8 @@ static void stop_referee(zv_match* m, float dt)
     float speed = d2 < 197.75f ? 45.0f : std::fmin(3.2f * d, 118.0f);
     m->ref_vx = stop_approach(m->ref_vx, dx / d * speed, dv);
     m->ref_vy = stop_approach(m->ref_vy, dy / d * speed, dv);
-    m->ref_x = stop_clampf(m->ref_x + m->ref_vx * dt, 94.0f, 694.0f);
-    m->ref_y = stop_clampf(m->ref_y + m->ref_vy * dt, 102.0f, 1062.0f);
+    m->ref_x = flt_clamp(m->ref_x + m->ref_vx * dt, 94.0f, 694.0f);
+    m->ref_y = flt_clamp(m->ref_y + m->ref_vy * dt, 102.0f, 1062.0f);
     m->ref_face_x = dx / d;
     m->ref_face_y = dy / d;
     m->ref_stride += 0.095f * speed * dt;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/math/flt.h"
 #include "game/sim/cards.h"
 #include "game/sim/coach.h"
 #include "game/sim/keeper.h"
@@ -14,11 +15,6 @@
 #include "game/sim/shape.h"
 #include "game/sim/subs.h"
 #include "game/sim/user.h"
-
-static float tf_clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static void tf_tick(float* timer, float dt)
 {
@@ -169,7 +165,7 @@ void zv_sim_team_frame(zv_match* m, int team, const zv_pad_input* pad, float dt)
         float s2 = p->vx * p->vx + p->vy * p->vy;
         float r = s == 0 ? 0.22f : (p->role == 2 ? 1.08f : 0.96f);
         float e = s2 > 6400.0f ? 0.0076f : (s2 > 1600.0f ? 0.0046f : 0.0014f);
-        p->condition = tf_clampf(p->condition - tw * r * minutes * e, 0.0f, 1.0f);
+        p->condition = flt_clamp(p->condition - tw * r * minutes * e, 0.0f, 1.0f);
         if (s >= 1 && !p->injured && p->condition < (heat ? 0.25f : 0.2f) && s2 > 5800.0f &&
             zv_sim_draw_jitter() < (heat ? 0.024f : 0.016f) * dt)
             zv_sim_injure_player(m, team, s, 0);
@@ -214,7 +210,7 @@ void zv_sim_team_frame(zv_match* m, int team, const zv_pad_input* pad, float dt)
         zv_match_player* p = &t->players[s];
         if (p->off_pitch)
             continue;
-        p->x = tf_clampf(p->x, 72.0f, 716.0f);
-        p->y = tf_clampf(p->y, 82.0f, 1082.0f);
+        p->x = flt_clamp(p->x, 72.0f, 716.0f);
+        p->y = flt_clamp(p->y, 82.0f, 1082.0f);
     }
 }

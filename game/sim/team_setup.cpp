@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/math/flt.h"
 #include "game/sim/match.h"
 #include "game/sim/motion.h"
 #include "game/world/world.h"
@@ -27,11 +28,6 @@ const char* zv_tactic_code(int tactic)
     if (tactic < 0 || tactic > 4)
         return "BAL";
     return tactic_codes[tactic];
-}
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
 }
 
 void zv_sim_copy_text(char* dst, int size, const char* src)
@@ -85,8 +81,8 @@ void zv_sim_player_build(zv_match_player* p)
         mass = 0.88f + 0.14f * b + 0.01f * s3 - 0.005f * s6;
         break;
     }
-    p->stride_factor = clampf(stride, 0.9f, 1.1f);
-    p->mass_factor = clampf(mass, 0.84f, 1.18f);
+    p->stride_factor = flt_clamp(stride, 0.9f, 1.1f);
+    p->mass_factor = flt_clamp(mass, 0.84f, 1.18f);
 }
 
 static int available(const zv_player* p)
@@ -229,7 +225,7 @@ void zv_team_setup(zv_team* team, const zv_club* club, int club_index, int forma
         p->squad_slot = (uint8_t)order[i];
         p->temperament = src->temperament >= 1 && src->temperament <= 7 ? src->temperament : 4;
         if (carry_condition && src->fitness != 0)
-            p->condition = clampf((float)src->fitness * 0.01f, 0.45f, 1.0f);
+            p->condition = flt_clamp((float)src->fitness * 0.01f, 0.45f, 1.0f);
         else
             p->condition = 1.0f;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/math/flt.h"
 #include "game/audio/sfx.h"
 #include "game/present/highlight.h"
 #include "game/sim/ball.h"
@@ -22,11 +23,6 @@
 #include "game/sim/stoppage.h"
 #include "game/sim/team_frame.h"
 #include "game/sim/walkout.h"
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static void count_down(float* t, float dt)
 {
@@ -72,8 +68,8 @@ static void default_camera(zv_match* m, float dt)
         float w = v2 > 160.0f * 160.0f ? 0.93f : 0.85f;
         float tx = w * m->ball_x + (1.0f - w) * m->ref_x;
         float ty = w * m->ball_y + (1.0f - w) * m->ref_y;
-        tx = clampf(tx, m->ball_x - 42.0f, m->ball_x + 42.0f);
-        ty = clampf(ty, m->ball_y - 34.0f, m->ball_y + 34.0f);
+        tx = flt_clamp(tx, m->ball_x - 42.0f, m->ball_x + 42.0f);
+        ty = flt_clamp(ty, m->ball_y - 34.0f, m->ball_y + 34.0f);
         zv_camera_follow(m, 1, tx, ty, 0.14f * m->ball_vx, 0.14f * m->ball_vy, 5.2f, 5.6f, dt);
         return;
     }
@@ -110,7 +106,7 @@ static void whistle_state(zv_match* m, float dt)
         ty = m->incident.y;
     }
     zv_camera_follow(m, 0, tx, ty + 42.0f, 0.0f, 0.0f, 4.5f, 4.5f, dt);
-    m->ref_stamina = clampf(m->ref_stamina + 0.025f * dt, 0.05f, 1.0f);
+    m->ref_stamina = flt_clamp(m->ref_stamina + 0.025f * dt, 0.05f, 1.0f);
 }
 
 static void sub_pause_state(zv_match* m, float dt)
@@ -341,7 +337,7 @@ static int referee_dead_ball(zv_match* m, float dt)
         return 0;
     m->dead_ball_timer += dt;
     if (m->dead_ball_timer > 3.5f)
-        m->heat = clampf(m->heat + 3.5f * dt, 0.0f, 100.0f);
+        m->heat = flt_clamp(m->heat + 3.5f * dt, 0.0f, 100.0f);
     int scorers = m->incident.team;
     for (int t = 0; t < 2; t++) {
         for (int i = 0; i < ZV_TEAM_PLAYERS; i++) {
@@ -379,8 +375,8 @@ static int referee_dead_ball(zv_match* m, float dt)
 
 static void clamp_to_pitch(zv_match_player* p)
 {
-    p->x = clampf(p->x, 72.0f, 716.0f);
-    p->y = clampf(p->y, 82.0f, 1082.0f);
+    p->x = flt_clamp(p->x, 72.0f, 716.0f);
+    p->y = flt_clamp(p->y, 82.0f, 1082.0f);
 }
 
 static void open_play(zv_match* m, const zv_pad_input* pad_a, const zv_pad_input* pad_b,
@@ -426,7 +422,7 @@ static void open_play(zv_match* m, const zv_pad_input* pad_a, const zv_pad_input
     else if (m->holder_team == 1)
         target = -0.35f;
     float k = 0.25f * dt < 1.0f ? 0.25f * dt : 1.0f;
-    m->momentum = clampf(m->momentum + (target - m->momentum) * k, -1.0f, 1.0f);
+    m->momentum = flt_clamp(m->momentum + (target - m->momentum) * k, -1.0f, 1.0f);
 
     capture_cadence(m, dt);
     default_camera(m, dt);

@@ -4,16 +4,12 @@
 
 #include <cmath>
 
+#include "engine/math/flt.h"
 #include "game/audio/sfx.h"
 #include "game/sim/kick.h"
 #include "game/sim/match.h"
 #include "game/sim/motion.h"
 #include "game/sim/pass.h"
-
-static float us_clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 static float us_dist(float ax, float ay, float bx, float by)
 {
@@ -96,7 +92,7 @@ static void us_pass(zv_match* m, int team, int slot, const zv_pad_input* pad)
     float d = us_dist(p->x, p->y, q->x, q->y);
     float base = 0.54f * d + 8.0f * (float)s1;
     float pd = base < 13.0f ? 218.0f : std::fmin(336.0f, base + 205.0f);
-    float ft = us_clampf(d / pd, 0.08f, 0.48f);
+    float ft = flt_clamp(d / pd, 0.08f, 0.48f);
     float aim_x = q->x - p->x + 0.58f * q->vx * ft;
     float aim_y = q->y - p->y + 0.58f * q->vy * ft;
     float d2 = std::sqrt(aim_x * aim_x + aim_y * aim_y);
@@ -141,9 +137,9 @@ void zv_ctl_user_player(zv_match* m, int team, const zv_pad_input* pad, float dt
     float bsp = std::sqrt(m->ball_vx * m->ball_vx + m->ball_vy * m->ball_vy);
     if (m->aftertouch_timer > 0.0f && m->kick_team == team && sl2 > 0.01f && bsp > 40.0f) {
         float ux = m->ball_vx / bsp, uy = m->ball_vy / bsp;
-        m->ball_curl = us_clampf(m->ball_curl + 460.0f * dt * (sy * ux - sx * uy), -310.0f, 310.0f);
+        m->ball_curl = flt_clamp(m->ball_curl + 460.0f * dt * (sy * ux - sx * uy), -310.0f, 310.0f);
         float a = (sx * ux + sy * uy) * dt;
-        m->ball_lift = us_clampf(m->ball_lift + 200.0f * a, -130.0f, 165.0f);
+        m->ball_lift = flt_clamp(m->ball_lift + 200.0f * a, -130.0f, 165.0f);
         m->ball_vz -= 115.0f * a;
     }
 
@@ -228,7 +224,7 @@ void zv_ctl_user_player(zv_match* m, int team, const zv_pad_input* pad, float dt
     t->charge_active = 0;
     t->charge_time = 0.0f;
     if (ct >= 0.21f) {
-        float f = us_clampf((ct - 0.19f) * 3.0303f, 0.0f, 1.0f);
+        float f = flt_clamp((ct - 0.19f) * 3.0303f, 0.0f, 1.0f);
         zv_sim_kick_ball(m, team, slot, p->face_x, p->face_y, 255.0f + 108.0f * f + 11.0f * (float)s2,
                          24.0f + 66.0f * f, 1, 0);
         return;

@@ -5,17 +5,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/math/flt.h"
 #include "game/audio/sfx.h"
 #include "game/sim/match.h"
 #include "game/sim/motion.h"
 #include "game/sim/officials.h"
 #include "game/sim/subs.h"
 #include "game/sim/team_setup.h"
-
-static float clampf(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 void zv_sim_kickoff_spot(const zv_match* m, int team, int slot, float* x, float* y)
 {
@@ -169,7 +165,7 @@ static void walkout_run_to_positions(zv_match* m, float e, float dt)
                 ty = 582.0f - 5.0f * dir;
             }
             float dx = tx - p->x, dy = ty - p->y;
-            float speed = clampf(sqrtf(dx * dx + dy * dy) * 1.3888888f / r, 125.0f, 280.0f);
+            float speed = flt_clamp(sqrtf(dx * dx + dy * dy) * 1.3888888f / r, 125.0f, 280.0f);
             if (player_walk(p, tx, ty, speed, 0.0f, dir, 0.65f, dt) && p->z <= 0.0f &&
                 (5 * i + 3 * t + (int)(7.0f * e)) % 23 == 0)
                 p->vz = 36.0f;
@@ -192,11 +188,11 @@ void zv_sim_walkout_update(zv_match* m, float dt)
     float cam_tx, cam_ty;
     if (m->walkout_phase < 2) {
         walkout_line_up(m, e, dt);
-        float s = clampf(e / 2.6f, 0.0f, 1.0f);
+        float s = flt_clamp(e / 2.6f, 0.0f, 1.0f);
         float cx = 394.0f * s + 194.0f * (1.0f - s);
         float cy = 560.0f * s + 568.0f * (1.0f - s);
-        cam_tx = clampf(cx - 160.0f, 0.0f, ZV_CAMERA_MAX_X);
-        cam_ty = clampf(cy - 120.0f, 0.0f, ZV_CAMERA_MAX_Y);
+        cam_tx = flt_clamp(cx - 160.0f, 0.0f, ZV_CAMERA_MAX_X);
+        cam_ty = flt_clamp(cy - 120.0f, 0.0f, ZV_CAMERA_MAX_Y);
     } else {
         walkout_run_to_positions(m, e, dt);
         cam_tx = 234.0f;

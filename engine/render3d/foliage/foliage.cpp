@@ -4,12 +4,14 @@
 #include "engine/render3d/foliage/foliage.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/console.h"
 #include "engine/math/fixed.h"
 #include "engine/render3d/foliage/foliage_kind.h"
 #include "engine/render3d/world/wbuf.h"
+#include "platform/dos/dosfile.h"
 
 struct foliage_grid_rec {
     int32_t min_x, min_z, max_x, max_z;
@@ -422,4 +424,31 @@ int foliage_read(const uint8_t* data, size_t size)
     console_print("FOLIAGE: Loaded %u trees, %u bushes, %u grass from chunk", (unsigned)counts[0],
                   (unsigned)counts[1], (unsigned)counts[2]);
     return 1;
+}
+
+// Tag, size word and a payload of the most records the three 16-bit counts can claim.
+constexpr size_t FOLIAGE_FILE_MAX = 8 + FOLIAGE_HEADER_SIZE + (size_t)FOLIAGE_INST_SIZE * 3 * 65535;
+
+int foliage_save(const char* path)
+{
+    wbuf_writer w = {};
+    int ok = foliage_write(&w) && dos_save_file(path, w.data, w.size);
+    wbuf_writer_free(&w);
+    return ok;
+}
+
+int foliage_load(const char* path)
+{
+    size_t size = 0;
+    uint8_t* data = wbuf_load_file(path, FOLIAGE_FILE_MAX, &size);
+    if (!data)
+        return 0;
+    wbuf_reader r;
+    wbuf_reader_init(&r, data, size);
+    uint8_t tag[4];
+    int ok = wbuf_bytes(&r, tag, 4) && memcmp(tag, "FOLG", 4) == 0;
+    uint32_t payload = wbuf_u32(&r);
+    ok = ok && !r.failed && payload == wbuf_left(&r) && foliage_read(data + 8, payload);
+    free(data);
+    return ok;
 }

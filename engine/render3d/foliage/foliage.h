@@ -119,3 +119,10 @@ void foliage_resettle();
 int foliage_write(wbuf_writer* w);
 // Reads a FOLG payload of size bytes; 1 when taken, 0 when refused (tables unchanged).
 int foliage_read(const uint8_t* data, size_t size);
+
+// The FOLG chunk as a file of its own, written through the one save path; the file is empty
+// when there is no foliage. 0 when it was not saved (the old file survives).
+int foliage_save(const char* path);
+// Reads a file holding one FOLG chunk whose size word covers the rest of the file exactly;
+// 1 when taken, 0 when the file is missing, empty or refused (tables unchanged).
+int foliage_load(const char* path);

@@ -43,26 +43,23 @@ uint32_t world_append_vertex(world_compiled* w, const vec4* p, int32_t u, int32_
     return i;
 }
 
-static uint32_t brush_vertex(brush_ctx* c, const vec4* p, const vec2* uv)
-{
-    return world_add_vertex(c->world, c->vcap, &c->m, &c->centre, p->x, p->y, p->z, uv->x, uv->y);
-}
-
-static void brush_quad(brush_ctx* c, const vec4 p[4], const vec2 uv[4], int16_t mat)
+void brush_quad(world_compiled* w, uint32_t* vcap, uint32_t* tcap, const mat4* m, const vec4* centre,
+                const vec4 c[4], const vec2 uv[4], int16_t mat)
 {
     uint32_t i[4];
     for (int k = 0; k < 4; k++)
-        i[k] = brush_vertex(c, &p[k], &uv[k]);
-    world_add_triangle(c->world, c->tcap, i[0], i[1], i[2], mat);
-    world_add_triangle(c->world, c->tcap, i[0], i[2], i[3], mat);
+        i[k] = world_add_vertex(w, vcap, m, centre, c[k].x, c[k].y, c[k].z, uv[k].x, uv[k].y);
+    world_add_triangle(w, tcap, i[0], i[1], i[2], mat);
+    world_add_triangle(w, tcap, i[0], i[2], i[3], mat);
 }
 
-static void brush_tri(brush_ctx* c, const vec4 p[3], const vec2 uv[3], int16_t mat)
+void brush_tri(world_compiled* w, uint32_t* vcap, uint32_t* tcap, const mat4* m, const vec4* centre,
+               const vec4 c[3], const vec2 uv[3], int16_t mat)
 {
     uint32_t i[3];
     for (int k = 0; k < 3; k++)
-        i[k] = brush_vertex(c, &p[k], &uv[k]);
-    world_add_triangle(c->world, c->tcap, i[0], i[1], i[2], mat);
+        i[k] = world_add_vertex(w, vcap, m, centre, c[k].x, c[k].y, c[k].z, uv[k].x, uv[k].y);
+    world_add_triangle(w, tcap, i[0], i[1], i[2], mat);
 }
 
 static int32_t brush_edge(const vec4* a, const vec4* b)
@@ -72,49 +69,47 @@ static int32_t brush_edge(const vec4* a, const vec4* b)
     return m > dz ? m : dz;
 }
 
-// Bilinear blend with weights (1-a)(1-b), a(1-b), ab, (1-a)b.
-static void brush_blend4(const vec4 p[4], const vec2 uv[4], int32_t a, int32_t b, vec4* out, vec2* ouv)
+// Weights (1-s)(1-t), (1-s)t, st and s(1-t) for corners 0..3. The result is a point: its w
+// stays 1.0, where truncated weights would not always sum to exactly one.
+void quad_bilerp(const vec4 c[4], const vec2 uv[4], int32_t t, int32_t s, vec4* out, int32_t* u, int32_t* v)
 {
-    int32_t wts[4] = {brush_mul(FX_ONE - a, FX_ONE - b), brush_mul(a, FX_ONE - b), brush_mul(a, b),
-                      brush_mul(FX_ONE - a, b)};
+    int32_t wts[4] = {brush_mul(FX_ONE - t, FX_ONE - s), brush_mul(t, FX_ONE - s), brush_mul(t, s),
+                      brush_mul(FX_ONE - t, s)};
     *out = {0, 0, 0, FX_ONE};
-    *ouv = {0, 0};
+    *u = 0;
+    *v = 0;
     for (int k = 0; k < 4; k++) {
-        out->x += brush_mul(p[k].x, wts[k]);
-        out->y += brush_mul(p[k].y, wts[k]);
-        out->z += brush_mul(p[k].z, wts[k]);
-        ouv->x += brush_mul(uv[k].x, wts[k]);
-        ouv->y += brush_mul(uv[k].y, wts[k]);
+        out->x += brush_mul(c[k].x, wts[k]);
+        out->y += brush_mul(c[k].y, wts[k]);
+        out->z += brush_mul(c[k].z, wts[k]);
+        *u += brush_mul(uv[k].x, wts[k]);
+        *v += brush_mul(uv[k].y, wts[k]);
     }
 }
 
-static void brush_quad_subdiv(brush_ctx* c, const vec4 p[4], const vec2 uv[4], int16_t mat, int32_t step)
+void brush_quad_subdiv(world_compiled* w, uint32_t* vcap, uint32_t* tcap, const mat4* m, const vec4* centre,
+                       const vec4 c[4], const vec2 uv[4], int16_t mat, int32_t step)
 {
-    if (step <= 0) {
-        brush_quad(c, p, uv, mat);
-        return;
-    }
-    int32_t g = brush_ceil_div(brush_edge(&p[0], &p[1]), step);
-    int32_t m = brush_ceil_div(brush_edge(&p[0], &p[3]), step);
+    int32_t g = step > 0 ? brush_ceil_div(brush_edge(&c[0], &c[1]), step) : 0;
+    int32_t n = step > 0 ? brush_ceil_div(brush_edge(&c[0], &c[3]), step) : 0;
     g = g > 16 ? 16 : g;
-    m = m > 16 ? 16 : m;
-    if (g <= 1 && m <= 1) {
-        brush_quad(c, p, uv, mat);
+    n = n > 16 ? 16 : n;
+    if (g <= 1 && n <= 1) {
+        brush_quad(w, vcap, tcap, m, centre, c, uv, mat);
         return;
     }
     g = g < 1 ? 1 : g;
-    m = m < 1 ? 1 : m;
-    for (int j = 0; j < m; j++)
+    n = n < 1 ? 1 : n;
+    for (int j = 0; j < n; j++)
         for (int i = 0; i < g; i++) {
             int32_t a0 = (int32_t)((int64_t)i * FX_ONE / g), a1 = (int32_t)((int64_t)(i + 1) * FX_ONE / g);
-            int32_t b0 = (int32_t)((int64_t)j * FX_ONE / m), b1 = (int32_t)((int64_t)(j + 1) * FX_ONE / m);
+            int32_t b0 = (int32_t)((int64_t)j * FX_ONE / n), b1 = (int32_t)((int64_t)(j + 1) * FX_ONE / n);
+            const int32_t at[4][2] = {{a0, b0}, {a1, b0}, {a1, b1}, {a0, b1}};
             vec4 q[4];
             vec2 quv[4];
-            brush_blend4(p, uv, a0, b0, &q[0], &quv[0]);
-            brush_blend4(p, uv, a1, b0, &q[1], &quv[1]);
-            brush_blend4(p, uv, a1, b1, &q[2], &quv[2]);
-            brush_blend4(p, uv, a0, b1, &q[3], &quv[3]);
-            brush_quad(c, q, quv, mat);
+            for (int k = 0; k < 4; k++)
+                quad_bilerp(c, uv, at[k][0], at[k][1], &q[k], &quv[k].x, &quv[k].y);
+            brush_quad(w, vcap, tcap, m, centre, q, quv, mat);
         }
 }
 
@@ -130,32 +125,33 @@ static void brush_lattice(const vec4 p[3], const vec2 uv[3], int n, int a, int b
     ouv->y = brush_mul(uv[0].y, w0) + brush_mul(uv[1].y, w1) + brush_mul(uv[2].y, w2);
 }
 
-static void brush_tri_subdiv(brush_ctx* c, const vec4 p[3], const vec2 uv[3], int16_t mat, int32_t step)
+void brush_tri_subdiv(world_compiled* w, uint32_t* vcap, uint32_t* tcap, const mat4* m, const vec4* centre,
+                      const vec4 c[3], const vec2 uv[3], int16_t mat, int32_t step)
 {
-    int32_t l = brush_edge(&p[0], &p[1]);
-    int32_t e = brush_edge(&p[1], &p[2]);
+    int32_t l = brush_edge(&c[0], &c[1]);
+    int32_t e = brush_edge(&c[1], &c[2]);
     l = e > l ? e : l;
-    e = brush_edge(&p[0], &p[2]);
+    e = brush_edge(&c[0], &c[2]);
     l = e > l ? e : l;
     int n = step > 0 ? brush_ceil_div(l, step) : 0;
     n = n > 16 ? 16 : n;
     if (n <= 1) {
-        brush_tri(c, p, uv, mat);
+        brush_tri(w, vcap, tcap, m, centre, c, uv, mat);
         return;
     }
     for (int j = 0; j < n; j++)
         for (int i = 0; i <= n - j - 1; i++) {
             vec4 q[3];
             vec2 quv[3];
-            brush_lattice(p, uv, n, i, j, &q[0], &quv[0]);
-            brush_lattice(p, uv, n, i + 1, j, &q[1], &quv[1]);
-            brush_lattice(p, uv, n, i, j + 1, &q[2], &quv[2]);
-            brush_tri(c, q, quv, mat);
+            brush_lattice(c, uv, n, i, j, &q[0], &quv[0]);
+            brush_lattice(c, uv, n, i + 1, j, &q[1], &quv[1]);
+            brush_lattice(c, uv, n, i, j + 1, &q[2], &quv[2]);
+            brush_tri(w, vcap, tcap, m, centre, q, quv, mat);
             if (i < n - j - 1) {
-                brush_lattice(p, uv, n, i + 1, j, &q[0], &quv[0]);
-                brush_lattice(p, uv, n, i + 1, j + 1, &q[1], &quv[1]);
-                brush_lattice(p, uv, n, i, j + 1, &q[2], &quv[2]);
-                brush_tri(c, q, quv, mat);
+                brush_lattice(c, uv, n, i + 1, j, &q[0], &quv[0]);
+                brush_lattice(c, uv, n, i + 1, j + 1, &q[1], &quv[1]);
+                brush_lattice(c, uv, n, i, j + 1, &q[2], &quv[2]);
+                brush_tri(w, vcap, tcap, m, centre, q, quv, mat);
             }
         }
 }
@@ -181,7 +177,7 @@ static void brush_face(brush_ctx* c, const int32_t h[3], const int signs[4][3], 
         p[k] = brush_corner(h, signs[k][0], signs[k][1], signs[k][2]);
         uv[k] = brush_uv(&p[k], a, b, s);
     }
-    brush_quad_subdiv(c, p, uv, mat, step);
+    brush_quad_subdiv(c->world, c->vcap, c->tcap, &c->m, &c->centre, p, uv, mat, step);
 }
 
 static void brush_side(brush_ctx* c, const int32_t h[3], const int signs[3][3], int a, int b, int32_t s,
@@ -193,7 +189,7 @@ static void brush_side(brush_ctx* c, const int32_t h[3], const int signs[3][3], 
         p[k] = brush_corner(h, signs[k][0], signs[k][1], signs[k][2]);
         uv[k] = brush_uv(&p[k], a, b, s);
     }
-    brush_tri_subdiv(c, p, uv, mat, step);
+    brush_tri_subdiv(c->world, c->vcap, c->tcap, &c->m, &c->centre, p, uv, mat, step);
 }
 
 static void brush_box(brush_ctx* c, const world_brush* b, const int32_t h[3], int32_t s, int32_t step)
@@ -246,7 +242,7 @@ static void brush_cylinder(brush_ctx* c, const world_brush* b, const int32_t h[3
                       {brush_mul((k - 1) * FX_ONE, s), brush_mul(h[1], s)},
                       {brush_mul(k * FX_ONE, s), brush_mul(h[1], s)},
                       {brush_mul(k * FX_ONE, s), brush_mul(-h[1], s)}};
-        brush_quad_subdiv(c, p, uv, b->materials[0], step);
+        brush_quad_subdiv(c->world, c->vcap, c->tcap, &c->m, &c->centre, p, uv, b->materials[0], step);
     }
     for (int k = 1; k <= ring_n - 2; k++) {
         for (int top = 0; top < 2; top++) {
@@ -256,7 +252,7 @@ static void brush_cylinder(brush_ctx* c, const world_brush* b, const int32_t h[3
                 p[q].y = top ? h[1] : -h[1];
                 uv[q] = brush_uv(&p[q], 0, 2, s);
             }
-            brush_tri_subdiv(c, p, uv, b->materials[1], step);
+            brush_tri_subdiv(c->world, c->vcap, c->tcap, &c->m, &c->centre, p, uv, b->materials[1], step);
         }
     }
 }
@@ -355,7 +351,7 @@ static void brush_terrain(brush_ctx* c, const world_brush* b, int32_t s, int lev
                         int32_t tx = (i + offs[k][0]) * fx, tz = (j + offs[k][1]) * fz;
                         vec4 p;
                         vec2 uv;
-                        brush_blend4(corner, tuv, tx, tz, &p, &uv);
+                        quad_bilerp(corner, tuv, tx, tz, &p, &uv.x, &uv.y);
                         vec2 plane = axis == 0 ? vec2{p.z, p.y} : (axis == 1 ? vec2{p.x, p.z} : vec2{p.x, p.y});
                         if (hm && amp != 0) {
                             int32_t tu = uv.x >> 13, tv = uv.y >> 13;

@@ -24,11 +24,37 @@ int scene_bounds_checked(const scene_block* scene, int32_t* mn, int32_t* mx);
 // normal.
 void world_compute_normals(world_compiled* world);
 
+struct octree_node;
+
+// One triangle of a large static mesh on its way into a cluster brush: its vertices local to
+// the mesh, its material and the Morton code of its centroid.
+struct cluster_entry {
+    uint32_t v[3];
+    int16_t material;
+    uint32_t code;
+};
+
+// One brush in the octree's sort: the Morton code of its centre (with its size class in the
+// top two bits above eight brushes), its index and its box.
+struct octree_entry {
+    uint32_t key;
+    uint16_t brush;
+    int32_t mn[3], mx[3];
+};
+
 uint32_t morton3(uint32_t x, uint32_t y, uint32_t z);
 int world_compile(scene_block* scene, world_compiled* world);
+// -1, 0 or 1 by the entries' codes, unsigned.
+int cluster_cmp_code(const cluster_entry* a, const cluster_entry* b);
 
 // Root box given as both min and max, or neither (null).
 int octree_build(world_compiled* world, const int32_t* mn, const int32_t* mx);
+// -1, 0 or 1 by the entries' keys, unsigned.
+int octree_cmp_code(const octree_entry* a, const octree_entry* b);
+// Stores build node i of the build array and its subtree depth first after the world's nodes:
+// a node, then its first child's subtree, then its second's...; each skip index is the node
+// count after the subtree. The stored index, 0 when the node array could not grow.
+int octree_emit_node(world_compiled* world, const octree_node* build, int i);
 void octree_reset_capacity();
 void world_build_brush_chunks(world_compiled* world);
 

@@ -16,12 +16,6 @@
 #include "engine/render3d/world/compiled.h"
 #include "engine/render3d/world/scene.h"
 
-struct cluster_entry {
-    uint32_t v[3];
-    int16_t material;
-    uint32_t code;
-};
-
 uint32_t morton3(uint32_t x, uint32_t y, uint32_t z)
 {
     uint32_t p[3] = {x & 1023, y & 1023, z & 1023};
@@ -32,6 +26,11 @@ uint32_t morton3(uint32_t x, uint32_t y, uint32_t z)
         v = (v | (v << 2)) & 0x09249249u;
     }
     return p[0] | (p[1] << 1) | (p[2] << 2);
+}
+
+int cluster_cmp_code(const cluster_entry* a, const cluster_entry* b)
+{
+    return a->code < b->code ? -1 : (a->code > b->code ? 1 : 0);
 }
 
 static void compile_range(world_compiled* w, int b, uint32_t first, uint32_t count)
@@ -111,7 +110,7 @@ static void compile_clusters(world_compiled* w, uint32_t* tcap, cluster_entry* e
         }
         e[i].code = morton3(q[0], q[1], q[2]);
     }
-    std::sort(e, e + n, [](const cluster_entry& a, const cluster_entry& b) { return a.code < b.code; });
+    std::sort(e, e + n, [](const cluster_entry& a, const cluster_entry& b) { return cluster_cmp_code(&a, &b) < 0; });
     uint32_t free_slots = WORLD_MAX_BRUSHES - w->brush_count;
     free_slots = free_slots < 2 ? 2 : free_slots;
     uint32_t groups = (n + 47) / 48;

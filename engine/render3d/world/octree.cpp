@@ -10,16 +10,11 @@
 
 constexpr int OCTREE_BUILD_NODES = 2048;
 
-struct octree_entry {
-    uint32_t key;
-    uint16_t brush;
-    int32_t mn[3], mx[3];
-};
-
 static uint32_t octree_node_cap;
 static uint32_t octree_ref_cap;
 static octree_node octree_build_nodes[OCTREE_BUILD_NODES];
 static int octree_build_count;
+static int octree_emit_failed;   // set when octree_emit_node could not grow the node array
 
 void octree_reset_capacity()
 {
@@ -77,23 +72,27 @@ static int octree_new_node()
     return octree_build_count++;
 }
 
-// Stores build node i and its subtree depth first; 0 when the node array cannot grow.
-static int octree_emit(world_compiled* w, int i, int* ok)
+int octree_cmp_code(const octree_entry* a, const octree_entry* b)
+{
+    return a->key < b->key ? -1 : (a->key > b->key ? 1 : 0);
+}
+
+int octree_emit_node(world_compiled* w, const octree_node* build, int i)
 {
     if (w->node_count >= octree_node_cap) {
         uint32_t cap = octree_node_cap ? octree_node_cap * 2 : 256;
         octree_node* p = (octree_node*)realloc(w->nodes, cap * sizeof *p);
         if (!p) {
-            *ok = 0;
+            octree_emit_failed = 1;
             return 0;
         }
         w->nodes = p;
         octree_node_cap = cap;
     }
     uint32_t at = w->node_count++;
-    w->nodes[at] = octree_build_nodes[i];
-    for (int c = 0; c < octree_build_nodes[i].child_count; c++) {
-        int child = octree_emit(w, octree_build_nodes[i].children[c], ok);
+    w->nodes[at] = build[i];
+    for (int c = 0; c < build[i].child_count; c++) {
+        int child = octree_emit_node(w, build, build[i].children[c]);
         w->nodes[at].children[c] = (uint16_t)child;
     }
     w->nodes[at].skip = w->node_count;
@@ -190,7 +189,8 @@ int octree_build(world_compiled* w, const int32_t* rmn, const int32_t* rmx)
         if (nb > 8)
             entries[i].key |= (uint32_t)octree_size_class(&entries[i]) << 30;
     }
-    std::sort(entries, entries + nb, [](const octree_entry& a, const octree_entry& b) { return a.key < b.key; });
+    std::sort(entries, entries + nb,
+              [](const octree_entry& a, const octree_entry& b) { return octree_cmp_code(&a, &b) < 0; });
     octree_swap_brushes(w, entries, nb);
     for (int i = 0; i < nb; i++)
         entries[i].brush = (uint16_t)i;
@@ -308,8 +308,9 @@ int octree_build(world_compiled* w, const int32_t* rmn, const int32_t* rmx)
         memcpy(level, next, (size_t)next_n * sizeof level[0]);
         level_n = next_n;
     }
-    octree_emit(w, level[0], &ok);
-    if (!ok) {
+    octree_emit_failed = 0;
+    octree_emit_node(w, octree_build_nodes, level[0]);
+    if (!ok || octree_emit_failed) {
         free(w->nodes);
         free(w->brush_refs);
         w->nodes = nullptr;

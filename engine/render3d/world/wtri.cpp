@@ -689,6 +689,20 @@ static void wtri_draw_polygon(const world_compiled* w, const uint32_t* idx, int 
     }
 }
 
+int32_t wtri_refraction_weight(const vec3* n, const vec3* camera, const vec3* point)
+{
+    int64_t d[3] = {((int64_t)camera->x - point->x) >> 8, ((int64_t)camera->y - point->y) >> 8,
+                    ((int64_t)camera->z - point->z) >> 8};
+    uint64_t len = fx_isqrt((uint64_t)(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+    if (len == 0)
+        return 49152;
+    int64_t dot = (int64_t)(n->x >> 8) * d[0] + (int64_t)(n->y >> 8) * d[1] + (int64_t)(n->z >> 8) * d[2];
+    // The cosine itself: a whole-number quotient of the two would be 0 or 1, and the blend
+    // would jump between two tables instead of following the angle.
+    int64_t ratio = (dot < 0 ? -dot : dot) * 256 / (int64_t)len;
+    return (int32_t)(FX_HALF + (ratio > FX_ONE ? FX_ONE : ratio) / 2);
+}
+
 // Refractive surfaces: the wave and the see-through blend, stronger where the view grazes.
 static void wtri_refractive(span_surface* s, const material* mat, const vec3* n,
                             const engine_camera* camera)
@@ -701,18 +715,9 @@ static void wtri_refractive(span_surface* s, const material* mat, const vec3* n,
     s->blend_table = nullptr;
     if (!mat->transmission)
         return;
-    const world_clip_vertex* c = &wtri_corner[0];
-    int64_t d[3] = {((int64_t)camera->position.x - c->wx) >> 8,
-                    ((int64_t)camera->position.y - c->wy) >> 8,
-                    ((int64_t)camera->position.z - c->wz) >> 8};
-    uint64_t len = fx_isqrt((uint64_t)(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
-    int64_t f = 49152;
-    if (len > 0) {
-        int64_t dot = (int64_t)(n->x >> 8) * d[0] + (int64_t)(n->y >> 8) * d[1] +
-                      (int64_t)(n->z >> 8) * d[2];
-        int64_t ratio = (dot < 0 ? -dot : dot) * 256 / (int64_t)len;
-        f = FX_HALF + (ratio > FX_ONE ? FX_ONE : ratio) / 2;
-    }
+    const vec3 eye = {camera->position.x, camera->position.y, camera->position.z};
+    const vec3 at = {wtri_corner[0].wx, wtri_corner[0].wy, wtri_corner[0].wz};
+    int64_t f = wtri_refraction_weight(n, &eye, &at);
     int table = (int)((f * mat->transmission) >> 22);
     s->blend_table = &pal_get()->blend_tables[table > 3 ? 3 : table][0][0];
 }

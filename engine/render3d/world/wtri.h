@@ -9,6 +9,7 @@ struct engine_camera;
 struct scene_light;
 struct clip_span_buffer;
 struct tri_vertex;
+struct vec3;
 
 constexpr int WORLD_CLIP_MAX = 8;              // vertices of a clipped polygon
 constexpr int32_t WORLD_CLIP_FAR = 4194303;    // 64.0 less one unit
@@ -51,6 +52,11 @@ struct world_tri_stats {
     uint32_t hidden;   // left before set-up: the stored depth hid them
     uint32_t blades;
 };
+
+// How squarely the camera at `camera` sees a refractive surface through `point` with face
+// normal n: 0.5 + |cos| / 2 of the angle between n and the view (16.16), 0.75 when the camera
+// stands on the point. A refractive material's blend table is (weight x transmission) >> 22.
+int32_t wtri_refraction_weight(const vec3* n, const vec3* camera, const vec3* point);
 
 void world_draw_tris(world_compiled* world, uint32_t tri, const engine_camera* camera,
                      uint8_t** frame, int light_count, const scene_light* lights,

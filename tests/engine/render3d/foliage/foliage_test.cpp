@@ -8,6 +8,7 @@
 #include "engine/render3d/foliage/foliage.h"
 #include "engine/render3d/world/scene.h"
 #include "engine/render3d/world/wbuf.h"
+#include "tests/support/asset_tree.h"
 
 namespace {
 
@@ -93,6 +94,71 @@ TEST(FoliageGrid, CellsCompactionAndTrunkPush)
     y = 5 * FX_ONE;   // more than 4.5 above the tree
     x = 5 * FX_ONE;
     EXPECT_EQ(foliage_collide(&x, &y, &z, FX_ONE / 2), 0);
+    foliage_clear();
+}
+
+class FoliageFile : public AssetTree {};
+
+// The chunk as a file: a round trip, and files whose tag or size word is wrong, or that hold
+// no chunk, are refused without touching the tables; a save that fails says so.
+TEST_F(FoliageFile, SavesThroughTheSavePathAndLoadsOnlyAWholeChunk)
+{
+    foliage_init();
+    foliage_clear();
+    ASSERT_EQ(foliage_save("EMPTY.FOL"), 1);
+    EXPECT_EQ(dos_file_size("EMPTY.FOL"), 0);   // no foliage, no chunk
+    for (int i = 0; i < 3; i++) {
+        foliage_trees()[i].flags = FOLIAGE_USED;
+        foliage_trees()[i].x = (i + 1) * FX_ONE;
+    }
+    foliage_bushes()[0].flags = FOLIAGE_USED | FOLIAGE_BUSH;
+    foliage_build_grid();
+    foliage_distance_table()->grass = 7 * FX_ONE;
+    ASSERT_EQ(foliage_save("TOWN.FOL"), 1);
+    EXPECT_EQ(dos_file_size("TOWN.FOL"), 8 + 60 + 4 * 40);
+    foliage_inst trees[3];
+    memcpy(trees, foliage_trees(), sizeof trees);
+
+    foliage_clear();
+    foliage_distance_table()->grass = 1;
+    ASSERT_EQ(foliage_load("TOWN.FOL"), 1);
+    EXPECT_EQ(memcmp(trees, foliage_trees(), sizeof trees), 0);
+    EXPECT_EQ(foliage_distance_table()->grass, 7 * FX_ONE);
+    int t = 0, b = 0, g = 0;
+    foliage_counts(&t, &b, &g);
+    EXPECT_EQ(t + b + g, 4);
+
+    FILE* f = fopen((root + "/TOWN.FOL").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> good(8 + 60 + 4 * 40);
+    ASSERT_EQ(fread(good.data(), 1, good.size(), f), good.size());
+    fclose(f);
+    std::vector<uint8_t> bad_tag = good, longer = good, shorter = good, big_size = good;
+    bad_tag[0] = 'X';
+    longer.push_back(0);
+    shorter.pop_back();
+    big_size[7] = 0x80;
+    foliage_clear();
+    foliage_trees()[0].flags = FOLIAGE_USED;
+    foliage_trees()[0].x = 12345;
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>* bytes;
+    } refused[] = {{"TAG.FOL", &bad_tag}, {"LONG.FOL", &longer}, {"SHORT.FOL", &shorter},
+                   {"SIZE.FOL", &big_size}};
+    for (const auto& r : refused) {
+        put(r.name, *r.bytes);
+        EXPECT_EQ(foliage_load(r.name), 0) << r.name;
+        EXPECT_EQ(foliage_trees()[0].x, 12345) << r.name;
+    }
+    EXPECT_EQ(foliage_load("EMPTY.FOL"), 0);
+    EXPECT_EQ(foliage_load("MISSING.FOL"), 0);
+    EXPECT_EQ(foliage_trees()[0].x, 12345);
+
+    dos_set_saves_locked(1);
+    EXPECT_EQ(foliage_save("TOWN.FOL"), 0);
+    dos_set_saves_locked(0);
+    EXPECT_EQ(dos_file_size("TOWN.FOL"), 8 + 60 + 4 * 40);
     foliage_clear();
 }
 

@@ -77,6 +77,107 @@ TEST(BrushBuilder, FlatTerrainCellsPerLevel)
     EXPECT_EQ(build_count(b, 2), 2u);
 }
 
+TEST(BrushBuilder, BilerpRunsTFromCornerZeroToOneAndSToThree)
+{
+    const vec4 c[4] = {{0, 0, 0, FX_ONE}, {8 * FX_ONE, 0, 0, FX_ONE}, {8 * FX_ONE, 0, 4 * FX_ONE, FX_ONE},
+                       {0, 0, 4 * FX_ONE, FX_ONE}};
+    const vec2 uv[4] = {{0, 0}, {FX_ONE, 0}, {FX_ONE, FX_ONE}, {0, FX_ONE}};
+    const struct {
+        int32_t t, s, x, z, u, v;
+    } cases[] = {
+        {0, 0, 0, 0, 0, 0},
+        {FX_ONE, 0, 8 * FX_ONE, 0, FX_ONE, 0},
+        {FX_ONE, FX_ONE, 8 * FX_ONE, 4 * FX_ONE, FX_ONE, FX_ONE},
+        {0, FX_ONE, 0, 4 * FX_ONE, 0, FX_ONE},
+        {FX_HALF, FX_ONE / 4, 4 * FX_ONE, FX_ONE, FX_HALF, FX_ONE / 4},
+    };
+    for (const auto& k : cases) {
+        vec4 p;
+        int32_t u, v;
+        quad_bilerp(c, uv, k.t, k.s, &p, &u, &v);
+        EXPECT_EQ(p.x, k.x) << k.t << "," << k.s;
+        EXPECT_EQ(p.z, k.z) << k.t << "," << k.s;
+        EXPECT_EQ(p.w, FX_ONE);
+        EXPECT_EQ(u, k.u);
+        EXPECT_EQ(v, k.v);
+    }
+}
+
+TEST(BrushBuilder, QuadAndTriangleCutsByStep)
+{
+    // An 80-unit quad edge at step 4 is cut into 16 cells, not 20; no step keeps it whole; a
+    // triangle of 10-unit legs at step 4 is cut 3 x 3 into 9 triangles.
+    const vec4 q[4] = {{0, 0, 0, FX_ONE}, {80 * FX_ONE, 0, 0, FX_ONE}, {80 * FX_ONE, 0, 4 * FX_ONE, FX_ONE},
+                       {0, 0, 4 * FX_ONE, FX_ONE}};
+    const vec4 t[3] = {{0, 0, 0, FX_ONE}, {10 * FX_ONE, 0, 0, FX_ONE}, {0, 0, 10 * FX_ONE, FX_ONE}};
+    const vec2 uv[4] = {};
+    mat4 m;
+    mat4_rotate_euler(0, 0, 0, &m);
+    const vec4 centre = {0, 0, 0, FX_ONE};
+    const struct {
+        int quad;
+        int32_t step;
+        uint32_t triangles;
+    } cases[] = {{1, 4 * FX_ONE, 32}, {1, 0, 2}, {0, 4 * FX_ONE, 9}, {0, 0, 1}};
+    for (const auto& k : cases) {
+        static world_compiled w;
+        world_release(&w);
+        uint32_t vc = 0, tc = 0;
+        if (k.quad)
+            brush_quad_subdiv(&w, &vc, &tc, &m, &centre, q, uv, 3, k.step);
+        else
+            brush_tri_subdiv(&w, &vc, &tc, &m, &centre, t, uv, 3, k.step);
+        EXPECT_EQ(w.triangle_count, k.triangles) << k.quad << " " << k.step;
+        // Every piece keeps the winding of the whole: its normal points the same way.
+        for (uint32_t i = 0; i < w.triangle_count; i++) {
+            const vec4* a = &w.positions[w.triangles[i].v[0]];
+            const vec4* b = &w.positions[w.triangles[i].v[1]];
+            const vec4* c = &w.positions[w.triangles[i].v[2]];
+            int64_t ny = (int64_t)(c->x - a->x) * (b->z - a->z) - (int64_t)(c->z - a->z) * (b->x - a->x);
+            EXPECT_LT(ny, 0) << k.quad << " triangle " << i;
+        }
+        world_release(&w);
+    }
+}
+
+TEST(Octree, CodesCompareUnsignedAndNodesAreStoredDepthFirst)
+{
+    const uint32_t codes[][2] = {{1, 2}, {2, 1}, {7, 7}, {0x80000000u, 1}, {1, 0xC0000000u}};
+    for (const auto& k : codes) {
+        int want = k[0] < k[1] ? -1 : (k[0] > k[1] ? 1 : 0);
+        octree_entry a = {}, b = {};
+        a.key = k[0];
+        b.key = k[1];
+        cluster_entry ca = {}, cb = {};
+        ca.code = k[0];
+        cb.code = k[1];
+        EXPECT_EQ(octree_cmp_code(&a, &b), want) << k[0] << " " << k[1];
+        EXPECT_EQ(cluster_cmp_code(&ca, &cb), want) << k[0] << " " << k[1];
+    }
+    // Build node 3 is the root over nodes 0 (a leaf) and 2 (a parent over leaf 1).
+    octree_node build[4] = {};
+    build[3].child_count = 2;
+    build[3].children[0] = 0;
+    build[3].children[1] = 2;
+    build[2].child_count = 1;
+    build[2].children[0] = 1;
+    for (int i = 0; i < 4; i++)
+        build[i].first_ref = (uint16_t)(10 * i);
+    static world_compiled w;
+    world_release(&w);
+    ASSERT_EQ(octree_emit_node(&w, build, 3), 0);
+    ASSERT_EQ(w.node_count, 4u);
+    const uint32_t from[4] = {30, 0, 20, 10}, skip[4] = {4, 2, 4, 4};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(w.nodes[i].first_ref, from[i]) << i;
+        EXPECT_EQ(w.nodes[i].skip, skip[i]) << i;
+    }
+    EXPECT_EQ(w.nodes[0].children[0], 1);
+    EXPECT_EQ(w.nodes[0].children[1], 2);
+    EXPECT_EQ(w.nodes[2].children[0], 3);
+    world_release(&w);
+}
+
 TEST(Bounds, BoxAndCylinder)
 {
     world_brush b = make_brush(BRUSH_BOX, FX_ONE, FX_ONE, FX_ONE);

@@ -3,6 +3,8 @@
 #include "engine/assets/mesh.h"
 #include "tests/engine/render3d/world/wtri_fixture.h"
 
+#include <cmath>
+
 namespace {
 
 struct WorldTriMaterials : WorldTris {
@@ -152,6 +154,35 @@ TEST_F(WorldTriMaterials, ReleasingTheWorldEmptiesTheMaterialCache)
     world_release(&empty_world);
     one(5);
     EXPECT_EQ(at(160, 120), lit(3));
+}
+
+// The see-through weight of a refractive surface follows the viewing angle as 0.5 + |cos| / 2,
+// so the blend table moves through every step as the view turns from square-on to grazing.
+TEST(WorldTriRefraction, WeightFollowsTheCosineOfTheView)
+{
+    const vec3 up = {0, FX_ONE, 0}, down = {0, -FX_ONE, 0}, at = {3 * FX_ONE, FX_ONE, -2 * FX_ONE};
+    const double degrees[] = {0, 20, 35, 50, 60, 70, 80, 89};
+    int32_t last = FX_ONE + 1;
+    for (double a : degrees) {
+        double r = a * 3.14159265358979 / 180;
+        const vec3 eye = {at.x + (int32_t)(10 * FX_ONE * sin(r)), at.y + (int32_t)(10 * FX_ONE * cos(r)), at.z};
+        int32_t w = wtri_refraction_weight(&up, &eye, &at);
+        EXPECT_NEAR(w, (0.5 + cos(r) / 2) * FX_ONE, 400) << a << " degrees";
+        EXPECT_EQ(wtri_refraction_weight(&down, &eye, &at), w) << a << " degrees, normal turned";
+        EXPECT_LT(w, last) << a << " degrees";
+        last = w;
+    }
+    // Full transmission: tables 3, 2 and 1 as the view goes from square-on to grazing.
+    const struct {
+        double a;
+        int table;
+    } tables[] = {{0, 3}, {30, 3}, {70, 2}, {90, 1}};
+    for (const auto& k : tables) {
+        double r = k.a * 3.14159265358979 / 180;
+        const vec3 eye = {at.x + (int32_t)(10 * FX_ONE * sin(r)), at.y + (int32_t)(10 * FX_ONE * cos(r)), at.z};
+        EXPECT_EQ((int)(((int64_t)wtri_refraction_weight(&up, &eye, &at) * 255) >> 22), k.table) << k.a;
+    }
+    EXPECT_EQ(wtri_refraction_weight(&up, &at, &at), 49152);   // the camera on the surface
 }
 
 }  // namespace
