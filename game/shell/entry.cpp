@@ -122,9 +122,10 @@ int zv_shell_boot(int argc, const char* const* argv, engine_camera* camera)
         fflush(stdout);
         // The palette is the one file the engine reads at start: say which, where and why.
         uint8_t colours[PAL_COLOURS * 3];
-        if (!entry_can_open(ENTRY_PALETTE))
+        int count = pal_parse_file(ENTRY_PALETTE, colours);
+        if (count == 0 && *dos_open_error())
             fprintf(stderr, "zarnvello: cannot read %s (looked in %s and %s)\n", ENTRY_PALETTE, here, up);
-        else if (pal_parse_file(ENTRY_PALETTE, colours) == 0)
+        else if (count == 0)
             fprintf(stderr, "zarnvello: %s holds no colour: a palette has a line \"R G B\" (0 to 255 "
                             "each) or \"#RRGGBB\" for each of its 256 colours\n", ENTRY_PALETTE);
         return 1;

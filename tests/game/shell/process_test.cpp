@@ -199,6 +199,18 @@ TEST_F(GameFolder, PaletteWithoutColoursIsNamedWithWhatIsWrong)
     }
 }
 
+// A palette far larger than any is refused unread, named with its size, and never called empty.
+TEST_F(GameFolder, OversizedPaletteIsRefusedUnread)
+{
+    put("ASSTS/PAL/DERIDO.PAL", "0 0 0\n");
+    ASSERT_EQ(truncate((dir + "/ASSTS/PAL/DERIDO.PAL").c_str(), 4LL << 30), 0);
+    EXPECT_EQ(run(), 1);
+    std::string complaint = read_all(err);
+    EXPECT_NE(complaint.find("ASSTS\\PAL\\DERIDO.PAL: not used, it is 4294967296 bytes"), std::string::npos)
+        << complaint;
+    EXPECT_EQ(complaint.find("holds no colour"), std::string::npos) << complaint;
+}
+
 // The built-in world stands in for a damaged database, and says so: careers saved with the
 // file's world are refused with the built-in one.
 TEST_F(GameFolder, DamagedWorldDatabaseIsNamedWhenTheBuiltInWorldStandsIn)
