@@ -17,6 +17,7 @@
 #include "engine/render3d/world/render.h"
 #include "engine/render3d/world/spawn.h"
 #include "engine/render3d/world/worldfile.h"
+#include "platform/dos/dosfile.h"
 #include "platform/host/host.h"
 #include "tools/scene3d.h"
 
@@ -101,8 +102,14 @@ int main(int argc, char** argv)
         if (strcmp(shot.world, loaded) != 0) {
             loaded = shot.world;
             have_world = view_load(shot.world);
-            if (!have_world)
+            // A missing world is left out; one that is there but cannot be used is a failure.
+            if (!have_world && strcmp(dos_open_error(), "not found") == 0) {
                 printf("worldview: %s not found, its shots are left out\n", shot.world);
+            } else if (!have_world) {
+                fprintf(stderr, "worldview: %s cannot be used (%s), its shots are left out\n",
+                        shot.world, *dos_open_error() ? dos_open_error() : "not a valid world file");
+                failed = 1;
+            }
             from = &shot;
         }
         if (!have_world)

@@ -235,10 +235,11 @@ static int zms_normal_map(const char* textures, const char* value)
     char path[256];
     if (snprintf(path, sizeof path, "%s\\%s", textures, value) >= (int)sizeof path)
         return -1;
-    FILE* f = dos_fopen(path, "rb");
+    // The largest normal map is 512 x 512 three-byte texels; it is read whole.
+    long length = -1;
+    FILE* f = dos_fopen_limited(path, "rb", 512L * 512 * 3, &length);
     if (!f)
         return -1;
-    long length = asset_file_length(f);
     int side = zms_normal_side(length);
     if (length < (long)side * side * 3) {
         fclose(f);
@@ -358,10 +359,10 @@ int zms_load_materials(const char* path, zms_mesh* mesh)
     snprintf(textures, sizeof textures, "%sTEXTURES", folder);
     char file[256];
     snprintf(file, sizeof file, "%s%s.ZML", folder, mesh_name);
-    FILE* f = dos_fopen(file, "r");
+    FILE* f = dos_fopen_limited(file, "r", ZML_FILE_MAX, nullptr);
     if (!f) {
         snprintf(file, sizeof file, "%sMESH.ZML", folder);
-        f = dos_fopen(file, "r");
+        f = dos_fopen_limited(file, "r", ZML_FILE_MAX, nullptr);
     }
     if (!f)
         return 0;

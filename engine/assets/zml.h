@@ -7,6 +7,9 @@
 struct material;
 
 constexpr int ZML_LINE_MAX = 255;   // a longer line is read as several
+// The largest material text read: a few lines for each of the 768 materials, with room to
+// spare; a larger file is refused unread.
+constexpr long ZML_FILE_MAX = 1L << 20;
 
 // Applies one material file to the slot; 0 only when the file does not open.
 int zml_parse_file(const char* path, int index);

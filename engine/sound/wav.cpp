@@ -18,7 +18,8 @@ static int wav_header_ok(const uint8_t* h) {
 int wav_load(const char* path, sound_sample* sample) {
     if (path == nullptr || sample == nullptr)
         return 0;
-    FILE* f = dos_fopen(path, "rb");
+    long file_size = -1;
+    FILE* f = dos_fopen_limited(path, "rb", WAV_FILE_MAX, &file_size);
     if (f == nullptr)
         return 0;
     uint8_t header[WAV_HEADER_SIZE];
@@ -29,9 +30,6 @@ int wav_load(const char* path, sound_sample* sample) {
     // The data is read from byte 44 on whatever chunks come first; a header claiming more
     // than the file holds is refused before anything is allocated for it.
     uint32_t size = asset_u32(header + 40);
-    long file_size = -1;
-    if (fseek(f, 0, SEEK_END) == 0)
-        file_size = ftell(f);
     if (file_size < WAV_HEADER_SIZE || (uint64_t)size > (uint64_t)(file_size - WAV_HEADER_SIZE) ||
         fseek(f, WAV_HEADER_SIZE, SEEK_SET) != 0) {
         fclose(f);

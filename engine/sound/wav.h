@@ -4,6 +4,9 @@
 #include <cstdint>
 
 constexpr int WAV_HEADER_SIZE = 44;
+// The largest sound file loaded: 16 MB of samples, over twelve minutes at 22050 Hz and far
+// more than any effect, chant or music track; a larger file is refused unread.
+constexpr long WAV_FILE_MAX = WAV_HEADER_SIZE + (16L << 20);
 constexpr int WAV_RATE_OFFSET = 24;
 
 struct sound_sample {

@@ -12,6 +12,9 @@ constexpr int PAL_FALLOFF_CURVES = 8;
 constexpr int PAL_FALLOFF_STEPS = 128;
 constexpr int PAL_BLEND_TABLES = 4;     // alpha 64, 128, 192, 224 of 256
 constexpr int PAL_LINE_SIZE = 128;      // a longer line is read as several lines
+// The largest palette file read: 256 full colour lines, with room for eight times as many
+// in comments; a larger file is refused unread.
+constexpr long PAL_FILE_MAX = 8L * PAL_COLOURS * PAL_LINE_SIZE;
 
 // Colours are 6-bit DAC components 0..63, red, green, blue. Every table is indexed with the
 // colour as the fastest-moving index; the tables from shade_tables on lie back to back.

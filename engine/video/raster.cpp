@@ -67,16 +67,15 @@ const uint32_t* raster_recip_table() { return raster_recip; }
 
 int img_read_file(const char* path, uint8_t* destination, int width, int height)
 {
-    FILE* f = path ? dos_fopen(path, "rb") : nullptr;
+    // Sizes are compared in 64 bits so that a huge request cannot wrap onto a small file.
+    int64_t pixels = (int64_t)width * height;
+    if (width <= 0 || height <= 0 || !destination)
+        return 0;
+    // One or two bytes a pixel: anything larger is refused before it is read.
+    long size = -1;
+    FILE* f = path ? dos_fopen_limited(path, "rb", 2 * pixels, &size) : nullptr;
     if (!f) {
         console_print("Image file: %s not found...\n", path ? path : "");
-        return 0;
-    }
-    long size = -1;
-    if (fseek(f, 0, SEEK_END) == 0)
-        size = ftell(f);
-    if (size < 0 || fseek(f, 0, SEEK_SET) != 0) {
-        fclose(f);
         return 0;
     }
     uint8_t* data = (uint8_t*)malloc(size > 0 ? (size_t)size : 1);
@@ -88,12 +87,6 @@ int img_read_file(const char* path, uint8_t* destination, int width, int height)
     size_t got = size > 0 ? fread(data, 1, (size_t)size, f) : 0;
     fclose(f);
     if (got < (size_t)size) {
-        free(data);
-        return 0;
-    }
-    // Sizes are compared in 64 bits so that a huge request cannot wrap onto a small file.
-    int64_t pixels = (int64_t)width * height;
-    if (width <= 0 || height <= 0 || !destination) {
         free(data);
         return 0;
     }

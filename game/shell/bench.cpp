@@ -258,18 +258,11 @@ int zv_bench_run(const zv_cmdline* cmd, engine_camera* camera)
     if (zv_bench_format(bench_text, sizeof bench_text, &stats, &fx, 0) > 0)
         fputs(bench_text, stdout);
     fflush(stdout);
-    FILE* file = dos_fopen(cmd->bench_out, "wb");
-    if (!file) {
-        fprintf(stderr, "zarnvello: cannot create the benchmark report file %s\n", cmd->bench_out);
-    } else {
-        int len = zv_bench_format(bench_text, sizeof bench_text, &stats, &fx, 1);
-        if (len <= 0 || fwrite(bench_text, 1, (size_t)len, file) != (size_t)len)
-            fprintf(stderr, "zarnvello: could not write the benchmark report file %s\n",
-                    cmd->bench_out);
-        if (fclose(file) != 0)
-            fprintf(stderr, "zarnvello: could not write the benchmark report file %s\n",
-                    cmd->bench_out);
-    }
+    // Written like every save: whole, through a temporary file, or not at all.
+    int len = zv_bench_format(bench_text, sizeof bench_text, &stats, &fx, 1);
+    if (len <= 0 || !dos_save_file(cmd->bench_out, bench_text, (size_t)len))
+        fprintf(stderr, "zarnvello: could not write the benchmark report file %s (%s)\n",
+                cmd->bench_out, len <= 0 ? "REPORT TOO LONG" : dos_save_error());
     zv_light_shutdown();
     zv_audio_unload();
     zv_sprites_free_all();

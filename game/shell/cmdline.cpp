@@ -4,6 +4,34 @@
 
 #include <cstring>
 
+#include "platform/dos/dosfile.h"
+
+const char* const ZV_CMDLINE_OUT_HELP =
+    "-out takes a file name relative to the game folder, in it or in a folder below it that "
+    "exists, outside ASSTS (for example ZV_BENCH.LOG or LOGS\\BENCH.TXT)";
+
+// 1 when host lies inside the folder the DOS name data_dir means.
+static int cmdline_inside(const char* host, const char* data_dir)
+{
+    char data[DOS_HOST_PATH_MAX];
+    if (!dos_resolve(data_dir, data, sizeof data))
+        return 0;
+    size_t n = strlen(data);
+    return strncmp(host, data, n) == 0 && (host[n] == '/' || host[n] == 0);
+}
+
+const char* zv_cmdline_out_problem(const char* name)
+{
+    char host[DOS_HOST_PATH_MAX];
+    if (!name || !*name || !dos_resolve(name, host, sizeof host))
+        return "it is not a name inside the game folder, or its folder is missing";
+    if (dos_is_directory(name))
+        return "it is a folder";
+    if (cmdline_inside(host, "ASSTS") || cmdline_inside(host, "..\\ASSTS"))
+        return "it lies in the game's data folder ASSTS";
+    return nullptr;
+}
+
 int32_t zv_parse_int(const char* text)
 {
     if (!text)

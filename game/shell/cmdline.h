@@ -19,6 +19,14 @@ struct zv_cmdline {
 
 // The defaults, then every word from the second on; unknown words are skipped.
 void zv_cmdline_parse(int argc, const char* const* argv, zv_cmdline* out);
+// Why the benchmark report cannot go to the file the "-out" option names, or null when it
+// can: the name must stay in the game folder or a folder below it, its folder must exist, it
+// must not be a folder, and it must lie outside the game's data folder ASSTS (here or one
+// folder up). Names are taken as the file layer takes them, from the current folder.
+const char* zv_cmdline_out_problem(const char* name);
+// What "-out" accepts, for the message that refuses a name.
+extern const char* const ZV_CMDLINE_OUT_HELP;
+
 // Leading white space, a sign and decimal digits, as the C library reads them, saturating at
 // the 32-bit limits instead of overflowing; 0 when no digit follows.
 int32_t zv_parse_int(const char* text);

@@ -8,7 +8,9 @@
 
 #include "engine/core/boot.h"
 #include "engine/core/engine.h"
+#include "engine/core/console.h"
 #include "engine/video/camera.h"
+#include "engine/video/palette.h"
 #include "engine/video/vga.h"
 #include "game/audio/sfx.h"
 #include "game/present/lighting.h"
@@ -22,6 +24,7 @@
 #include "game/shell/trailer.h"
 #include "game/world/world.h"
 #include "platform/dos/dosfile.h"
+#include "platform/host/host.h"
 
 static const char* const ENTRY_PALETTE = "ASSTS\\PAL\\DERIDO.PAL";
 static const char* const ENTRY_PALETTE_UP = "..\\ASSTS\\PAL\\DERIDO.PAL";
@@ -36,6 +39,28 @@ static int entry_can_open(const char* path)
         return 0;
     fclose(f);
     return 1;
+}
+
+// The world database from the game folder or the one above, else the built-in world. Careers
+// saved with one world are refused with the other, so falling back is said on standard error
+// and in the log, with the file and why it was not used.
+static void entry_load_world(zv_world* world)
+{
+    static const char* const paths[2] = {"ASSTS\\ZVDB\\WORLD.VDB", "..\\ASSTS\\ZVDB\\WORLD.VDB"};
+    const char* which = paths[0];
+    const char* why = "not found";
+    for (const char* path : paths) {
+        if (zv_world_load(world, path))
+            return;
+        if (strcmp(why, "not found") == 0 && strcmp(zv_world_load_error(), "not found") != 0) {
+            which = path;
+            why = zv_world_load_error();
+        }
+    }
+    zv_world_load_fallback(world);
+    fprintf(stderr, "zarnvello: %s not used (%s): the built-in world is used instead, and careers "
+                    "saved with the file's world will not load\n", which, why);
+    console_print("WORLD.VDB %s: built-in world used", strcmp(why, "not found") == 0 ? "not found" : "refused");
 }
 
 static const char* entry_lighting_detail()
@@ -74,6 +99,12 @@ int zv_shell_boot(int argc, const char* const* argv, engine_camera* camera)
         snprintf(up, sizeof up, "%s", "..");
     if (!entry_can_open(ENTRY_PALETTE) && entry_can_open(ENTRY_PALETTE_UP))
         dos_chdir("..");
+    // Checked from the folder the report is written in, before anything is loaded.
+    if (cmd->bench && zv_cmdline_out_problem(cmd->bench_out)) {
+        fprintf(stderr, "zarnvello: the benchmark report cannot go to %s: %s; %s\n", cmd->bench_out,
+                zv_cmdline_out_problem(cmd->bench_out), ZV_CMDLINE_OUT_HELP);
+        return 2;
+    }
 
     engine_config config{};
     config.title = "Tessaron - ZARN VELLO (486 Mode X)";
@@ -89,9 +120,14 @@ int zv_shell_boot(int argc, const char* const* argv, engine_camera* camera)
     if (!engine_init(&config)) {
         puts("[BOOT] ERROR: Tessaron engine_init() failed!");
         fflush(stdout);
-        // The palette is the one file the engine reads at start: say which and where.
-        if (!entry_can_open(ENTRY_PALETTE))
+        // The palette is the one file the engine reads at start: say which, where and why.
+        uint8_t colours[PAL_COLOURS * 3];
+        int count = pal_parse_file(ENTRY_PALETTE, colours);
+        if (count == 0 && *dos_open_error())
             fprintf(stderr, "zarnvello: cannot read %s (looked in %s and %s)\n", ENTRY_PALETTE, here, up);
+        else if (count == 0)
+            fprintf(stderr, "zarnvello: %s holds no colour: a palette has a line \"R G B\" (0 to 255 "
+                            "each) or \"#RRGGBB\" for each of its 256 colours\n", ENTRY_PALETTE);
         return 1;
     }
 
@@ -120,9 +156,7 @@ int zv_shell_boot(int argc, const char* const* argv, engine_camera* camera)
         engine_shutdown();
         return 1;
     }
-    if (!zv_world_load(world, "ASSTS\\ZVDB\\WORLD.VDB") &&
-        !zv_world_load(world, "..\\ASSTS\\ZVDB\\WORLD.VDB"))
-        zv_world_load_fallback(world);
+    entry_load_world(world);
     zv_pickers_bind(world);
 
     engine_report_progress(68, "Loading Sprites & Graphics", "ASSTS\\ZVDB\\ZV_*.RAW");
@@ -151,6 +185,7 @@ int zv_main(int argc, const char* const* argv)
     int code = zv_shell_boot(argc, argv, &camera);
     if (code >= 0)
         return code;
+    host_frame_loop_begins();
     while (!zv_shell_get()->quit)
         zv_shell_frame(&camera);
     zv_shell_shutdown();

@@ -151,6 +151,8 @@ int zv_league_exchange_places(const zv_world* w, int league, int upward);
 // World file (world_load.cpp): 1 when filled from the file; 0 with the world untouched when
 // the file cannot be opened, 0 with the built-in world installed when it holds one club or none.
 int zv_world_load(zv_world* w, const char* path);
+// Why the last zv_world_load gave 0, short and lower case ("not found", "it holds no clubs", ...).
+const char* zv_world_load_error();
 
 // Roster file (roster.cpp): 1 when every club's squad was read.
 int zv_players_vdb_load(zv_world* w, const char* path);

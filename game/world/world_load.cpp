@@ -12,6 +12,14 @@
 constexpr int LINE_MAX_CHARS = 255;
 constexpr int MAX_FIELDS = 14; // the kind and the thirteen fields of a club or player line
 constexpr int ROSTER_FOLDER_MAX = 243;
+// The largest world file read: every confederation, nation, league, club and player the
+// world holds, each on a line of the longest length read; a larger file is refused unread.
+constexpr long WORLD_VDB_MAX =
+    (long)(MAX_CONFEDS + MAX_NATIONS + MAX_LEAGUES + MAX_CLUBS * (1 + SQUAD_SIZE)) * (LINE_MAX_CHARS + 2);
+
+static const char* world_load_reason = "";
+
+const char* zv_world_load_error() { return world_load_reason; }
 
 struct line_fields {
     const char* text[MAX_FIELDS];
@@ -241,7 +249,8 @@ int zv_world_load(zv_world* w, const char* path)
 {
     if (!w || !w->clubs || !w->confeds || !w->nations || !w->leagues || !path)
         return 0;
-    FILE* f = dos_fopen(path, "r");
+    FILE* f = dos_fopen_limited(path, "r", WORLD_VDB_MAX, nullptr);
+    world_load_reason = dos_open_error();
     if (!f)
         return 0;
     engine_report_progress(22, "Loading World Database", "ASSTS\\ZVDB\\WORLD.VDB");
@@ -258,6 +267,7 @@ int zv_world_load(zv_world* w, const char* path)
 
     if (w->n_clubs <= 1) {
         zv_world_fallback(w);
+        world_load_reason = "it holds no clubs";
         return 0;
     }
 

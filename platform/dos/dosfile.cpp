@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -177,20 +178,109 @@ static int dos_stat(const char* dos_path, struct stat* st)
     return dos_resolve(dos_path, host, sizeof host) && stat(host, st) == 0;
 }
 
-FILE* dos_fopen(const char* dos_path, const char* mode)
+static const char* dos_open_reason = "";
+
+const char* dos_open_error()
+{
+    return dos_open_reason;
+}
+
+// What a refused entry is, for the message that names it.
+static const char* dos_kind_of(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder, not a file";
+    if (S_ISFIFO(mode))
+        return "a named pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device, not a file";
+    return "not a regular file";
+}
+
+// A file the program will not use is named on standard error with the reason, once even when
+// it is tried again at once (a probe, then the load).
+static FILE* dos_refuse(const char* dos_path, const char* reason, int fd)
+{
+    static char last[DOS_PATH_MAX];
+    if (fd >= 0)
+        close(fd);
+    dos_open_reason = reason;
+    if (strcmp(last, dos_path) != 0)
+        fprintf(stderr, "%s: not used, it is %s\n", dos_path, reason);
+    snprintf(last, sizeof last, "%s", dos_path);
+    return nullptr;
+}
+
+// The open(2) flags of an fopen mode; the truncation of "w" waits until the file is known
+// to be a regular file. -1 for a mode fopen would not take.
+static int dos_open_flags(const char* mode, int* truncate)
+{
+    int rw = strchr(mode, '+') ? O_RDWR : O_WRONLY;
+    *truncate = mode[0] == 'w';
+    switch (mode[0]) {
+    case 'r': return strchr(mode, '+') ? O_RDWR : O_RDONLY;
+    case 'w': return rw | O_CREAT;
+    case 'a': return rw | O_CREAT | O_APPEND;
+    default: return -1;
+    }
+}
+
+FILE* dos_fopen_limited(const char* dos_path, const char* mode, long long max_size, long* size)
 {
     char host[PATH_MAX];
-    if (!mode || !dos_resolve(dos_path, host, sizeof host))
+    int truncate = 0;
+    int flags = mode ? dos_open_flags(mode, &truncate) : -1;
+    dos_open_reason = "not found";
+    if (flags < 0 || !dos_resolve(dos_path, host, sizeof host))
         return nullptr;
-    FILE* f = fopen(host, mode);
-    if (!f)
-        return nullptr;
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        fclose(f);
+    // Never waits: a named pipe or a device in the file's place would otherwise hold the
+    // open (and the program) until something came to its other end.
+    int fd = open(host, flags | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        int err = errno;
+        if (err == ENXIO)
+            return dos_refuse(dos_path, dos_kind_of(S_IFIFO), -1);
+        if (err == EISDIR)
+            return dos_refuse(dos_path, dos_kind_of(S_IFDIR), -1);
+        dos_open_reason = err == ENOENT ? "not found" : "unreadable";
         return nullptr;
     }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        dos_open_reason = "unreadable";
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode))
+        return dos_refuse(dos_path, dos_kind_of(st.st_mode), fd);
+    if (max_size >= 0 && (long long)st.st_size > max_size) {
+        static char reason[96];
+        snprintf(reason, sizeof reason, "%lld bytes, larger than any valid file of its kind (%lld)",
+                 (long long)st.st_size, max_size);
+        return dos_refuse(dos_path, reason, fd);
+    }
+    int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 ||
+        (truncate && ftruncate(fd, 0) != 0)) {
+        close(fd);
+        dos_open_reason = "unreadable";
+        return nullptr;
+    }
+    FILE* f = fdopen(fd, mode);
+    if (!f) {
+        close(fd);
+        dos_open_reason = "unreadable";
+        return nullptr;
+    }
+    dos_open_reason = "";
+    if (size)
+        *size = (long)st.st_size;
     return f;
+}
+
+FILE* dos_fopen(const char* dos_path, const char* mode)
+{
+    return dos_fopen_limited(dos_path, mode, -1, nullptr);
 }
 
 int dos_exists(const char* dos_path)
@@ -307,23 +397,25 @@ static int dos_save_failed(const char* reason)
     return 0;
 }
 
+static const char dos_temp_digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+static const int DOS_TEMP_TAG = 6;
+
 // The temporary file is made next to the target under a fresh random name, created
 // exclusively: it can be neither a link planted in advance nor a file that already exists,
 // and two saves never share one.
 static int dos_make_temp(int dir, const char* base, char* name, size_t size)
 {
-    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     static unsigned counter;
     for (int attempt = 0; attempt < 64; attempt++) {
         struct timespec ts;
         clock_gettime(CLOCK_REALTIME, &ts);
         uint32_t x = (uint32_t)ts.tv_nsec ^ ((uint32_t)getpid() << 16) ^ (++counter * 2654435761u);
-        char tag[7];
-        for (int i = 0; i < 6; i++) {
-            tag[i] = digits[x % 36];
+        char tag[DOS_TEMP_TAG + 1];
+        for (int i = 0; i < DOS_TEMP_TAG; i++) {
+            tag[i] = dos_temp_digits[x % 36];
             x /= 36;
         }
-        tag[6] = 0;
+        tag[DOS_TEMP_TAG] = 0;
         int n = snprintf(name, size, "%s.tmp%s", base, tag);
         if (n <= 0 || (size_t)n >= size) {
             errno = ENAMETOOLONG;
@@ -337,28 +429,96 @@ static int dos_make_temp(int dir, const char* base, char* name, size_t size)
     return -1;
 }
 
-int dos_save_file(const char* dos_path, const void* data, size_t size)
+// A name dos_make_temp could have made: a name, ".tmp" and six of its digits.
+static int dos_is_temp_name(const char* name)
+{
+    size_t n = strlen(name);
+    if (n < 5 + (size_t)DOS_TEMP_TAG)
+        return 0;
+    const char* tail = name + n - DOS_TEMP_TAG - 4;
+    if (memcmp(tail, ".tmp", 4) != 0)
+        return 0;
+    for (int i = 4; i < 4 + DOS_TEMP_TAG; i++)
+        if (!tail[i] || !strchr(dos_temp_digits, tail[i]))
+            return 0;
+    return 1;
+}
+
+// A save killed between making its temporary file and the rename leaves that file behind;
+// the next save to the folder removes such leftovers. Only plain files of our own naming,
+// untouched for a minute, so a save another copy of the game has in flight is left alone.
+static void dos_remove_stale_temps(int dir)
+{
+    int fd = dup(dir);
+    DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!d) {
+        if (fd >= 0)
+            close(fd);
+        return;
+    }
+    time_t now = time(nullptr);
+    while (dirent* e = readdir(d)) {
+        struct stat st;
+        if (dos_is_temp_name(e->d_name) &&
+            fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_mtime + 60 <= now)
+            unlinkat(dir, e->d_name, 0);
+    }
+    closedir(d);
+}
+
+// The folder a save goes to (resolved like any name) and the entry's name in it, matched
+// there without following it, so that a link at the save name is seen as a link.
+static int dos_resolve_save(const char* dos_path, char* folder, size_t folder_size, char* name,
+                            size_t name_size)
 {
     char host[PATH_MAX];
+    if (!dos_resolve(dos_path, host, sizeof host))
+        return 0;
+    const char* last = dos_path;
+    for (const char* q = dos_path; *q; q++)
+        if (dos_is_separator(*q))
+            last = q + 1;
+    if (!*last || strcmp(last, ".") == 0 || strcmp(last, "..") == 0)
+        return 0;
+    char dos_folder[DOS_PATH_MAX];
+    if (last == dos_path) {
+        strcpy(dos_folder, ".");
+    } else {
+        memcpy(dos_folder, dos_path, (size_t)(last - dos_path));
+        dos_folder[last - dos_path] = 0;
+    }
+    if (!dos_resolve(dos_folder, folder, (int)folder_size))
+        return 0;
+    if (!dos_find_entry(folder, last, name, name_size))
+        snprintf(name, name_size, "%s", last);
+    return strlen(last) < name_size;
+}
+
+int dos_save_file(const char* dos_path, const void* data, size_t size)
+{
+    char folder[PATH_MAX];
+    char base[NAME_MAX + 1];
     struct stat st;
     dos_save_reason = "";
     if (dos_saves_locked)
         return dos_save_failed("SAVES LOCKED");
     if (!data && size > 0)
         return dos_save_failed("NOTHING TO SAVE");
-    if (!dos_resolve(dos_path, host, sizeof host))
+    if (!dos_resolve_save(dos_path, folder, sizeof folder, base, sizeof base))
         return dos_save_failed("BAD FILE NAME");
-    if (lstat(host, &st) == 0 && !S_ISREG(st.st_mode))
-        return dos_save_failed("NAME IS TAKEN");
     // The folder is opened once, without following a link, and every step after works
     // inside it by name, so the temporary file and the rename stay in the same folder.
-    char folder[PATH_MAX];
-    memcpy(folder, host, sizeof folder);
-    dos_parent(folder);
-    const char* base = strrchr(host, '/') + 1;
     int dir = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0)
         return dos_save_failed(dos_reason_of(errno));
+    // A link at the save name is never written through nor replaced, wherever it leads.
+    int existing = fstatat(dir, base, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (existing && !S_ISREG(st.st_mode)) {
+        close(dir);
+        return dos_save_failed(S_ISLNK(st.st_mode) ? "BAD FILE NAME" : "NAME IS TAKEN");
+    }
+    dos_remove_stale_temps(dir);
     char temp[NAME_MAX + 1];
     int fd = dos_make_temp(dir, base, temp, sizeof temp);
     if (fd < 0) {
@@ -368,7 +528,10 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     }
     int err = 0;
     errno = 0;
-    if (!dos_write_all(fd, (const uint8_t*)data, size) || fsync(fd) != 0)
+    // The new file keeps the old one's permissions (a private 0600 stays private).
+    if (existing && fchmod(fd, st.st_mode & 0777) != 0)
+        err = errno;
+    if (!err && (!dos_write_all(fd, (const uint8_t*)data, size) || fsync(fd) != 0))
         err = errno ? errno : EIO;
     if (close(fd) != 0 && !err)
         err = errno;

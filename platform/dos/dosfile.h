@@ -7,6 +7,7 @@
 #include <cstddef>
 
 constexpr int DOS_PATH_MAX = 260;
+constexpr int DOS_HOST_PATH_MAX = 4096;  // room for any host path dos_resolve gives
 
 // The tree the program may reach: by default the parent of the directory it started in, so
 // the start directory and a game folder found one level up (the program may change to "..")
@@ -17,7 +18,16 @@ int dos_set_tree(const char* host_dir);
 
 // Resolves a DOS-style path to a host path; returns 1, or 0 when it cannot be mapped safely.
 int dos_resolve(const char* dos_path, char* host_path, int host_size);
-FILE* dos_fopen(const char* dos_path, const char* mode); // null for directories and failures
+// Opens as fopen does, but never waits on what is not a file: a named pipe, device or folder
+// in the file's place is refused, and said on standard error naming the file. Null for
+// refusals and failures, with dos_open_error() telling why.
+FILE* dos_fopen(const char* dos_path, const char* mode);
+// The same for a kind of file whose largest valid file is max_size bytes: a larger one is
+// refused (and said) before anything is read. *size, when given, gets the file's size.
+FILE* dos_fopen_limited(const char* dos_path, const char* mode, long long max_size, long* size);
+// Why the last dos_fopen gave null, short and lower case ("not found", "a named pipe, not a
+// file", ...); "" after one that opened.
+const char* dos_open_error();
 int dos_exists(const char* dos_path);                    // a regular file
 long dos_file_size(const char* dos_path);                // -1 when absent
 long long dos_file_time(const char* dos_path);           // modification time in seconds, -1 when absent

@@ -27,9 +27,24 @@ const host_ops* host_get()
     return host_current;
 }
 
-static void host_stop_signal(int)
+// Start-up reads files and builds tables without looking at the quit flag, so until the
+// frame loop runs a stop signal ends the process at once.
+static volatile sig_atomic_t host_frames_running;
+
+static void host_stop_signal(int sig)
 {
+    if (!host_frames_running) {
+        // The handler is reset already; the signal, blocked while it runs, ends the process
+        // with its own status as soon as the handler returns.
+        raise(sig);
+        return;
+    }
     pc_request_quit_from_signal();
+}
+
+void host_frame_loop_begins()
+{
+    host_frames_running = 1;
 }
 
 void host_catch_stop_signals()

@@ -14,9 +14,11 @@ struct host_ops {
 };
 
 void host_set(const host_ops* ops);   // null restores the headless host
-// SIGINT and SIGTERM end the run like closing the window: the frame loop sees
-// pc_quit_requested and the normal shutdown runs. A second signal ends the process at once.
+// SIGINT and SIGTERM end the process at once during start-up; once host_frame_loop_begins
+// they end the run like closing the window: the frame loop sees pc_quit_requested and the
+// normal shutdown runs. A second signal ends the process at once.
 void host_catch_stop_signals();
+void host_frame_loop_begins();
 const host_ops* host_get();
 
 // Audio FIFO filled by the DSP on the game thread, drained by the host's audio callback.

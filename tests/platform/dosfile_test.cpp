@@ -6,7 +6,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -292,4 +294,143 @@ TEST_F(DosFiles, MkdirMakesOneFolderInsideTheTree)
     EXPECT_FALSE(dos_mkdir("..\\..\\x"));   // outside the tree
     struct stat st;
     EXPECT_NE(stat((base + "/x").c_str(), &st), 0);
+}
+
+// A named pipe or a folder in a file's place is refused at once, for reading and for writing,
+// and said on standard error naming the file. Tried in a child under an alarm, since an open
+// that waits on a pipe would never return.
+TEST_F(DosFiles, NonFilesAreRefusedWithoutWaiting)
+{
+    ASSERT_EQ(mkfifo((game + "/ASSTS/ZVDB/PIPE.PAL").c_str(), 0644), 0);
+    static const struct {
+        const char* name;
+        const char* mode;
+    } cases[] = {
+        {"ASSTS\\ZVDB\\PIPE.PAL", "rb"}, {"assts\\zvdb\\pipe.pal", "r"}, {"ASSTS\\ZVDB\\PIPE.PAL", "wb"},
+        {"ASSTS\\ZVDB\\PIPE.PAL", "r+b"}, {"ASSTS\\ZVDB\\PIPE.PAL", "ab"}, {"Pics", "rb"}, {"Pics", "wb"},
+    };
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(5);
+        for (const auto& c : cases)
+            if (dos_fopen(c.name, c.mode) || dos_fopen_limited(c.name, c.mode, 1 << 20, nullptr))
+                _exit(1);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "an open waited on the pipe";
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "a pipe or a folder was opened as a file";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dos_fopen("ASSTS\\ZVDB\\PIPE.PAL", "rb"), nullptr);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("ASSTS\\ZVDB\\PIPE.PAL"), std::string::npos) << said;
+    EXPECT_NE(said.find("named pipe"), std::string::npos) << said;
+    EXPECT_STREQ(dos_open_error(), "a named pipe, not a file");
+    // The ordinary files beside it still open, and a write still creates and truncates.
+    EXPECT_EQ(slurp("ASSTS\\ZVDB\\WORLD.VDB"), "world");
+    FILE* f = dos_fopen("Data.TXT", "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("new", f);
+    fclose(f);
+    EXPECT_EQ(slurp("Data.TXT"), "new");
+}
+
+// A file larger than the largest of its kind is refused before a byte of it is read; a
+// sparse 4 GB file costs no disk.
+TEST_F(DosFiles, FilesLargerThanTheirKindAreRefusedUnread)
+{
+    const std::string path = game + "/ASSTS/ZVDB/HUGE.BIN";
+    FILE* make = fopen(path.c_str(), "wb");
+    ASSERT_NE(make, nullptr);
+    ASSERT_EQ(ftruncate(fileno(make), 4LL << 30), 0);
+    fclose(make);
+    long size = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dos_fopen_limited("ASSTS\\ZVDB\\HUGE.BIN", "rb", 1 << 20, &size), nullptr);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("ASSTS\\ZVDB\\HUGE.BIN"), std::string::npos) << said;
+    EXPECT_NE(std::string(dos_open_error()).find("4294967296 bytes"), std::string::npos) << dos_open_error();
+    EXPECT_EQ(size, -1);
+    FILE* f = dos_fopen_limited("ASSTS\\ZVDB\\WORLD.VDB", "rb", 5, &size);
+    ASSERT_NE(f, nullptr) << "a file of exactly the largest size is taken";
+    fclose(f);
+    EXPECT_EQ(size, 5);
+    EXPECT_EQ(dos_fopen_limited("ASSTS\\ZVDB\\WORLD.VDB", "rb", 4, nullptr), nullptr);
+    EXPECT_EQ(dos_fopen_limited("ASSTS\\ZVDB\\NONE.BIN", "rb", 4, nullptr), nullptr);
+    EXPECT_STREQ(dos_open_error(), "not found");
+}
+
+// A save killed before its rename leaves its temporary file; the next save to that folder
+// removes such leftovers, and only those: plain files of the save's own naming, not fresh.
+TEST_F(DosFiles, SaveRemovesStaleTemporariesOfItsOwnNaming)
+{
+    const std::string folder = game + "/ASSTS/ZVDB/";
+    static const struct {
+        const char* name;
+        int is_link;
+        int old;
+        int removed;
+    } cases[] = {
+        {"slot.sav.tmpAB12CD", 0, 1, 1},    {"OTHER.CFG.tmp0Z9Y8X", 0, 1, 1},
+        {"slot.sav.tmpAB12CE", 0, 0, 0},    // another save may have it in flight
+        {"slot.sav.tmpab12cd", 0, 1, 0},    {"slot.sav.tmpAB12C", 0, 1, 0},
+        {"slot.sav.tmpAB12CDE", 0, 1, 0},   {"slot.sav.tmp-B12CD", 0, 1, 0},
+        {"slot.sav.tmpLINK01", 1, 1, 0},    {".tmpAB12CD", 0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        std::string path = folder + c.name;
+        if (c.is_link) {
+            ASSERT_EQ(symlink("WORLD.VDB", path.c_str()), 0);
+        } else {
+            put(std::string("root/game/ASSTS/ZVDB/") + c.name, "left over");
+        }
+        if (c.old) {
+            timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+        }
+    }
+    ASSERT_TRUE(dos_save_file("ASSTS\\ZVDB\\slot.sav", "saved", 5));
+    for (const auto& c : cases) {
+        struct stat st;
+        EXPECT_EQ(lstat((folder + c.name).c_str(), &st) != 0, c.removed != 0) << c.name;
+    }
+    EXPECT_EQ(slurp("ASSTS\\ZVDB\\slot.sav"), "saved");
+    EXPECT_EQ(slurp("ASSTS\\ZVDB\\WORLD.VDB"), "world");
+}
+
+TEST_F(DosFiles, SaveKeepsTheFilesPermissions)
+{
+    const std::string path = game + "/ASSTS/ZVDB/slot.sav";
+    for (mode_t mode : {0600, 0640, 0444, 0664}) {
+        ASSERT_TRUE(dos_save_file("ASSTS\\ZVDB\\slot.sav", "first", 5));
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(dos_save_file("ASSTS\\ZVDB\\slot.sav", "second", 6));
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(slurp("ASSTS\\ZVDB\\slot.sav"), "second");
+        ASSERT_EQ(unlink(path.c_str()), 0);
+    }
+}
+
+// A link at the save name is refused wherever it leads, inside the tree too: the file it
+// points at is not replaced and the link stays a link.
+TEST_F(DosFiles, SaveToALinkInsideTheTreeIsRefused)
+{
+    static const char* const names[] = {"link.sav", "LINK.SAV", "ASSTS\\..\\link.sav"};
+    ASSERT_EQ(symlink("Pics/a.raw", (game + "/link.sav").c_str()), 0);
+    ASSERT_EQ(symlink((game + "/ASSTS/ZVDB/WORLD.VDB").c_str(), (game + "/Pics/world.lnk").c_str()), 0);
+    for (const char* name : names) {
+        EXPECT_FALSE(dos_save_file(name, "x", 1)) << name;
+        EXPECT_STREQ(dos_save_error(), "BAD FILE NAME") << name;
+    }
+    EXPECT_FALSE(dos_save_file("Pics\\world.lnk", "x", 1));
+    EXPECT_EQ(slurp("Pics\\a.raw"), "aa");
+    EXPECT_EQ(slurp("ASSTS\\ZVDB\\WORLD.VDB"), "world");
+    struct stat st;
+    ASSERT_EQ(lstat((game + "/link.sav").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(lstat((game + "/Pics/world.lnk").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }

@@ -362,15 +362,12 @@ int zoca_read(world_compiled* w, const char* path)
 {
     if (!w)
         return 0;
-    FILE* f = dos_fopen(path, "rb");
+    long len = -1;
+    FILE* f = dos_fopen_limited(path, "rb", (long long)ZOCA_FILE_MAX, &len);
     if (!f)
         return 0;
-    long len = asset_file_length(f);
-    int ok = 0;
-    if (len >= 0 && (size_t)len <= ZOCA_FILE_MAX) {
-        zoca_source s = {f, nullptr, (size_t)len, 0, 0};
-        ok = zoca_load(w, &s);
-    }
+    zoca_source s = {f, nullptr, (size_t)len, 0, 0};
+    int ok = zoca_load(w, &s);
     fclose(f);
     return ok;
 }

@@ -105,14 +105,10 @@ void wbuf_writer_free(wbuf_writer* w)
 
 uint8_t* wbuf_load_file(const char* path, size_t max, size_t* size)
 {
-    FILE* f = dos_fopen(path, "rb");
+    long len = -1;
+    FILE* f = dos_fopen_limited(path, "rb", (long long)max, &len);
     if (!f)
         return nullptr;
-    long len = asset_file_length(f);
-    if (len < 0 || (size_t)len > max) {
-        fclose(f);
-        return nullptr;
-    }
     uint8_t* data = (uint8_t*)malloc(len ? (size_t)len : 1);
     if (data && len && fread(data, 1, (size_t)len, f) != (size_t)len) {
         free(data);

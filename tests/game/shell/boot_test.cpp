@@ -6,10 +6,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 
+#include "game/shell/cmdline.h"
 #include "game/shell/options.h"
 #include "game/shell/pickers.h"
 #include "game/world/world.h"
+#include "platform/dos/dosfile.h"
 
 namespace {
 
@@ -177,11 +180,14 @@ TEST_F(Boot, BenchmarkPrintsItsReportAndWritesTheSameLinesWithCrLf)
     EXPECT_EQ(unix_form, report);
 }
 
-TEST_F(Boot, BenchmarkReportFileThatCannotBeCreatedKeepsTheStandardOutputCopy)
+// A named pipe at the report's name once held the run at its end for ever; now the save
+// refuses it, the pipe stays, and the standard output copy is whole.
+TEST_F(Boot, BenchmarkReportThatCannotBeSavedKeepsTheStandardOutputCopy)
 {
     add_palette(game);
     enter(game);
-    const char* argv[] = {"zarnvello", "-bench", "30", "-out", "NOFOLDER\\RUN.LOG"};
+    ASSERT_EQ(mkfifo((game + "/RUN.LOG").c_str(), 0644), 0);
+    const char* argv[] = {"zarnvello", "-bench", "30", "-out", "RUN.LOG"};
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     int code = zv_shell_boot(5, argv, &camera);
@@ -189,7 +195,30 @@ TEST_F(Boot, BenchmarkReportFileThatCannotBeCreatedKeepsTheStandardOutputCopy)
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 0);
     EXPECT_EQ(count_of(bench_report(out, "\n"), "\n"), 31);
-    EXPECT_NE(err.find("cannot create the benchmark report file"), std::string::npos);
+    EXPECT_NE(err.find("could not write the benchmark report file RUN.LOG (NAME IS TAKEN)"), std::string::npos)
+        << err;
+    struct stat st;
+    ASSERT_EQ(lstat((game + "/RUN.LOG").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A report name that cannot be used stops the run before anything starts, saying what -out
+// takes.
+TEST_F(Boot, ReportNameThatCannotBeUsedStopsBeforeStartUp)
+{
+    add_palette(game);
+    enter(game);
+    for (const char* name : {"NOFOLDER\\RUN.LOG", "ASSTS\\PAL\\DERIDO.PAL", "assts/new.log", "ASSTS"}) {
+        const char* argv[] = {"zarnvello", "-bench", "-out", name};
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        int code = zv_shell_boot(4, argv, &camera);
+        std::string out = testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2) << name;
+        EXPECT_EQ(out.find("[BOOT] 2/3"), std::string::npos) << name;
+        EXPECT_NE(err.find(ZV_CMDLINE_OUT_HELP), std::string::npos) << name << ": " << err;
+    }
 }
 
 TEST_F(Boot, ReportNameTooLongStopsBeforeStartUp)

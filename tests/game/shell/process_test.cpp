@@ -1,6 +1,7 @@
 // process_test.cpp -- the game as a child process: SIGINT and SIGTERM on a headless run end
-// in the normal shutdown with every console line kept, and a folder without the game's data
-// says on standard error which file was missing and where it was looked for.
+// in the normal shutdown with every console line kept, a folder without the game's data says
+// on standard error which file was missing and where it was looked for, and damaged files,
+// pipes in files' places and unusable report names are named with what is wrong.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,8 +28,10 @@ std::string read_all(const std::string& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Starts the game headless in dir with stdout and stderr sent to files.
-pid_t spawn_game(const std::string& dir, const std::string& out, const std::string& err)
+// Starts the game headless in dir with stdout and stderr sent to files, with up to three
+// words on its command line.
+pid_t spawn_game(const std::string& dir, const std::string& out, const std::string& err,
+                 const char* a = nullptr, const char* b = nullptr, const char* c = nullptr)
 {
     std::string game = fresh_process_beside("zarnvello");
     pid_t pid = fork();
@@ -42,7 +45,7 @@ pid_t spawn_game(const std::string& dir, const std::string& out, const std::stri
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(game.c_str(), game.c_str(), (char*)nullptr);
+        execl(game.c_str(), game.c_str(), a, b, c, (char*)nullptr);
         _exit(127);
     }
     return pid;
@@ -117,6 +120,137 @@ TEST(GameWithoutData, NamesTheMissingFileAndWhereItLooked)
     EXPECT_NE(said.find("[BOOT] ERROR: Tessaron engine_init() failed!"), std::string::npos) << said;
     std::string want = "cannot read ASSTS\\PAL\\DERIDO.PAL (looked in " + sub + " and " + dir + ")";
     EXPECT_NE(complaint.find(want), std::string::npos) << complaint;
+}
+
+} // namespace
+
+namespace {
+
+// A scratch game folder: ASSTS/PAL and ASSTS/ZVDB, removed with everything in it.
+class GameFolder : public testing::Test {
+protected:
+    std::string dir, out, err;
+
+    void SetUp() override
+    {
+        if (access(fresh_process_beside("zarnvello").c_str(), X_OK) != 0)
+            GTEST_SKIP() << "the game is not built next to the tests";
+        char tmpl[] = "/tmp/zv_folderXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = std::string(tmpl) + "/GAME";
+        out = std::string(tmpl) + "/out.txt";
+        err = std::string(tmpl) + "/err.txt";
+        ASSERT_EQ(system(("mkdir -p '" + dir + "/ASSTS/PAL' '" + dir + "/ASSTS/ZVDB'").c_str()), 0);
+    }
+    void TearDown() override
+    {
+        if (!dir.empty())
+            system(("rm -rf '" + dir.substr(0, dir.rfind('/')) + "'").c_str());
+    }
+    void copy_palette()
+    {
+        ASSERT_EQ(system(("cp '" ZV_SOURCE_DIR "/ASSTS/PAL/DERIDO.PAL' '" + dir + "/ASSTS/PAL/'").c_str()), 0);
+    }
+    void put(const std::string& rel, const std::string& bytes)
+    {
+        FILE* f = fopen((dir + "/" + rel).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+    }
+    // Runs the game to its end (at most 20 s); its exit code, or -1 when it hung or was killed.
+    int run(const char* a = nullptr, const char* b = nullptr, const char* c = nullptr)
+    {
+        pid_t pid = spawn_game(dir, out, err, a, b, c);
+        int status = wait_for(pid, 20);
+        return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+// A named pipe in the palette's place once held the game in its open for ever.
+TEST_F(GameFolder, PipeInThePalettesPlaceIsNamedAndTheGameEnds)
+{
+    ASSERT_EQ(mkfifo((dir + "/ASSTS/PAL/DERIDO.PAL").c_str(), 0644), 0);
+    EXPECT_EQ(run(), 1);
+    std::string complaint = read_all(err);
+    EXPECT_NE(complaint.find("ASSTS\\PAL\\DERIDO.PAL: not used, it is a named pipe"), std::string::npos)
+        << complaint;
+    EXPECT_NE(read_all(out).find("[BOOT] ERROR: Tessaron engine_init() failed!"), std::string::npos);
+}
+
+TEST_F(GameFolder, PaletteWithoutColoursIsNamedWithWhatIsWrong)
+{
+    static const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"zeroed", std::string(4096, '\0')},
+        {"no colour line", "palette:\n\n-1 2 3\n#12\n"},
+    };
+    for (const auto& c : cases) {
+        put("ASSTS/PAL/DERIDO.PAL", c.bytes);
+        EXPECT_EQ(run(), 1) << c.name;
+        std::string complaint = read_all(err);
+        EXPECT_NE(complaint.find("ASSTS\\PAL\\DERIDO.PAL holds no colour"), std::string::npos)
+            << c.name << ": " << complaint;
+        EXPECT_NE(read_all(out).find("[BOOT] ERROR: Tessaron engine_init() failed!"), std::string::npos)
+            << c.name;
+    }
+}
+
+// A palette far larger than any is refused unread, named with its size, and never called empty.
+TEST_F(GameFolder, OversizedPaletteIsRefusedUnread)
+{
+    put("ASSTS/PAL/DERIDO.PAL", "0 0 0\n");
+    ASSERT_EQ(truncate((dir + "/ASSTS/PAL/DERIDO.PAL").c_str(), 4LL << 30), 0);
+    EXPECT_EQ(run(), 1);
+    std::string complaint = read_all(err);
+    EXPECT_NE(complaint.find("ASSTS\\PAL\\DERIDO.PAL: not used, it is 4294967296 bytes"), std::string::npos)
+        << complaint;
+    EXPECT_EQ(complaint.find("holds no colour"), std::string::npos) << complaint;
+}
+
+// The built-in world stands in for a damaged database, and says so: careers saved with the
+// file's world are refused with the built-in one.
+TEST_F(GameFolder, DamagedWorldDatabaseIsNamedWhenTheBuiltInWorldStandsIn)
+{
+    copy_palette();
+    put("ASSTS/ZVDB/WORLD.VDB", "T|garbage\nnot a world\n");
+    EXPECT_EQ(run("-bench", "30"), 0);
+    std::string complaint = read_all(err);
+    EXPECT_NE(complaint.find("ASSTS\\ZVDB\\WORLD.VDB not used (it holds no clubs): the built-in world"),
+              std::string::npos)
+        << complaint;
+    EXPECT_NE(read_all(out).find("WORLD.VDB refused: built-in world used"), std::string::npos);
+}
+
+// The benchmark report goes through the one save path, never into the game's data folder and
+// never to a name it cannot use, and the refusal comes before anything is loaded.
+TEST_F(GameFolder, BenchmarkReportNameIsCheckedBeforeStartUp)
+{
+    copy_palette();
+    put("ASSTS/ZVDB/WORLD.VDB", "precious");
+    ASSERT_EQ(mkdir((dir + "/LOGS").c_str(), 0755), 0);
+    static const struct {
+        const char* name;
+        const char* why;
+    } refused[] = {
+        {"ASSTS\\ZVDB\\WORLD.VDB", "data folder"}, {"assts/zvdb/world.vdb", "data folder"},
+        {"ASSTS\\NEW.LOG", "data folder"},         {"Assts", "folder"},
+        {"/tmp/zv_report.log", "not a name inside"}, {"LOGS", "folder"},
+        {"MISSING\\R.LOG", "not a name inside"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(run("-bench", "-out", c.name), 2) << c.name;
+        std::string complaint = read_all(err);
+        EXPECT_NE(complaint.find(c.why), std::string::npos) << c.name << ": " << complaint;
+        EXPECT_NE(complaint.find("-out takes a file name"), std::string::npos) << complaint;
+        EXPECT_EQ(read_all(out).find("[BOOT] 2/3"), std::string::npos) << c.name << ": started anyway";
+    }
+    EXPECT_EQ(read_all(dir + "/ASSTS/ZVDB/WORLD.VDB"), "precious");
+    EXPECT_EQ(run("-bench", "30", "-out"), 0);   // a missing name keeps the default
+    EXPECT_NE(read_all(dir + "/ZV_BENCH.LOG").find("RENDERER BENCHMARK"), std::string::npos);
 }
 
 } // namespace
