@@ -62,9 +62,11 @@ static void pitch_speckle_build(int weather, int rain_colour, int snow_colour)
 static void pitch_speckle_row(uint8_t* row, int L, int R, int step, int64_t u_start,
                               int64_t u_step, const uint16_t* action)
 {
-    int64_t u_fx = u_start, u_add = u_step * step;
+    // Only bits 16..20 of the column are read, and wrapping 32-bit sums keep those exact;
+    // the narrower sum also stays in a register inside the caller's busy loop.
+    uint32_t u_fx = (uint32_t)u_start, u_add = (uint32_t)(u_step * step);
     for (int x = L; x <= R; x += step, u_fx += u_add) {
-        uint16_t a = action[(int)(u_fx >> 16) & 31];
+        uint16_t a = action[(u_fx >> 16) & 31];
         row[x] = (uint8_t)((row[x] & a) + (a >> 8));
     }
 }
