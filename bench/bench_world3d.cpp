@@ -1,7 +1,7 @@
 // bench_world3d.cpp -- compile time, cache write and cache load of the large sample world
 // (median of several runs), what the compile spends re-seating the plants on the new ground
-// (measured within each run beside its compile), and what the load derives again as the
-// compile does. Run from the repository root after writing the world:
+// and the geometry alone (each timed on its own in every run), and what the load derives again
+// as the compile does. Run from the repository root after writing the world:
 //   ./build/worldgen3d --large samples/WORLDS/LARGE.ZWR && ./build/bench_world3d
 // Exits 1 when a cache load is not at least 10 times faster than a compile.
 #include <algorithm>
@@ -62,12 +62,19 @@ int main()
         world_compile(scene_get(), w);
         compile[i] = bench_ms(a);
         // The compile ends by moving every plant onto the new ground (a load reads them
-        // seated); timed again right after each compile, so that the geometry's share is a
-        // difference within one run, not of two figures taken at different moments.
+        // seated). Both shares are timed directly in every run: a compile told by the world's
+        // own flag to leave the plants, then the re-seating on its own. A difference of two
+        // noisy figures could come out below zero.
+        foliage_scatter_params* plants = foliage_params();
+        uint16_t flags = plants->flags;
+        plants->flags = (uint16_t)(flags & ~1u);
+        a = std::chrono::steady_clock::now();
+        world_compile(scene_get(), w);
+        geometry[i] = bench_ms(a);
+        plants->flags = flags;
         a = std::chrono::steady_clock::now();
         foliage_resettle();
         resettle[i] = bench_ms(a);
-        geometry[i] = compile[i] - resettle[i];
         a = std::chrono::steady_clock::now();
         int ok = zoca_write(w, BENCH_CACHE);
         write[i] = bench_ms(a);
@@ -99,9 +106,8 @@ int main()
     printf("compile %.1f ms, cache write %.1f ms, cache load %.1f ms (compile / load %.1fx, target 10x)\n", c, wr, l,
            c / l);
     double r = bench_median(resettle, BENCH_RUNS), g = bench_median(geometry, BENCH_RUNS);
-    printf("of the compile, re-seating the plants %.1f ms (geometry alone %.1f ms, %.1fx the load; "
-           "per run %.1f to %.1f ms)\n",
-           r, g, g / l, geometry[0], geometry[BENCH_RUNS - 1]);
+    printf("of the compile, re-seating the plants %.1f ms (geometry alone %.1f ms, %.1fx the load)\n", r, g,
+           g / l);
     printf("of the load, derived again as in the compile: normals %.1f ms, chunks %.1f ms, welded vertices %.1f ms\n",
            normals, chunks, weld);
     return c >= 10.0 * l ? 0 : 1;
