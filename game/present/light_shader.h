@@ -11,10 +11,10 @@ void zv_light_shader_free();
 int zv_light_shader_built();
 void zv_light_shader_set_base(const void* table_base);
 
-// Copies of the loop, one per screen row.
+// Entries into the loop, one per screen row, each with its own patched constants.
 constexpr int ZV_LIGHT_SHADER_COPIES = 240;
 
-// Shades `count` groups from `pixels` with copy `copy` of the loop: the level of a group is
+// Shades `count` groups from `pixels` through entry `copy` of the loop: the level of a group is
 // level_row[start >> 16], then start advances by step; a non-zero level remaps the group's
 // four bytes through its light row.
 void zv_light_shader_run(int copy, uint8_t* pixels, uint32_t start, int count, uint32_t step,
