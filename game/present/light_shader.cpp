@@ -180,8 +180,7 @@ void zv_light_shader_set_base(const void* table_base)
         memcpy(shader_mem.write + SHADER_ENTRIES_AT + c * SHADER_ENTRY + shader_at_base, &v, 8);
 }
 
-void zv_light_shader_run(int copy, uint8_t* pixels, uint32_t start, int count, uint32_t step,
-                         const uint8_t* level_row)
+void zv_light_shader_patch(int copy, uint32_t step, const uint8_t* level_row)
 {
     if (!shader_ok || copy < 0 || copy >= ZV_LIGHT_SHADER_COPIES)
         return;
@@ -195,9 +194,22 @@ void zv_light_shader_run(int copy, uint8_t* pixels, uint32_t start, int count, u
         memcpy(code + shader_at_row, &row, 8);
         shader_row[copy] = level_row;
     }
+}
+
+void zv_light_shader_call(int copy, uint8_t* pixels, uint32_t start, int count)
+{
+    if (!shader_ok || copy < 0 || copy >= ZV_LIGHT_SHADER_COPIES)
+        return;
     shader_fn fn =
         (shader_fn)(uintptr_t)(shader_mem.exec + SHADER_ENTRIES_AT + copy * SHADER_ENTRY);
     fn(pixels, start, count);
+}
+
+void zv_light_shader_run(int copy, uint8_t* pixels, uint32_t start, int count, uint32_t step,
+                         const uint8_t* level_row)
+{
+    zv_light_shader_patch(copy, step, level_row);
+    zv_light_shader_call(copy, pixels, start, count);
 }
 
 void zv_light_table_run(uint8_t* pixels, uint32_t start, int count, uint32_t step,
