@@ -1,7 +1,7 @@
 // bench_world3d.cpp -- compile time, cache write and cache load of the large sample world
-// (median of several runs), what the compile spends re-seating the plants on the new ground, and
-// what the load derives again as the compile does. Run from the
-// repository root after writing the world:
+// (median of several runs), what the compile spends re-seating the plants on the new ground
+// and the geometry alone (each timed on its own in every run), and what the load derives again
+// as the compile does. Run from the repository root after writing the world:
 //   ./build/worldgen3d --large samples/WORLDS/LARGE.ZWR && ./build/bench_world3d
 // Exits 1 when a cache load is not at least 10 times faster than a compile.
 #include <algorithm>
@@ -56,10 +56,25 @@ int main()
     }
     world_compiled* w = world_compiled_get();
     double compile[BENCH_RUNS], write[BENCH_RUNS], load[BENCH_RUNS];
+    double resettle[BENCH_RUNS], geometry[BENCH_RUNS];
     for (int i = 0; i < BENCH_RUNS; i++) {
         auto a = std::chrono::steady_clock::now();
         world_compile(scene_get(), w);
         compile[i] = bench_ms(a);
+        // The compile ends by moving every plant onto the new ground (a load reads them
+        // seated). Both shares are timed directly in every run: a compile told by the world's
+        // own flag to leave the plants, then the re-seating on its own. A difference of two
+        // noisy figures could come out below zero.
+        foliage_scatter_params* plants = foliage_params();
+        uint16_t flags = plants->flags;
+        plants->flags = (uint16_t)(flags & ~1u);
+        a = std::chrono::steady_clock::now();
+        world_compile(scene_get(), w);
+        geometry[i] = bench_ms(a);
+        plants->flags = flags;
+        a = std::chrono::steady_clock::now();
+        foliage_resettle();
+        resettle[i] = bench_ms(a);
         a = std::chrono::steady_clock::now();
         int ok = zoca_write(w, BENCH_CACHE);
         write[i] = bench_ms(a);
@@ -72,12 +87,8 @@ int main()
             return 1;
         }
     }
-    // The compile ends by moving every plant onto the new ground; a load reads them seated.
-    auto a = std::chrono::steady_clock::now();
-    foliage_resettle();
-    double resettle = bench_ms(a);
     // What a load must derive again because the file does not hold it; the compile does the same.
-    a = std::chrono::steady_clock::now();
+    auto a = std::chrono::steady_clock::now();
     for (uint32_t i = 0; i < w->vertex_count; i++)
         w->vertex_normals[i] = {0, 0, 0};
     world_compute_normals(w);
@@ -94,8 +105,9 @@ int main()
            w->triangle_count, (unsigned)w->brush_count, w->node_count, w->chunk_count, w->dtc_size);
     printf("compile %.1f ms, cache write %.1f ms, cache load %.1f ms (compile / load %.1fx, target 10x)\n", c, wr, l,
            c / l);
-    printf("of the compile, re-seating the plants %.1f ms (geometry alone %.1f ms, %.1fx the load)\n", resettle,
-           c - resettle, (c - resettle) / l);
+    double r = bench_median(resettle, BENCH_RUNS), g = bench_median(geometry, BENCH_RUNS);
+    printf("of the compile, re-seating the plants %.1f ms (geometry alone %.1f ms, %.1fx the load)\n", r, g,
+           g / l);
     printf("of the load, derived again as in the compile: normals %.1f ms, chunks %.1f ms, welded vertices %.1f ms\n",
            normals, chunks, weld);
     return c >= 10.0 * l ? 0 : 1;

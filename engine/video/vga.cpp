@@ -1,6 +1,7 @@
 // vga.cpp -- VGA modes, the back buffer and depth buffer, the page flip and the DAC upload.
 #include "engine/video/vga.h"
 
+#include <bit>
 #include <cstring>
 
 #include "engine/core/console.h"
@@ -109,14 +110,37 @@ void vga_init_mode13h()
     vga_setup_buffers_and_tables();
 }
 
+// Splits sixteen pixels into their four planes at once: read as a 4 x 4 byte matrix (pixel
+// 4r + c is row r, column c), transposed, each plane's four bytes come out as one word. Two
+// 64-bit words and a dozen mask-and-shift steps replace sixteen byte loads and stores.
+static void vga_split_16(const uint8_t* pixels, uint8_t* planes, uint32_t at)
+{
+    uint64_t a, b;   // rows 0 and 1, rows 2 and 3
+    memcpy(&a, pixels, 8);
+    memcpy(&b, pixels + 8, 8);
+    // Swap the 2 x 2 blocks off the diagonal: columns 2-3 of rows 0-1 with 0-1 of rows 2-3.
+    uint64_t t = ((a >> 16) ^ b) & 0x0000FFFF0000FFFFull;
+    b ^= t;
+    a ^= t << 16;
+    // Transpose each 2 x 2 block: byte 1 with byte 4 and byte 3 with byte 6 of each word.
+    t = (a ^ (a >> 24)) & 0x00000000FF00FF00ull;
+    a ^= t ^ (t << 24);
+    t = (b ^ (b >> 24)) & 0x00000000FF00FF00ull;
+    b ^= t ^ (t << 24);
+    uint32_t w[4] = {(uint32_t)a, (uint32_t)(a >> 32), (uint32_t)b, (uint32_t)(b >> 32)};
+    for (int p = 0; p < 4; p++)
+        memcpy(planes + p * VGA_PAGE_SIZE + at, &w[p], 4);
+}
+
 void vga_blit_planes(uint32_t page, const uint8_t* buffer)
 {
-    uint8_t plane[VGA_PAGE_SIZE];
+    static_assert(std::endian::native == std::endian::little, "pixels are split as words");
+    static uint8_t planes[4 * VGA_PAGE_SIZE];
+    for (uint32_t i = 0; i < VGA_PAGE_SIZE; i += 4)
+        vga_split_16(buffer + 4 * i, planes, i);
     for (int p = 0; p < 4; p++) {
         vga_seq(0x02, vga_plane_mask[p]);
-        for (uint32_t i = 0; i < VGA_PAGE_SIZE; i++)
-            plane[i] = buffer[4 * i + p];
-        pcvga_write(page, plane, VGA_PAGE_SIZE);
+        pcvga_write(page, planes + p * VGA_PAGE_SIZE, VGA_PAGE_SIZE);
     }
 }
 

@@ -10,6 +10,17 @@
 static int32_t pass_row_offset[240];   // world y of row r from the centre row, 16.16
 static int32_t pass_row_scale[240];    // pixels per world unit of row r, 16.16
 
+// One frame's shaded rows, worked out before any is shaded.
+struct pass_span {
+    int32_t row;                 // screen row, and the loop's entry for it
+    int32_t count;               // groups
+    uint32_t start;              // level-map column of the first group, 16.16
+    uint32_t step;
+    uint8_t* pixels;
+    const uint8_t* level_row;
+};
+static pass_span pass_spans[240];
+
 void zv_light_pass_init_rows()
 {
     for (int r = 0; r < 240; r++) {
@@ -44,6 +55,7 @@ void zv_light_apply(uint8_t* buffer, float camera_x, float camera_y, const float
     const uint8_t (*rows)[256] = zv_light_rows();
     const uint16_t* pair = zv_light_pair_table();
 
+    int spans = 0;
     for (int r = 0; r < 240; r++) {
         int32_t lr = (fy + pass_row_offset[r]) >> 17;
         lr = lr < 0 ? 0 : lr > ZV_LEVEL_ROWS - 1 ? ZV_LEVEL_ROWS - 1 : lr;
@@ -81,12 +93,20 @@ void zv_light_apply(uint8_t* buffer, float camera_x, float camera_y, const float
             if (count < 1)
                 continue;
         }
-        uint8_t* pixels = buffer + r * 320 + 4 * g0;
-        const uint8_t* level_row = zv_light_level_row(lr);
-        if (generated)
-            zv_light_shader_run(r, pixels, (uint32_t)s, (int)count, (uint32_t)step, level_row);
-        else
-            zv_light_table_run(pixels, (uint32_t)s, (int)count, (uint32_t)step, level_row, rows,
-                               pair);
+        pass_spans[spans++] = {r, (int32_t)count, (uint32_t)s, (uint32_t)step,
+                               buffer + r * 320 + 4 * g0, zv_light_level_row(lr)};
     }
+    if (generated) {
+        // Every entry is rewritten before any runs: changing code the processor ran a moment
+        // ago, as a camera on the move does to every row, stalls it each time.
+        for (int i = 0; i < spans; i++)
+            zv_light_shader_patch(pass_spans[i].row, pass_spans[i].step, pass_spans[i].level_row);
+        for (int i = 0; i < spans; i++)
+            zv_light_shader_call(pass_spans[i].row, pass_spans[i].pixels, pass_spans[i].start,
+                                 pass_spans[i].count);
+        return;
+    }
+    for (int i = 0; i < spans; i++)
+        zv_light_table_run(pass_spans[i].pixels, pass_spans[i].start, pass_spans[i].count,
+                           pass_spans[i].step, pass_spans[i].level_row, rows, pair);
 }

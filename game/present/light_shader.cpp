@@ -1,10 +1,13 @@
 // light_shader.cpp -- the generated shading loop of the lighting pass and its plain twin.
 // The loop is x86-64 code (System V calls: pixels in rdi, start in esi, count in edx) written
-// into code memory whose writable view is never executable; the table base, the step and the
-// level-map row are immediates inside it, rewritten through the writable view. There is one
-// copy of the loop per screen row: a row's step never changes and its level-map row only when
-// the camera moves, so most calls find their constants already in place. Rewriting code the
-// processor has just run costs far more than the loop itself on today's machines.
+// into code memory whose writable view is never executable. Each screen row has its own short
+// entry holding that row's constants as immediates (the table base, the level-map row and the
+// step), rewritten through the writable view, which loads them into registers and jumps to the
+// one shared loop. A row's step never changes and its level-map row only when the camera
+// moves, so most calls find their constants already in place: rewriting code the processor
+// has just run costs far more than the loop itself on today's machines. The shared loop stays
+// in the processor's caches; with a whole loop per row, 30 KB of copies were fetched and
+// decoded again every frame, which made the generated path slower than the plain one.
 #include "game/present/light_shader.h"
 
 #include <cstring>
@@ -14,24 +17,29 @@
 
 typedef void (*shader_fn)(uint8_t* pixels, uint32_t start, int32_t count);
 
-constexpr int SHADER_SLOT = 128;   // bytes per copy of the loop
-constexpr int SHADER_MAX = SHADER_SLOT * ZV_LIGHT_SHADER_COPIES;
+constexpr int SHADER_LOOP_MAX = 128;   // bytes for the shared loop
+constexpr int SHADER_ENTRY = 32;       // bytes per row's entry
+// The entries sit on pages of their own: rewriting bytes near code that is running stalls the
+// processor as if that code had changed.
+constexpr int SHADER_ENTRIES_AT = 4096;
+constexpr int SHADER_MAX = SHADER_ENTRIES_AT + SHADER_ENTRY * ZV_LIGHT_SHADER_COPIES;
 
 static codemem_block shader_mem;
 static int shader_ok;
-static int shader_at_base;    // offsets of the three patched immediates within a copy
-static int shader_at_step;
+static int shader_at_base;    // offsets of the three patched immediates within an entry
 static int shader_at_row;
-static uint32_t shader_step[ZV_LIGHT_SHADER_COPIES];      // what each copy holds now
+static int shader_at_step;
+static uint32_t shader_step[ZV_LIGHT_SHADER_COPIES];      // what each entry holds now
 static const uint8_t* shader_row[ZV_LIGHT_SHADER_COPIES];
 
 static uint8_t* shader_out;
 static int shader_len;
+static int shader_cap;
 
 static void emit(std::initializer_list<int> bytes)
 {
     for (int b : bytes)
-        if (shader_len < SHADER_SLOT)
+        if (shader_len < shader_cap)
             shader_out[shader_len++] = (uint8_t)b;
 }
 
@@ -52,76 +60,79 @@ static void shader_fix_rel8(int at, int target)
     shader_out[at] = (uint8_t)(int8_t)(target - (at + 1));
 }
 
-// The remap of the word in ebx through the light row at rcx, result in r10d.
+// The group's four bytes at rdi through the light row at rcx, each loaded, looked up and
+// stored on its own: four short chains the processor overlaps, where gathering the bytes into
+// one word with shifts and ors made one long chain.
 static void emit_row_remap()
 {
-    emit({0x0F, 0xB6, 0xC3});                 // movzx eax, bl
-    emit({0x44, 0x0F, 0xB6, 0x14, 0x01});     // movzx r10d, byte [rcx+rax]
-    emit({0x0F, 0xB6, 0xC7});                 // movzx eax, bh
-    emit({0x0F, 0xB6, 0x04, 0x01});           // movzx eax, byte [rcx+rax]
-    emit({0xC1, 0xE0, 0x08});                 // shl eax, 8
-    emit({0x41, 0x09, 0xC2});                 // or r10d, eax
-    emit({0xC1, 0xEB, 0x10});                 // shr ebx, 16
-    emit({0x0F, 0xB6, 0xC3});                 // movzx eax, bl
-    emit({0x0F, 0xB6, 0x04, 0x01});           // movzx eax, byte [rcx+rax]
-    emit({0xC1, 0xE0, 0x10});                 // shl eax, 16
-    emit({0x41, 0x09, 0xC2});                 // or r10d, eax
-    emit({0x0F, 0xB6, 0xC7});                 // movzx eax, bh
-    emit({0x0F, 0xB6, 0x04, 0x01});           // movzx eax, byte [rcx+rax]
-    emit({0xC1, 0xE0, 0x18});                 // shl eax, 24
-    emit({0x41, 0x09, 0xC2});                 // or r10d, eax
+    for (int k = 0; k < 4; k++) {
+        emit({0x0F, 0xB6, 0x47, k});          // movzx eax, byte [rdi+k]
+        emit({0x0F, 0xB6, 0x04, 0x01});       // movzx eax, byte [rcx+rax]
+        emit({0x88, 0x47, k});                // mov [rdi+k], al
+    }
 }
 
-// The remap of the word in ebx through the pair table at rcx, result in r10d.
+// The group's two pixel pairs at rdi through the pair table at rcx, one lookup each.
 static void emit_pair_remap()
 {
-    emit({0x0F, 0xB7, 0xC3});                 // movzx eax, bx
-    emit({0x44, 0x0F, 0xB7, 0x14, 0x41});     // movzx r10d, word [rcx+rax*2]
-    emit({0xC1, 0xEB, 0x10});                 // shr ebx, 16
-    emit({0x0F, 0xB7, 0x04, 0x59});           // movzx eax, word [rcx+rbx*2]
-    emit({0xC1, 0xE0, 0x10});                 // shl eax, 16
-    emit({0x41, 0x09, 0xC2});                 // or r10d, eax
+    for (int k = 0; k < 4; k += 2) {
+        emit({0x0F, 0xB7, 0x47, k});          // movzx eax, word [rdi+k]
+        emit({0x0F, 0xB7, 0x04, 0x41});       // movzx eax, word [rcx+rax*2]
+        emit({0x66, 0x89, 0x47, k});          // mov [rdi+k], ax
+    }
 }
 
-static void shader_emit(int pair)
+// The shared loop, entered with the table base in r8, the level-map row in r9 and the step
+// in r11d. It uses only registers a caller does not expect kept, so it saves nothing. The loop
+// itself starts on a 32-byte boundary, where the processor fetches and caches decoded
+// instructions in aligned blocks.
+static void shader_emit_loop(int pair)
 {
     shader_len = 0;
-    emit({0x53});                             // push rbx
-    emit({0x49, 0xB8});                       // mov r8, table base
-    shader_at_base = shader_len;
-    emit_u64(0);
-    emit({0x49, 0xB9});                       // mov r9, level-map row
-    shader_at_row = shader_len;
-    emit_u64(0);
     emit({0x85, 0xD2});                       // test edx, edx
-    emit({0x7E, 0x00});                       // jle done
-    int jle_done = shader_len - 1;
+    emit({0x7F, 0x00});                       // jg loop
+    int jg_loop = shader_len - 1;
+    emit({0xC3});                             // ret
+    while (shader_len % 32 != 0)
+        emit({0xCC});                         // never reached
     int loop = shader_len;
+    shader_fix_rel8(jg_loop, loop);
     emit({0x89, 0xF0});                       // mov eax, esi
     emit({0xC1, 0xE8, 0x10});                 // shr eax, 16
-    emit({0x81, 0xC6});                       // add esi, step
-    shader_at_step = shader_len;
-    emit_u32(0);
+    emit({0x44, 0x01, 0xDE});                 // add esi, r11d
     emit({0x41, 0x0F, 0xB6, 0x04, 0x01});     // movzx eax, byte [r9+rax]
     emit({0x85, 0xC0});                       // test eax, eax
     emit({0x74, 0x00});                       // jz next
     int jz_next = shader_len - 1;
     emit({0xC1, 0xE0, pair ? 0x11 : 0x08});   // shl eax, 17 or 8: the level's table
     emit({0x49, 0x8D, 0x0C, 0x00});           // lea rcx, [r8+rax]
-    emit({0x8B, 0x1F});                       // mov ebx, [rdi]
     if (pair)
         emit_pair_remap();
     else
         emit_row_remap();
-    emit({0x44, 0x89, 0x17});                 // mov [rdi], r10d
     shader_fix_rel8(jz_next, shader_len);
     emit({0x48, 0x83, 0xC7, 0x04});           // add rdi, 4
     emit({0xFF, 0xCA});                       // dec edx
     emit({0x75, 0x00});                       // jnz loop
     shader_fix_rel8(shader_len - 1, loop);
-    shader_fix_rel8(jle_done, shader_len);
-    emit({0x5B});                             // pop rbx
     emit({0xC3});                             // ret
+}
+
+// A row's entry at `at` bytes into the block: its three constants, then on to the loop.
+static void shader_emit_entry(int at)
+{
+    shader_len = 0;
+    emit({0x49, 0xB8});                       // mov r8, table base
+    shader_at_base = shader_len;
+    emit_u64(0);
+    emit({0x49, 0xB9});                       // mov r9, level-map row
+    shader_at_row = shader_len;
+    emit_u64(0);
+    emit({0x41, 0xBB});                       // mov r11d, step
+    shader_at_step = shader_len;
+    emit_u32(0);
+    emit({0xE9});                             // jmp loop (at the start of the block)
+    emit_u32((uint32_t)(0 - (at + shader_len + 4)));
 }
 
 int zv_light_shader_build(const void* table_base, int pair)
@@ -129,18 +140,23 @@ int zv_light_shader_build(const void* table_base, int pair)
     zv_light_shader_free();
     if (!codemem_cpu_is_x86_64() || !codemem_alloc(&shader_mem, SHADER_MAX))
         return 0;
-    for (int c = 0; c < ZV_LIGHT_SHADER_COPIES; c++) {
-        shader_out = shader_mem.write + c * SHADER_SLOT;
-        shader_emit(pair);
-        // A loop that outgrew its slot, or a copy that differs from the first (the one the
-        // self-test runs), is never run.
-        if (shader_len >= SHADER_SLOT ||
-            memcmp(shader_out, shader_mem.write, SHADER_SLOT) != 0) {
-            codemem_free(&shader_mem);
-            return 0;
-        }
+    shader_out = shader_mem.write;
+    shader_cap = SHADER_LOOP_MAX;
+    shader_emit_loop(pair);
+    int fits = shader_len < SHADER_LOOP_MAX;
+    shader_cap = SHADER_ENTRY;
+    for (int c = 0; c < ZV_LIGHT_SHADER_COPIES && fits; c++) {
+        int at = SHADER_ENTRIES_AT + c * SHADER_ENTRY;
+        shader_out = shader_mem.write + at;
+        shader_emit_entry(at);
+        fits = shader_len < SHADER_ENTRY;
         shader_step[c] = 0;
         shader_row[c] = nullptr;
+    }
+    // Code that outgrew its room is never run.
+    if (!fits) {
+        codemem_free(&shader_mem);
+        return 0;
     }
     shader_ok = 1;
     zv_light_shader_set_base(table_base);
@@ -161,15 +177,14 @@ void zv_light_shader_set_base(const void* table_base)
         return;
     uint64_t v = (uint64_t)(uintptr_t)table_base;
     for (int c = 0; c < ZV_LIGHT_SHADER_COPIES; c++)
-        memcpy(shader_mem.write + c * SHADER_SLOT + shader_at_base, &v, 8);
+        memcpy(shader_mem.write + SHADER_ENTRIES_AT + c * SHADER_ENTRY + shader_at_base, &v, 8);
 }
 
-void zv_light_shader_run(int copy, uint8_t* pixels, uint32_t start, int count, uint32_t step,
-                         const uint8_t* level_row)
+void zv_light_shader_patch(int copy, uint32_t step, const uint8_t* level_row)
 {
     if (!shader_ok || copy < 0 || copy >= ZV_LIGHT_SHADER_COPIES)
         return;
-    uint8_t* code = shader_mem.write + copy * SHADER_SLOT;
+    uint8_t* code = shader_mem.write + SHADER_ENTRIES_AT + copy * SHADER_ENTRY;
     if (shader_step[copy] != step) {
         memcpy(code + shader_at_step, &step, 4);
         shader_step[copy] = step;
@@ -179,8 +194,22 @@ void zv_light_shader_run(int copy, uint8_t* pixels, uint32_t start, int count, u
         memcpy(code + shader_at_row, &row, 8);
         shader_row[copy] = level_row;
     }
-    shader_fn fn = (shader_fn)(uintptr_t)(shader_mem.exec + copy * SHADER_SLOT);
+}
+
+void zv_light_shader_call(int copy, uint8_t* pixels, uint32_t start, int count)
+{
+    if (!shader_ok || copy < 0 || copy >= ZV_LIGHT_SHADER_COPIES)
+        return;
+    shader_fn fn =
+        (shader_fn)(uintptr_t)(shader_mem.exec + SHADER_ENTRIES_AT + copy * SHADER_ENTRY);
     fn(pixels, start, count);
+}
+
+void zv_light_shader_run(int copy, uint8_t* pixels, uint32_t start, int count, uint32_t step,
+                         const uint8_t* level_row)
+{
+    zv_light_shader_patch(copy, step, level_row);
+    zv_light_shader_call(copy, pixels, start, count);
 }
 
 void zv_light_table_run(uint8_t* pixels, uint32_t start, int count, uint32_t step,

@@ -11,14 +11,19 @@ void zv_light_shader_free();
 int zv_light_shader_built();
 void zv_light_shader_set_base(const void* table_base);
 
-// Copies of the loop, one per screen row.
+// Entries into the loop, one per screen row, each with its own patched constants.
 constexpr int ZV_LIGHT_SHADER_COPIES = 240;
 
-// Shades `count` groups from `pixels` with copy `copy` of the loop: the level of a group is
+// Shades `count` groups from `pixels` through entry `copy` of the loop: the level of a group is
 // level_row[start >> 16], then start advances by step; a non-zero level remaps the group's
 // four bytes through its light row.
 void zv_light_shader_run(int copy, uint8_t* pixels, uint32_t start, int count, uint32_t step,
                          const uint8_t* level_row);
+// The two halves of the above: rewrite the entry's step and level-map row where they changed,
+// and shade through the entry as it stands. A pass that rewrites every entry before it runs
+// any keeps the processor from stalling on code it has just run being changed.
+void zv_light_shader_patch(int copy, uint32_t step, const uint8_t* level_row);
+void zv_light_shader_call(int copy, uint8_t* pixels, uint32_t start, int count);
 // The same in plain code, through the light rows or, when pair is not null, the pair table.
 void zv_light_table_run(uint8_t* pixels, uint32_t start, int count, uint32_t step,
                         const uint8_t* level_row, const uint8_t (*rows)[256],
