@@ -9,7 +9,7 @@
 #include "engine/render3d/target.h"
 #include "engine/render3d/world/scene.h"
 #include "engine/video/camera.h"
-#include "tests/engine/render3d/raster/raster_fixture.h"
+#include "tests/engine/render3d/effects/effects_fixture.h"
 #include "tests/support/frame_hash.h"
 
 namespace {
@@ -17,24 +17,11 @@ namespace {
 constexpr uint8_t COLOUR = 171;   // changed by every level the tests name, 6 and 7, 15 and 16 apart
 constexpr int32_t ONE = FX_ONE;
 
-struct FogBoxes : RasterFixture {
-    static scene_block scene;
-    engine_camera camera;
-    render_target target;
-    uint8_t* fb = nullptr;
-    uint16_t* z = nullptr;
-
+struct FogBoxes : VolumeFixture {
     void SetUp() override
     {
         RasterFixture::SetUp();
-        fx_init_trig_tables();
-        memset(&scene, 0, sizeof scene);
-        vec3 eye = {0, 0, 0}, angles = {0, 0, 0};
-        camera_init(&camera, &eye, &angles, 0);
-        fb = vga_back_buffer();
-        memset(fb, COLOUR, 320 * 240);
-        z = vga_depth_buffer();
-        target = render_target{320, 240, fb};
+        volume_view(COLOUR);
         // The checks below need the levels they name to change the colour.
         for (int level : {6, 7, 15, 16, 31})
             for (int tint : {0, 2})
@@ -70,7 +57,6 @@ struct FogBoxes : RasterFixture {
         return pal_get()->pal_tint_ramps[tint][level][COLOUR];
     }
 };
-scene_block FogBoxes::scene;
 
 TEST_F(FogBoxes, ThicknessInFrontOfTheStoredSurfaceFromOutside)
 {
@@ -166,8 +152,7 @@ TEST_F(FogBoxes, NothingIsDrawnWhenNothingApplies)
         c.change(f, &camera);
         render();
         EXPECT_EQ(changed(), 0) << c.what;
-        vec3 eye = {0, 0, 0}, angles = {0, 0, 0};
-        camera_init(&camera, &eye, &angles, 0);
+        camera_at_origin();
     }
     scene.fog_volume_count = 0;
     box(-2, -2, 2, 2, 2, 7);
