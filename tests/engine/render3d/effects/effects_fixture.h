@@ -51,4 +51,14 @@ struct VolumeFixture : EffectsFixture {
         z = vga_depth_buffer();
         target = render_target{320, 240, fb};
     }
+    // A fixed noise over the frame and the depth buffer, with one depth in eight left empty.
+    void fill_noise()
+    {
+        uint32_t r = 12345;
+        for (int i = 0; i < 320 * 240; i++) {
+            r = r * 1664525u + 1013904223u;
+            fb[i] = (uint8_t)(r >> 24);
+            z[i] = (r >> 8 & 7) == 0 ? 0 : (uint16_t)(200 + (i / 320) * 40 + (r >> 12 & 255));
+        }
+    }
 };

@@ -202,12 +202,7 @@ TEST_F(FogBoxes, FixedFramesKeepTheirChecksums)
         box(-3, 0, 6, 1, 2, 9, 30000)->tint = 2;
         box(20, -1, 30, 60, 5, 70, 700)->tint = 1;
         box(-1, 1, 3, 0, 2, 4, 65536);   // a small box: its rectangle matters
-        uint32_t r = 12345;
-        for (int i = 0; i < 320 * 240; i++) {
-            r = r * 1664525u + 1013904223u;
-            fb[i] = (uint8_t)(r >> 24);
-            z[i] = (r >> 8 & 7) == 0 ? 0 : (uint16_t)(200 + (i / 320) * 40 + (r >> 12 & 255));
-        }
+        fill_noise();
         vec3 eye = {v.eye[0], v.eye[1], v.eye[2]}, angles = {v.angles[0], v.angles[1], v.angles[2]};
         camera_init(&camera, &eye, &angles, 0);
         render();

@@ -323,12 +323,7 @@ TEST_F(Liquids, FixedFramesKeepTheirChecksums)
         far->red = 255;
         far->blue = 0;
         far->distortion = 90;
-        uint32_t r = 12345;
-        for (int i = 0; i < 320 * 240; i++) {
-            r = r * 1664525u + 1013904223u;
-            fb[i] = (uint8_t)(r >> 24);
-            z[i] = (r >> 8 & 7) == 0 ? 0 : (uint16_t)(200 + (i / 320) * 40 + (r >> 12 & 255));
-        }
+        fill_noise();
         vec3 eye = {v.eye[0], v.eye[1], v.eye[2]}, angles = {v.angles[0], v.angles[1], v.angles[2]};
         camera_init(&camera, &eye, &angles, 0);
         render();
