@@ -4,18 +4,25 @@
 static int num_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 static int num_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Past leading blanks and an optional sign.
+static const char* num_sign(const char* p, int* negative)
+{
+    while (num_blank(*p))
+        p++;
+    *negative = 0;
+    if (*p == '+' || *p == '-')
+        *negative = *p++ == '-';
+    return p;
+}
+
 int32_t num_read_int(const char* text, const char** end)
 {
     if (end)
         *end = text;
     if (!text)
         return 0;
-    const char* p = text;
-    while (num_blank(*p))
-        p++;
-    int negative = 0;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
+    int negative;
+    const char* p = num_sign(text, &negative);
     if (!num_digit(*p))
         return 0;
     // The magnitude stops growing one past INT32_MAX so the negative limit is reachable.
@@ -63,12 +70,8 @@ double num_read_real(const char* text)
 {
     if (!text)
         return 0.0;
-    const char* p = text;
-    while (num_blank(*p))
-        p++;
-    int negative = 0;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
+    int negative;
+    const char* p = num_sign(text, &negative);
     // Up to 18 significant digits are kept exactly; the rest only move the decimal point.
     uint64_t mantissa = 0;
     int digits = 0;

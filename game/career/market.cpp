@@ -23,7 +23,7 @@ void zv_market_generate(zv_career* c, const zv_world* w)
         return;
     if (c->market_count < 0)
         c->market_count = 0;
-    uint32_t n = (uint32_t)(w->n_clubs < MAX_CLUBS ? w->n_clubs : MAX_CLUBS);
+    uint32_t n = (uint32_t)zv_world_club_count(w);
     if (n == 0)
         return;
     for (int attempt = 0; attempt < 256 && c->market_count < ZV_CAREER_MARKET; attempt++) {
@@ -54,7 +54,7 @@ void zv_job_offers_generate(zv_career* c, const zv_world* w)
     cap = cap < 69 ? 69 : (cap > 99 ? 99 : cap);
     if (c->offer_count < 0)
         c->offer_count = 0;
-    uint32_t n = (uint32_t)(w->n_clubs < MAX_CLUBS ? w->n_clubs : MAX_CLUBS);
+    uint32_t n = (uint32_t)zv_world_club_count(w);
     if (n == 0)
         return;
     for (int attempt = 0; attempt < 600 && c->offer_count < ZV_CAREER_OFFERS; attempt++) {

@@ -19,7 +19,7 @@ static void promote_and_relegate(zv_career* c, zv_world* w)
     if (!w->leagues || !w->clubs || w->n_leagues <= 0 || w->n_clubs <= 0)
         return;
     int n_leagues = w->n_leagues < MAX_LEAGUES ? w->n_leagues : MAX_LEAGUES;
-    int n_clubs = w->n_clubs < MAX_CLUBS ? w->n_clubs : MAX_CLUBS;
+    int n_clubs = zv_world_club_count(w);
     zv_league_row* rows = (zv_league_row*)malloc((size_t)n_leagues * 32 * sizeof(zv_league_row));
     int* counts = (int*)malloc((size_t)n_leagues * sizeof(int));
     int32_t* moved = (int32_t*)malloc((size_t)n_clubs * sizeof(int32_t));
@@ -209,7 +209,7 @@ void zv_career_season_rollover(zv_career* c, zv_world* w)
     memset(c->retired_names, 0, sizeof c->retired_names);
     memset(c->youth_names, 0, sizeof c->youth_names);
 
-    int n_clubs = w->n_clubs < MAX_CLUBS ? w->n_clubs : MAX_CLUBS;
+    int n_clubs = zv_world_club_count(w);
     if (w->clubs)
         for (int ci = 0; ci < n_clubs; ci++)
             age_club(c, w, ci);

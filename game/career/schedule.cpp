@@ -43,7 +43,7 @@ static void cup_draw(zv_career* c, const zv_world* w)
     }
     int32_t picks[15];
     int k = 0;
-    int n_clubs = w->n_clubs < MAX_CLUBS ? w->n_clubs : MAX_CLUBS;
+    int n_clubs = zv_world_club_count(w);
     memset(picked, 0, (size_t)(n_clubs > 0 ? n_clubs : 0));
     for (int pass = 0; pass < 3 && k < 15; pass++) {
         int s = k;

@@ -177,13 +177,11 @@ void zv_rndr_world_rect(uint8_t* buffer, int colour, float x0, float y0, float x
     gfx_line(buffer, dx, sy1, ax, sy0, colour);
 }
 
-void zv_rndr_world_line_remap(uint8_t* buffer, const uint8_t* remap, float x0, float y0, float x1,
-                              float y1, float cx, float cy)
+void zv_rndr_screen_line_remap(uint8_t* buffer, const uint8_t* remap, int sx0, int sy0, int sx1,
+                               int sy1)
 {
     if (!buffer || !remap)
         return;
-    int sx0 = zv_project_x(x0, y0, cx, cy), sy0 = zv_project_y(y0, 0.0f, cy);
-    int sx1 = zv_project_x(x1, y1, cx, cy), sy1 = zv_project_y(y1, 0.0f, cy);
     if (sy0 != sy1) {
         gfx_line_remap(buffer, sx0, sy0, sx1, sy1, remap);
         return;
@@ -200,4 +198,12 @@ void zv_rndr_world_line_remap(uint8_t* buffer, const uint8_t* remap, float x0, f
     uint8_t* row = buffer + sy0 * GFX_WIDTH;
     for (int x = a; x <= b; x++)
         row[x] = remap[row[x]];
+}
+
+void zv_rndr_world_line_remap(uint8_t* buffer, const uint8_t* remap, float x0, float y0, float x1,
+                              float y1, float cx, float cy)
+{
+    int sx0 = zv_project_x(x0, y0, cx, cy), sy0 = zv_project_y(y0, 0.0f, cy);
+    int sx1 = zv_project_x(x1, y1, cx, cy), sy1 = zv_project_y(y1, 0.0f, cy);
+    zv_rndr_screen_line_remap(buffer, remap, sx0, sy0, sx1, sy1);
 }

@@ -44,3 +44,6 @@ void zv_rndr_world_rect(uint8_t* buffer, int colour, float x0, float y0, float x
                         float cx, float cy);
 void zv_rndr_world_line_remap(uint8_t* buffer, const uint8_t* remap, float x0, float y0, float x1,
                               float y1, float cx, float cy);
+// A screen line through a remap table; one lying flat along its row is a clipped span.
+void zv_rndr_screen_line_remap(uint8_t* buffer, const uint8_t* remap, int sx0, int sy0, int sx1,
+                               int sy1);

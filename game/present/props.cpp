@@ -151,17 +151,7 @@ void zv_rndr_corner_flag(uint8_t* buffer, int flag, int stripe, float x, float y
     }
     int EX = zv_project_x(ex, ey, cx, cy), EY = zv_project_y(ey, 0, cy);
     if (table) {
-        if (EY != Y) {
-            gfx_line_remap(buffer, X, Y, EX, EY, table);
-        } else if (Y >= 0 && Y < GFX_HEIGHT) {
-            int a = X < EX ? X : EX, b = X < EX ? EX : X;
-            if (a < 0)
-                a = 0;
-            if (b > GFX_WIDTH - 1)
-                b = GFX_WIDTH - 1;
-            for (int c = a; c <= b; c++)
-                buffer[Y * GFX_WIDTH + c] = table[buffer[Y * GFX_WIDTH + c]];
-        }
+        zv_rndr_screen_line_remap(buffer, table, X, Y, EX, EY);
     } else if (EY != Y) {
         gfx_line(buffer, X, Y, EX, EY, 34);
     } else if (Y >= 0 && Y < GFX_HEIGHT) {
@@ -192,17 +182,7 @@ static void props_floodlight(uint8_t* buffer, int night, int dusk, float wx, flo
     const uint8_t* table = props_shadow_table(light);
     if (table) {
         int ex = X + 4 * light->shadow_off_x + 4, ey = Y + 3 * light->shadow_off_y + 2;
-        if (ey != Y) {
-            gfx_line_remap(buffer, X, Y, ex, ey, table);
-        } else if (Y >= 0 && Y < GFX_HEIGHT) {
-            int a = X < ex ? X : ex, b = X < ex ? ex : X;
-            if (a < 0)
-                a = 0;
-            if (b > GFX_WIDTH - 1)
-                b = GFX_WIDTH - 1;
-            for (int c = a; c <= b; c++)
-                buffer[Y * GFX_WIDTH + c] = table[buffer[Y * GFX_WIDTH + c]];
-        }
+        zv_rndr_screen_line_remap(buffer, table, X, Y, ex, ey);
     } else {
         gfx_line(buffer, X, Y, X + 14, Y + 7, 34);
     }

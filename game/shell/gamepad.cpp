@@ -128,18 +128,23 @@ static void gamepad_row_step(int32_t* cursor, int n, int step)
     zv_sfx_tick();
 }
 
+static int gamepad_step_both(int32_t* cursor, int n, int back, int forward)
+{
+    if (back)
+        gamepad_row_step(cursor, n, -1);
+    if (forward)
+        gamepad_row_step(cursor, n, 1);
+    return back || forward;
+}
+
 int zv_input_rows(int32_t* cursor, int n)
 {
-    int moved = 0;
-    if (zv_input_up()) {
-        gamepad_row_step(cursor, n, -1);
-        moved = 1;
-    }
-    if (zv_input_down()) {
-        gamepad_row_step(cursor, n, 1);
-        moved = 1;
-    }
-    return moved;
+    return gamepad_step_both(cursor, n, zv_input_up(), zv_input_down());
+}
+
+int zv_input_columns(int32_t* cursor, int n)
+{
+    return gamepad_step_both(cursor, n, zv_input_left(), zv_input_right());
 }
 
 static int gamepad_step_first(int32_t* cursor, int n, int back, int forward)

@@ -43,5 +43,6 @@ int zv_input_stick(int axis, int dir);
 // zv_input_rows_one takes up before down.
 int zv_input_rows(int32_t* cursor, int n);
 int zv_input_rows_one(int32_t* cursor, int n);
-// The same with menu left and right, left before right.
+// The same with menu left and right, both acting or left before right.
+int zv_input_columns(int32_t* cursor, int n);
 int zv_input_columns_one(int32_t* cursor, int n);

@@ -210,14 +210,7 @@ static void referee_decision(zv_match* m, float dt)
     }
     int left = zv_input_left(), right = zv_input_right(), fire = zv_input_confirm();
     if (m->review_kind == 2) {
-        if (left) {
-            m->review_call = (m->review_call + 2) % 3;
-            zv_sfx_tick();
-        }
-        if (right) {
-            m->review_call = (m->review_call + 1) % 3;
-            zv_sfx_tick();
-        }
+        zv_input_columns(&m->review_call, 3);
         if (kbd_key_pressed(K_1))
             zv_ref_judge_decision(m, 0, 0);
         else if (kbd_key_pressed(K_2))
@@ -238,14 +231,7 @@ static void referee_decision(zv_match* m, float dt)
         else if (fire)
             zv_ref_judge_decision(m, m->review_call, 0);
     } else if (m->review_menu) {
-        if (left) {
-            m->review_call = (m->review_call + 2) % 3;
-            zv_sfx_tick();
-        }
-        if (right) {
-            m->review_call = (m->review_call + 1) % 3;
-            zv_sfx_tick();
-        }
+        zv_input_columns(&m->review_call, 3);
         int call = m->review_card + 1;
         if (kbd_key_pressed(K_N) || kbd_key_pressed(K_1)) {
             zv_ref_judge_decision(m, call, 0);

@@ -157,6 +157,18 @@ static void ball_free_flight(zv_match* m, float dt)
     }
 }
 
+void zv_ball_place(zv_match* m, float x, float y)
+{
+    m->ball_x = x;
+    m->ball_y = y;
+    m->ball_z = 0.0f;
+    m->ball_vx = 0.0f;
+    m->ball_vy = 0.0f;
+    m->ball_vz = 0.0f;
+    m->ball_curl = 0.0f;
+    m->ball_lift = 0.0f;
+}
+
 void zv_ball_coast(zv_match* m, float k, float roll_rate, float dt)
 {
     int w = ball_weather(m);

@@ -9,3 +9,6 @@ void zv_sim_ball_and_laws(zv_match* m, float dt);
 // A loose dead ball coasting for dt: nobody holds it, friction k slows it, the spin shown grows
 // at roll_rate per unit of speed, and it settles and bounces as the weather allows.
 void zv_ball_coast(zv_match* m, float k, float roll_rate, float dt);
+
+// The ball set down still on the grass at (x, y), without spin.
+void zv_ball_place(zv_match* m, float x, float y);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/present/highlight.h"
+#include "game/sim/ball.h"
 #include "game/sim/match.h"
 #include "game/sim/penalty.h"
 #include "game/sim/restart_setup.h"
@@ -82,16 +83,11 @@ static void ir_texts(const zv_match* m, int kind, const char** clip_title,
 static void ir_drop_ball(zv_match* m)
 {
     float x = m->call_x, y = m->call_y;
-    m->ball_x = x >= ZV_PITCH_LEFT + 10.0f ? (x <= ZV_PITCH_RIGHT - 10.0f ? x : ZV_PITCH_RIGHT - 10.0f)
-                                            : ZV_PITCH_LEFT + 10.0f;
-    m->ball_y = y >= ZV_PITCH_TOP + 10.0f ? (y <= ZV_PITCH_BOTTOM - 10.0f ? y : ZV_PITCH_BOTTOM - 10.0f)
-                                           : ZV_PITCH_TOP + 10.0f;
-    m->ball_z = 0.0f;
-    m->ball_vx = 0.0f;
-    m->ball_vy = 0.0f;
-    m->ball_vz = 0.0f;
-    m->ball_curl = 0.0f;
-    m->ball_lift = 0.0f;
+    zv_ball_place(m,
+                  x >= ZV_PITCH_LEFT + 10.0f ? (x <= ZV_PITCH_RIGHT - 10.0f ? x : ZV_PITCH_RIGHT - 10.0f)
+                                             : ZV_PITCH_LEFT + 10.0f,
+                  y >= ZV_PITCH_TOP + 10.0f ? (y <= ZV_PITCH_BOTTOM - 10.0f ? y : ZV_PITCH_BOTTOM - 10.0f)
+                                            : ZV_PITCH_TOP + 10.0f);
     m->holder_team = -1;
     m->holder_player = -1;
     m->pass_receiver = -1;

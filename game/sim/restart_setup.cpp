@@ -7,6 +7,7 @@
 
 #include "engine/math/flt.h"
 #include "game/audio/sfx.h"
+#include "game/sim/ball.h"
 #include "game/sim/match.h"
 #include "game/sim/motion.h"
 #include "game/sim/subs.h"
@@ -357,14 +358,7 @@ int zv_sim_setup_restart(zv_match* m, int kind, int team, float x, float y, cons
     t->charge_time = 0.0f;
     t->charge_active = 0;
 
-    m->ball_x = x;
-    m->ball_y = y;
-    m->ball_z = 0.0f;
-    m->ball_vx = 0.0f;
-    m->ball_vy = 0.0f;
-    m->ball_vz = 0.0f;
-    m->ball_curl = 0.0f;
-    m->ball_lift = 0.0f;
+    zv_ball_place(m, x, y);
     int held = kind == ZV_STATE_THROW_IN || kind == ZV_STATE_CORNER || kind == ZV_STATE_GOAL_KICK;
     m->holder_team = held ? team : -1;
     m->holder_player = held ? taker : -1;

@@ -63,6 +63,11 @@ zv_league* zv_world_league(const zv_world* w, int index)
     return &w->leagues[index];
 }
 
+int zv_world_club_count(const zv_world* w)
+{
+    return w->n_clubs < MAX_CLUBS ? w->n_clubs : MAX_CLUBS;
+}
+
 zv_club* zv_world_club(const zv_world* w, int index)
 {
     if (!w || !w->clubs || index < 0 || index >= w->n_clubs || index >= MAX_CLUBS)

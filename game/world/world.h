@@ -126,6 +126,8 @@ zv_confed* zv_world_confed(const zv_world* w, int index);
 zv_nation* zv_world_nation(const zv_world* w, int index);
 zv_league* zv_world_league(const zv_world* w, int index);
 zv_club* zv_world_club(const zv_world* w, int index);
+// The club count, never past the table's capacity.
+int zv_world_club_count(const zv_world* w);
 zv_nation* zv_league_nation(const zv_world* w, const zv_league* league);
 zv_confed* zv_nation_confed(const zv_world* w, const zv_nation* nation);
 zv_league* zv_club_league(const zv_world* w, const zv_club* club); // current league

@@ -78,34 +78,35 @@ static void compile_tri_box(const world_compiled* w, const cluster_entry* e, uin
             compile_grow(mn, mx, &w->positions[base + v]);
 }
 
+// A triangle's centre, an out-of-range corner standing at the batch's first vertex.
+static vec4 compile_tri_centre(const world_compiled* w, const cluster_entry* e, uint32_t base)
+{
+    int64_t s[3] = {0, 0, 0};
+    for (uint32_t v : e->v) {
+        const vec4* p = base + v < w->vertex_count ? &w->positions[base + v] : &w->positions[base];
+        s[0] += p->x;
+        s[1] += p->y;
+        s[2] += p->z;
+    }
+    return vec4{(int32_t)(s[0] / 3), (int32_t)(s[1] / 3), (int32_t)(s[2] / 3), 0};
+}
+
 static void compile_clusters(world_compiled* w, uint32_t* tcap, cluster_entry* e, uint32_t n, uint32_t base)
 {
     int32_t cmn[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, cmx[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
     for (uint32_t i = 0; i < n; i++) {
-        int64_t s[3] = {0, 0, 0};
-        for (uint32_t v : e[i].v) {
-            const vec4* p = base + v < w->vertex_count ? &w->positions[base + v] : &w->positions[base];
-            s[0] += p->x;
-            s[1] += p->y;
-            s[2] += p->z;
-        }
-        vec4 c = {(int32_t)(s[0] / 3), (int32_t)(s[1] / 3), (int32_t)(s[2] / 3), 0};
+        vec4 c = compile_tri_centre(w, &e[i], base);
         compile_grow(cmn, cmx, &c);
     }
     int64_t ext[3];
     for (int k = 0; k < 3; k++)
         ext[k] = (int64_t)cmx[k] - cmn[k] < 1 ? 1 : (int64_t)cmx[k] - cmn[k];
     for (uint32_t i = 0; i < n; i++) {
-        int64_t s[3] = {0, 0, 0};
-        for (uint32_t v : e[i].v) {
-            const vec4* p = base + v < w->vertex_count ? &w->positions[base + v] : &w->positions[base];
-            s[0] += p->x;
-            s[1] += p->y;
-            s[2] += p->z;
-        }
+        vec4 c = compile_tri_centre(w, &e[i], base);
+        const int32_t centre[3] = {c.x, c.y, c.z};
         uint32_t q[3];
         for (int k = 0; k < 3; k++) {
-            int64_t v = ((int64_t)(int32_t)(s[k] / 3) - cmn[k]) * 1023 / ext[k];
+            int64_t v = ((int64_t)centre[k] - cmn[k]) * 1023 / ext[k];
             q[k] = (uint32_t)(v < 0 ? 0 : (v > 1023 ? 1023 : v));
         }
         e[i].code = morton3(q[0], q[1], q[2]);

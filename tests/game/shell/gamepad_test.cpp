@@ -188,17 +188,20 @@ TEST(MenuRows, WrapAndWhichKeyActsWhenUpAndDownGoDownTogether)
             kbd_remove();
         }
     }
-    // Left and right: left first, wrapping over the twenty squad slots.
+    // Left and right: left first, or both acting, wrapping over the twenty squad slots.
     const struct {
         int32_t start;
         std::vector<uint8_t> keys;
-        int32_t want;
-    } columns[] = {{0, {0x4B}, 19}, {19, {0x4D}, 0}, {5, {0x4D, 0x4B}, 4}, {5, {}, 5}};
+        int32_t want, both;
+    } columns[] = {{0, {0x4B}, 19, 19}, {19, {0x4D}, 0, 0}, {5, {0x4D, 0x4B}, 4, 5}, {5, {}, 5, 5}};
     for (const auto& c : columns) {
         keys_down_without_sticks(c.keys);
         int32_t cursor = c.start;
         EXPECT_EQ(zv_input_columns_one(&cursor, 20), c.want != c.start);
         EXPECT_EQ(cursor, c.want) << c.start;
+        cursor = c.start;
+        EXPECT_EQ(zv_input_columns(&cursor, 20), c.keys.empty() ? 0 : 1);
+        EXPECT_EQ(cursor, c.both) << c.start << " (both)";
         kbd_remove();
     }
 }

@@ -12,32 +12,23 @@
 #include "engine/render3d/world/scene.h"
 #include "engine/video/camera.h"
 #include "engine/video/fog.h"
-#include "tests/engine/render3d/raster/raster_fixture.h"
+#include "tests/engine/render3d/effects/effects_fixture.h"
 
 namespace {
 
 constexpr int TEX_SLOT = 517;
 constexpr uint8_t BACK = 0xEE;
 
-struct Billboards : RasterFixture {
-    engine_camera camera;
+struct Billboards : EffectsFixture {
     clip_span_buffer clip;
     uint8_t pixels[64 * 64];
     int mat = -1;
-    uint8_t* dest = nullptr;
 
     void SetUp() override
     {
         RasterFixture::SetUp();
-        fx_init_trig_tables();
-        fog_reset();
-        tod_set_enabled(1);
-        tod_set_paused(1);
-        tod_set_angle(0);   // noon: base level 0
-        vec3 eye = {0, 0, 0}, angles = {0, 0, 0};
-        camera_init(&camera, &eye, &angles, 0);
-        dest = vga_back_buffer();
-        memset(dest, BACK, 320 * 240);
+        view_from_origin(BACK);
+        light_at_noon();
         clip_rect all = {0, 0, 320 << 16, 240 << 16};
         clipspan_fill_rect(&all, &clip);
         // Texel (u, v) = 1 + u + v, never the background and never 0.
@@ -71,13 +62,13 @@ struct Billboards : RasterFixture {
     }
     void draw(const scene_sprite* s, int n = 1, int lights = 0, scene_light* list = nullptr)
     {
-        sprite3d_draw_batch(dest, &camera, n, s, lights, list, &clip);
+        sprite3d_draw_batch(fb, &camera, n, s, lights, list, &clip);
     }
     int changed()
     {
         int n = 0;
         for (int i = 0; i < 320 * 240; i++)
-            n += dest[i] != BACK;
+            n += fb[i] != BACK;
         return n;
     }
     // Frame index of a one-pixel billboard.
@@ -96,11 +87,11 @@ TEST_F(Billboards, NullArgumentsAndEmptyCountsDrawNothing)
 {
     scene_sprite s = at(160, 120, 5 * FX_ONE, FX_ONE);
     sprite3d_draw_batch(nullptr, &camera, 1, &s, 0, nullptr, &clip);
-    sprite3d_draw_batch(dest, nullptr, 1, &s, 0, nullptr, &clip);
-    sprite3d_draw_batch(dest, &camera, 1, nullptr, 0, nullptr, &clip);
-    sprite3d_draw_batch(dest, &camera, 1, &s, 0, nullptr, nullptr);
-    sprite3d_draw_batch(dest, &camera, 0, &s, 0, nullptr, &clip);
-    sprite3d_draw_batch(dest, &camera, -3, &s, 0, nullptr, &clip);
+    sprite3d_draw_batch(fb, nullptr, 1, &s, 0, nullptr, &clip);
+    sprite3d_draw_batch(fb, &camera, 1, nullptr, 0, nullptr, &clip);
+    sprite3d_draw_batch(fb, &camera, 1, &s, 0, nullptr, nullptr);
+    sprite3d_draw_batch(fb, &camera, 0, &s, 0, nullptr, &clip);
+    sprite3d_draw_batch(fb, &camera, -3, &s, 0, nullptr, &clip);
     EXPECT_EQ(changed(), 0);
     draw(&s);
     EXPECT_EQ(changed(), 32 * 32);
@@ -113,11 +104,11 @@ TEST_F(Billboards, ThirtyTwoPixelsWideSampleEverySecondTexel)
     // x0 = 160 - 16, y0 = 120 - 16; u and v step 2.0.
     for (int y = 0; y < 32; y++)
         for (int x = 0; x < 32; x++)
-            ASSERT_EQ(dest[(104 + y) * 320 + 144 + x], shade(0, 1 + 2 * x + 2 * y)) << x << "," << y;
-    EXPECT_EQ(dest[103 * 320 + 150], BACK);
-    EXPECT_EQ(dest[136 * 320 + 150], BACK);
-    EXPECT_EQ(dest[120 * 320 + 143], BACK);
-    EXPECT_EQ(dest[120 * 320 + 176], BACK);
+            ASSERT_EQ(fb[(104 + y) * 320 + 144 + x], shade(0, 1 + 2 * x + 2 * y)) << x << "," << y;
+    EXPECT_EQ(fb[103 * 320 + 150], BACK);
+    EXPECT_EQ(fb[136 * 320 + 150], BACK);
+    EXPECT_EQ(fb[120 * 320 + 143], BACK);
+    EXPECT_EQ(fb[120 * 320 + 176], BACK);
 }
 
 TEST_F(Billboards, SkippedBillboardsDrawNothing)
@@ -164,10 +155,10 @@ TEST_F(Billboards, ClipSpansBoundEveryRowEvenWhenTheyLeaveTheScreen)
         for (int x = 0; x < 320; x++) {
             int inside = y >= 40 && y < 200 && x >= 80 && x < 240 &&
                          (y % 2 || (x >= 150 && x < 170));
-            ASSERT_EQ(dest[y * 320 + x] != BACK, inside) << x << "," << y;
+            ASSERT_EQ(fb[y * 320 + x] != BACK, inside) << x << "," << y;
         }
     // A huge billboard right at the near plane stays on the screen.
-    memset(dest, BACK, 320 * 240);
+    memset(fb, BACK, 320 * 240);
     s = at(160, 120, FX_ONE / 8, 400 * FX_ONE);
     draw(&s);
     EXPECT_EQ(changed(), 320 * 240 / 2 + 20 * 120);
@@ -181,7 +172,7 @@ TEST_F(Billboards, ViewportSmallerThanTheScreenClips)
     draw(&s);
     for (int y = 0; y < 240; y++)
         for (int x = 0; x < 320; x++)
-            ASSERT_EQ(dest[y * 320 + x] != BACK, x >= 100 && x < 140 && y >= 80 && y < 110)
+            ASSERT_EQ(fb[y * 320 + x] != BACK, x >= 100 && x < 140 && y >= 80 && y < 110)
                 << x << "," << y;
 }
 
@@ -195,16 +186,16 @@ TEST_F(Billboards, DepthBufferHidesAndIsWritten)
     scene_sprite s = at(160, 120, 5 * FX_ONE, FX_ONE);
     draw(&s);
     for (int x = 144; x < 176; x++) {
-        EXPECT_EQ(dest[120 * 320 + x] != BACK, x >= 160) << x;   // equal depth is not nearer
+        EXPECT_EQ(fb[120 * 320 + x] != BACK, x >= 160) << x;   // equal depth is not nearer
         EXPECT_EQ(z[120 * 320 + x], 409) << x;
     }
     // Billboards are not sorted: a far one queued after a near one stays behind it.
     vga_clear_depth();
-    memset(dest, BACK, 320 * 240);
+    memset(fb, BACK, 320 * 240);
     scene_sprite pair[2] = {at(160, 120, 5 * FX_ONE, FX_ONE), at(160, 120, 10 * FX_ONE, 4 * FX_ONE)};
     draw(pair, 2);
-    EXPECT_EQ(dest[120 * 320 + 160], shade(0, 1 + 32 + 32));
-    EXPECT_EQ(dest[120 * 320 + 130], shade(0, 1 + 2 + 32));   // the far one: 64 wide from 128
+    EXPECT_EQ(fb[120 * 320 + 160], shade(0, 1 + 32 + 32));
+    EXPECT_EQ(fb[120 * 320 + 130], shade(0, 1 + 2 + 32));   // the far one: 64 wide from 128
 }
 
 TEST_F(Billboards, ScreenDoorTranslucencyAndColourKey)
@@ -214,7 +205,7 @@ TEST_F(Billboards, ScreenDoorTranslucencyAndColourKey)
         int drawn;
     } cases[] = {{255, 1024}, {128, 512}, {4, 64}, {0, 0}};
     for (const Case& c : cases) {
-        memset(dest, BACK, 320 * 240);
+        memset(fb, BACK, 320 * 240);
         vga_clear_depth();
         mat_get(mat)->alpha = c.alpha;
         scene_sprite s = at(160, 120, 5 * FX_ONE, FX_ONE);
@@ -222,22 +213,22 @@ TEST_F(Billboards, ScreenDoorTranslucencyAndColourKey)
         EXPECT_EQ(changed(), c.drawn) << (int)c.alpha;
     }
     // Alpha 4 keeps the pixels whose dither entry is 0: row and column both multiples of 4.
-    memset(dest, BACK, 320 * 240);
+    memset(fb, BACK, 320 * 240);
     vga_clear_depth();
     mat_get(mat)->alpha = 4;
     scene_sprite s = at(160, 120, 5 * FX_ONE, FX_ONE);
     draw(&s);
-    EXPECT_NE(dest[104 * 320 + 144], BACK);
-    EXPECT_EQ(dest[104 * 320 + 145], BACK);
-    EXPECT_EQ(dest[105 * 320 + 144], BACK);
+    EXPECT_NE(fb[104 * 320 + 144], BACK);
+    EXPECT_EQ(fb[104 * 320 + 145], BACK);
+    EXPECT_EQ(fb[105 * 320 + 144], BACK);
     // Texel 1 + 2x + 2y is 9 on the five pixels with x + y = 4: the key hides them.
-    memset(dest, BACK, 320 * 240);
+    memset(fb, BACK, 320 * 240);
     vga_clear_depth();
     mat_get(mat)->alpha = 255;
     mat_get(mat)->color_key = 9;
     draw(&s);
     EXPECT_EQ(changed(), 1024 - 5);
-    EXPECT_EQ(dest[104 * 320 + 148], BACK);
+    EXPECT_EQ(fb[104 * 320 + 148], BACK);
 }
 
 TEST_F(Billboards, LightsBrightenAndFogDarkens)
@@ -245,22 +236,22 @@ TEST_F(Billboards, LightsBrightenAndFogDarkens)
     tod_set_enabled(0);   // ambient 31: only lights brighten
     scene_sprite s = at(160, 120, 5 * FX_ONE, FX_ONE);
     draw(&s);
-    EXPECT_EQ(dest[104 * 320 + 144], shade(31, 1));
+    EXPECT_EQ(fb[104 * 320 + 144], shade(31, 1));
     scene_light light = {};
     light.position = s.position;
     light.radius = 5;
     spot_update(&light);
-    memset(dest, BACK, 320 * 240);
+    memset(fb, BACK, 320 * 240);
     vga_clear_depth();
     draw(&s, 1, 1, &light);
-    EXPECT_EQ(dest[104 * 320 + 144], shade(0, 1));
+    EXPECT_EQ(fb[104 * 320 + 144], shade(0, 1));
     fog_set_range(FX_ONE, 10 * FX_ONE);
     int f = fog_level(5 * FX_ONE);
     ASSERT_GT(f, 0);
-    memset(dest, BACK, 320 * 240);
+    memset(fb, BACK, 320 * 240);
     vga_clear_depth();
     draw(&s, 1, 1, &light);
-    EXPECT_EQ(dest[104 * 320 + 144], pal_get()->pal_dark_ramp[f][shade(0, 1)]);
+    EXPECT_EQ(fb[104 * 320 + 144], pal_get()->pal_dark_ramp[f][shade(0, 1)]);
 }
 
 TEST_F(Billboards, TheFiveHundredThirteenthVisibleBillboardIsNotDrawn)
@@ -275,8 +266,8 @@ TEST_F(Billboards, TheFiveHundredThirteenthVisibleBillboardIsNotDrawn)
             many[n++] = at(5 + 10 * i, 5 + 12 * j, 5 * FX_ONE, FX_ONE / 32);
     draw(many, n);
     EXPECT_EQ(changed(), 512);
-    EXPECT_NE(dest[screen(many[512])], BACK);   // the 512th visible one
-    EXPECT_EQ(dest[screen(many[513])], BACK);
+    EXPECT_NE(fb[screen(many[512])], BACK);   // the 512th visible one
+    EXPECT_EQ(fb[screen(many[513])], BACK);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "engine/render3d/target.h"
 #include "engine/render3d/world/scene.h"
 #include "engine/video/camera.h"
-#include "tests/engine/render3d/raster/raster_fixture.h"
+#include "tests/engine/render3d/effects/effects_fixture.h"
 #include "tests/support/frame_hash.h"
 
 namespace {
@@ -17,24 +17,11 @@ namespace {
 constexpr uint8_t COLOUR = 171;   // changed by every level the tests name, 6 and 7, 15 and 16 apart
 constexpr int32_t ONE = FX_ONE;
 
-struct FogBoxes : RasterFixture {
-    static scene_block scene;
-    engine_camera camera;
-    render_target target;
-    uint8_t* fb = nullptr;
-    uint16_t* z = nullptr;
-
+struct FogBoxes : VolumeFixture {
     void SetUp() override
     {
         RasterFixture::SetUp();
-        fx_init_trig_tables();
-        memset(&scene, 0, sizeof scene);
-        vec3 eye = {0, 0, 0}, angles = {0, 0, 0};
-        camera_init(&camera, &eye, &angles, 0);
-        fb = vga_back_buffer();
-        memset(fb, COLOUR, 320 * 240);
-        z = vga_depth_buffer();
-        target = render_target{320, 240, fb};
+        volume_view(COLOUR);
         // The checks below need the levels they name to change the colour.
         for (int level : {6, 7, 15, 16, 31})
             for (int tint : {0, 2})
@@ -70,7 +57,6 @@ struct FogBoxes : RasterFixture {
         return pal_get()->pal_tint_ramps[tint][level][COLOUR];
     }
 };
-scene_block FogBoxes::scene;
 
 TEST_F(FogBoxes, ThicknessInFrontOfTheStoredSurfaceFromOutside)
 {
@@ -166,8 +152,7 @@ TEST_F(FogBoxes, NothingIsDrawnWhenNothingApplies)
         c.change(f, &camera);
         render();
         EXPECT_EQ(changed(), 0) << c.what;
-        vec3 eye = {0, 0, 0}, angles = {0, 0, 0};
-        camera_init(&camera, &eye, &angles, 0);
+        camera_at_origin();
     }
     scene.fog_volume_count = 0;
     box(-2, -2, 2, 2, 2, 7);
@@ -217,12 +202,7 @@ TEST_F(FogBoxes, FixedFramesKeepTheirChecksums)
         box(-3, 0, 6, 1, 2, 9, 30000)->tint = 2;
         box(20, -1, 30, 60, 5, 70, 700)->tint = 1;
         box(-1, 1, 3, 0, 2, 4, 65536);   // a small box: its rectangle matters
-        uint32_t r = 12345;
-        for (int i = 0; i < 320 * 240; i++) {
-            r = r * 1664525u + 1013904223u;
-            fb[i] = (uint8_t)(r >> 24);
-            z[i] = (r >> 8 & 7) == 0 ? 0 : (uint16_t)(200 + (i / 320) * 40 + (r >> 12 & 255));
-        }
+        fill_noise();
         vec3 eye = {v.eye[0], v.eye[1], v.eye[2]}, angles = {v.angles[0], v.angles[1], v.angles[2]};
         camera_init(&camera, &eye, &angles, 0);
         render();

@@ -9,27 +9,18 @@
 #include "engine/video/camera.h"
 #include "engine/video/fog.h"
 #include "engine/video/particles.h"
-#include "tests/engine/render3d/raster/raster_fixture.h"
+#include "tests/engine/render3d/effects/effects_fixture.h"
 
 namespace {
 
-struct Particles : RasterFixture {
-    engine_camera camera;
+struct Particles : EffectsFixture {
     clip_rect viewport = {0, 0, 320 << 16, 240 << 16};
-    uint8_t* dest = nullptr;
 
     void SetUp() override
     {
         RasterFixture::SetUp();
-        fx_init_trig_tables();
-        fog_reset();
-        tod_set_enabled(1);
-        tod_set_paused(1);
-        tod_set_angle(0);   // noon: base level 0
-        vec3 eye = {0, 0, 0}, angles = {0, 0, 0};
-        camera_init(&camera, &eye, &angles, 0);
-        dest = vga_back_buffer();
-        memset(dest, 0xEE, 320 * 240);
+        view_from_origin(0xEE);
+        light_at_noon();
         particles_clear();
     }
     void TearDown() override
@@ -51,8 +42,8 @@ struct Particles : RasterFixture {
         p->alive = 1;
         return p;
     }
-    uint8_t centre() { return dest[120 * 320 + 160]; }
-    void draw() { particles_draw(dest, &camera, 0, nullptr, &viewport); }
+    uint8_t centre() { return fb[120 * 320 + 160]; }
+    void draw() { particles_draw(fb, &camera, 0, nullptr, &viewport); }
 };
 
 TEST_F(Particles, ColoursOverALifeAtNoon)
@@ -72,7 +63,7 @@ TEST_F(Particles, ColoursOverALifeAtNoon)
     };
     for (auto& c : cases) {
         particles_clear();
-        memset(dest, 0xEE, 320 * 240);
+        memset(fb, 0xEE, 320 * 240);
         vga_clear_depth();
         spawn(0, c.kind, c.start, c.end, c.age, c.life);
         draw();
@@ -96,18 +87,18 @@ TEST_F(Particles, StreakOfTwentyPixelsIsNinePoints)
     int want[9] = {0, 2, 5, 7, 10, 12, 15, 17, 20};
     int drawn = 0;
     for (int x = 150; x < 190; x++)
-        drawn += dest[120 * 320 + x] != 0xEE;
+        drawn += fb[120 * 320 + x] != 0xEE;
     EXPECT_EQ(drawn, 9);
     for (int off : want)
-        EXPECT_NE(dest[120 * 320 + 160 + off], 0xEE) << off;
+        EXPECT_NE(fb[120 * 320 + 160 + off], 0xEE) << off;
     // A tail in front of the near plane leaves the head alone.
-    memset(dest, 0xEE, 320 * 240);
+    memset(fb, 0xEE, 320 * 240);
     vga_clear_depth();
     p->velocity = vec3{0, 0, 400 * FX_ONE};
     draw();
     drawn = 0;
     for (int i = 0; i < 320 * 240; i++)
-        drawn += dest[i] != 0xEE;
+        drawn += fb[i] != 0xEE;
     EXPECT_EQ(drawn, 1);
 }
 
@@ -118,7 +109,7 @@ TEST_F(Particles, FirstPointOnAPixelStaysAndNearerDepthHides)
     spawn(1, 5, 30, 30, 0, FX_ONE);
     draw();
     EXPECT_EQ(centre(), pal->shade_tables[0][0][10]);
-    memset(dest, 0xEE, 320 * 240);
+    memset(fb, 0xEE, 320 * 240);
     uint16_t* z = vga_depth_buffer();
     z[120 * 320 + 160] = 0xFFFF;
     draw();

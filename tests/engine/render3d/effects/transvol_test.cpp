@@ -9,7 +9,7 @@
 #include "engine/render3d/target.h"
 #include "engine/render3d/world/scene.h"
 #include "engine/video/camera.h"
-#include "tests/engine/render3d/raster/raster_fixture.h"
+#include "tests/engine/render3d/effects/effects_fixture.h"
 #include "tests/support/frame_hash.h"
 
 namespace {
@@ -17,25 +17,12 @@ namespace {
 constexpr uint8_t COLOUR = 98;   // a colour every level and class named below changes
 constexpr int32_t ONE = FX_ONE;
 
-struct Liquids : RasterFixture {
-    static scene_block scene;
-    engine_camera camera;
-    render_target target;
-    uint8_t* fb = nullptr;
-    uint16_t* z = nullptr;
-
+struct Liquids : VolumeFixture {
     void SetUp() override
     {
         RasterFixture::SetUp();
-        fx_init_trig_tables();
-        memset(&scene, 0, sizeof scene);
-        vec3 eye = {0, 0, 0}, angles = {0, 0, 0};
-        camera_init(&camera, &eye, &angles, 0);
-        fb = vga_back_buffer();
-        memset(fb, COLOUR, 320 * 240);
-        z = vga_depth_buffer();
+        volume_view(COLOUR);
         memset(z, 0, 320 * 240 * 2);
-        target = render_target{320, 240, fb};
     }
     // A blue box from (x0, y0, z0) to (x1, y1, z1), in 16.16.
     liquid_volume* box(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1,
@@ -71,7 +58,6 @@ struct Liquids : RasterFixture {
     }
     int door(int x, int y) { return raster_dither_bytes()[y & 3][x & 3]; }
 };
-scene_block Liquids::scene;
 
 const clip_rect NARROW = {100 << 16, 0, 101 << 16, 239 << 16};   // single-pixel path only
 
@@ -337,12 +323,7 @@ TEST_F(Liquids, FixedFramesKeepTheirChecksums)
         far->red = 255;
         far->blue = 0;
         far->distortion = 90;
-        uint32_t r = 12345;
-        for (int i = 0; i < 320 * 240; i++) {
-            r = r * 1664525u + 1013904223u;
-            fb[i] = (uint8_t)(r >> 24);
-            z[i] = (r >> 8 & 7) == 0 ? 0 : (uint16_t)(200 + (i / 320) * 40 + (r >> 12 & 255));
-        }
+        fill_noise();
         vec3 eye = {v.eye[0], v.eye[1], v.eye[2]}, angles = {v.angles[0], v.angles[1], v.angles[2]};
         camera_init(&camera, &eye, &angles, 0);
         render();
