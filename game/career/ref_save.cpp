@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/math/flt.h"
 #include "game/career/referee.h"
 #include "game/career/savefile.h"
 #include "game/world/world.h"
@@ -139,9 +140,6 @@ static void ref_record_io(zv_save_io* io, zv_ref_career* c)
     zv_save_u32(io, &c->rng);
 }
 
-// 1 for a finite value within lo..hi.
-static int ref_float_in(float v, float lo, float hi) { return v >= lo && v <= hi; }
-
 // The floats as the game writes them: grade sums of at most 12 matches a season for 50 seasons
 // (a little over for the rounding of many additions), and a fixture's difficulty, one of
 // 0.78, 0.85, 0.90 and 0.93, or 0 in a board slot no fixture was drawn for.
@@ -149,11 +147,11 @@ static int ref_floats_valid(const zv_ref_career* c)
 {
     const float season_max = ZV_REF_GRADE_MAX * ZV_REF_WEEKS + 1.0f;
     const float career_max = ZV_REF_GRADE_MAX * ZV_REF_WEEKS * ZV_REF_SEASONS + 1.0f;
-    if (!ref_float_in(c->grade_sum, 0.0f, career_max) ||
-        !ref_float_in(c->season_grade_sum, 0.0f, season_max))
+    if (!flt_within(c->grade_sum, 0.0f, career_max) ||
+        !flt_within(c->season_grade_sum, 0.0f, season_max))
         return 0;
     for (const zv_ref_assignment& a : c->board)
-        if (a.factor != 0.0f && !ref_float_in(a.factor, 0.78f, 0.93f))
+        if (a.factor != 0.0f && !flt_within(a.factor, 0.78f, 0.93f))
             return 0;
     return 1;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/assets/assetio.h"
+#include "engine/math/flt.h"
 #include "game/sim/match.h"
 #include "game/sim/replay.h"
 #include "platform/dos/dosfile.h"
@@ -182,12 +183,6 @@ static void get_clip(const uint8_t* in, zv_hgl_clip* c)
     get_text(p, c->caption, 48);
 }
 
-// Values the match itself keeps inside these bounds; false for a value that is not a number.
-static int in_range(float v, float lo, float hi)
-{
-    return v >= lo && v <= hi;
-}
-
 // Positions lie within the camera's reach of the stadium with a screen to spare on every side.
 static const float HGL_X_LO = -ZV_VIEW_W, HGL_X_HI = ZV_CAMERA_MAX_X + 2.0f * ZV_VIEW_W;
 static const float HGL_Y_LO = -ZV_VIEW_H, HGL_Y_HI = ZV_CAMERA_MAX_Y + 2.0f * ZV_VIEW_H;
@@ -202,10 +197,10 @@ static const float HGL_UNIT = 1.001f;
 // A clip's event values are positions: a spot across, then spots and lines down the pitch.
 static int clip_sound(const zv_hgl_clip* c)
 {
-    if (!in_range(c->event[0], HGL_X_LO, HGL_X_HI))
+    if (!flt_within(c->event[0], HGL_X_LO, HGL_X_HI))
         return 0;
     for (int k = 1; k < 4; k++)
-        if (!in_range(c->event[k], HGL_Y_LO, HGL_Y_HI))
+        if (!flt_within(c->event[k], HGL_Y_LO, HGL_Y_HI))
             return 0;
     return c->frame_count >= 1 && c->frame_count <= ZV_HGL_MAX_FRAMES && c->key_frame >= 0 &&
            c->key_frame < c->frame_count;
@@ -230,13 +225,13 @@ static int frame_sound(const zv_replay_frame* f)
         {f->net_ripple_bottom, 0.0f, 1.0f},
     };
     for (int i = 0; i < 12; i++)
-        if (!in_range(fields[i].v, fields[i].lo, fields[i].hi))
+        if (!flt_within(fields[i].v, fields[i].lo, fields[i].hi))
             return 0;
     for (int i = 0; i < ZV_REPLAY_ACTORS; i++) {
         const zv_replay_actor* a = &f->actors[i];
-        if (!in_range(a->x, HGL_X_LO, HGL_X_HI) || !in_range(a->y, HGL_Y_LO, HGL_Y_HI) ||
-            !in_range(a->face_x, -HGL_UNIT, HGL_UNIT) || !in_range(a->face_y, -HGL_UNIT, HGL_UNIT) ||
-            !in_range(a->stride_phase, 0.0f, HGL_TURNS_HI))
+        if (!flt_within(a->x, HGL_X_LO, HGL_X_HI) || !flt_within(a->y, HGL_Y_LO, HGL_Y_HI) ||
+            !flt_within(a->face_x, -HGL_UNIT, HGL_UNIT) || !flt_within(a->face_y, -HGL_UNIT, HGL_UNIT) ||
+            !flt_within(a->stride_phase, 0.0f, HGL_TURNS_HI))
             return 0;
     }
     return 1;
