@@ -154,8 +154,6 @@ void zv_rndr_match(uint8_t* buffer, const zv_match* match, int paused, float ui_
         return;
     if (match->state == ZV_STATE_REPLAY || match->state == ZV_STATE_VAR) {
         zv_replay_view(buffer, match, ui_time);
-        if (paused)
-            zv_hud_pause_panel(buffer, match, ui_time);
         return;
     }
     zv_render_profile* prof = &frame_profile;

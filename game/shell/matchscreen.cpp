@@ -50,11 +50,11 @@ static void advance_without_controls(zv_match* m, float dt)
     zv_crowd_update(m, dt);
 }
 
-// A scripted state: a confirm (once skipping is allowed) ends it at once, otherwise the match
-// runs on without controls.
+// A scripted state: confirm or ESC (once skipping is allowed) ends it at once, otherwise the
+// match runs on without controls. ESC never pauses here.
 static void skip_or_advance(zv_match* m, float dt, int may_skip, void (*skip)(zv_match*))
 {
-    if (may_skip && zv_input_confirm()) {
+    if (may_skip && (zv_input_confirm() || kbd_key_pressed(K_ESC))) {
         skip(m);
         zv_sfx_tick();
     } else {
@@ -348,6 +348,14 @@ static void live_play(zv_match* m, float dt)
         match_over();
 }
 
+// A screen closed in one of these states ends its frame there: the state's own handling takes
+// the next one, so no control, autosave or forced substitution reaches it.
+static int state_is_scripted(int state)
+{
+    return state == ZV_STATE_WALKOUT || state == ZV_STATE_STOPPAGE || state == ZV_STATE_REPLAY ||
+           state == ZV_STATE_SUB_PAUSE || state == ZV_STATE_CELEBRATION || state == ZV_STATE_VAR;
+}
+
 // The scripted states; 1 when the frame is used up.
 static int scripted_state(zv_match* m, float dt)
 {
@@ -390,13 +398,10 @@ void zv_match_screen_input(float dt)
     zv_shell* s = zv_shell_get();
     zv_match* m = zv_shell_match();
     // An open substitutions screen or pause menu holds every state still, the scripted ones
-    // included: their own handling would advance the match underneath. ESC pauses in every
-    // state, the scripted ones too (the stoppage's clock runs on while its banner shows the
-    // restart), except on the VAR monitor, which it closes, and at a pending decision.
-    int esc = kbd_key_pressed(K_ESC);
-    if (!s->sub_open && !s->paused && !(esc && m->state != ZV_STATE_VAR) && scripted_state(m, dt))
+    // included: their own handling would advance the match underneath.
+    if (!s->sub_open && !s->paused && scripted_state(m, dt))
         return;
-    if (m->state != ZV_STATE_WHISTLE && esc) {
+    if (m->state != ZV_STATE_WHISTLE && kbd_key_pressed(K_ESC)) {
         if (s->sub_open) {
             s->sub_open = 0;
             s->paused = 0;
@@ -437,6 +442,6 @@ void zv_match_screen_input(float dt)
         pause_menu();
     else if (m->state == ZV_STATE_WHISTLE)
         referee_decision(m, dt);
-    else
+    else if (!state_is_scripted(m->state))
         live_play(m, dt);
 }

@@ -2,11 +2,13 @@
 // is left out, and what the frame does with a null buffer and in the replay states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "game/present/frame.h"
+#include "game/present/replay_view.h"
 #include "game/sim/match.h"
 
 namespace {
@@ -191,6 +193,22 @@ TEST_F(FrameList, NullBufferDrawsNothingAndReplayStatesAddNoProfile)
     zv_rndr_match(buffer.data(), m, 0, 1.0f);
     EXPECT_EQ(prof->visible_actors, 4);
     memset(prof, 0, sizeof *prof);
+}
+
+// A replay or the VAR monitor fills the frame with the replay view alone, paused or not: no
+// pause panel is drawn over it.
+TEST_F(FrameList, ReplayStatesDrawExactlyTheReplayViewPausedOrNot)
+{
+    std::vector<uint8_t> view(320 * 240), frame(320 * 240);
+    for (int state : {ZV_STATE_REPLAY, ZV_STATE_VAR}) {
+        m->state = state;
+        zv_replay_view(view.data(), m, 1.0f);
+        for (int paused : {0, 1}) {
+            std::fill(frame.begin(), frame.end(), 0);
+            zv_rndr_match(frame.data(), m, paused, 1.0f);
+            EXPECT_TRUE(frame == view) << "state " << state << " paused " << paused;
+        }
+    }
 }
 
 }  // namespace

@@ -291,8 +291,13 @@ TEST_F(Flow, OpenSubstitutionsHoldTheStoppageAndTheSubstitutionPause)
         EXPECT_EQ(m->state_timer, 1.0f);
         EXPECT_EQ(m->sub_notice_timer, 1.0f);
         EXPECT_EQ(sh()->sub_open, 1);
-        press(K_ESC);
+        // F3 closes it and keeps an owed forced substitution, yet the frame it closes in runs
+        // no live play in the scripted state, so nothing opens the screen again.
+        m->forced_sub_team = 0;
+        press(K_F3);
         EXPECT_EQ(sh()->sub_open, 0);
+        EXPECT_EQ(sh()->paused, 0);
+        m->forced_sub_team = -1;
     }
 }
 

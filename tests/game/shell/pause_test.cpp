@@ -1,6 +1,7 @@
-// ESC on the match screen: the first press opens the pause menu in every state a match goes
-// through, the scripted pauses and the player's own set pieces included, and holds the match
-// still with the menu drawn over it; the next press resumes.
+// ESC on the match screen. In play the first press opens the pause menu and holds the match
+// still with the menu drawn over it; the next press resumes. In the scripted states (walk-out,
+// stoppage, replay, substitution board, end celebration) it skips the state as confirm does,
+// the walk-out and the stoppage only once their first 0.35 s are over, and never pauses.
 #include "tests/game/shell/shell_fixture.h"
 
 #include <algorithm>
@@ -8,9 +9,15 @@
 #include <vector>
 
 #include "game/present/frame.h"
+#include "game/present/highlight.h"
+#include "game/sim/fulltime.h"
+#include "game/sim/incident_replay.h"
 #include "game/sim/match.h"
 #include "game/sim/penalty.h"
+#include "game/sim/replay.h"
 #include "game/sim/restart_setup.h"
+#include "game/sim/stoppage.h"
+#include "game/sim/subs.h"
 
 namespace {
 
@@ -72,49 +79,64 @@ struct Pause : ShellTree {
         press(K_ESC);
         EXPECT_EQ(sh()->paused, 0);
     }
+
+    void fresh_match();
+    void stage(int kind);
 };
 
-// A whole friendly played without keys: at the first frame of each state it reaches, ESC.
-// The stoppage's first frame lies inside the time a confirm may not skip it, and the free kick
-// is the player's own, its aim panel up.
-TEST_F(Pause, FirstEscPausesInEveryStateOfAPlayedMatch)
+// A whole friendly played without keys: at the first frame of each state it reaches, ESC. Each
+// state of play pauses on it; no scripted state does (the walk-out's and the stoppage's first
+// frame lie inside the time ESC may not skip them, the replay and the celebration end on it).
+// The free kick is the player's own, its aim panel up.
+TEST_F(Pause, FirstEscPausesInPlayAndNeverInTheScriptedStatesOfAPlayedMatch)
 {
-    const int states[] = {ZV_STATE_WALKOUT, ZV_STATE_KICKOFF,  ZV_STATE_PLAY,
-                          ZV_STATE_STOPPAGE, ZV_STATE_CORNER,  ZV_STATE_GOAL_KICK,
-                          ZV_STATE_GOAL,     ZV_STATE_REPLAY,  ZV_STATE_FREE_KICK,
-                          ZV_STATE_THROW_IN, ZV_STATE_BREAK,   ZV_STATE_CELEBRATION};
+    const int play[] = {ZV_STATE_KICKOFF, ZV_STATE_PLAY,      ZV_STATE_CORNER,
+                        ZV_STATE_GOAL_KICK, ZV_STATE_GOAL,    ZV_STATE_FREE_KICK,
+                        ZV_STATE_THROW_IN, ZV_STATE_BREAK};
+    const int scripted[] = {ZV_STATE_WALKOUT, ZV_STATE_STOPPAGE, ZV_STATE_REPLAY,
+                            ZV_STATE_CELEBRATION};
     kick_off();
     zv_match* m = match();
-    std::vector<int> paused_in;
+    std::vector<int> seen;
+    auto first_time = [&](int state) {
+        if (m->state != state || std::find(seen.begin(), seen.end(), state) != seen.end())
+            return false;
+        seen.push_back(state);
+        return true;
+    };
     for (int frame = 0; frame < 60 * 600 && sh()->screen == ZV_SCR_MATCH; frame++) {
-        for (int state : states) {
-            if (m->state != state || std::find(paused_in.begin(), paused_in.end(), state) !=
-                                         paused_in.end())
+        for (int state : play) {
+            if (state == ZV_STATE_FREE_KICK && m->state == state && m->restart_team != 0)
                 continue;
-            if (state == ZV_STATE_FREE_KICK && m->restart_team != 0)
+            if (!first_time(state))
                 continue;
             SCOPED_TRACE(state);
-            paused_in.push_back(state);
             expect_first_esc_pauses();
+        }
+        for (int state : scripted) {
+            if (!first_time(state))
+                continue;
+            SCOPED_TRACE(state);
+            press(K_ESC);
+            EXPECT_EQ(sh()->paused, 0);
         }
         run(1);
         f++;
     }
-    EXPECT_EQ(paused_in.size(), std::size(states));
+    EXPECT_EQ(seen.size(), std::size(play) + std::size(scripted));
     EXPECT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
 }
 
-// The states a match without keys may not reach, staged in open play for the player's side.
-TEST_F(Pause, FirstEscPausesInTheStagedSetPiecesAndTheSubstitutionBoard)
+// The set pieces a match without keys may not reach, staged in open play for the player's side.
+TEST_F(Pause, FirstEscPausesInTheStagedSetPieces)
 {
-    enum { PENALTY, OFFSIDE, THROW_IN, CORNER, CHARGING, SUB_BOARD };
+    enum { PENALTY, OFFSIDE, THROW_IN, CORNER, CHARGING };
     const struct { const char* name; int kind; int state; } cases[] = {
         {"penalty", PENALTY, ZV_STATE_PENALTY},
         {"offside free kick", OFFSIDE, ZV_STATE_OFFSIDE_FK},
         {"throw-in", THROW_IN, ZV_STATE_THROW_IN},
         {"corner", CORNER, ZV_STATE_CORNER},
         {"free kick with the power charging", CHARGING, ZV_STATE_FREE_KICK},
-        {"substitution board", SUB_BOARD, ZV_STATE_SUB_PAUSE},
     };
     kick_off();
     zv_match* m = match();
@@ -128,7 +150,7 @@ TEST_F(Pause, FirstEscPausesInTheStagedSetPiecesAndTheSubstitutionBoard)
         case OFFSIDE: zv_sim_setup_restart(m, ZV_STATE_OFFSIDE_FK, 0, 394, 600, "OFFSIDE"); break;
         case THROW_IN: zv_sim_setup_restart(m, ZV_STATE_THROW_IN, 0, 88, 500, "THROW-IN"); break;
         case CORNER: zv_sim_setup_restart(m, ZV_STATE_CORNER, 0, 88, up ? 96 : 1068, "CORNER"); break;
-        case CHARGING: {
+        default: {
             zv_sim_setup_restart(m, ZV_STATE_FREE_KICK, 0, 394, up ? 330 : 834, "FREE KICK");
             ASSERT_EQ(m->fk_direct, 1);
             // Fire down and held: the power bar fills.
@@ -138,12 +160,6 @@ TEST_F(Pause, FirstEscPausesInTheStagedSetPiecesAndTheSubstitutionBoard)
             ASSERT_EQ(m->fk_stage, 1);
             break;
         }
-        default:
-            m->state = ZV_STATE_SUB_PAUSE;
-            m->sub_notice_count = 1;
-            m->sub_notice_timer = 2.2f;
-            m->sub_return_state = ZV_STATE_PLAY;
-            break;
         }
         ASSERT_EQ(m->state, c.state);
         expect_first_esc_pauses();
@@ -152,6 +168,135 @@ TEST_F(Pause, FirstEscPausesInTheStagedSetPiecesAndTheSubstitutionBoard)
             run_to(f);
             f++;
         }
+    }
+}
+
+// A new friendly at the first frame of its walk-out; the first one by the menus, each next one
+// as the full-time report's rematch.
+void Pause::fresh_match()
+{
+    if (!booted) {
+        ASSERT_NO_FATAL_FAILURE(kick_off());
+    } else {
+        sh()->screen = ZV_SCR_FULL_TIME;
+        press(K_ENTER);
+        ASSERT_EQ(sh()->screen, ZV_SCR_MATCH);
+        ASSERT_EQ(match()->state, ZV_STATE_WALKOUT);
+    }
+    match()->walkout_timer = match()->walkout_length;
+}
+
+// A scripted state entered the way the match enters it.
+void Pause::stage(int kind)
+{
+    zv_match* m = match();
+    if (kind == ZV_STATE_WALKOUT)
+        return;
+    m->state = ZV_STATE_PLAY;
+    switch (kind) {
+    case ZV_STATE_STOPPAGE:
+        // A foul in midfield: no replay follows, the free kick is taken at once.
+        zv_sim_award_call(m, 1, ZV_STATE_FREE_KICK, 0, 394, 600, "FREE KICK", "FOUL!", "", 1, 5,
+                          0, 5, 0, 394, 600);
+        break;
+    case ZV_STATE_REPLAY:
+        // A booking, replayed from the frames recorded before it.
+        for (int k = 0; k < 60; k++)
+            zv_replay_capture_frame(m);
+        m->opt_replays = 1;
+        zv_sim_award_call(m, 2, ZV_STATE_FREE_KICK, 0, 394, 600, "FREE KICK", "YELLOW CARD!", "",
+                          1, 5, 0, 5, 1, 394, 600);
+        zv_sim_incident_replay(m);
+        break;
+    case ZV_STATE_SUB_PAUSE: {
+        zv_team* home = &m->teams[0];
+        home->sub_queue[0][0] = 5;
+        home->sub_queue[0][1] = 0;
+        home->sub_queue_count = 1;
+        ASSERT_EQ(zv_sim_run_sub_plan(m, ZV_STATE_PLAY), 1);
+        break;
+    }
+    default:
+        m->teams[0].goals = 1;
+        m->teams[1].goals = 0;
+        zv_sim_full_time(m, "FULL TIME");
+        break;
+    }
+    ASSERT_EQ(m->state, kind);
+}
+
+// ESC in each scripted state, inside its first 0.35 s and after them. The replay, the
+// substitution board and the celebration end on it at any time, the walk-out and the stoppage
+// only after that first moment; before it the state runs on. The pause menu never opens.
+TEST_F(Pause, EscSkipsTheScriptedStatesAfterTheirFirstMomentAndNeverPauses)
+{
+    const struct {
+        const char* name;
+        int state;
+        float after;   // seconds of the state before the frame with ESC
+        int then;      // the state after that frame
+        int screen;
+    } cases[] = {
+        {"walk-out, first moment", ZV_STATE_WALKOUT, 0.3f, ZV_STATE_WALKOUT, ZV_SCR_MATCH},
+        {"walk-out, later", ZV_STATE_WALKOUT, 0.4f, ZV_STATE_KICKOFF, ZV_SCR_MATCH},
+        {"stoppage, first moment", ZV_STATE_STOPPAGE, 0.3f, ZV_STATE_STOPPAGE, ZV_SCR_MATCH},
+        {"stoppage, later", ZV_STATE_STOPPAGE, 0.4f, ZV_STATE_FREE_KICK, ZV_SCR_MATCH},
+        {"replay, first moment", ZV_STATE_REPLAY, 0.3f, ZV_STATE_FREE_KICK, ZV_SCR_MATCH},
+        {"replay, later", ZV_STATE_REPLAY, 0.4f, ZV_STATE_FREE_KICK, ZV_SCR_MATCH},
+        {"substitution board, first moment", ZV_STATE_SUB_PAUSE, 0.3f, ZV_STATE_PLAY,
+         ZV_SCR_MATCH},
+        {"substitution board, later", ZV_STATE_SUB_PAUSE, 0.4f, ZV_STATE_PLAY, ZV_SCR_MATCH},
+        {"celebration, first moment", ZV_STATE_CELEBRATION, 0.3f, ZV_STATE_OVER,
+         ZV_SCR_FULL_TIME},
+        {"celebration, later", ZV_STATE_CELEBRATION, 0.4f, ZV_STATE_OVER, ZV_SCR_FULL_TIME},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(fresh_match());
+        ASSERT_NO_FATAL_FAILURE(stage(c.state));
+        zv_match* m = match();
+        float start = sh()->ui_time;
+        while (sh()->ui_time - start < c.after) {
+            run(1);
+            f++;
+        }
+        ASSERT_EQ(m->state, c.state);
+        // The frame with ESC down decides; it is released in the next.
+        headless_script_key(base + (uint32_t)f, K_ESC);
+        run_to(f);
+        f++;
+        EXPECT_EQ(m->state, c.then);
+        EXPECT_EQ(sh()->screen, c.screen);
+        EXPECT_EQ(sh()->paused, 0);
+        headless_script_key(base + (uint32_t)f, K_ESC | 0x80);
+        run_to(f);
+        f++;
+        EXPECT_EQ(sh()->paused, 0);
+    }
+}
+
+// Inside the first moment of the walk-out and of a stoppage ESC, pressed twice, leaves the
+// state running without controls: no frame of live play reaches it, so a clip waiting to be
+// written stays waiting and a substitution the injured side owes is not asked for yet.
+TEST_F(Pause, EscInTheFirstMomentRunsNoLivePlay)
+{
+    for (int state : {ZV_STATE_WALKOUT, ZV_STATE_STOPPAGE}) {
+        SCOPED_TRACE(state);
+        ASSERT_NO_FATAL_FAILURE(fresh_match());
+        ASSERT_NO_FATAL_FAILURE(stage(state));
+        zv_match* m = match();
+        zv_hgl_clear();
+        for (int k = 0; k < 30; k++)
+            zv_replay_capture_frame(m);
+        ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
+        m->forced_sub_team = 0;
+        press(K_ESC);
+        press(K_ESC);
+        EXPECT_EQ(m->state, state);
+        EXPECT_EQ(sh()->paused, 0);
+        EXPECT_EQ(sh()->sub_open, 0);
+        EXPECT_EQ(zv_hgl_unsaved(), 1);
+        m->forced_sub_team = -1;
     }
 }
 
