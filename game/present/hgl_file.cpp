@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/assets/assetio.h"
+#include "engine/core/console.h"
 #include "engine/math/flt.h"
 #include "game/sim/match.h"
 #include "game/sim/replay.h"
@@ -504,6 +505,14 @@ int zv_hgl_delete(int slot)
     return 1;
 }
 
+int zv_hgl_delete_reel(int slot, uint32_t sequence)
+{
+    zv_hgl_header h;
+    if (!zv_hgl_read_header(slot, &h, nullptr, nullptr) || h.sequence != sequence)
+        return -1;
+    return zv_hgl_delete(slot);
+}
+
 void zv_hgl_header_from_match(const zv_match* m, int clip_count, zv_hgl_header* h)
 {
     memset(h, 0, sizeof(*h));
@@ -573,10 +582,13 @@ const char* zv_hgl_save_error()
 }
 
 // A failed save is tried again only after the next clip is captured, never every frame.
-static int save_failed(const char* reason)
+// `path` is the file it meant to write, or the folder when no slot could be chosen.
+static int save_failed(const char* reason, const char* path)
 {
     snprintf(hgl_save_reason, sizeof hgl_save_reason, "%s", reason);
     zv_hgl_mark_failed();
+    fprintf(stderr, "zarnvello: highlights not saved to %s (%s)\n", path, reason);
+    console_print("HIGHLIGHTS: not saved (%s) %s", reason, path);
     return -1;
 }
 
@@ -622,15 +634,18 @@ static int choose_slot(int* slot_out, uint32_t* sequence_out)
 
 int zv_hgl_save(const zv_match* m)
 {
+    static const char* const folder = "ASSTS\\ZVDB";
     int count = zv_hgl_clip_count();
     if (count < 1)
         return -1;
     if (!m)
-        return save_failed("NO MATCH");
+        return save_failed("NO MATCH", folder);
     int slot = zv_hgl_current_slot();
     uint32_t sequence = zv_hgl_open_sequence();
     if ((slot < 0 || slot >= ZV_HGL_SLOTS || sequence == 0) && !choose_slot(&slot, &sequence))
-        return save_failed("SLOT UNREADABLE");
+        return save_failed("SLOT UNREADABLE", folder);
+    char path[64];
+    hgl_path(slot, path, sizeof path);
     zv_hgl_header h;
     zv_hgl_header_from_match(m, count, &h);
     h.sequence = sequence;
@@ -642,11 +657,9 @@ int zv_hgl_save(const zv_match* m)
     }
     size_t size = zv_hgl_encode(&h, clips, frames, count, hgl_io, sizeof hgl_io);
     if (size == 0)
-        return save_failed("BAD CLIP");
-    char path[64];
-    hgl_path(slot, path, sizeof path);
+        return save_failed("BAD CLIP", path);
     if (!dos_save_file(path, hgl_io, size))
-        return save_failed(dos_save_error());
+        return save_failed(dos_save_error(), path);
     hgl_save_reason[0] = 0;
     zv_hgl_mark_saved(slot, sequence);
     return slot;

@@ -142,6 +142,10 @@ int zv_hgl_load(int slot, zv_hgl_file* file);
 void zv_hgl_unload(zv_hgl_file* file);
 // 1 when the file was removed.
 int zv_hgl_delete(int slot);
+// Removes the slot's file only while it still holds the reel of `sequence` (another copy of
+// the game may have written a new reel there since it was listed): 1 removed, 0 when it could
+// not be removed, -1 when the slot no longer holds that reel and nothing was touched.
+int zv_hgl_delete_reel(int slot, uint32_t sequence);
 
 // The byte form. zv_hgl_encode writes header and clips (checksum stamped into the copy it
 // writes) and returns the size, or 0 when `cap` is too small or a clip is unsound.

@@ -255,9 +255,7 @@ static void replay_overlay(uint8_t* b, const zv_match* m, const zv_match* c,
             gfx_text5(b, 240, 6, tv->code, tv->colours[3]);
         if (tv->badge && tv->badge[0]) {
             gfx_fill_rect(b, 294, 4, 312, 13, tv->colours[1]);
-            // The badge letters take the TV bug's ink: in colour 2 they vanished on the
-            // world feed's gold badge.
-            gfx_text5(b, 297, 6, tv->badge, zv_tv_badge_ink(tv->colours[1]));
+            gfx_text5(b, 297, 6, tv->badge, tv->colours[2]);
         }
     }
     const zv_goal* g = k == 0 ? zv_sim_latest_goal(m) : nullptr;

@@ -139,19 +139,23 @@ static void player_input(float dt)
     }
 }
 
+// Deletes the reel as it was listed: a slot another copy of the game has written since is left
+// alone and the list is read again.
 static void delete_reel()
 {
     int slot = listings[archive.reel].slot;
     if (reel_file.loaded && reel_file.slot == slot)
         zv_hgl_unload(&reel_file);
-    int removed = zv_hgl_delete(slot);
+    int removed = zv_hgl_delete_reel(slot, listings[archive.reel].sequence);
     relist();
     if (archive.reel >= archive.count)
         archive.reel = archive.count > 0 ? archive.count - 1 : 0;
     archive.clip_cursor = 0;
     if (archive.count == 0)
         archive.pane = 0;
-    set_status(removed ? "DELETED HIGHLIGHT REEL!" : "COULD NOT DELETE HIGHLIGHT REEL!");
+    set_status(removed > 0    ? "DELETED HIGHLIGHT REEL!"
+               : removed == 0 ? "COULD NOT DELETE HIGHLIGHT REEL!"
+                              : "REEL CHANGED ON DISK - NOT DELETED!");
     zv_sfx_tick();
 }
 

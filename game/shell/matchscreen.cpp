@@ -377,9 +377,13 @@ static int scripted_state(zv_match* m, float dt)
         if (m->state == ZV_STATE_OVER) {
             zv_shell* s = zv_shell_get();
             s->sub_open = 0;
-            // Clips are normally written by now; ones a failed save left get one more try.
-            if (zv_hgl_unsaved())
+            // Clips are normally written by now; ones a failed save left get one more try. When
+            // that fails too, the report still opens the reel this match wrote earlier.
+            if (zv_hgl_unsaved()) {
                 save_highlights_now();
+                if (s->last_hgl_slot < 0)
+                    s->last_hgl_slot = zv_hgl_current_slot();
+            }
             if (s->manager_match)
                 zv_career_after_played_match(zv_shell_career(), zv_shell_world(), m);
             s->screen = ZV_SCR_FULL_TIME;

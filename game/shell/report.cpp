@@ -8,16 +8,14 @@
 #include "engine/input/kbd.h"
 #include "game/audio/sfx.h"
 #include "game/career/press.h"
-#include "game/present/hgl_file.h"
 #include "game/present/highlight.h"
 #include "game/present/toolkit.h"
 #include "game/present/ui_images.h"
 #include "game/shell/career_screens.h"
 #include "game/shell/gamepad.h"
-#include "game/shell/hgl_archive.h"
+#include "game/shell/match_reel.h"
 #include "game/shell/setup.h"
 #include "game/shell/shell.h"
-#include "game/shell/trailer.h"
 #include "game/sim/match.h"
 
 static const int SCAN_ESC = 0x01, SCAN_R = 0x13, SCAN_H = 0x23;
@@ -25,23 +23,11 @@ static const int SCAN_ESC = 0x01, SCAN_R = 0x13, SCAN_H = 0x23;
 static const int REPORT_SAVED_CHARS = (307 - 52) / 5;
 static const int REPORT_WARNING = 143;   // the red of warnings
 
-// The last save of this match's clips wrote them all.
-static int reel_saved()
-{
-    return !zv_hgl_unsaved() && zv_shell_get()->last_hgl_slot >= 0;
-}
-
 void zv_report_input()
 {
     zv_shell* s = zv_shell_get();
     if ((kbd_key_pressed(SCAN_H) || kbd_key_pressed(SCAN_R)) && zv_hgl_clip_count() > 0) {
-        // The match end tried once; asking for the reel tries once more.
-        if (!reel_saved() && !zv_shell_trailer()->on) {
-            int slot = zv_hgl_save(zv_shell_match());
-            if (slot >= 0)
-                s->last_hgl_slot = slot;
-        }
-        zv_open_highlights(ZV_SCR_FULL_TIME, s->last_hgl_slot);
+        zv_match_reel_open(ZV_SCR_FULL_TIME);
         return;
     }
     int confirm = zv_input_confirm();
@@ -125,8 +111,7 @@ void zv_report_format(const zv_match* m, int clip_count, const char* save_failur
     }
     // Cut to what fits between x = 52 and the panel's inner frame.
     r->save_failed = 1;
-    snprintf(r->saved, REPORT_SAVED_CHARS + 1, "HIGHLIGHTS NOT SAVED%s%s",
-             save_failure[0] ? ": " : "", save_failure);
+    zv_match_reel_unsaved_line(r->saved, REPORT_SAVED_CHARS + 1, save_failure);
 }
 
 static void line5(uint8_t* buffer, int x, int y, const char* text, int colour)
@@ -140,7 +125,7 @@ void zv_ui_draw_fulltime_report(uint8_t* buffer, const zv_match* m, int career)
     if (!buffer || !m)
         return;
     static zv_report_text r;
-    zv_report_format(m, zv_hgl_clip_count(), reel_saved() ? nullptr : zv_hgl_save_error(), &r);
+    zv_report_format(m, zv_hgl_clip_count(), zv_match_reel_failure(), &r);
     const zv_team* h = &m->teams[0];
     const zv_team* a = &m->teams[1];
     gfx_fill_rect(buffer, 0, 0, 319, 239, 71);

@@ -1,5 +1,5 @@
 // Highlight files: save and load round trip, the slot and sequence choice, listing order,
-// deletion, and the readers' rejection of damaged files.
+// deletion (only of the reel that was listed), and the readers' rejection of damaged files.
 #include "game/present/hgl_file.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +209,37 @@ TEST_F(HglFiles, DeletingTheOpenFileMakesTheNextSaveScanAgain)
     EXPECT_EQ(zv_hgl_save(live_match()), 1);
     ASSERT_EQ(zv_hgl_read_header(1, &h, nullptr, nullptr), 1);
     EXPECT_EQ(h.sequence, 41u);
+}
+
+TEST_F(HglFiles, DeletingAListedReelLeavesASlotThatNoLongerHoldsIt)
+{
+    capture(1);
+    std::vector<uint8_t> reel = encode_store();
+    test_put32(reel, 12, 7);
+    restamp(reel);
+    const struct {
+        const char* what;
+        uint32_t listed;
+        int present;
+        int result;
+        int kept;
+    } cases[] = {
+        {"the reel that was listed", 7, 1, 1, 0},
+        {"a newer reel written since", 6, 1, -1, 1},
+        {"an older sequence", 8, 1, -1, 1},
+        {"a slot emptied since", 7, 0, -1, 0},
+    };
+    for (const auto& c : cases) {
+        if (c.present)
+            write_slot(3, reel);
+        EXPECT_EQ(zv_hgl_delete_reel(3, c.listed), c.result) << c.what;
+        zv_hgl_header h;
+        EXPECT_EQ(zv_hgl_read_header(3, &h, nullptr, nullptr), c.kept) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(h.sequence, 7u) << c.what;
+        }
+        remove("ASSTS/ZVDB/HGL_3.SAV");
+    }
 }
 
 TEST_F(HglFiles, DamagedFilesAreRefusedWhole)

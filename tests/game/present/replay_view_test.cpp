@@ -119,23 +119,27 @@ TEST_F(ReplayView, CopyIsRetakenOnANewStateAndTheLiveRecordIsOnlyRead)
     EXPECT_EQ(memcmp(before.data(), m, sizeof(zv_match)), 0);
 }
 
-TEST_F(ReplayView, BadgeLettersStandOutOnTheWorldFeedBadge)
+TEST_F(ReplayView, BadgeLettersAreTheNetworksColourTwoOnItsColourOne)
 {
     m->replay_playhead = 2.0f;
-    m->teams[0].confed = 6;            // a world final: the world feed, whose badge is gold
+    m->teams[0].confed = 6;            // a world final: the world feed
     m->competition_level = 3;
+    m->state = ZV_STATE_VAR;           // a copy an earlier test left is taken afresh
+    zv_replay_view(b(), m, 1.0f);
+    m->state = ZV_STATE_REPLAY;
     zv_replay_view(b(), m, 1.0f);
     const zv_tv_network& feed = zv_tv_networks[0];
-    int gold = 0, ink = 0, other = 0;
+    ASSERT_NE(feed.colours[1], feed.colours[2]);
+    int box = 0, letters = 0, other = 0;
     for (int y = 4; y <= 13; y++)
         for (int x = 294; x <= 312; x++) {
             int c = at(x, y);
-            gold += c == feed.colours[1];
-            ink += c == zv_tv_badge_ink(feed.colours[1]);
-            other += c != feed.colours[1] && c != zv_tv_badge_ink(feed.colours[1]);
+            box += c == feed.colours[1];
+            letters += c == feed.colours[2];
+            other += c != feed.colours[1] && c != feed.colours[2];
         }
-    EXPECT_GT(gold, 100);
-    EXPECT_GT(ink, 10);
+    EXPECT_GT(box, 100);
+    EXPECT_GT(letters, 10);
     EXPECT_EQ(other, 0);
 }
 

@@ -1,18 +1,22 @@
 // Playing a match from the menus, driven by scripted keys through the headless host: set-up
 // edits and kick-off, the match screen's control records, the substitutions screen's queue
-// and immediate changes (and the match held still behind it), the full-time report's texts
-// and keys, and the highlights archive's playback and deletion.
+// and immediate changes (and the match held still behind it), the full-time and assessor
+// reports' texts and keys, a failed reel save named when leaving, and the highlights archive's
+// playback and deletion.
 #include "tests/game/shell/shell_fixture.h"
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
+#include "engine/core/console.h"
 #include "game/present/hgl_file.h"
 #include "game/present/highlight.h"
 #include "game/present/toolkit.h"
 #include "game/shell/hgl_archive.h"
 #include "game/shell/matchscreen.h"
 #include "game/shell/pickers.h"
+#include "game/shell/ref_screens.h"
 #include "game/shell/report.h"
 #include "game/shell/setup.h"
 #include "game/shell/subs_screen.h"
@@ -22,10 +26,11 @@
 namespace {
 
 enum : uint8_t {
-    K_ESC = 0x01, K_TAB = 0x0F, K_Q = 0x10, K_W = 0x11, K_E = 0x12, K_T = 0x14, K_I = 0x17,
-    K_P = 0x19, K_ENTER = 0x1C, K_LCTRL = 0x1D, K_A = 0x1E, K_S = 0x1F, K_D = 0x20, K_G = 0x22,
-    K_H = 0x23, K_J = 0x24, K_K = 0x25, K_L = 0x26, K_C = 0x2E, K_N = 0x31, K_RSHIFT = 0x36,
-    K_SPACE = 0x39, K_F3 = 0x3D, K_UP = 0x48, K_LEFT = 0x4B, K_RIGHT = 0x4D, K_DOWN = 0x50
+    K_ESC = 0x01, K_TAB = 0x0F, K_Q = 0x10, K_W = 0x11, K_E = 0x12, K_R = 0x13, K_T = 0x14,
+    K_I = 0x17, K_P = 0x19, K_ENTER = 0x1C, K_LCTRL = 0x1D, K_A = 0x1E, K_S = 0x1F, K_D = 0x20,
+    K_G = 0x22, K_H = 0x23, K_J = 0x24, K_K = 0x25, K_L = 0x26, K_C = 0x2E, K_N = 0x31,
+    K_RSHIFT = 0x36, K_SPACE = 0x39, K_F3 = 0x3D, K_UP = 0x48, K_LEFT = 0x4B, K_RIGHT = 0x4D,
+    K_DOWN = 0x50
 };
 
 struct Flow : ShellTree {
@@ -424,6 +429,106 @@ TEST_F(Flow, ClipsAFailedSaveLeftAreTriedOnceMoreWhenTheCelebrationEnds)
     EXPECT_TRUE(dos_exists("ASSTS\\ZVDB\\HGL_0.SAV"));
 }
 
+TEST_F(Flow, AFailedTryAtTheCelebrationsEndKeepsTheReelWrittenEarlier)
+{
+    friendly_in_play();
+    zv_match* m = match();
+    for (int k = 0; k < 30; k++)
+        zv_replay_capture_frame(m);
+    ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
+    run_to(f);
+    f++;
+    ASSERT_EQ(sh()->last_hgl_slot, 0);
+    // The latest clip is not written, during play nor when the celebration is skipped.
+    dos_set_saves_locked(1);
+    ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_CARD, 20, -1, 0, 0, 0, 0, "CARD", ""), 2);
+    run_to(f);
+    f++;
+    m->state = ZV_STATE_CELEBRATION;
+    m->celebration_timer = 5.0f;
+    press(K_ENTER);
+    ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
+    EXPECT_EQ(zv_hgl_unsaved(), 1);
+    EXPECT_EQ(sh()->last_hgl_slot, 0);
+    expect_highlights_line(m, "HIGHLIGHTS NOT SAVED: SAVES LOCKED", 143);
+    // H fails once more and opens the reel the match did write.
+    press(K_H);
+    ASSERT_EQ(sh()->screen, ZV_SCR_HIGHLIGHTS);
+    EXPECT_EQ(zv_archive_get()->pane, 1);
+    EXPECT_EQ(zv_archive_listings()[zv_archive_get()->reel].slot, 0);
+    EXPECT_EQ(zv_archive_listings()[zv_archive_get()->reel].clip_count, 1);
+    dos_set_saves_locked(0);
+}
+
+// The assessor report's highlights warning, under the points line inside the top panel.
+void expect_assessor_warning(const zv_match* m, const char* text)
+{
+    static uint8_t shown[320 * 240], want[320 * 240];
+    zv_ui_draw_assessor_report(shown, zv_shell_world(), m, 0, 0);
+    gfx_fill_rect(want, 14, 81, 310, 85, 227);
+    if (text[0])
+        gfx_text5(want, 14, 81, text, 143);
+    for (int y = 81; y < 86; y++)
+        for (int x = 14; x < 311; x++)
+            ASSERT_EQ(shown[y * 320 + x], want[y * 320 + x]) << text << " at " << x << "," << y;
+}
+
+TEST_F(Flow, AssessorReportNamesAFailedSaveAndRTriesOnceMore)
+{
+    friendly_in_play();
+    zv_match* m = match();
+    m->referee_mode = 1;
+    for (int k = 0; k < 30; k++)
+        zv_replay_capture_frame(m);
+    dos_set_saves_locked(1);
+    ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_FOUL, 20, -1, 0, 0, 0, 0, "FOUL", ""), 1);
+    m->state = ZV_STATE_OVER;
+    m->banner_timer = 0.1f;
+    run_to(f);
+    f++;
+    ASSERT_EQ(sh()->screen, ZV_SCR_ASSESSOR);
+    EXPECT_EQ(sh()->last_hgl_slot, -1);
+    expect_assessor_warning(m, "HIGHLIGHTS NOT SAVED: SAVES LOCKED");
+    // R writes the reel now that the folder takes it, and opens it.
+    dos_set_saves_locked(0);
+    press(K_R);
+    EXPECT_EQ(sh()->last_hgl_slot, 0);
+    EXPECT_TRUE(dos_exists("ASSTS\\ZVDB\\HGL_0.SAV"));
+    ASSERT_EQ(sh()->screen, ZV_SCR_HIGHLIGHTS);
+    EXPECT_EQ(zv_archive_get()->pane, 1);
+    press(K_ESC);
+    ASSERT_EQ(sh()->screen, ZV_SCR_ASSESSOR);
+    expect_assessor_warning(m, "");
+}
+
+TEST_F(Flow, LeavingFromThePauseMenuNamesAFailedSave)
+{
+    friendly_in_play();
+    zv_match* m = match();
+    for (int k = 0; k < 30; k++)
+        zv_replay_capture_frame(m);
+    dos_set_saves_locked(1);
+    ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
+    run_to(f);
+    f++;
+    press(K_ESC);
+    ASSERT_EQ(sh()->paused, 1);
+    const console_ring* con = console_get();
+    int before = con->write_index;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    press(K_Q);
+    std::string said = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    dos_set_saves_locked(0);
+    EXPECT_EQ(sh()->screen, ZV_SCR_FRIENDLY_SETUP);
+    EXPECT_NE(said.find("ASSTS\\ZVDB\\HGL_0.SAV"), std::string::npos) << said;
+    EXPECT_NE(said.find("SAVES LOCKED"), std::string::npos) << said;
+    ASSERT_NE(con->write_index, before);
+    const char* line = con->lines[(con->write_index + CONSOLE_LINES - 1) % CONSOLE_LINES];
+    EXPECT_STREQ(line, "HIGHLIGHTS: not saved (SAVES LOCKED) ASSTS\\ZVDB\\HGL_0.SAV");
+}
+
 TEST_F(Flow, ReportNamesAFailedSaveWithinThePanel)
 {
     static zv_match m;
@@ -598,6 +703,31 @@ TEST_F(Flow, ArchivePlaysAReelInTurnStepsClipsAndDeletesWithD)
     EXPECT_EQ(zv_hgl_read_header(slot, nullptr, nullptr, &valid), 0);
     press(K_ESC);
     EXPECT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
+}
+
+TEST_F(Flow, ArchiveDeleteLeavesAReelAnotherCopyWroteAfterTheListing)
+{
+    to_menu();
+    ASSERT_EQ(save_reel(2), 0);
+    zv_open_highlights(ZV_SCR_MAIN_MENU, 0);
+    zv_archive_state* a = zv_archive_get();
+    ASSERT_EQ(a->count, 1);
+    // Another copy of the game, sharing the folder, now puts a newer reel in slot 0.
+    zv_hgl_clear();
+    ASSERT_EQ(save_reel(3), 1);
+    ASSERT_EQ(rename("ASSTS/ZVDB/HGL_1.SAV", "ASSTS/ZVDB/HGL_0.SAV"), 0);
+    press(K_D);
+    EXPECT_STREQ(a->status, "REEL CHANGED ON DISK - NOT DELETED!");
+    zv_hgl_header h;
+    ASSERT_EQ(zv_hgl_read_header(0, &h, nullptr, nullptr), 1);
+    EXPECT_EQ(h.clip_count, 3);
+    // The list is read again: D now deletes the reel it shows.
+    ASSERT_EQ(a->count, 1);
+    EXPECT_EQ(zv_archive_listings()[0].clip_count, 3);
+    press(K_D);
+    EXPECT_STREQ(a->status, "DELETED HIGHLIGHT REEL!");
+    EXPECT_EQ(a->count, 0);
+    EXPECT_EQ(zv_hgl_read_header(0, nullptr, nullptr, nullptr), 0);
 }
 
 TEST_F(Flow, ArchiveFromTheMenuSelectsTheNewestReelAndReportsAFileThatFailsToLoad)
