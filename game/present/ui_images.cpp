@@ -1,4 +1,4 @@
-// ui_images.cpp -- the UI image table: raw image loading from either asset folder, clipped
+// ui_images.cpp -- the UI image table: raw image loading from the game folder, clipped
 // opaque or transparent blits, the kit-remapped player figure and the scrolling turf fill.
 #include "game/present/ui_images.h"
 
@@ -30,10 +30,6 @@ int zv_sprite_load_raw(zv_sprite* sprite, const char* name, int width, int heigh
     char path[160];
     snprintf(path, sizeof path, "ASSTS\\ZVDB\\%s", name);
     FILE* f = dos_fopen(path, "rb");
-    if (!f) {
-        snprintf(path, sizeof path, "..\\ASSTS\\ZVDB\\%s", name);
-        f = dos_fopen(path, "rb");
-    }
     if (!f)
         return 0;
     size_t size = (size_t)width * (size_t)height;

@@ -24,7 +24,7 @@ struct zv_sprite_info {
 extern const zv_sprite_info zv_sprite_files[ZV_SPRITE_COUNT];
 
 void zv_sprites_load_all();
-// Reads "ASSTS\ZVDB\<name>", else "..\ASSTS\ZVDB\<name>"; 1 when loaded.
+// Reads "ASSTS\ZVDB\<name>" in the game folder; 1 when loaded.
 int zv_sprite_load_raw(zv_sprite* sprite, const char* name, int width, int height);
 void zv_sprites_free_all();
 const zv_sprite* zv_sprite_get(int index);   // null outside the table

@@ -258,9 +258,15 @@ int zv_bench_run(const zv_cmdline* cmd, engine_camera* camera)
     if (zv_bench_format(bench_text, sizeof bench_text, &stats, &fx, 0) > 0)
         fputs(bench_text, stdout);
     fflush(stdout);
-    // Written like every save: whole, through a temporary file, or not at all.
+    // Written like every save: whole, through a temporary file, or not at all. A name that
+    // must not be written leaves the copy above the only one.
+    const char* refused = zv_cmdline_out_problem(cmd);
     int len = zv_bench_format(bench_text, sizeof bench_text, &stats, &fx, 1);
-    if (len <= 0 || !dos_save_file(cmd->bench_out, bench_text, (size_t)len))
+    if (refused)
+        fprintf(stderr, "zarnvello: did not write the benchmark report file %s%s: %s; the report is "
+                        "on standard output only. %s\n",
+                cmd->bench_out, cmd->bench_out_too_long ? "..." : "", refused, ZV_CMDLINE_OUT_HELP);
+    else if (len <= 0 || !dos_save_file(cmd->bench_out, bench_text, (size_t)len))
         fprintf(stderr, "zarnvello: could not write the benchmark report file %s (%s)\n",
                 cmd->bench_out, len <= 0 ? "REPORT TOO LONG" : dos_save_error());
     zv_light_shutdown();

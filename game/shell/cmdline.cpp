@@ -2,6 +2,7 @@
 // that consume the next word, numbers read without overflow.
 #include "game/shell/cmdline.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/dos/dosfile.h"
@@ -20,14 +21,17 @@ static int cmdline_inside(const char* host, const char* data_dir)
     return strncmp(host, data, n) == 0 && (host[n] == '/' || host[n] == 0);
 }
 
-const char* zv_cmdline_out_problem(const char* name)
+const char* zv_cmdline_out_problem(const zv_cmdline* cmd)
 {
     char host[DOS_HOST_PATH_MAX];
-    if (!name || !*name || !dos_resolve(name, host, sizeof host))
-        return "it is not a name inside the game folder, or its folder is missing";
+    if (cmd->bench_out_too_long)
+        return "the name is longer than 63 characters";
+    const char* name = cmd->bench_out;
+    if (!*name || !dos_resolve(name, host, sizeof host))
+        return "it leads out of the game folder or into a folder that does not exist";
     if (dos_is_directory(name))
         return "it is a folder";
-    if (cmdline_inside(host, "ASSTS") || cmdline_inside(host, "..\\ASSTS"))
+    if (cmdline_inside(host, "ASSTS"))
         return "it lies in the game's data folder ASSTS";
     return nullptr;
 }
@@ -116,11 +120,10 @@ void zv_cmdline_parse(int argc, const char* const* argv, zv_cmdline* out)
             continue;
         }
         if (next && cmdline_is(word, "-out", nullptr)) {
-            // A cut name would write the report somewhere the user did not ask for.
-            if (strlen(next) > sizeof out->bench_out - 1)
-                out->bench_out_too_long = 1;
-            else
-                strcpy(out->bench_out, next);
+            // The kept start names the file in messages; a cut name is never written, as it
+            // would put the report somewhere the user did not ask for.
+            out->bench_out_too_long = strlen(next) > sizeof out->bench_out - 1;
+            snprintf(out->bench_out, sizeof out->bench_out, "%s", next);
             i += 2;
             continue;
         }

@@ -10,8 +10,8 @@ struct zv_cmdline {
     int32_t bench_hour;
     int32_t bench_home;      // club index, -1 none
     int32_t bench_away;
-    char bench_out[64];      // report file
-    int32_t bench_out_too_long;  // "-out" named a file longer than the field holds
+    char bench_out[64];      // report file (at most 63 characters kept)
+    int32_t bench_out_too_long;  // "-out" named a file longer than the field holds: not written
     int32_t no_light;
     int32_t no_jit;
     int32_t low_ram;
@@ -19,12 +19,12 @@ struct zv_cmdline {
 
 // The defaults, then every word from the second on; unknown words are skipped.
 void zv_cmdline_parse(int argc, const char* const* argv, zv_cmdline* out);
-// Why the benchmark report cannot go to the file the "-out" option names, or null when it
-// can: the name must stay in the game folder or a folder below it, its folder must exist, it
-// must not be a folder, and it must lie outside the game's data folder ASSTS (here or one
-// folder up). Names are taken as the file layer takes them, from the current folder.
-const char* zv_cmdline_out_problem(const char* name);
-// What "-out" accepts, for the message that refuses a name.
+// Why the benchmark report must not be written to the file "-out" named, or null when it may:
+// the whole name was kept, it stays in the game folder or a folder below it that exists, it
+// is not a folder, and it lies outside the game's data folder ASSTS. Names are taken as the
+// file layer takes them, from the current folder.
+const char* zv_cmdline_out_problem(const zv_cmdline* cmd);
+// What "-out" accepts, for the message that names a refused name.
 extern const char* const ZV_CMDLINE_OUT_HELP;
 
 // Leading white space, a sign and decimal digits, as the C library reads them, saturating at

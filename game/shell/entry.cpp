@@ -41,25 +41,18 @@ static int entry_can_open(const char* path)
     return 1;
 }
 
-// The world database from the game folder or the one above, else the built-in world. Careers
-// saved with one world are refused with the other, so falling back is said on standard error
-// and in the log, with the file and why it was not used.
+// The world database from the game folder, else the built-in world. Careers saved with one
+// world are refused with the other, so falling back is said on standard error and in the log,
+// with the file and why it was not used.
 static void entry_load_world(zv_world* world)
 {
-    static const char* const paths[2] = {"ASSTS\\ZVDB\\WORLD.VDB", "..\\ASSTS\\ZVDB\\WORLD.VDB"};
-    const char* which = paths[0];
-    const char* why = "not found";
-    for (const char* path : paths) {
-        if (zv_world_load(world, path))
-            return;
-        if (strcmp(why, "not found") == 0 && strcmp(zv_world_load_error(), "not found") != 0) {
-            which = path;
-            why = zv_world_load_error();
-        }
-    }
+    static const char* const path = "ASSTS\\ZVDB\\WORLD.VDB";
+    if (zv_world_load(world, path))
+        return;
+    const char* why = zv_world_load_error();
     zv_world_load_fallback(world);
     fprintf(stderr, "zarnvello: %s not used (%s): the built-in world is used instead, and careers "
-                    "saved with the file's world will not load\n", which, why);
+                    "saved with the file's world will not load\n", path, why);
     console_print("WORLD.VDB %s: built-in world used", strcmp(why, "not found") == 0 ? "not found" : "refused");
 }
 
@@ -78,11 +71,6 @@ int zv_shell_boot(int argc, const char* const* argv, engine_camera* camera)
     dos_set_saves_locked(zv_trailer_parse_args(zv_shell_trailer(), argc, argv));
     zv_cmdline_parse(argc, argv, &entry_cmdline);
     const zv_cmdline* cmd = &entry_cmdline;
-    if (cmd->bench_out_too_long) {
-        fprintf(stderr, "zarnvello: the -out file name is longer than %d characters\n",
-                (int)sizeof cmd->bench_out - 1);
-        return 2;
-    }
 
     const char* rule = "============================================================";
     puts(rule);
@@ -91,7 +79,8 @@ int zv_shell_boot(int argc, const char* const* argv, engine_camera* camera)
     puts("[BOOT] 1/3 Checking working directory & runtime assets...");
     fflush(stdout);
     // Started from a child of the game folder: every later relative path, options and saves
-    // included, then resolves from the parent.
+    // included, then resolves from the parent. Either way the folder settled in is the game
+    // folder, and no name read or written after this leaves it.
     char here[DOS_PATH_MAX], up[DOS_PATH_MAX];
     if (!dos_resolve(".", here, sizeof here))
         snprintf(here, sizeof here, "%s", ".");
@@ -99,12 +88,7 @@ int zv_shell_boot(int argc, const char* const* argv, engine_camera* camera)
         snprintf(up, sizeof up, "%s", "..");
     if (!entry_can_open(ENTRY_PALETTE) && entry_can_open(ENTRY_PALETTE_UP))
         dos_chdir("..");
-    // Checked from the folder the report is written in, before anything is loaded.
-    if (cmd->bench && zv_cmdline_out_problem(cmd->bench_out)) {
-        fprintf(stderr, "zarnvello: the benchmark report cannot go to %s: %s; %s\n", cmd->bench_out,
-                zv_cmdline_out_problem(cmd->bench_out), ZV_CMDLINE_OUT_HELP);
-        return 2;
-    }
+    dos_set_tree_here();
 
     engine_config config{};
     config.title = "Tessaron - ZARN VELLO (486 Mode X)";

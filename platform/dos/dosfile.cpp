@@ -44,6 +44,12 @@ int dos_set_tree(const char* host_dir)
     return 1;
 }
 
+int dos_set_tree_here()
+{
+    char cwd[PATH_MAX];
+    return getcwd(cwd, sizeof cwd) && dos_set_tree(cwd);
+}
+
 static void dos_parent(char* path)
 {
     char* slash = strrchr(path, '/');

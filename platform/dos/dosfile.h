@@ -9,12 +9,14 @@
 constexpr int DOS_PATH_MAX = 260;
 constexpr int DOS_HOST_PATH_MAX = 4096;  // room for any host path dos_resolve gives
 
-// The tree the program may reach: by default the parent of the directory it started in, so
-// the start directory and a game folder found one level up (the program may change to "..")
-// are both inside. Names are relative to the current directory; drive letters, absolute
-// names, ".." above the tree and links leading out of it are refused. dos_set_tree makes a
-// host directory the tree instead (tests); 1 on success.
+// The tree the program may reach. Names are relative to the current directory; drive letters,
+// absolute names, ".." above the tree and links leading out of it are refused. Until it is
+// set, the tree is the parent of the directory the program started in, so start-up can look
+// for a game folder one level up (and change to ".."); dos_set_tree_here then fences every
+// later name inside the folder the game settled in. dos_set_tree makes a host directory the
+// tree instead (tests). Both 1 on success.
 int dos_set_tree(const char* host_dir);
+int dos_set_tree_here();
 
 // Resolves a DOS-style path to a host path; returns 1, or 0 when it cannot be mapped safely.
 int dos_resolve(const char* dos_path, char* host_path, int host_size);

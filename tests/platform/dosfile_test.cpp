@@ -138,6 +138,48 @@ TEST_F(DosFiles, ChdirUpKeepsNamesWorking)
     EXPECT_FALSE(dos_chdir("game\\pics\\c.txt"));
 }
 
+// Once the game has settled in its folder, nothing above it is reached by any reader or
+// writer, by ".." or by a link, while names inside still work.
+TEST_F(DosFiles, TheFolderSettledInFencesEveryName)
+{
+    put("root/ABOVE.TXT", "above");
+    ASSERT_TRUE(dos_set_tree_here());
+    struct {
+        const char* dos;
+        int inside;
+    } cases[] = {
+        {"Pics\\a.raw", 1},
+        {"Pics\\..\\data.txt", 1},
+        {"..\\ABOVE.TXT", 0},
+        {"..\\game\\Pics\\a.raw", 0},
+        {"Pics\\..\\..\\ABOVE.TXT", 0},
+        {"esc\\secret.txt", 0},
+    };
+    for (const auto& c : cases) {
+        char host[PATH_MAX];
+        EXPECT_EQ(dos_resolve(c.dos, host, sizeof host), c.inside) << c.dos;
+        FILE* f = dos_fopen(c.dos, "rb");
+        EXPECT_EQ(f != nullptr, c.inside != 0) << c.dos;
+        if (f)
+            fclose(f);
+        EXPECT_EQ(dos_exists(c.dos), c.inside) << c.dos;
+    }
+    EXPECT_FALSE(dos_save_file("..\\ABOVE.TXT", "x", 1));
+    EXPECT_FALSE(dos_save_file("..\\NEW.TXT", "x", 1));
+    EXPECT_FALSE(dos_remove("..\\ABOVE.TXT"));
+    EXPECT_FALSE(dos_chdir(".."));
+    dos_find find;
+    EXPECT_FALSE(dos_findfirst("..\\*.*", &find));
+    EXPECT_TRUE(dos_save_file("Pics\\NEW.TXT", "x", 1));
+    FILE* f = fopen((root + "/ABOVE.TXT").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char b[8] = {0};
+    EXPECT_EQ(fread(b, 1, sizeof b - 1, f), 5u);
+    fclose(f);
+    EXPECT_STREQ(b, "above");
+    EXPECT_EQ(access((root + "/NEW.TXT").c_str(), F_OK), -1);
+}
+
 TEST_F(DosFiles, ScansAreSortedAndMatchDosWildcards)
 {
     struct {

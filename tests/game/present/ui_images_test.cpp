@@ -1,4 +1,4 @@
-// UI images: loading from the first or the second asset folder, short and long files, the
+// UI images: loading from the game folder's assets only, short and long files, the
 // shipped images at their sizes, clipped opaque and transparent blits, the player figure's
 // kit remap and the turf tile's anchoring.
 #include <gtest/gtest.h>
@@ -42,11 +42,11 @@ struct UiImages : ::testing::Test {
     }
 };
 
-TEST_F(UiImages, FilesAreFoundInEitherFolderAndMustBeLongEnough)
+TEST_F(UiImages, FilesAreFoundInTheGameFolderOnlyAndMustBeLongEnough)
 {
     struct { const char* where; size_t size; int loaded; } cases[] = {
         {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42, 1},
-        {"/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42, 1},        // only one folder up
+        {"/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42, 0},        // only one folder up: another game's
         {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42 - 1, 0},
         {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42 + 50, 1},
     };

@@ -202,40 +202,94 @@ TEST_F(Boot, BenchmarkReportThatCannotBeSavedKeepsTheStandardOutputCopy)
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
-// A report name that cannot be used stops the run before anything starts, saying what -out
-// takes.
-TEST_F(Boot, ReportNameThatCannotBeUsedStopsBeforeStartUp)
+std::string file_text(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return "<none>";
+    std::string text;
+    char chunk[512];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+        text.append(chunk, n);
+    fclose(f);
+    return text;
+}
+
+// A report name that must not be written (outside the game folder, above it into another
+// copy of the game, in ASSTS, a folder, a missing folder, a name too long to keep whole)
+// leaves the standard output copy only: the run goes on, says which -out it did not write
+// and why, ends with 0, and no file changes.
+TEST_F(Boot, ReportNameThatMustNotBeWrittenLeavesTheStandardOutputCopyOnly)
 {
     add_palette(game);
-    enter(game);
-    for (const char* name : {"NOFOLDER\\RUN.LOG", "ASSTS\\PAL\\DERIDO.PAL", "assts/new.log", "ASSTS"}) {
-        const char* argv[] = {"zarnvello", "-bench", "-out", name};
+    make_dirs(root + "/game2/ASSTS/ZVDB");
+    std::string too_long(64, 'R');
+    const struct {
+        const char* name;
+        const char* why;
+        std::string watched;   // a file that must stay as it was, or not come to be
+    } cases[] = {
+        {"..\\VICTIM.TXT", "leads out of the game folder", root + "/VICTIM.TXT"},
+        {"..\\game2\\ASSTS\\ZVDB\\WORLD.VDB", "leads out of the game folder",
+         root + "/game2/ASSTS/ZVDB/WORLD.VDB"},
+        {"..\\NEW.LOG", "leads out of the game folder", root + "/NEW.LOG"},
+        {"NOFOLDER\\RUN.LOG", "folder that does not exist", game + "/NOFOLDER/RUN.LOG"},
+        {"ASSTS\\PAL\\DERIDO.PAL", "data folder ASSTS", game + "/ASSTS/PAL/DERIDO.PAL"},
+        {"assts/new.log", "data folder ASSTS", game + "/ASSTS/new.log"},
+        {"ASSTS", "it is a folder", game + "/ZV_BENCH.LOG"},
+        {too_long.c_str(), "longer than 63 characters", game + "/" + too_long.substr(0, 63)},
+    };
+    for (const auto& c : cases) {
+        FILE* f = fopen((root + "/VICTIM.TXT").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs("victim", f);
+        fclose(f);
+        f = fopen((root + "/game2/ASSTS/ZVDB/WORLD.VDB").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs("other copy", f);
+        fclose(f);
+        std::string before = file_text(c.watched);
+        pc_reset();
+        dpmi_reset();
+        clock_reset();
+        clock_set_stepped(1, 1193);
+        enter(game);
+        const char* argv[] = {"zarnvello", "-bench", "30", "-out", c.name};
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        int code = zv_shell_boot(4, argv, &camera);
+        int code = zv_shell_boot(5, argv, &camera);
         std::string out = testing::internal::GetCapturedStdout();
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(code, 2) << name;
-        EXPECT_EQ(out.find("[BOOT] 2/3"), std::string::npos) << name;
-        EXPECT_NE(err.find(ZV_CMDLINE_OUT_HELP), std::string::npos) << name << ": " << err;
+        EXPECT_EQ(code, 0) << c.name;
+        EXPECT_EQ(count_of(bench_report(out, "\n"), "\n"), 31) << c.name;
+        std::string said = std::string("did not write the benchmark report file ") +
+                           std::string(c.name).substr(0, 63);
+        EXPECT_NE(err.find(said), std::string::npos) << c.name << ": " << err;
+        EXPECT_NE(err.find(c.why), std::string::npos) << c.name << ": " << err;
+        EXPECT_NE(err.find(ZV_CMDLINE_OUT_HELP), std::string::npos) << c.name;
+        EXPECT_EQ(file_text(c.watched), before) << c.name;
     }
 }
 
-TEST_F(Boot, ReportNameTooLongStopsBeforeStartUp)
+// The world is read from the game folder only: one in the folder above is another game's.
+TEST_F(Boot, AWorldOneFolderAboveTheGameFolderIsNotRead)
 {
     add_palette(game);
+    make_dirs(root + "/ASSTS/ZVDB");
+    std::string cmd = "cp " ZV_SOURCE_DIR "/ASSTS/ZVDB/WORLD.VDB " + root + "/ASSTS/ZVDB/";
+    ASSERT_EQ(system(cmd.c_str()), 0);
     enter(game);
-    std::string name(64, 'R');
-    const char* argv[] = {"zarnvello", "-bench", "-out", name.c_str()};
+    const char* argv[] = {"zarnvello"};
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    int code = zv_shell_boot(4, argv, &camera);
-    std::string out = testing::internal::GetCapturedStdout();
+    int code = zv_shell_boot(1, argv, &camera);
+    testing::internal::GetCapturedStdout();
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(code, 0);
-    EXPECT_NE(code, -1);
-    EXPECT_EQ(out.find("[BOOT]"), std::string::npos);   // nothing was started
-    EXPECT_NE(err.find("-out"), std::string::npos);
+    ASSERT_EQ(code, -1);
+    booted = 1;
+    EXPECT_EQ(zv_shell_world()->n_clubs, 2);   // the built-in world
+    EXPECT_NE(err.find("ASSTS\\ZVDB\\WORLD.VDB not used (not found)"), std::string::npos) << err;
 }
 
 } // namespace

@@ -85,8 +85,8 @@ TEST(Cmdline, ArgumentListsGiveTheirSettings)
     }
 }
 
-// A report name longer than its field is refused whole (start-up stops on the flag), never
-// cut into a different name.
+// A report name longer than its field keeps its first 63 characters to be named by, and is
+// refused whole: the cut name is a different file, never written.
 TEST(Cmdline, ReportNameTooLongForItsFieldIsRefusedNotCut)
 {
     std::string fits(63, 'x'), too_long(64, 'x');
@@ -95,7 +95,8 @@ TEST(Cmdline, ReportNameTooLongForItsFieldIsRefusedNotCut)
     EXPECT_EQ(r.bench_out_too_long, 0);
     r = parse({"-bench", "-out", too_long.c_str()});
     EXPECT_EQ(r.bench_out_too_long, 1);
-    EXPECT_STREQ(r.bench_out, "ZV_BENCH.LOG");
+    EXPECT_STREQ(r.bench_out, fits.c_str());
+    EXPECT_NE(zv_cmdline_out_problem(&r), nullptr);
 }
 
 TEST(Cmdline, NumbersAreReadLikeTheLibraryButSaturateInsteadOfOverflowing)

@@ -28,10 +28,11 @@ std::string read_all(const std::string& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Starts the game headless in dir with stdout and stderr sent to files, with up to three
+// Starts the game headless in dir with stdout and stderr sent to files, with up to four
 // words on its command line.
 pid_t spawn_game(const std::string& dir, const std::string& out, const std::string& err,
-                 const char* a = nullptr, const char* b = nullptr, const char* c = nullptr)
+                 const char* a = nullptr, const char* b = nullptr, const char* c = nullptr,
+                 const char* d = nullptr)
 {
     std::string game = fresh_process_beside("zarnvello");
     pid_t pid = fork();
@@ -45,7 +46,7 @@ pid_t spawn_game(const std::string& dir, const std::string& out, const std::stri
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(game.c_str(), game.c_str(), a, b, c, (char*)nullptr);
+        execl(game.c_str(), game.c_str(), a, b, c, d, (char*)nullptr);
         _exit(127);
     }
     return pid;
@@ -159,9 +160,10 @@ protected:
         fclose(f);
     }
     // Runs the game to its end (at most 20 s); its exit code, or -1 when it hung or was killed.
-    int run(const char* a = nullptr, const char* b = nullptr, const char* c = nullptr)
+    int run(const char* a = nullptr, const char* b = nullptr, const char* c = nullptr,
+            const char* d = nullptr)
     {
-        pid_t pid = spawn_game(dir, out, err, a, b, c);
+        pid_t pid = spawn_game(dir, out, err, a, b, c, d);
         int status = wait_for(pid, 20);
         return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -225,30 +227,49 @@ TEST_F(GameFolder, DamagedWorldDatabaseIsNamedWhenTheBuiltInWorldStandsIn)
     EXPECT_NE(read_all(out).find("WORLD.VDB refused: built-in world used"), std::string::npos);
 }
 
-// The benchmark report goes through the one save path, never into the game's data folder and
-// never to a name it cannot use, and the refusal comes before anything is loaded.
-TEST_F(GameFolder, BenchmarkReportNameIsCheckedBeforeStartUp)
+// The benchmark report goes through the one save path, never out of the game folder (not
+// beside it, not into another copy of the game above it, not to an absolute name), never into
+// its data folder and never to a name it cannot use; such a name leaves the standard output
+// copy only, and the run still ends with 0.
+TEST_F(GameFolder, BenchmarkReportNameThatMustNotBeWrittenLeavesTheStandardOutputCopy)
 {
     copy_palette();
     put("ASSTS/ZVDB/WORLD.VDB", "precious");
-    ASSERT_EQ(mkdir((dir + "/LOGS").c_str(), 0755), 0);
+    std::string above = dir.substr(0, dir.rfind('/'));
+    ASSERT_EQ(system(("mkdir -p '" + above + "/GAME2/ASSTS/ZVDB' '" + dir + "/LOGS'").c_str()), 0);
+    put("../OUTSIDE.TXT", "outside");
+    put("../GAME2/ASSTS/ZVDB/WORLD.VDB", "other copy");
+    unlink("/tmp/zv_report.log");
     static const struct {
         const char* name;
         const char* why;
     } refused[] = {
+        {"..\\OUTSIDE.TXT", "leads out of the game folder"},
+        {"..\\GAME2\\ASSTS\\ZVDB\\WORLD.VDB", "leads out of the game folder"},
+        {"../NEW.LOG", "leads out of the game folder"},
+        {"/tmp/zv_report.log", "leads out of the game folder"},
         {"ASSTS\\ZVDB\\WORLD.VDB", "data folder"}, {"assts/zvdb/world.vdb", "data folder"},
         {"ASSTS\\NEW.LOG", "data folder"},         {"Assts", "folder"},
-        {"/tmp/zv_report.log", "not a name inside"}, {"LOGS", "folder"},
-        {"MISSING\\R.LOG", "not a name inside"},
+        {"LOGS", "folder"},                        {"MISSING\\R.LOG", "does not exist"},
     };
     for (const auto& c : refused) {
-        EXPECT_EQ(run("-bench", "-out", c.name), 2) << c.name;
+        EXPECT_EQ(run("-bench", "30", "-out", c.name), 0) << c.name;
         std::string complaint = read_all(err);
+        EXPECT_NE(complaint.find(std::string("did not write the benchmark report file ") + c.name),
+                  std::string::npos)
+            << c.name << ": " << complaint;
         EXPECT_NE(complaint.find(c.why), std::string::npos) << c.name << ": " << complaint;
         EXPECT_NE(complaint.find("-out takes a file name"), std::string::npos) << complaint;
-        EXPECT_EQ(read_all(out).find("[BOOT] 2/3"), std::string::npos) << c.name << ": started anyway";
+        EXPECT_NE(read_all(out).find("TOTAL FRAME TIME:"), std::string::npos) << c.name << ": no report";
     }
     EXPECT_EQ(read_all(dir + "/ASSTS/ZVDB/WORLD.VDB"), "precious");
+    EXPECT_EQ(read_all(above + "/OUTSIDE.TXT"), "outside");
+    EXPECT_EQ(read_all(above + "/GAME2/ASSTS/ZVDB/WORLD.VDB"), "other copy");
+    EXPECT_NE(access((above + "/NEW.LOG").c_str(), F_OK), 0);
+    EXPECT_NE(access("/tmp/zv_report.log", F_OK), 0);
+    EXPECT_NE(access((dir + "/ZV_BENCH.LOG").c_str(), F_OK), 0);
+    EXPECT_EQ(run("-bench", "30", "-out", "LOGS\\BENCH.TXT"), 0);
+    EXPECT_NE(read_all(dir + "/LOGS/BENCH.TXT").find("RENDERER BENCHMARK"), std::string::npos);
     EXPECT_EQ(run("-bench", "30", "-out"), 0);   // a missing name keeps the default
     EXPECT_NE(read_all(dir + "/ZV_BENCH.LOG").find("RENDERER BENCHMARK"), std::string::npos);
 }
