@@ -27,21 +27,26 @@ int32_t engine_profiling;
 static frame_timer engine_frame_timer;
 static engine_progress_callback engine_progress;
 static int32_t engine_video_param = 1;
-static int32_t engine_time;            // 16.16 seconds
+// 16.16 seconds. It wraps after about 9.1 hours of running (a game left on its menu
+// overnight), so it is added to in unsigned arithmetic; its readers take it modulo 2^32.
+static int32_t engine_time;
 static int engine_nojit_flag;
 static int engine_input_up;            // keyboard handler and pad are installed
+static int engine_sound_held;          // sound interrupt and DMA memory are held
 static int64_t engine_prof_ticks[ENGINE_PROF_STEPS];
 
 static const char engine_rule[] =
     "===============================================================================";
 
 // Gives back the sound interrupt, its DMA memory and the keyboard interrupt, in that order.
+// engine_sound_up is left as start-up found it: the world release of the shutdown still
+// silences the voices by it.
 static void engine_release_devices()
 {
-    if (engine_sound_up) {
+    if (engine_sound_held) {
         mixer_stop();
         sb_shutdown();
-        engine_sound_up = 0;
+        engine_sound_held = 0;
     }
     if (engine_input_up) {
         pad_shutdown();
@@ -96,6 +101,7 @@ int engine_init(const engine_config* config)
 
     console_print("Initializing Sound Blaster...\n");
     engine_sound_up = config->sound ? sb_init(config->sound) : 0;
+    engine_sound_held = engine_sound_up;
     if (engine_sound_up) {
         console_print("Sound Blaster found at 0x%X IRQ %d DMA %d", config->sound->port, config->sound->irq,
                       config->sound->dma);
@@ -149,6 +155,11 @@ int engine_init(const engine_config* config)
     return 1;
 }
 
+static void engine_add_time(int32_t dt)
+{
+    engine_time = (int32_t)((uint32_t)engine_time + (uint32_t)dt);
+}
+
 static void engine_input_step()
 {
     pc_input_poll();
@@ -166,7 +177,7 @@ static void engine_update_profiled(const engine_camera* camera)
     int64_t t = clock_ticks();
     timer_tick(&engine_frame_timer);
     engine_prof_end(ENGINE_PROF_TIMER, t);
-    engine_time += engine_frame_timer.dt;
+    engine_add_time(engine_frame_timer.dt);
     if (engine_paused)
         engine_frame_timer.dt = 0;
     int32_t dt = engine_frame_timer.dt;
@@ -206,7 +217,7 @@ void engine_update(const engine_camera* camera)
     scene_block* scene = scene_get();
     engine_input_step();
     timer_tick(&engine_frame_timer);
-    engine_time += engine_frame_timer.dt;
+    engine_add_time(engine_frame_timer.dt);
     if (engine_paused)
         engine_frame_timer.dt = 0;
     int32_t dt = engine_frame_timer.dt;

@@ -59,7 +59,7 @@ void engine_set_nojit(int flag);
 int engine_nojit();
 
 frame_timer* engine_timer();         // the engine's one frame timer; dt after engine_update
-int32_t engine_running_time();       // 16.16 seconds since start, paused or not
+int32_t engine_running_time();       // 16.16 seconds since start, paused or not; wraps
 int64_t engine_profile_ticks(int step);
 
 tod_hms engine_tod_get_hms();

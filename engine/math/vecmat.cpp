@@ -249,21 +249,22 @@ void vec3_lerp(const vec3* a, const vec3* b, int32_t t, vec4* out)
     *out = r;
 }
 
+// The four 64-bit products are summed before the one shift, so fractions each below a
+// last-place unit still add up to one.
+static int32_t vm_blend4(int32_t a, int32_t b, int32_t c, int32_t d, const int32_t w[4])
+{
+    int64_t sum = (int64_t)a * w[0] + (int64_t)b * w[1] + (int64_t)c * w[2] + (int64_t)d * w[3];
+    return (int32_t)(sum >> 16);
+}
+
 void vec4_bilerp(const vec4 corners[4], int32_t s, int32_t t, vec4* out)
 {
-    int32_t w0 = vm_mul(FX_ONE - s, FX_ONE - t);
-    int32_t w1 = vm_mul(s, FX_ONE - t);
-    int32_t w2 = vm_mul(s, t);
-    int32_t w3 = vm_mul(FX_ONE - s, t);
-    vec4 r;
-    r.x = vm_mul(corners[0].x, w0) + vm_mul(corners[1].x, w1) + vm_mul(corners[2].x, w2) +
-          vm_mul(corners[3].x, w3);
-    r.y = vm_mul(corners[0].y, w0) + vm_mul(corners[1].y, w1) + vm_mul(corners[2].y, w2) +
-          vm_mul(corners[3].y, w3);
-    r.z = vm_mul(corners[0].z, w0) + vm_mul(corners[1].z, w1) + vm_mul(corners[2].z, w2) +
-          vm_mul(corners[3].z, w3);
-    r.w = 0;
-    *out = r;
+    int32_t rs = vm_sub(FX_ONE, s), rt = vm_sub(FX_ONE, t);
+    const int32_t w[4] = {vm_mul(rs, rt), vm_mul(s, rt), vm_mul(s, t), vm_mul(rs, t)};
+    const vec4* c = corners;
+    *out = {vm_blend4(c[0].x, c[1].x, c[2].x, c[3].x, w),
+            vm_blend4(c[0].y, c[1].y, c[2].y, c[3].y, w),
+            vm_blend4(c[0].z, c[1].z, c[2].z, c[3].z, w), 0};
 }
 
 void mat4_identity(mat4* out)

@@ -34,8 +34,6 @@ void camera_init(engine_camera* camera, const vec3* position, const vec3* angles
     camera->yaw = angles->y;
     camera->roll = angles->z;
     camera_rotate(camera, 0, 0, 0);
-    // A mode other than 0 keeps the projection it finds, so it must not find stack garbage.
-    mat4_identity(&camera->projection);
     camera->projection_mode = mode;
     camera_update_view(camera, mode);
 }

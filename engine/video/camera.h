@@ -26,6 +26,7 @@ struct engine_camera {
     int32_t projection_mode; // 0 perspective, rebuilt by camera_update_view; else kept
 };
 
+// With a mode other than 0 the projection is the caller's: set it before, as it is kept.
 void camera_init(engine_camera* camera, const vec3* position, const vec3* angles, int mode);
 void camera_rotate(engine_camera* camera, int32_t d_yaw, int32_t d_pitch, int32_t d_roll);
 void camera_update_view(engine_camera* camera, int mode);

@@ -66,21 +66,21 @@ static int32_t spot_mul(int32_t a, int32_t b)
 
 static void spot_derive(scene_light* light)
 {
-    if (light->pitch < -90)
-        light->pitch = -90;
-    if (light->pitch > 90)
-        light->pitch = 90;
-    int32_t p = fx_deg_to_rad(light->pitch * FX_ONE);
-    int32_t y = fx_deg_to_rad(light->yaw * FX_ONE);
+    if (light->spot_pitch < -90)
+        light->spot_pitch = -90;
+    if (light->spot_pitch > 90)
+        light->spot_pitch = 90;
+    int32_t p = fx_deg_to_rad(light->spot_pitch * FX_ONE);
+    int32_t y = fx_deg_to_rad(light->spot_yaw * FX_ONE);
     int32_t cp = fx_cos(p);
-    light->direction = {spot_mul(fx_sin(y), cp), fx_sin(p), spot_mul(fx_cos(y), cp)};
+    light->spot_dir = {spot_mul(fx_sin(y), cp), fx_sin(p), spot_mul(fx_cos(y), cp)};
     light->cos_inner = fx_cos(fx_deg_to_rad(light->cone_inner * FX_ONE));
     light->cos_outer = fx_cos(fx_deg_to_rad(light->cone_outer * FX_ONE));
 }
 
 static void spot_omni(scene_light* light)
 {
-    light->direction = {0, -FX_ONE, 0};
+    light->spot_dir = {0, -FX_ONE, 0};
     light->cos_inner = FX_ONE;
     light->cos_outer = -FX_ONE;
 }
@@ -89,8 +89,8 @@ void spot_set(scene_light* light, int pitch, int yaw, int inner, int outer)
 {
     if (!light)
         return;
-    light->pitch = (int16_t)pitch;
-    light->yaw = (int16_t)yaw;
+    light->spot_pitch = (int16_t)pitch;
+    light->spot_yaw = (int16_t)yaw;
     if (outer <= 0) {
         light->cone_inner = 0;
         light->cone_outer = 0;
@@ -127,11 +127,11 @@ int32_t spot_factor(scene_light* light, const vec4* point, int32_t distance)
 {
     if (!light || !point || light->cone_outer == 0)
         return FX_ONE;
-    if (light->direction.x == 0 && light->direction.y == 0 && light->direction.z == 0)
+    if (light->spot_dir.x == 0 && light->spot_dir.y == 0 && light->spot_dir.z == 0)
         spot_update(light);
     if (distance <= 0)
         return FX_ONE;
-    const vec3& d = light->direction;
+    const vec3& d = light->spot_dir;
     int32_t g = spot_mul(d.x, point->x - light->position.x) +
                 spot_mul(d.y, point->y - light->position.y) +
                 spot_mul(d.z, point->z - light->position.z);

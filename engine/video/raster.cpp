@@ -10,9 +10,9 @@
 #include "platform/dos/dosfile.h"
 
 static int raster_built;
-static int32_t raster_dither_offset_table[RASTER_DITHER_ROWS][RASTER_DITHER_COLUMNS];
-static uint8_t raster_dither_byte_table[RASTER_DITHER_ROWS][RASTER_DITHER_COLUMNS];
-static uint32_t raster_recip[RASTER_RECIP_ENTRIES];
+static int32_t dither_offsets[RASTER_DITHER_ROWS][RASTER_DITHER_COLUMNS];
+static uint8_t dither_bytes[RASTER_DITHER_ROWS][RASTER_DITHER_COLUMNS];
+static uint32_t recip_table[RASTER_RECIP_ENTRIES];
 
 static const uint8_t raster_bayer[4][4] = {
     {0, 32, 8, 40},
@@ -29,8 +29,8 @@ static void raster_fill_dither()
     for (int r = 0; r < RASTER_DITHER_ROWS; r++) {
         for (int c = 0; c < RASTER_DITHER_COLUMNS; c++) {
             int d = raster_bayer[r][c & 3];
-            raster_dither_offset_table[r][c] = (63 - d) * 1024;
-            raster_dither_byte_table[r][c] = (uint8_t)d;
+            dither_offsets[r][c] = (63 - d) * 1024;
+            dither_bytes[r][c] = (uint8_t)d;
         }
     }
 }
@@ -46,9 +46,9 @@ void raster_dither_init()
 
 void raster_recip_build()
 {
-    raster_recip[0] = 0x7FFFFFFF;
+    recip_table[0] = 0x7FFFFFFF;
     for (uint32_t i = 1; i < RASTER_RECIP_ENTRIES; i++)
-        raster_recip[i] = (1u << 27) / i;
+        recip_table[i] = (1u << 27) / i;
 }
 
 void raster_tables_init()
@@ -59,11 +59,11 @@ void raster_tables_init()
 
 int raster_tables_built() { return raster_built; }
 
-const int32_t (*raster_dither_offsets())[RASTER_DITHER_COLUMNS] { return raster_dither_offset_table; }
+const int32_t (*raster_dither_offsets())[RASTER_DITHER_COLUMNS] { return dither_offsets; }
 
-const uint8_t (*raster_dither_bytes())[RASTER_DITHER_COLUMNS] { return raster_dither_byte_table; }
+const uint8_t (*raster_dither_bytes())[RASTER_DITHER_COLUMNS] { return dither_bytes; }
 
-const uint32_t* raster_recip_table() { return raster_recip; }
+const uint32_t* raster_recip_table() { return recip_table; }
 
 int img_read_file(const char* path, uint8_t* destination, int width, int height)
 {

@@ -419,8 +419,8 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
     // later triangles read it: then every vertex is lit up front, in order, as it always was.
     int eager = 0;
     for (int i = 0; lights && i < light_count; i++)
-        eager |= lights[i].cone_outer != 0 && lights[i].direction.x == 0 &&
-                 lights[i].direction.y == 0 && lights[i].direction.z == 0;
+        eager |= lights[i].cone_outer != 0 && lights[i].spot_dir.x == 0 &&
+                 lights[i].spot_dir.y == 0 && lights[i].spot_dir.z == 0;
     memset(s.ready, 0, mesh->vertex_count);
     if (eager)
         for (int i = 0; i < mesh->vertex_count; i++) {

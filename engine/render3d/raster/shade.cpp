@@ -89,7 +89,7 @@ void tri_shade_setup(span_surface* surface, const vec3* p0, const vec3* p1, cons
             shade_vec d = shade_sub(pos, centre);
             float dsq = shade_dot(d, d);
             if (l->cone_outer != 0 && dsq > 1e-6f) {
-                shade_vec dir = {l->direction.x * k, l->direction.y * k, l->direction.z * k};
+                shade_vec dir = {l->spot_dir.x * k, l->spot_dir.y * k, l->spot_dir.z * k};
                 float cosine = -shade_dot(d, dir) / sqrtf(dsq);
                 if (!(cosine > l->cos_outer * k))
                     continue;   // the centroid lies outside the cone

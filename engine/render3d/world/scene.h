@@ -32,9 +32,9 @@ struct scene_light {
     uint8_t cone_inner;      // degrees
     uint8_t cone_outer;      // degrees, 0 = point light, at most 89
     uint8_t light_flags;     // carried only
-    int16_t pitch;           // degrees, -90..90
-    int16_t yaw;             // degrees
-    vec3 direction;
+    int16_t spot_pitch;      // degrees, -90..90
+    int16_t spot_yaw;        // degrees
+    vec3 spot_dir;
     int32_t cos_inner;
     int32_t cos_outer;
 };

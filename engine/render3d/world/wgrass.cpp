@@ -36,6 +36,14 @@ int32_t world_grass_used()
     return grass_frame == engine_timer()->frames ? grass_used : 0;
 }
 
+int32_t world_grass_sway(int32_t time)
+{
+    // 3 x time passes the largest angle after about three hours, the time itself after nine:
+    // the angle wraps with them, and the blades jump once in their swing.
+    uint32_t angle = (uint32_t)tri_mul(3 * FX_ONE, time) + (uint32_t)(16 * FX_ONE);
+    return fx_sin((int32_t)angle);
+}
+
 static int grass_slot_grows(int32_t id)
 {
     const material* m = id >= 0 && id < MAX_MATERIALS ? mat_get(id) : nullptr;
@@ -280,8 +288,7 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
 
     clip_rect r = clipspan_bounds(clip);
     int32_t wind = tri_mul(GRASS_WIND_X, camera->right.x) + tri_mul(GRASS_WIND_Z, camera->right.z);
-    int32_t time = engine_running_time();
-    int32_t sway = fx_sin(tri_mul(3 * FX_ONE, time) + 16 * FX_ONE);
+    int32_t sway = world_grass_sway(engine_running_time());
     int32_t lean = tri_mul(tri_mul(sway, GRASS_SWAY_SCALE) + GRASS_SWAY_BASE, wind);
     grass_paint g;
     for (int i = 0; i < 3; i++) {

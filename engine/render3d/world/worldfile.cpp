@@ -303,8 +303,8 @@ static int world_parse_chunks(wbuf_reader* r, scene_block* s, world_extra* x)
                 l->cone_inner = wbuf_u8(r);
                 l->cone_outer = wbuf_u8(r);
                 l->light_flags = wbuf_u8(r);
-                l->pitch = wbuf_i16(r);
-                l->yaw = wbuf_i16(r);
+                l->spot_pitch = wbuf_i16(r);
+                l->spot_yaw = wbuf_i16(r);
             }
         } else if (memcmp(tag, "FOLG", 4) == 0) {
             if (size > wbuf_left(r))
@@ -596,8 +596,8 @@ int world_serialise(const scene_block* s, uint8_t** data, size_t* size)
             const uint8_t b[6] = {l->red, l->green, l->blue, l->cone_inner, l->cone_outer,
                                   l->light_flags};
             wbuf_put(w, b, 6);
-            wbuf_put_u16(w, (uint16_t)l->pitch);
-            wbuf_put_u16(w, (uint16_t)l->yaw);
+            wbuf_put_u16(w, (uint16_t)l->spot_pitch);
+            wbuf_put_u16(w, (uint16_t)l->spot_yaw);
         }
     }
     foliage_write(w);

@@ -121,7 +121,8 @@ TEST_F(Engine, StartupLeavesModeXUpAndShutdownGivesEverythingBack)
     EXPECT_EQ(dpmi_dos_blocks_in_use(), 1);
     engine_shutdown();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(engine_sound_up, 0);
+    // The card is given back, yet the flag stays as start-up found it.
+    EXPECT_EQ(engine_sound_up, 1);
     EXPECT_EQ(pcvga_bios_mode(), 0x03);
     EXPECT_EQ(vga_back_buffer(), nullptr);
     EXPECT_EQ(dpmi_dos_blocks_in_use(), 0);
@@ -143,7 +144,7 @@ TEST_F(Engine, MissingPaletteFailsAfterRestoringTextModeAndReleasingDevices)
         << out;
     EXPECT_EQ(pcvga_bios_mode(), 0x03);
     EXPECT_EQ(vga_back_buffer(), nullptr);
-    EXPECT_EQ(engine_sound_up, 0);
+    EXPECT_EQ(engine_sound_up, 1);
     EXPECT_EQ(dpmi_dos_blocks_in_use(), 0);
     EXPECT_EQ(dpmi_get_pm_vector(9), kbd_before);
     EXPECT_EQ(dpmi_get_pm_vector(13), sb_before);
@@ -280,6 +281,55 @@ TEST_F(Engine, PausedFramesAdvanceModulesByZeroButTheRunningTimeKeepsGrowing)
     EXPECT_EQ(engine_timer()->dt, 0);
     EXPECT_GT(engine_running_time(), t0 + 1000);
     engine_paused = 0;
+    engine_shutdown();
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(Engine, AfterShutdownTheWorldReleaseStillSilencesTheVoices)
+{
+    engine_config c = game_config();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(engine_init(&c), 1);
+    engine_shutdown();
+    testing::internal::GetCapturedStdout();
+    // The sound flag outlives the card, so a world release after shutdown stops a voice
+    // before its world sound is freed.
+    scene_block* s = scene_get();
+    memset(s, 0, sizeof *s);
+    s->sound_count = 1;
+    s->sounds[0].loaded = 1;
+    s->sounds[0].sample.data = (uint8_t*)malloc(256);
+    s->sounds[0].sample.length = 256;
+    ASSERT_EQ(voice_play(0, &s->sounds[0].sample, nullptr, 65536, 65536, 65536 * 10, 1), 1);
+    world_unload();
+    EXPECT_EQ(voice_get(0)->active, 0);
+    EXPECT_EQ(s->sounds[0].sample.data, nullptr);
+    memset(s, 0, sizeof *s);
+}
+
+TEST_F(Engine, RunningTimeWrapsAfterNineHoursInsteadOfOverflowing)
+{
+    pcdsp_set_model(PCDSP_NONE);   // nothing to mix over the long run
+    engine_config c = game_config();
+    c.fps_cap = -1;
+    engine_camera cam{};
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(engine_init(&c), 1);
+    engine_update(&cam);
+    uint32_t expected = (uint32_t)engine_running_time();
+    int wrapped = 0;
+    // A frame counts for at most 0.1 s: 2^31 / 6553 frames reach the largest time.
+    for (int i = 0; i < 330000; i++) {
+        int32_t before = engine_running_time();
+        clock_advance(2 * TIMER_MAX_FRAME);
+        engine_update(&cam);
+        ASSERT_EQ(engine_timer()->dt, 6553);
+        expected += 6553u;
+        wrapped |= engine_running_time() < before;
+    }
+    EXPECT_EQ(wrapped, 1);
+    EXPECT_EQ((uint32_t)engine_running_time(), expected);
+    EXPECT_LT(engine_running_time(), 0);
     engine_shutdown();
     testing::internal::GetCapturedStdout();
 }

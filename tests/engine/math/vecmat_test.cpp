@@ -69,6 +69,35 @@ TEST_F(VecMat, DotAndCrossShiftTheSumOnce)
     EXPECT_EQ(vec3_dist(&m, &q), 5 * ONE);
 }
 
+TEST_F(VecMat, BilerpWeighsTheCornersAndShiftsEachSumOnce)
+{
+    const vec4 alike[4] = {{1, -1, ONE + 1, ONE}, {1, -1, ONE + 1, ONE}, {1, -1, ONE + 1, ONE},
+                           {1, -1, ONE + 1, ONE}};
+    const vec4 apart[4] = {{ONE, 0, 0, ONE}, {0, 2 * ONE, 0, ONE}, {0, 0, 3 * ONE, ONE},
+                           {-4 * ONE, -4 * ONE, -4 * ONE, ONE}};
+    const struct {
+        const vec4* corners;
+        int32_t s, t;
+        vec4 out;
+    } cases[] = {
+        // Each corner's quarter alone is below one unit; together they make it.
+        {alike, ONE / 2, ONE / 2, {1, -1, ONE + 1, 0}},
+        {apart, 0, 0, {ONE, 0, 0, 0}},
+        {apart, ONE, 0, {0, 2 * ONE, 0, 0}},
+        {apart, ONE, ONE, {0, 0, 3 * ONE, 0}},
+        {apart, 0, ONE, {-4 * ONE, -4 * ONE, -4 * ONE, 0}},
+        {apart, ONE / 4, ONE / 2, {-73728, -81920, -73728, 0}},
+    };
+    for (const auto& c : cases) {
+        vec4 out = {7, 7, 7, 7};
+        vec4_bilerp(c.corners, c.s, c.t, &out);
+        EXPECT_EQ(out.x, c.out.x) << c.s << " " << c.t;
+        EXPECT_EQ(out.y, c.out.y) << c.s << " " << c.t;
+        EXPECT_EQ(out.z, c.out.z) << c.s << " " << c.t;
+        EXPECT_EQ(out.w, 0);
+    }
+}
+
 TEST_F(VecMat, MatrixProducts)
 {
     mat4 id, t, m, r;

@@ -80,18 +80,19 @@ TEST_F(Camera, ProjectsViewSpacePointsToTheScreen)
     EXPECT_EQ(camera_project(&cam, nullptr, &out), 0);
 }
 
-TEST_F(Camera, AnOtherProjectionModeKeepsAnIdentityProjection)
+TEST_F(Camera, AnotherProjectionModeKeepsTheCallersProjection)
 {
     engine_camera c;
     std::memset(&c, 0xA5, sizeof c);
+    mat4_scale(2 * ONE, 3 * ONE, 4 * ONE, &c.projection);
+    c.projection.m[3][2] = ONE;
+    const mat4 mine = c.projection;
     vec3 origin = {0, 0, 0}, angles = {0, 0, 0};
     camera_init(&c, &origin, &angles, 1);
     EXPECT_EQ(c.projection_mode, 1);
-    for (int i = 0; i < 4; i++)
-        for (int j = 0; j < 4; j++) {
-            EXPECT_EQ(c.projection.m[i][j], i == j ? ONE : 0);
-            EXPECT_EQ(c.view_projection.m[i][j], c.view.m[i][j]);
-        }
+    EXPECT_EQ(std::memcmp(&c.projection, &mine, sizeof mine), 0);
+    // At the origin the view is the identity, so the product is the projection itself.
+    EXPECT_EQ(std::memcmp(&c.view_projection, &mine, sizeof mine), 0);
 }
 
 TEST_F(Camera, ToViewMovesPointsIntoCameraSpace)

@@ -57,15 +57,15 @@ TEST_F(FogSpot, SpotSetLimitsTheCone)
     spot_set(&l, -45, 0, -3, 20);
     EXPECT_EQ(l.cone_inner, 0);
     spot_set(&l, -120, 0, 10, 20);
-    EXPECT_EQ(l.pitch, -90);
+    EXPECT_EQ(l.spot_pitch, -90);
     // Straight down, as near as 90 degrees in table radians gets.
-    EXPECT_EQ(l.direction.x, 0);
-    EXPECT_EQ(l.direction.y, -65535);
-    EXPECT_LT(l.direction.z, 100);
+    EXPECT_EQ(l.spot_dir.x, 0);
+    EXPECT_EQ(l.spot_dir.y, -65535);
+    EXPECT_LT(l.spot_dir.z, 100);
     spot_set(&l, 10, 20, 5, 0);
     EXPECT_EQ(l.cone_outer, 0);
     EXPECT_EQ(l.cos_outer, -ONE);
-    EXPECT_EQ(l.direction.y, -ONE);
+    EXPECT_EQ(l.spot_dir.y, -ONE);
     spot_set(nullptr, 0, 0, 0, 10);
 }
 
@@ -85,7 +85,7 @@ TEST_F(FogSpot, SpotFactorOnAxisBehindAndAtTheEdge)
     exact.position = {0, 10 * ONE, 0, ONE};
     exact.cone_inner = 10;
     exact.cone_outer = 60;
-    exact.direction = {0, -ONE, 0};
+    exact.spot_dir = {0, -ONE, 0};
     exact.cos_inner = 60000;
     exact.cos_outer = ONE / 2;
     EXPECT_EQ(spot_factor(&exact, &below, 20 * ONE), 0);
@@ -104,10 +104,10 @@ TEST_F(FogSpot, SpotFactorOnAxisBehindAndAtTheEdge)
     std::memset(&fresh, 0, sizeof fresh);
     fresh.cone_outer = 30;
     fresh.cone_inner = 10;
-    fresh.pitch = -90;
+    fresh.spot_pitch = -90;
     fresh.position = {0, 10 * ONE, 0, ONE};
     EXPECT_EQ(spot_factor(&fresh, &below, 10 * ONE), ONE);
-    EXPECT_EQ(fresh.direction.y, -65535);
+    EXPECT_EQ(fresh.spot_dir.y, -65535);
 }
 
 TEST_F(FogSpot, FineFalloffLevels)

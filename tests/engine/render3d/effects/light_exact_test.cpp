@@ -300,8 +300,8 @@ void check_case(draws* g, int n)
         if (g->next() % 3 == 0) {
             l.cone_outer = (uint8_t)g->range(1, 89);
             l.cone_inner = (uint8_t)g->range(0, l.cone_outer);
-            l.pitch = (int16_t)g->range(-90, 90);
-            l.yaw = (int16_t)g->range(-180, 180);
+            l.spot_pitch = (int16_t)g->range(-90, 90);
+            l.spot_yaw = (int16_t)g->range(-180, 180);
         }
         lights[i] = l;
     }
@@ -336,7 +336,7 @@ void check_case(draws* g, int n)
     ASSERT_EQ(hl_a, hl_b) << "case " << n;
     ASSERT_EQ(cls_a, cls_b) << "case " << n;
     for (int i = 0; i < count; i++) {
-        ASSERT_EQ(mine[i].direction.x, theirs[i].direction.x) << "case " << n;
+        ASSERT_EQ(mine[i].spot_dir.x, theirs[i].spot_dir.x) << "case " << n;
         ASSERT_EQ(mine[i].cos_outer, theirs[i].cos_outer) << "case " << n;
     }
 

@@ -322,8 +322,8 @@ TEST_F(FoliageDraw, LitFrameOfEveryKindDrawsTheSamePixelsAndDepth)
     lights[1].colour_class = 2;
     lights[1].cone_inner = 25;
     lights[1].cone_outer = 45;
-    lights[1].pitch = -60;
-    lights[1].yaw = 10;
+    lights[1].spot_pitch = -60;
+    lights[1].spot_yaw = 10;
     clip_rect inset = {9 << 16, 7 << 16, 306 << 16, 229 << 16};
     clipspan_fill_rect(&inset, &clip);
     uint32_t hashes[3];
@@ -339,7 +339,7 @@ TEST_F(FoliageDraw, LitFrameOfEveryKindDrawsTheSamePixelsAndDepth)
         EXPECT_GT(foliage_draw_meshes(), 40) << i;
         hashes[i] = test_frame_depth_hash(target.pixels);
     }
-    EXPECT_NE(lights[1].direction.y, 0);
+    EXPECT_NE(lights[1].spot_dir.y, 0);
     EXPECT_GT(impostors(), 1);
     EXPECT_EQ(hashes[0], 1165870550u);
     EXPECT_EQ(hashes[1], 262179377u);

@@ -312,8 +312,8 @@ TEST_F(TriMesh, LitFramesOfEveryMaterialPathKeepTheirPixelsAndDepth)
     lights[1].colour_class = 3;
     lights[1].cone_inner = 20;
     lights[1].cone_outer = 40;
-    lights[1].pitch = -50;
-    lights[1].yaw = 30;
+    lights[1].spot_pitch = -50;
+    lights[1].spot_yaw = 30;
     tod_set_hms(14, 0, 0);
 
     // The ball across the view, cut by the screen's edges and the near plane, near and far,
@@ -348,7 +348,7 @@ TEST_F(TriMesh, LitFramesOfEveryMaterialPathKeepTheirPixelsAndDepth)
     albedo[FIRST_TEX] = albedo[FIRST_TEX + 1] = albedo[FIRST_TEX + 2] = tex_slot{};
     tex_pool(TEX_HEIGHTMAP)[FIRST_TEX] = tex_slot{};
     tex_normalmap_table()[FIRST_TEX] = tex_normal_entry{};
-    EXPECT_NE(lights[1].direction.y, 0);
+    EXPECT_NE(lights[1].spot_dir.y, 0);
     EXPECT_EQ(h, 1483709598u);
 }
 

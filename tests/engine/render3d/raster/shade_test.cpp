@@ -68,11 +68,11 @@ TEST_F(Shade, NearestLightWinsAndSpotsMustContainTheCentroid)
     // A spot aimed away from the triangle is ignored though nearest.
     lights[1].position = vec4{0, 0, -FX_ONE, FX_ONE};
     lights[1].cone_outer = 30;
-    lights[1].direction = vec3{0, 0, -FX_ONE};
+    lights[1].spot_dir = vec3{0, 0, -FX_ONE};
     lights[1].cos_outer = 56756;   // cos 30 degrees
     setup(&t1, &t2, 2, lights, 0);
     EXPECT_GT(s.light_dir[0], 7000);
-    lights[1].direction = vec3{0, 0, FX_ONE};   // aimed at it: now it shades
+    lights[1].spot_dir = vec3{0, 0, FX_ONE};   // aimed at it: now it shades
     setup(&t1, &t2, 2, lights, 0);
     EXPECT_GT(s.light_dir[1], 7000);
 }

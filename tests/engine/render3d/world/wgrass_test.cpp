@@ -1,5 +1,6 @@
 // Terrain grass: which triangles grow it, the per-frame bound on its work, blend maps choosing
 // the grassy layers, and a picture of a grassy floor.
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -45,6 +46,27 @@ struct WorldGrass : WorldTris {
         return n;
     }
 };
+
+TEST_F(WorldGrass, SwayFollowsTheRunningTimeThroughItsWraps)
+{
+    // The angle 3 time + 16 in 16.16 radians, kept to 32 bits as the time itself is.
+    const struct {
+        int32_t time;   // 16.16 seconds
+        int32_t angle;
+    } cases[] = {
+        {0, 16 * 65536},
+        {65536, 19 * 65536},
+        {-65536, 13 * 65536},                 // after the time wrapped
+        {715827882, -2146435074},             // 3 time just below the top, 16 more wraps
+        {INT32_MAX, -2146435075},
+        {INT32_MIN, -2146435072},
+    };
+    for (const auto& c : cases) {
+        // The sine tables turn once every 411774 units.
+        double turn = std::fmod((double)c.angle, 411774.0) / 411774.0;
+        EXPECT_NEAR(world_grass_sway(c.time), std::sin(turn * 2 * M_PI) * 65536, 16) << c.time;
+    }
+}
 
 TEST_F(WorldGrass, OnlyNearGrassyTerrainGrows)
 {

@@ -472,7 +472,7 @@ TEST(WorldFile, SaveParseRoundTrip)
     ASSERT_EQ(world_parse(data, size, &b, &x), 1);
     EXPECT_EQ(b.light_count, 2);
     EXPECT_EQ(b.lights[0].red, 200);
-    EXPECT_EQ(b.lights[0].pitch, -20);
+    EXPECT_EQ(b.lights[0].spot_pitch, -20);
     EXPECT_EQ(b.lights[0].colour_class, 2u);
     EXPECT_STREQ(b.meshes[0].name, "HUT\\HUT.ZMS");
     EXPECT_EQ(b.meshes[0].rotation[1], 1234);
