@@ -148,7 +148,9 @@ int zv_options_save()
     snprintf(options_unsaved, sizeof options_unsaved, "%s",
              options_file_kept ? "FILE UNREADABLE" : dos_save_error());
     console_print("OPTIONS: not saved (%s) %s", options_unsaved, ZV_OPTIONS_PATH);
-    fprintf(stderr, "zarnvello: options not saved to %s (%s)\n", ZV_OPTIONS_PATH, options_unsaved);
+    // The save path names its own failures; the kept file never reached it.
+    if (options_file_kept)
+        fprintf(stderr, "%s: not saved (%s)\n", ZV_OPTIONS_PATH, options_unsaved);
     return 0;
 }
 

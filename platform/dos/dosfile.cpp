@@ -274,8 +274,8 @@ FILE* dos_fopen_limited(const char* dos_path, const char* mode, long long max_si
         if (err == EISDIR)
             return dos_refuse(dos_path, dos_kind_of(S_IFDIR), -1);
         dos_open_reason = err == ENOENT                 ? "not found"
-                          : err == EACCES || err == EPERM ? "unreadable (no read permission)"
-                          : err == EIO                    ? "unreadable (disk error)"
+                          : err == EACCES || err == EPERM ? "unreadable, no read permission"
+                          : err == EIO                    ? "unreadable, a disk error"
                                                           : "unreadable";
         return nullptr;
     }
@@ -425,9 +425,19 @@ static const char* dos_reason_of(int err)
     }
 }
 
-static int dos_save_failed(const char* reason)
+static char dos_save_said[DOS_PATH_MAX + 32];   // the failure last named, "" after a save
+
+// A failed save names its file and the reason on standard error, once while the same save
+// keeps failing for the same reason (a save tried again with every clip of a match). Saves
+// locked on purpose say nothing.
+static int dos_save_failed(const char* dos_path, const char* reason)
 {
+    char said[sizeof dos_save_said];
     dos_save_reason = reason;
+    snprintf(said, sizeof said, "%s: not saved (%s)", dos_path ? dos_path : "(no name)", reason);
+    if (!dos_saves_locked && strcmp(said, dos_save_said) != 0)
+        fprintf(stderr, "%s\n", said);
+    memcpy(dos_save_said, said, sizeof said);
     return 0;
 }
 
@@ -551,26 +561,26 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     struct stat st;
     dos_save_reason = "";
     if (dos_saves_locked)
-        return dos_save_failed("SAVES LOCKED");
+        return dos_save_failed(dos_path, "SAVES LOCKED");
     if (!data && size > 0)
-        return dos_save_failed("NOTHING TO SAVE");
+        return dos_save_failed(dos_path, "NOTHING TO SAVE");
     if (!dos_resolve_save(dos_path, folder, sizeof folder, base, sizeof base))
-        return dos_save_failed("BAD FILE NAME");
+        return dos_save_failed(dos_path, "BAD FILE NAME");
     // The folder is opened once, without following a link, and every step after works
     // inside it by name, so the temporary file and the rename stay in the same folder.
     int dir = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0)
-        return dos_save_failed(dos_reason_of(errno));
+        return dos_save_failed(dos_path, dos_reason_of(errno));
     // A link at the save name is never written through nor replaced, wherever it leads.
     int existing = fstatat(dir, base, &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (existing && !S_ISREG(st.st_mode)) {
         close(dir);
-        return dos_save_failed(S_ISLNK(st.st_mode) ? "BAD FILE NAME" : "NAME IS TAKEN");
+        return dos_save_failed(dos_path, S_ISLNK(st.st_mode) ? "BAD FILE NAME" : "NAME IS TAKEN");
     }
     const char* refused = existing ? dos_replace_refusal(dir, base, &st) : nullptr;
     if (refused) {
         close(dir);
-        return dos_save_failed(refused);
+        return dos_save_failed(dos_path, refused);
     }
     dos_remove_stale_temps(dir, base);
     char temp[NAME_MAX + 1];
@@ -578,7 +588,7 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     if (fd < 0) {
         int err = errno;
         close(dir);
-        return dos_save_failed(dos_reason_of(err));
+        return dos_save_failed(dos_path, dos_reason_of(err));
     }
     int err = 0;
     errno = 0;
@@ -595,11 +605,12 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     if (err) {
         unlinkat(dir, temp, 0);
         close(dir);
-        return dos_save_failed(dos_reason_of(err));
+        return dos_save_failed(dos_path, dos_reason_of(err));
     }
     // The rename itself reaches the disk with the folder.
     fsync(dir);
     close(dir);
+    dos_save_said[0] = 0;
     return 1;
 }
 

@@ -46,7 +46,8 @@ int dos_mkdir(const char* dos_path);
 // permissions it keeps (with the owner's read added). An existing file without its owner's
 // write bit, or that this user may not write, is never replaced ("READ-ONLY FILE"). A
 // temporary file an interrupted save of the same name left is removed; nothing else is.
-// Returns 1, or 0 with the old file untouched and dos_save_error() telling why.
+// Returns 1, or 0 with the old file untouched and dos_save_error() telling why; a failure is
+// named on standard error with the file and the reason.
 int dos_save_file(const char* dos_path, const void* data, size_t size);
 // Why the last dos_save_file failed, short and upper case ("READ-ONLY FOLDER", "DISK FULL",
 // "BAD FILE NAME", ...); "" after a save that worked.

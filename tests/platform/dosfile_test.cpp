@@ -405,7 +405,7 @@ TEST_F(DosFiles, SaveRemovesOnlyItsOwnStaleTemporaries)
 
 // A replaced file keeps its permissions, always with the owner's read, so the game can load
 // what it saved. One without the owner's write bit was made read-only on purpose: it is never
-// replaced, by the superuser neither, and stays as it was.
+// replaced, by the superuser neither, stays as it was, and the refusal is named.
 TEST_F(DosFiles, SaveKeepsTheFilesPermissionsAndNeverReplacesAReadOnlyFile)
 {
     const std::string path = game + "/ASSTS/ZVDB/slot.sav";
@@ -419,7 +419,11 @@ TEST_F(DosFiles, SaveKeepsTheFilesPermissionsAndNeverReplacesAReadOnlyFile)
     for (const auto& c : cases) {
         ASSERT_TRUE(dos_save_file("ASSTS\\ZVDB\\slot.sav", "first", 5));
         ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        testing::internal::CaptureStderr();
         int ok = dos_save_file("ASSTS\\ZVDB\\slot.sav", "second", 6);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, c.after ? "" : "ASSTS\\ZVDB\\slot.sav: not saved (READ-ONLY FILE)\n")
+            << std::oct << c.mode;
         struct stat st;
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         chmod(path.c_str(), 0600);
