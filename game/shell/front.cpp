@@ -182,14 +182,6 @@ void zv_ui_draw_main_menu(uint8_t* buffer, const zv_world* world, int cursor, fl
     gfx_line(buffer, 0, 214, 319, 214, 240);
     gfx_text5(buffer, 10, 218, zv_menu_hints[cursor >= 0 && cursor < 6 ? cursor : 0], 93);
     char line[80];
-    // F9 saves the music switch: a save that failed says so where the key is offered, until
-    // one works.
-    const char* unsaved = zv_options_save_failure();
-    if (unsaved[0]) {
-        snprintf(line, sizeof line, "F9: OPTIONS NOT SAVED (%.20s)", unsaved);
-        gfx_text5(buffer, 10, 229, line, 143);
-        return;
-    }
     snprintf(line, sizeof line, "BGM: %.15s  |  F9:MUTE  F10:NEXT", zv_music_now_playing());
     gfx_text5(buffer, 10, 229, line, 240);
 }

@@ -2,6 +2,7 @@
 // load, saved whole through a temporary file) and the options screen's input and drawing.
 #include "game/shell/options.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -84,14 +85,35 @@ void zv_options_defaults()
     options_stamp(&options_record);
 }
 
+// Set when the options file is there but could not be read: the run goes on with the
+// defaults and never writes them over the player's file.
+static int options_file_kept;
+
+static void options_keep_file(const char* reason)
+{
+    options_file_kept = 1;
+    fprintf(stderr, "zarnvello: %s not read (%s): the default options are used and the file "
+                    "is kept as it is\n",
+            ZV_OPTIONS_PATH, reason);
+}
+
 int zv_options_load()
 {
+    options_file_kept = 0;
     FILE* f = dos_fopen(ZV_OPTIONS_PATH, "rb");
-    if (!f)
+    if (!f) {
+        if (strcmp(dos_open_error(), "not found") != 0)
+            options_keep_file(dos_open_error());
         return 0;
+    }
     uint8_t bytes[ZV_OPTIONS_SIZE];
     size_t blocks = fread(bytes, ZV_OPTIONS_SIZE, 1, f);
+    int err = ferror(f) ? (errno ? errno : EIO) : 0;
     fclose(f);
+    if (err) {
+        options_keep_file(strerror(err));
+        return 0;
+    }
     if (blocks != 1)
         return 0;
     zv_options o;
@@ -119,12 +141,16 @@ int zv_options_save()
     options_stamp(&options_record);
     uint8_t bytes[ZV_OPTIONS_SIZE];
     zv_options_to_bytes(&options_record, bytes);
-    if (dos_save_file(ZV_OPTIONS_PATH, bytes, sizeof bytes)) {
+    if (!options_file_kept && dos_save_file(ZV_OPTIONS_PATH, bytes, sizeof bytes)) {
         options_unsaved[0] = 0;
         return 1;
     }
-    snprintf(options_unsaved, sizeof options_unsaved, "%s", dos_save_error());
+    snprintf(options_unsaved, sizeof options_unsaved, "%s",
+             options_file_kept ? "FILE UNREADABLE" : dos_save_error());
     console_print("OPTIONS: not saved (%s) %s", options_unsaved, ZV_OPTIONS_PATH);
+    // The save path names its own failures; the kept file never reached it.
+    if (options_file_kept)
+        fprintf(stderr, "%s: not saved (%s)\n", ZV_OPTIONS_PATH, options_unsaved);
     return 0;
 }
 

@@ -29,7 +29,8 @@ void zv_options_to_bytes(const zv_options* o, uint8_t* bytes);
 void zv_options_from_bytes(const uint8_t* bytes, zv_options* o);
 uint32_t zv_options_checksum(const uint8_t* bytes);   // over bytes 12..43 of the 44
 // Reads the options file; 1 when it was valid (volumes and minutes then corrected), 0 with
-// the record unchanged.
+// the record unchanged. A file that is there but cannot be read is named on standard error,
+// and every save of this run then fails ("FILE UNREADABLE") rather than replace it.
 int zv_options_load();
 // Stamps magic, version and checksum and writes the file through a temporary file; 1 on
 // success, 0 (logged and remembered, the old file intact) on failure.

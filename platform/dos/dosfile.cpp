@@ -231,6 +231,37 @@ static int dos_open_flags(const char* mode, int* truncate)
     }
 }
 
+static char dos_fault_path[PATH_MAX];
+static int dos_fault_errno;
+
+void dos_set_read_fault(const char* dos_path, int err)
+{
+    dos_fault_errno = 0;
+    if (err && dos_path && dos_resolve(dos_path, dos_fault_path, sizeof dos_fault_path))
+        dos_fault_errno = err;
+}
+
+static ssize_t dos_fault_read(void*, char*, size_t)
+{
+    errno = dos_fault_errno;
+    return -1;
+}
+
+static int dos_fault_close(void* cookie)
+{
+    return close((int)(intptr_t)cookie);
+}
+
+// The stream of an opened file: the plain one, or one whose reads fail while a read fault
+// is set on that file.
+static FILE* dos_stream(int fd, const char* mode, const char* host)
+{
+    if (!dos_fault_errno || strcmp(host, dos_fault_path) != 0)
+        return fdopen(fd, mode);
+    cookie_io_functions_t io = {dos_fault_read, nullptr, nullptr, dos_fault_close};
+    return fopencookie((void*)(intptr_t)fd, mode, io);
+}
+
 FILE* dos_fopen_limited(const char* dos_path, const char* mode, long long max_size, long* size)
 {
     char host[PATH_MAX];
@@ -248,7 +279,10 @@ FILE* dos_fopen_limited(const char* dos_path, const char* mode, long long max_si
             return dos_refuse(dos_path, dos_kind_of(S_IFIFO), -1);
         if (err == EISDIR)
             return dos_refuse(dos_path, dos_kind_of(S_IFDIR), -1);
-        dos_open_reason = err == ENOENT ? "not found" : "unreadable";
+        dos_open_reason = err == ENOENT                 ? "not found"
+                          : err == EACCES || err == EPERM ? "unreadable, no read permission"
+                          : err == EIO                    ? "unreadable, a disk error"
+                                                          : "unreadable";
         return nullptr;
     }
     struct stat st;
@@ -272,7 +306,7 @@ FILE* dos_fopen_limited(const char* dos_path, const char* mode, long long max_si
         dos_open_reason = "unreadable";
         return nullptr;
     }
-    FILE* f = fdopen(fd, mode);
+    FILE* f = dos_stream(fd, mode, host);
     if (!f) {
         close(fd);
         dos_open_reason = "unreadable";
@@ -397,9 +431,19 @@ static const char* dos_reason_of(int err)
     }
 }
 
-static int dos_save_failed(const char* reason)
+static char dos_save_said[DOS_PATH_MAX + 32];   // the failure last named, "" after a save
+
+// A failed save names its file and the reason on standard error, once while the same save
+// keeps failing for the same reason (a save tried again with every clip of a match). Saves
+// locked on purpose say nothing.
+static int dos_save_failed(const char* dos_path, const char* reason)
 {
+    char said[sizeof dos_save_said];
     dos_save_reason = reason;
+    snprintf(said, sizeof said, "%s: not saved (%s)", dos_path ? dos_path : "(no name)", reason);
+    if (!dos_saves_locked && strcmp(said, dos_save_said) != 0)
+        fprintf(stderr, "%s\n", said);
+    memcpy(dos_save_said, said, sizeof said);
     return 0;
 }
 
@@ -435,25 +479,24 @@ static int dos_make_temp(int dir, const char* base, char* name, size_t size)
     return -1;
 }
 
-// A name dos_make_temp could have made: a name, ".tmp" and six of its digits.
-static int dos_is_temp_name(const char* name)
+// A temporary file of the save to base: base, ".tmp" and a tag dos_make_temp could have made.
+static int dos_is_own_temp(const char* name, const char* base)
 {
-    size_t n = strlen(name);
-    if (n < 5 + (size_t)DOS_TEMP_TAG)
+    size_t n = strlen(base);
+    if (strncmp(name, base, n) != 0 || strncmp(name + n, ".tmp", 4) != 0)
         return 0;
-    const char* tail = name + n - DOS_TEMP_TAG - 4;
-    if (memcmp(tail, ".tmp", 4) != 0)
-        return 0;
-    for (int i = 4; i < 4 + DOS_TEMP_TAG; i++)
-        if (!tail[i] || !strchr(dos_temp_digits, tail[i]))
+    const char* tag = name + n + 4;
+    for (int i = 0; i < DOS_TEMP_TAG; i++)
+        if (!tag[i] || !strchr(dos_temp_digits, tag[i]))
             return 0;
-    return 1;
+    return tag[DOS_TEMP_TAG] == 0;
 }
 
 // A save killed between making its temporary file and the rename leaves that file behind;
-// the next save to the folder removes such leftovers. Only plain files of our own naming,
-// untouched for a minute, so a save another copy of the game has in flight is left alone.
-static void dos_remove_stale_temps(int dir)
+// the next save of the same file removes it. Only plain files of that save's own naming,
+// untouched for a minute, so a save another copy of the game has in flight is left alone,
+// and nothing of another name, whatever it looks like.
+static void dos_remove_stale_temps(int dir, const char* base)
 {
     int fd = dup(dir);
     DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
@@ -465,12 +508,28 @@ static void dos_remove_stale_temps(int dir)
     time_t now = time(nullptr);
     while (dirent* e = readdir(d)) {
         struct stat st;
-        if (dos_is_temp_name(e->d_name) &&
+        if (dos_is_own_temp(e->d_name, base) &&
             fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
             st.st_mtime + 60 <= now)
             unlinkat(dir, e->d_name, 0);
     }
     closedir(d);
+}
+
+// Why an existing file at the save name may not be replaced, or null when it may. A file
+// without its owner's write bit was made read-only on purpose and is kept even from the
+// superuser; one this user may not write is not replaced through the folder either.
+static const char* dos_replace_refusal(int dir, const char* base, const struct stat* st)
+{
+    if (!(st->st_mode & S_IWUSR))
+        return "READ-ONLY FILE";
+    if (faccessat(dir, base, W_OK, AT_EACCESS) == 0)
+        return nullptr;
+    int err = errno;
+    // In a folder this user may not write either, the folder is what stops the save.
+    if (faccessat(dir, ".", W_OK, AT_EACCESS) != 0)
+        return dos_reason_of(errno);
+    return err == EACCES || err == EPERM ? "READ-ONLY FILE" : dos_reason_of(err);
 }
 
 // The folder a save goes to (resolved like any name) and the entry's name in it, matched
@@ -508,34 +567,40 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     struct stat st;
     dos_save_reason = "";
     if (dos_saves_locked)
-        return dos_save_failed("SAVES LOCKED");
+        return dos_save_failed(dos_path, "SAVES LOCKED");
     if (!data && size > 0)
-        return dos_save_failed("NOTHING TO SAVE");
+        return dos_save_failed(dos_path, "NOTHING TO SAVE");
     if (!dos_resolve_save(dos_path, folder, sizeof folder, base, sizeof base))
-        return dos_save_failed("BAD FILE NAME");
+        return dos_save_failed(dos_path, "BAD FILE NAME");
     // The folder is opened once, without following a link, and every step after works
     // inside it by name, so the temporary file and the rename stay in the same folder.
     int dir = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0)
-        return dos_save_failed(dos_reason_of(errno));
+        return dos_save_failed(dos_path, dos_reason_of(errno));
     // A link at the save name is never written through nor replaced, wherever it leads.
     int existing = fstatat(dir, base, &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (existing && !S_ISREG(st.st_mode)) {
         close(dir);
-        return dos_save_failed(S_ISLNK(st.st_mode) ? "BAD FILE NAME" : "NAME IS TAKEN");
+        return dos_save_failed(dos_path, S_ISLNK(st.st_mode) ? "BAD FILE NAME" : "NAME IS TAKEN");
     }
-    dos_remove_stale_temps(dir);
+    const char* refused = existing ? dos_replace_refusal(dir, base, &st) : nullptr;
+    if (refused) {
+        close(dir);
+        return dos_save_failed(dos_path, refused);
+    }
+    dos_remove_stale_temps(dir, base);
     char temp[NAME_MAX + 1];
     int fd = dos_make_temp(dir, base, temp, sizeof temp);
     if (fd < 0) {
         int err = errno;
         close(dir);
-        return dos_save_failed(dos_reason_of(err));
+        return dos_save_failed(dos_path, dos_reason_of(err));
     }
     int err = 0;
     errno = 0;
-    // The new file keeps the old one's permissions (a private 0600 stays private).
-    if (existing && fchmod(fd, st.st_mode & 0777) != 0)
+    // The new file keeps the old one's permissions (a private 0600 stays private), always
+    // with the owner's read, so a save never leaves a file the game cannot load.
+    if (existing && fchmod(fd, (st.st_mode & 0777) | S_IRUSR) != 0)
         err = errno;
     if (!err && (!dos_write_all(fd, (const uint8_t*)data, size) || fsync(fd) != 0))
         err = errno ? errno : EIO;
@@ -546,11 +611,12 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     if (err) {
         unlinkat(dir, temp, 0);
         close(dir);
-        return dos_save_failed(dos_reason_of(err));
+        return dos_save_failed(dos_path, dos_reason_of(err));
     }
     // The rename itself reaches the disk with the folder.
     fsync(dir);
     close(dir);
+    dos_save_said[0] = 0;
     return 1;
 }
 

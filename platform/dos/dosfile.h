@@ -30,6 +30,9 @@ FILE* dos_fopen_limited(const char* dos_path, const char* mode, long long max_si
 // Why the last dos_fopen gave null, short and lower case ("not found", "a named pipe, not a
 // file", ...); "" after one that opened.
 const char* dos_open_error();
+// Tests: every read through dos_fopen of the named file fails with err, as on a failing
+// disk, until called again with err 0.
+void dos_set_read_fault(const char* dos_path, int err);
 int dos_exists(const char* dos_path);                    // a regular file
 long dos_file_size(const char* dos_path);                // -1 when absent
 long long dos_file_time(const char* dos_path);           // modification time in seconds, -1 when absent
@@ -41,8 +44,12 @@ int dos_mkdir(const char* dos_path);
 
 // Whole-file save, the one every save of the program goes through: written to a temporary
 // file created exclusively under a fresh name in the same folder (never through a link, never
-// over an existing file), every write checked, flushed, then renamed over the old file.
-// Returns 1, or 0 with the old file untouched and dos_save_error() telling why.
+// over an existing file), every write checked, flushed, then renamed over the old file, whose
+// permissions it keeps (with the owner's read added). An existing file without its owner's
+// write bit, or that this user may not write, is never replaced ("READ-ONLY FILE"). A
+// temporary file an interrupted save of the same name left is removed; nothing else is.
+// Returns 1, or 0 with the old file untouched and dos_save_error() telling why; a failure is
+// named on standard error with the file and the reason.
 int dos_save_file(const char* dos_path, const void* data, size_t size);
 // Why the last dos_save_file failed, short and upper case ("READ-ONLY FOLDER", "DISK FULL",
 // "BAD FILE NAME", ...); "" after a save that worked.

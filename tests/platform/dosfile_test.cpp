@@ -403,9 +403,10 @@ TEST_F(DosFiles, FilesLargerThanTheirKindAreRefusedUnread)
     EXPECT_STREQ(dos_open_error(), "not found");
 }
 
-// A save killed before its rename leaves its temporary file; the next save to that folder
-// removes such leftovers, and only those: plain files of the save's own naming, not fresh.
-TEST_F(DosFiles, SaveRemovesStaleTemporariesOfItsOwnNaming)
+// A save killed before its rename leaves its temporary file; the next save of that same file
+// removes such leftovers, and only those: plain files of that save's own naming, not fresh.
+// A file of another name is the player's, however much it looks like one of ours.
+TEST_F(DosFiles, SaveRemovesOnlyItsOwnStaleTemporaries)
 {
     const std::string folder = game + "/ASSTS/ZVDB/";
     static const struct {
@@ -414,8 +415,11 @@ TEST_F(DosFiles, SaveRemovesStaleTemporariesOfItsOwnNaming)
         int old;
         int removed;
     } cases[] = {
-        {"slot.sav.tmpAB12CD", 0, 1, 1},    {"OTHER.CFG.tmp0Z9Y8X", 0, 1, 1},
+        {"slot.sav.tmpAB12CD", 0, 1, 1},    {"slot.sav.tmpBACKUP", 0, 1, 1},
         {"slot.sav.tmpAB12CE", 0, 0, 0},    // another save may have it in flight
+        {"OTHER.CFG.tmp0Z9Y8X", 0, 1, 0},   {"Taxes 2024.tmpBACKUP", 0, 1, 0},
+        {"PLAYERS.VDB.tmpBACKUP", 0, 1, 0}, {"SLOT.SAV.tmpAB12CD", 0, 1, 0},
+        {"xslot.sav.tmpAB12CD", 0, 1, 0},   {"sav.tmpAB12CD", 0, 1, 0},
         {"slot.sav.tmpab12cd", 0, 1, 0},    {"slot.sav.tmpAB12C", 0, 1, 0},
         {"slot.sav.tmpAB12CDE", 0, 1, 0},   {"slot.sav.tmp-B12CD", 0, 1, 0},
         {"slot.sav.tmpLINK01", 1, 1, 0},    {".tmpAB12CD", 0, 1, 0},
@@ -441,19 +445,62 @@ TEST_F(DosFiles, SaveRemovesStaleTemporariesOfItsOwnNaming)
     EXPECT_EQ(slurp("ASSTS\\ZVDB\\WORLD.VDB"), "world");
 }
 
-TEST_F(DosFiles, SaveKeepsTheFilesPermissions)
+// A replaced file keeps its permissions, always with the owner's read, so the game can load
+// what it saved. One without the owner's write bit was made read-only on purpose: it is never
+// replaced, by the superuser neither, stays as it was, and the refusal is named.
+TEST_F(DosFiles, SaveKeepsTheFilesPermissionsAndNeverReplacesAReadOnlyFile)
 {
     const std::string path = game + "/ASSTS/ZVDB/slot.sav";
-    for (mode_t mode : {0600, 0640, 0444, 0664}) {
+    static const struct {
+        mode_t mode;
+        mode_t after;   // 0: refused
+    } cases[] = {
+        {0600, 0600}, {0640, 0640}, {0664, 0664}, {0200, 0600}, {0220, 0620},
+        {0444, 0}, {0400, 0}, {0000, 0}, {0066, 0},
+    };
+    for (const auto& c : cases) {
         ASSERT_TRUE(dos_save_file("ASSTS\\ZVDB\\slot.sav", "first", 5));
-        ASSERT_EQ(chmod(path.c_str(), mode), 0);
-        ASSERT_TRUE(dos_save_file("ASSTS\\ZVDB\\slot.sav", "second", 6));
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        testing::internal::CaptureStderr();
+        int ok = dos_save_file("ASSTS\\ZVDB\\slot.sav", "second", 6);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, c.after ? "" : "ASSTS\\ZVDB\\slot.sav: not saved (READ-ONLY FILE)\n")
+            << std::oct << c.mode;
         struct stat st;
         ASSERT_EQ(stat(path.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
-        EXPECT_EQ(slurp("ASSTS\\ZVDB\\slot.sav"), "second");
+        chmod(path.c_str(), 0600);
+        EXPECT_EQ(ok, c.after != 0) << std::oct << c.mode;
+        EXPECT_EQ(st.st_mode & 07777, c.after ? c.after : c.mode) << std::oct << c.mode;
+        EXPECT_EQ(slurp("ASSTS\\ZVDB\\slot.sav"), c.after ? "second" : "first") << std::oct << c.mode;
+        EXPECT_STREQ(dos_save_error(), c.after ? "" : "READ-ONLY FILE") << std::oct << c.mode;
         ASSERT_EQ(unlink(path.c_str()), 0);
+        dos_find f;
+        EXPECT_FALSE(dos_findfirst("ASSTS\\ZVDB\\slot.sav.tmp*", &f)) << std::oct << c.mode;
+        dos_findclose(&f);
     }
+}
+
+// A file this user may not write, in a folder he may: the rename could replace it, but the
+// save refuses. Run in a child as an ordinary user that owns the folder, not the file.
+TEST_F(DosFiles, AFileThisUserMayNotWriteIsNotReplaced)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs a file owned by another user";
+    ASSERT_TRUE(dos_save_file("Pics\\slot.sav", "old", 3));
+    ASSERT_EQ(chmod(base.c_str(), 0755), 0);
+    ASSERT_EQ(chown((game + "/Pics").c_str(), 65534, 65534), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(3);
+        int ok = dos_save_file("Pics\\slot.sav", "new", 3);
+        _exit(ok ? 1 : strcmp(dos_save_error(), "READ-ONLY FILE") == 0 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced anyway, 2: another reason, 3: no ordinary user";
+    EXPECT_EQ(slurp("Pics\\slot.sav"), "old");
 }
 
 // A link at the save name is refused wherever it leads, inside the tree too: the file it

@@ -1,12 +1,16 @@
 // The options file: the exact bytes of the defaults, loading as a table of files (valid,
 // short, wrong magic, version or checksum, out-of-range values corrected), saving through a
-// temporary file with failures logged, and what applying pushes into the live match.
+// temporary file with failures logged, a file that cannot be read kept as it is, and what
+// applying pushes into the live match.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -135,6 +139,85 @@ TEST_F(OptionsFile, AFailedSaveIsLoggedAndReportsFailure)
     const console_ring* r = console_get();
     int last = (r->write_index + CONSOLE_LINES - 1) % CONSOLE_LINES;
     EXPECT_NE(strstr(r->lines[last], "ZV_OPTS.CFG"), nullptr) << r->lines[last];
+}
+
+// A file that is there but cannot be read is the player's: it is named on standard error
+// with the reason, the run goes on with the defaults, and every save fails rather than write
+// them over it. A file that was read and failed its checks is replaced by the next save.
+TEST_F(OptionsFile, AFileThatCannotBeReadIsNamedAndNeverReplaced)
+{
+    std::vector<uint8_t> mine = valid_with(16, 30);
+    write_file(mine);
+    dos_set_read_fault(ZV_OPTIONS_PATH, EIO);
+    zv_options_defaults();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(zv_options_load(), 0);
+    std::string said = testing::internal::GetCapturedStderr();
+    dos_set_read_fault(nullptr, 0);
+    EXPECT_NE(said.find("ZV_OPTS.CFG"), std::string::npos) << said;
+    EXPECT_NE(said.find(strerror(EIO)), std::string::npos) << said;
+    EXPECT_EQ(zv_options_get()->music_volume, 50) << "the defaults are used";
+    zv_options_get()->music_volume = 80;
+    EXPECT_EQ(zv_options_save(), 0);
+    EXPECT_STREQ(zv_options_save_failure(), "FILE UNREADABLE");
+    EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/ZV_OPTS.CFG"), mine);
+
+    // The same file read whole but failing its checks gets the defaults and is replaced.
+    std::vector<uint8_t> stale = mine;
+    stale[20] = 60;
+    write_file(stale);
+    zv_options_defaults();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(zv_options_load(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(zv_options_save(), 1);
+    EXPECT_STREQ(zv_options_save_failure(), "");
+    std::vector<uint8_t> saved = test_file_bytes("ASSTS/ZVDB/ZV_OPTS.CFG");
+    ASSERT_EQ(saved.size(), 44u);
+    EXPECT_EQ(0, memcmp(saved.data(), default_bytes, 44));
+}
+
+// Without read permission (mode 000), as an ordinary user: the superuser reads every file, so
+// the load and the save run in a child as one, in a folder it owns.
+TEST_F(OptionsFile, AFileWithoutReadPermissionIsNamedAndNeverReplaced)
+{
+    std::vector<uint8_t> mine = valid_with(16, 30);
+    write_file(mine);
+    ASSERT_EQ(chmod("ASSTS/ZVDB/ZV_OPTS.CFG", 0), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+        ASSERT_EQ(chown("ASSTS/ZVDB", 65534, 65534), 0);
+    }
+    const std::string said_path = root + "/ASSTS/ZVDB/said.txt";
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        if (!freopen(said_path.c_str(), "w", stderr))
+            _exit(4);
+        zv_options_defaults();
+        if (zv_options_load() != 0)
+            _exit(5);
+        fflush(stderr);
+        _exit(zv_options_save() ? 1 : strcmp(zv_options_save_failure(), "FILE UNREADABLE") ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved over it, 2: another reason, 3: no ordinary "
+                                         "user, 5: loaded";
+    FILE* f = fopen(said_path.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char said[256] = {0};
+    fread(said, 1, sizeof said - 1, f);
+    fclose(f);
+    EXPECT_NE(strstr(said, "ZV_OPTS.CFG"), nullptr) << said;
+    EXPECT_NE(strstr(said, "no read permission"), nullptr) << said;
+    struct stat st;
+    ASSERT_EQ(stat("ASSTS/ZVDB/ZV_OPTS.CFG", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0u);
+    chmod("ASSTS/ZVDB/ZV_OPTS.CFG", 0644);
+    EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/ZV_OPTS.CFG"), mine);
 }
 
 TEST_F(OptionsFile, ApplyReachesTheSetUpValuesAndTheLiveMatch)

@@ -9,7 +9,9 @@
 
 #include "engine/core/console.h"
 #include "engine/video/vga.h"
+#include "game/audio/music.h"
 #include "game/career/savefile.h"
+#include "game/present/toolkit.h"
 #include "game/shell/options.h"
 #include "game/sim/match.h"
 
@@ -333,18 +335,25 @@ int corner_pixels(int colour)
     return n;
 }
 
-// Pixels of a colour on the main menu's bottom line, where F9 is offered.
-int key_line_pixels(int colour)
+// The main menu's bottom rows (224..239) hold only the key line with the now-playing text,
+// whatever the last options save did.
+void expect_key_line_only()
 {
-    const uint8_t* b = vga_back_buffer();
-    int n = 0;
-    for (int i = 229 * 320; i < 234 * 320; i++)
-        n += b[i] == colour;
-    return n;
+    static uint8_t want[320 * 240];
+    memset(want, 0, sizeof want);
+    char line[80];
+    snprintf(line, sizeof line, "BGM: %.15s  |  F9:MUTE  F10:NEXT", zv_music_now_playing());
+    gfx_text5(want, 10, 229, line, 240);
+    const uint8_t* got = vga_back_buffer();
+    int differ = 0;
+    for (int i = 224 * 320; i < 240 * 320; i++)
+        differ += got[i] != want[i];
+    EXPECT_EQ(differ, 0) << "the key line reads \"" << line << "\" in colour 240";
 }
 
-// An F9 whose save failed on the main menu is remembered: the options screen opened later
-// shows NOT SAVED with the reason in its first frame, until a save works again.
+// An F9 whose save failed on the main menu leaves the menu's key line as it is and is
+// remembered: the options screen opened later shows NOT SAVED with the reason in its first
+// frame, until a save works again.
 TEST_F(Screens, AFailedF9SaveIsShownWhenTheOptionsScreenOpens)
 {
     to_menu();
@@ -354,7 +363,7 @@ TEST_F(Screens, AFailedF9SaveIsShownWhenTheOptionsScreenOpens)
     }
     EXPECT_EQ(saved_word(12), -999);
     EXPECT_STREQ(zv_options_save_failure(), "DISK FULL");
-    EXPECT_GT(key_line_pixels(143), 0) << "the main menu's key line says the save failed";
+    expect_key_line_only();
     zv_shell_get()->menu_cursor = 4;
     press(K_ENTER);
     ASSERT_EQ(screen(), ZV_SCR_OPTIONS);
@@ -365,7 +374,7 @@ TEST_F(Screens, AFailedF9SaveIsShownWhenTheOptionsScreenOpens)
     ASSERT_EQ(screen(), ZV_SCR_MAIN_MENU);
     EXPECT_EQ(saved_word(12), 0) << "leaving the screen saved with room again";
     EXPECT_STREQ(zv_options_save_failure(), "");
-    EXPECT_EQ(key_line_pixels(143), 0);
+    expect_key_line_only();
     zv_shell_get()->menu_cursor = 4;
     press(K_ENTER);
     EXPECT_EQ(corner_pixels(143), 0);
