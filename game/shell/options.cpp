@@ -84,20 +84,32 @@ void zv_options_defaults()
     options_stamp(&options_record);
 }
 
+// A file that is there but not used is named with the reason; the defaults stay.
+static int options_refuse(const char* reason)
+{
+    console_report("%s: not used, %s", ZV_OPTIONS_PATH, reason);
+    return 0;
+}
+
 int zv_options_load()
 {
-    FILE* f = dos_fopen(ZV_OPTIONS_PATH, "rb");
+    // Only the first 44 bytes count; a file more than twice that long is no options file.
+    FILE* f = dos_fopen_limited(ZV_OPTIONS_PATH, "rb", 2 * ZV_OPTIONS_SIZE, nullptr);
     if (!f)
         return 0;
     uint8_t bytes[ZV_OPTIONS_SIZE];
     size_t blocks = fread(bytes, ZV_OPTIONS_SIZE, 1, f);
     fclose(f);
     if (blocks != 1)
-        return 0;
+        return options_refuse("too short");
     zv_options o;
     zv_options_from_bytes(bytes, &o);
-    if (o.magic != ZV_OPTIONS_MAGIC || o.version != 1 || o.checksum != zv_options_checksum(bytes))
-        return 0;
+    if (o.magic != ZV_OPTIONS_MAGIC)
+        return options_refuse("not an options file");
+    if (o.version != 1)
+        return options_refuse("another version");
+    if (o.checksum != zv_options_checksum(bytes))
+        return options_refuse("checksum does not match");
     // Volumes compare unsigned, so a negative volume is out of range too.
     if ((uint32_t)o.music_volume > 100)
         o.music_volume = 50;
@@ -124,7 +136,7 @@ int zv_options_save()
         return 1;
     }
     snprintf(options_unsaved, sizeof options_unsaved, "%s", dos_save_error());
-    console_print("OPTIONS: not saved (%s) %s", options_unsaved, ZV_OPTIONS_PATH);
+    console_report("OPTIONS: not saved (%s) %s", options_unsaved, ZV_OPTIONS_PATH);
     return 0;
 }
 
