@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/assets/assetio.h"
+#include "engine/core/console.h"
 #include "engine/math/flt.h"
 #include "game/sim/match.h"
 #include "game/sim/replay.h"
@@ -473,12 +474,25 @@ int zv_hgl_load(int slot, zv_hgl_file* file)
     if (!file || slot < 0 || slot >= ZV_HGL_SLOTS)
         return 0;
     size_t n;
-    if (read_slot(slot, &n) != HGL_SLOT_READ)
+    char path[64];
+    hgl_path(slot, path, sizeof path);
+    int got = read_slot(slot, &n);
+    if (got == HGL_SLOT_UNOPENED) {
+        // Gone is no fault; anything else at the name that would not open is.
+        if (strcmp(dos_open_error(), "not found") != 0)
+            console_report("%s: not loaded, %s", path, dos_open_error());
         return 0;
+    }
+    if (got != HGL_SLOT_READ) {
+        console_report("%s: not loaded, %s", path,
+                       got == HGL_SLOT_TOO_LARGE ? "larger than any highlight file" : "unreadable");
+        return 0;
+    }
     int keep = file->slot;
     file->slot = slot;
     if (!zv_hgl_parse(hgl_io, n, file)) {
         file->slot = keep;
+        console_report("%s: not loaded, not a highlight file or damaged", path);
         return 0;
     }
     return 1;
@@ -645,8 +659,10 @@ int zv_hgl_save(const zv_match* m)
         return save_failed("BAD CLIP");
     char path[64];
     hgl_path(slot, path, sizeof path);
-    if (!dos_save_file(path, hgl_io, size))
+    if (!dos_save_file(path, hgl_io, size)) {
+        console_report("%s: not saved, %s", path, dos_save_error());
         return save_failed(dos_save_error());
+    }
     hgl_save_reason[0] = 0;
     zv_hgl_mark_saved(slot, sequence);
     return slot;

@@ -15,6 +15,7 @@
 #include "game/sim/replay.h"
 #include "tests/support/asset_tree.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -250,7 +251,11 @@ TEST_F(HglFiles, DamagedFilesAreRefusedWhole)
         if (c.restamp)
             restamp(b);
         write_slot(5, b);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(zv_hgl_load(5, &file), 0) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "ASSTS\\ZVDB\\HGL_5.SAV: not loaded, not a highlight file or damaged\n")
+            << c.name;
         EXPECT_EQ(file.loaded, 0) << c.name;
         zv_hgl_header h;
         zv_hgl_clip clips[ZV_HGL_MAX_CLIPS];
@@ -269,6 +274,9 @@ TEST_F(HglFiles, DamagedFilesAreRefusedWhole)
     EXPECT_EQ(file.slot, 5);
     EXPECT_NE(file.frames[1], nullptr);
     EXPECT_EQ(zv_hgl_load(9, &file), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(zv_hgl_load(7, &file), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");   // an empty slot is no fault
     zv_hgl_unload(&file);
 }
 
@@ -318,6 +326,19 @@ TEST_F(HglFiles, AnUnreadableSlotIsNeverTakenForANewReel)
     zv_hgl_header h;
     ASSERT_EQ(zv_hgl_read_header(5, &h, nullptr, nullptr), 1);
     EXPECT_EQ(h.sequence, 18u);
+}
+
+TEST_F(HglFiles, AFailedSaveNamesTheFileAndTheReason)
+{
+    capture(1);
+    {
+        // Writes stop after 1,000 bytes, as on a full disk.
+        file_size_limit full(1000);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(zv_hgl_save(live_match()), -1);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ASSTS\\ZVDB\\HGL_0.SAV: not saved, DISK FULL\n");
+    EXPECT_STREQ(zv_hgl_save_error(), "DISK FULL");
 }
 
 TEST_F(HglFiles, AFileWithoutReadPermissionKeepsItsReel)
