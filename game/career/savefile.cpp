@@ -170,25 +170,11 @@ int zv_save_read_exact(const char* dos_path, uint8_t* out, size_t size)
 
 int zv_save_clamp_slot(int slot) { return slot >= 0 && slot <= 3 ? slot : 0; }
 
-// Anything at the name (a file of any kind, a folder) keeps the slot from passing for free. A
-// folder that cannot be listed may still open its files by name, so the name is tried too.
-static int save_name_taken(const char* dos_path)
-{
-    dos_find find;
-    if (dos_findfirst(dos_path, &find)) {
-        dos_findclose(&find);
-        return 1;
-    }
-    FILE* f = dos_fopen(dos_path, "rb");
-    if (f)
-        fclose(f);
-    return f || strcmp(dos_open_error(), "not found") != 0;
-}
-
 int zv_save_list_slot(const char* dos_path, size_t size, const zv_world* w,
                       zv_save_check_fn check, uint8_t* head, size_t head_size)
 {
-    if (!save_name_taken(dos_path))
+    // Anything at the name (a file of any kind, a folder) keeps the slot from passing for free.
+    if (!dos_name_taken(dos_path))
         return ZV_SLOT_EMPTY;
     if (size < head_size)
         return ZV_SLOT_DAMAGED;

@@ -373,10 +373,7 @@ static int slot_taken(int slot)
 {
     char path[64];
     hgl_path(slot, path, sizeof path);
-    dos_find find;
-    int found = dos_findfirst(path, &find);
-    dos_findclose(&find);
-    return found;
+    return dos_name_taken(path);
 }
 
 // Reads the slot's file into hgl_io and its size into `size`.

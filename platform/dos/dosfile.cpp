@@ -311,6 +311,13 @@ int dos_is_directory(const char* dos_path)
     return dos_stat(dos_path, &st) && S_ISDIR(st.st_mode);
 }
 
+int dos_name_taken(const char* dos_path)
+{
+    char host[PATH_MAX];
+    struct stat st;
+    return dos_resolve(dos_path, host, sizeof host) && lstat(host, &st) == 0;
+}
+
 // Resolves dos_path into host only when it names an existing directory (dir set) or regular file.
 static int dos_resolve_existing(const char* dos_path, char* host, size_t cap, int dir)
 {

@@ -14,6 +14,7 @@
 #include "game/sim/match.h"
 #include "game/sim/replay.h"
 #include "tests/support/asset_tree.h"
+#include "tests/support/failing_opendir.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_size_limit.h"
 
@@ -326,6 +327,17 @@ TEST_F(HglFiles, AnUnreadableSlotIsNeverTakenForANewReel)
     zv_hgl_header h;
     ASSERT_EQ(zv_hgl_read_header(5, &h, nullptr, nullptr), 1);
     EXPECT_EQ(h.sequence, 18u);
+}
+
+// A folder whose listing fails still shows what stands at a slot's name: the name that cannot
+// be read as a file is passed over for the free slot beside it, as when the folder lists.
+TEST_F(HglFiles, ASlotNameIsSeenTakenInAFolderThatCannotBeListed)
+{
+    capture(1);
+    dir("ASSTS/ZVDB/HGL_0.SAV");
+    failing_opendir broken;
+    EXPECT_EQ(zv_hgl_save(live_match()), 1);
+    EXPECT_STREQ(zv_hgl_save_error(), "");
 }
 
 TEST_F(HglFiles, AFailedSaveNamesTheFileAndTheReason)
