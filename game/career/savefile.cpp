@@ -135,8 +135,6 @@ int zv_save_refuse(const char* reason)
     return 0;
 }
 
-const char* zv_save_refusal() { return save_reason; }
-
 void zv_save_report_load(const char* dos_path)
 {
     if (strcmp(save_reason, "not found") != 0)
