@@ -30,6 +30,19 @@ int console_print(const char* format, ...)
     return printf("[CONSOLE] %s\n", line);
 }
 
+void console_report(const char* format, ...)
+{
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    int n = vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (n < 0)
+        line[0] = 0;
+    fprintf(stderr, "%s\n", line);
+    console_print("%s", line);
+}
+
 void console_reset(const char* format, ...)
 {
     memset(con.status_line, 0, sizeof con.status_line);

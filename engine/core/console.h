@@ -17,6 +17,9 @@ struct console_ring {
 
 // One log line, cut to 63 characters; returns the echo's character count.
 int console_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A file that failed or was refused: the formatted line goes to standard error and, cut like
+// any other, to the log.
+void console_report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A fresh log whose first line (and the status line) is the formatted title.
 void console_reset(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void console_show();

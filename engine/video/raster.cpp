@@ -1,6 +1,7 @@
 // raster.cpp -- the span fillers' dither and reciprocal tables, and the RAW image loader.
 #include "engine/video/raster.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -75,7 +76,10 @@ int img_read_file(const char* path, uint8_t* destination, int width, int height)
     long size = -1;
     FILE* f = path ? dos_fopen_limited(path, "rb", 2 * pixels, &size) : nullptr;
     if (!f) {
-        console_print("Image file: %s not found...\n", path ? path : "");
+        // An oversized file was opened and refused for its size (the file layer names it on
+        // standard error): like any other wrong size it is no missing file.
+        if (!path || dos_file_size(path) <= 2 * pixels)
+            console_print("Image file: %s not found...\n", path ? path : "");
         return 0;
     }
     uint8_t* data = (uint8_t*)malloc(size > 0 ? (size_t)size : 1);
@@ -97,6 +101,8 @@ int img_read_file(const char* path, uint8_t* destination, int width, int height)
             destination[i] = data[2 * i];
     } else {
         free(data);
+        fprintf(stderr, "%s: not used, it is %ld bytes, not %d x %d or twice that\n", path, size,
+                width, height);
         return 0;
     }
     free(data);

@@ -330,14 +330,17 @@ static int car_read_image(const uint8_t* bytes, size_t size, const zv_world* w, 
 {
     if (!bytes || !w || !w->clubs || w->n_clubs < 1 || w->n_clubs > MAX_CLUBS ||
         size != zv_career_save_size(w->n_clubs))
-        return 0;
+        return zv_save_refuse("wrong size for this world");
     zv_career_save_header h;
     zv_save_io io;
     zv_save_io_begin(&io, (uint8_t*)bytes, ZV_CAR_HEADER_SIZE, 0);
     car_header_io(&io, &h);
-    if (!io.ok || h.magic != ZV_CAREER_MAGIC || h.version != ZV_CAR_VERSION ||
-        h.club_count != w->n_clubs)
-        return 0;
+    if (!io.ok || h.magic != ZV_CAREER_MAGIC)
+        return zv_save_refuse("not a career save");
+    if (h.version != ZV_CAR_VERSION)
+        return zv_save_refuse("saved by another version");
+    if (h.club_count != w->n_clubs)
+        return zv_save_refuse("saved with another world");
     const uint8_t* record = bytes + ZV_CAR_HEADER_SIZE;
     const uint8_t* squad = record + ZV_CAR_RECORD_SIZE;
     const uint8_t* leagues = squad + ZV_CAR_SQUAD_SIZE;
@@ -345,7 +348,7 @@ static int car_read_image(const uint8_t* bytes, size_t size, const zv_world* w, 
                    zv_save_fnv1a(squad, ZV_CAR_SQUAD_SIZE) ^
                    zv_save_fnv1a(leagues, 2 * (size_t)w->n_clubs);
     if (sum != h.checksum)
-        return 0;
+        return zv_save_refuse("checksum does not match");
     zv_save_io_begin(&io, (uint8_t*)record, ZV_CAR_RECORD_SIZE, 0);
     car_record_io(&io, work);
     zv_save_io squad_io;
@@ -356,7 +359,7 @@ static int car_read_image(const uint8_t* bytes, size_t size, const zv_world* w, 
              squad_io.at == ZV_CAR_SQUAD_SIZE && car_record_valid(work, w);
     for (int i = 0; ok && i < SQUAD_SIZE; i++)
         ok = car_player_ok(&players[i]);
-    return ok;
+    return ok ? 1 : zv_save_refuse("a field is out of range");
 }
 
 // The record is large; the work copy lives on the heap like the file image.
@@ -395,29 +398,39 @@ int zv_career_save(int slot, const zv_career* c, const zv_world* w)
     if (!c || !w || w->n_clubs < 1 || w->n_clubs > MAX_CLUBS || c->club < 0 ||
         c->club >= w->n_clubs)
         return 0;
-    size_t size = zv_career_save_size(w->n_clubs);
-    uint8_t* image = (uint8_t*)malloc(size);
-    if (!image)
-        return 0;
     char path[32];
     zv_career_save_path(slot, path, sizeof path);
-    int ok = zv_career_save_image(c, w, image, size) && dos_save_file(path, image, size);
+    size_t size = zv_career_save_size(w->n_clubs);
+    uint8_t* image = (uint8_t*)malloc(size);
+    const char* why = nullptr;
+    int named = 0;
+    if (!image)
+        why = "out of memory";
+    else if (!zv_career_save_image(c, w, image, size))
+        why = "the career record is not valid";
+    else if (!dos_save_file(path, image, size)) {
+        why = dos_save_error();
+        named = 1;
+    }
     free(image);
-    return ok;
+    if (why)
+        zv_save_report_save(path, why, named);
+    return why == nullptr;
 }
 
 int zv_career_load(int slot, zv_career* c, zv_world* w)
 {
     if (!c || !w || w->n_clubs < 1 || w->n_clubs > MAX_CLUBS)
         return 0;
-    size_t size = zv_career_save_size(w->n_clubs);
-    uint8_t* image = (uint8_t*)malloc(size);
-    if (!image)
-        return 0;
     char path[32];
     zv_career_save_path(slot, path, sizeof path);
-    int ok = zv_save_read_exact(path, image, size) && zv_career_load_image(image, size, c, w);
+    size_t size = zv_career_save_size(w->n_clubs);
+    uint8_t* image = (uint8_t*)malloc(size);
+    int ok = image ? zv_save_read_exact(path, image, size) && zv_career_load_image(image, size, c, w)
+                   : zv_save_refuse("out of memory");
     free(image);
+    if (!ok)
+        zv_save_report_load(path);
     return ok;
 }
 

@@ -259,21 +259,25 @@ static int ref_read_image(const uint8_t* bytes, size_t size, const zv_world* w, 
 {
     if (!bytes || !w || !w->clubs || w->n_clubs < 1 || w->n_clubs > MAX_CLUBS ||
         size != zv_ref_save_size(w->n_clubs))
-        return 0;
+        return zv_save_refuse("wrong size for this world");
     zv_ref_save_header h;
     zv_save_io io;
     zv_save_io_begin(&io, (uint8_t*)bytes, ZV_REF_HEADER_SIZE, 0);
     ref_header_io(&io, &h);
-    if (!io.ok || h.magic != ZV_REF_MAGIC || h.version != ZV_REF_VERSION)
-        return 0;
+    if (!io.ok || h.magic != ZV_REF_MAGIC)
+        return zv_save_refuse("not a referee career save");
+    if (h.version != ZV_REF_VERSION)
+        return zv_save_refuse("saved by another version");
     const uint8_t* record = bytes + ZV_REF_HEADER_SIZE;
     const uint8_t* block = record + ZV_REF_RECORD_SIZE;
     size_t block_size = ZV_REF_CLUB_BYTES * (size_t)w->n_clubs;
     if ((zv_save_fnv1a(record, ZV_REF_RECORD_SIZE) ^ zv_save_fnv1a(block, block_size)) != h.checksum)
-        return 0;
+        return zv_save_refuse("checksum does not match");
     zv_save_io_begin(&io, (uint8_t*)record, ZV_REF_RECORD_SIZE, 0);
     ref_record_io(&io, work);
-    return io.ok && io.at == ZV_REF_RECORD_SIZE && ref_record_valid(work, w);
+    if (!io.ok || io.at != ZV_REF_RECORD_SIZE || !ref_record_valid(work, w))
+        return zv_save_refuse("a field is out of range");
+    return 1;
 }
 
 static int ref_check_image(const uint8_t* bytes, size_t size, const zv_world* w)
@@ -306,29 +310,39 @@ int zv_ref_save(int slot, const zv_ref_career* c, const zv_world* w)
 {
     if (!c || !w || w->n_clubs < 1 || w->n_clubs > MAX_CLUBS)
         return 0;
-    size_t size = zv_ref_save_size(w->n_clubs);
-    uint8_t* image = (uint8_t*)malloc(size);
-    if (!image)
-        return 0;
     char path[32];
     zv_ref_save_path(slot, path, sizeof path);
-    int ok = zv_ref_save_image(c, w, image, size) && dos_save_file(path, image, size);
+    size_t size = zv_ref_save_size(w->n_clubs);
+    uint8_t* image = (uint8_t*)malloc(size);
+    const char* why = nullptr;
+    int named = 0;
+    if (!image)
+        why = "out of memory";
+    else if (!zv_ref_save_image(c, w, image, size))
+        why = "the career record is not valid";
+    else if (!dos_save_file(path, image, size)) {
+        why = dos_save_error();
+        named = 1;
+    }
     free(image);
-    return ok;
+    if (why)
+        zv_save_report_save(path, why, named);
+    return why == nullptr;
 }
 
 int zv_ref_load(int slot, zv_ref_career* c, zv_world* w)
 {
     if (!c || !w || w->n_clubs < 1 || w->n_clubs > MAX_CLUBS)
         return 0;
-    size_t size = zv_ref_save_size(w->n_clubs);
-    uint8_t* image = (uint8_t*)malloc(size);
-    if (!image)
-        return 0;
     char path[32];
     zv_ref_save_path(slot, path, sizeof path);
-    int ok = zv_save_read_exact(path, image, size) && zv_ref_load_image(image, size, c, w);
+    size_t size = zv_ref_save_size(w->n_clubs);
+    uint8_t* image = (uint8_t*)malloc(size);
+    int ok = image ? zv_save_read_exact(path, image, size) && zv_ref_load_image(image, size, c, w)
+                   : zv_save_refuse("out of memory");
     free(image);
+    if (!ok)
+        zv_save_report_load(path);
     return ok;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/console.h"
 #include "game/career/calendar.h"
 #include "game/world/world.h"
 #include "platform/dos/dosfile.h"
@@ -126,35 +127,55 @@ int zv_save_read_prefix(const char* dos_path, uint8_t* out, size_t size)
     return got == size;
 }
 
+static const char* save_reason = "";
+
+int zv_save_refuse(const char* reason)
+{
+    save_reason = reason;
+    return 0;
+}
+
+void zv_save_report_load(const char* dos_path)
+{
+    if (strcmp(save_reason, "not found") != 0)
+        console_report("%s: not loaded, %s", dos_path, save_reason);
+}
+
+void zv_save_report_save(const char* dos_path, const char* reason, int named)
+{
+    if (named)
+        console_print("%s: not saved, %s", dos_path, reason);
+    else
+        console_report("%s: not saved, %s", dos_path, reason);
+}
+
 int zv_save_read_exact(const char* dos_path, uint8_t* out, size_t size)
 {
     FILE* f = dos_fopen(dos_path, "rb");
     if (!f)
-        return 0;
+        return zv_save_refuse(dos_open_error());
     size_t got = fread(out, 1, size, f);
+    int failed = ferror(f);
     // One byte more than expected means the file is not of this world.
     uint8_t extra;
     int longer = got == size && fread(&extra, 1, 1, f) == 1;
     fclose(f);
-    return got == size && !longer;
+    if (failed)
+        return zv_save_refuse("unreadable");
+    if (got < size)
+        return zv_save_refuse("too short for this world");
+    if (longer)
+        return zv_save_refuse("too long for this world");
+    return 1;
 }
 
 int zv_save_clamp_slot(int slot) { return slot >= 0 && slot <= 3 ? slot : 0; }
 
-// Anything at the name (a file of any kind, a folder) keeps the slot from passing for free.
-static int save_name_taken(const char* dos_path)
-{
-    dos_find find;
-    int found = dos_findfirst(dos_path, &find);
-    if (found)
-        dos_findclose(&find);
-    return found;
-}
-
 int zv_save_list_slot(const char* dos_path, size_t size, const zv_world* w,
                       zv_save_check_fn check, uint8_t* head, size_t head_size)
 {
-    if (!save_name_taken(dos_path))
+    // Anything at the name (a file of any kind, a folder) keeps the slot from passing for free.
+    if (!dos_name_taken(dos_path))
         return ZV_SLOT_EMPTY;
     if (size < head_size)
         return ZV_SLOT_DAMAGED;

@@ -35,8 +35,18 @@ void zv_save_news(zv_save_io* io, zv_news_entry* e);   // the 58-byte news entry
 int zv_save_text_ok(const char* text, size_t field);
 
 // Reads a file that must be exactly `size` bytes long into `out`; 1, or 0 when it is missing,
-// shorter or longer.
+// shorter or longer, its reason kept for zv_save_report_load.
 int zv_save_read_exact(const char* dos_path, uint8_t* out, size_t size);
+
+// A load's checks give their reason here: zv_save_refuse keeps it and returns 0.
+int zv_save_refuse(const char* reason);
+// Names the last refused load and its reason on standard error and in the log; a missing file
+// ("not found") is silent, as an empty slot is no fault.
+void zv_save_report_load(const char* dos_path);
+// Names a failed save and why in the log, and on standard error unless the save path already
+// did (`named`: the failure came from dos_save_file).
+void zv_save_report_save(const char* dos_path, const char* reason, int named);
+
 // Reads the first `size` bytes of a file; 1 when that many were there.
 int zv_save_read_prefix(const char* dos_path, uint8_t* out, size_t size);
 

@@ -373,10 +373,7 @@ static int slot_taken(int slot)
 {
     char path[64];
     hgl_path(slot, path, sizeof path);
-    dos_find find;
-    int found = dos_findfirst(path, &find);
-    dos_findclose(&find);
-    return found;
+    return dos_name_taken(path);
 }
 
 // Reads the slot's file into hgl_io and its size into `size`.
@@ -474,12 +471,25 @@ int zv_hgl_load(int slot, zv_hgl_file* file)
     if (!file || slot < 0 || slot >= ZV_HGL_SLOTS)
         return 0;
     size_t n;
-    if (read_slot(slot, &n) != HGL_SLOT_READ)
+    char path[64];
+    hgl_path(slot, path, sizeof path);
+    int got = read_slot(slot, &n);
+    if (got == HGL_SLOT_UNOPENED) {
+        // Gone is no fault; anything else at the name that would not open is.
+        if (strcmp(dos_open_error(), "not found") != 0)
+            console_report("%s: not loaded, %s", path, dos_open_error());
         return 0;
+    }
+    if (got != HGL_SLOT_READ) {
+        console_report("%s: not loaded, %s", path,
+                       got == HGL_SLOT_TOO_LARGE ? "larger than any highlight file" : "unreadable");
+        return 0;
+    }
     int keep = file->slot;
     file->slot = slot;
     if (!zv_hgl_parse(hgl_io, n, file)) {
         file->slot = keep;
+        console_report("%s: not loaded, not a highlight file or damaged", path);
         return 0;
     }
     return 1;
@@ -582,12 +592,14 @@ const char* zv_hgl_save_error()
 }
 
 // A failed save is tried again only after the next clip is captured, never every frame.
-// `path` is the file it meant to write, or the folder when no slot could be chosen.
-static int save_failed(const char* reason, const char* path)
+// `path` is the file it meant to write, or the folder when no slot could be chosen; `named`:
+// the save path has already named the failure on standard error.
+static int save_failed(const char* reason, const char* path, int named)
 {
     snprintf(hgl_save_reason, sizeof hgl_save_reason, "%s", reason);
     zv_hgl_mark_failed();
-    fprintf(stderr, "zarnvello: highlights not saved to %s (%s)\n", path, reason);
+    if (!named)
+        fprintf(stderr, "%s: not saved, %s\n", path, reason);
     console_print("HIGHLIGHTS: not saved (%s) %s", reason, path);
     return -1;
 }
@@ -639,11 +651,11 @@ int zv_hgl_save(const zv_match* m)
     if (count < 1)
         return -1;
     if (!m)
-        return save_failed("NO MATCH", folder);
+        return save_failed("NO MATCH", folder, 0);
     int slot = zv_hgl_current_slot();
     uint32_t sequence = zv_hgl_open_sequence();
     if ((slot < 0 || slot >= ZV_HGL_SLOTS || sequence == 0) && !choose_slot(&slot, &sequence))
-        return save_failed("SLOT UNREADABLE", folder);
+        return save_failed("SLOT UNREADABLE", folder, 0);
     char path[64];
     hgl_path(slot, path, sizeof path);
     zv_hgl_header h;
@@ -657,9 +669,9 @@ int zv_hgl_save(const zv_match* m)
     }
     size_t size = zv_hgl_encode(&h, clips, frames, count, hgl_io, sizeof hgl_io);
     if (size == 0)
-        return save_failed("BAD CLIP", path);
+        return save_failed("BAD CLIP", path, 0);
     if (!dos_save_file(path, hgl_io, size))
-        return save_failed(dos_save_error(), path);
+        return save_failed(dos_save_error(), path, 1);
     hgl_save_reason[0] = 0;
     zv_hgl_mark_saved(slot, sequence);
     return slot;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/console.h"
 #include "game/present/toolkit.h"
 #include "platform/dos/dosfile.h"
 
@@ -27,12 +28,14 @@ int zv_sprite_load_raw(zv_sprite* sprite, const char* name, int width, int heigh
     *sprite = zv_sprite{};
     if (!name || strlen(name) > 127 || width < 1 || height < 1 || width > 4096 || height > 4096)
         return 0;
+    // Only the first width x height bytes are read; a file more than twice that long (two
+    // bytes a pixel, the largest image file the engine knows) is refused unread.
+    size_t size = (size_t)width * (size_t)height;
     char path[160];
     snprintf(path, sizeof path, "ASSTS\\ZVDB\\%s", name);
-    FILE* f = dos_fopen(path, "rb");
+    FILE* f = dos_fopen_limited(path, "rb", 2 * (long long)size, nullptr);
     if (!f)
         return 0;
-    size_t size = (size_t)width * (size_t)height;
     uint8_t* pixels = (uint8_t*)malloc(size);
     if (!pixels) {
         fclose(f);
@@ -41,6 +44,7 @@ int zv_sprite_load_raw(zv_sprite* sprite, const char* name, int width, int heigh
     if (fread(pixels, 1, size, f) != size) {
         free(pixels);
         fclose(f);
+        console_report("%s: not used, too short for a %d x %d image", path, width, height);
         return 0;
     }
     fclose(f);

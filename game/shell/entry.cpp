@@ -42,8 +42,8 @@ static int entry_can_open(const char* path)
 }
 
 // The world database from the game folder, else the built-in world. Careers saved with one
-// world are refused with the other, so falling back is said on standard error and in the log,
-// with the file and why it was not used.
+// world are refused with the other, so a file that is there but refused is named on standard
+// error and in the log with the reason; a folder without one is no fault.
 static void entry_load_world(zv_world* world)
 {
     static const char* const path = "ASSTS\\ZVDB\\WORLD.VDB";
@@ -51,9 +51,11 @@ static void entry_load_world(zv_world* world)
         return;
     const char* why = zv_world_load_error();
     zv_world_load_fallback(world);
+    if (strcmp(why, "not found") == 0)
+        return;
     fprintf(stderr, "zarnvello: %s not used (%s): the built-in world is used instead, and careers "
                     "saved with the file's world will not load\n", path, why);
-    console_print("WORLD.VDB %s: built-in world used", strcmp(why, "not found") == 0 ? "not found" : "refused");
+    console_print("WORLD.VDB refused: built-in world used");
 }
 
 static const char* entry_lighting_detail()

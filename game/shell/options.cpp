@@ -92,17 +92,25 @@ static int options_file_kept;
 static void options_keep_file(const char* reason)
 {
     options_file_kept = 1;
-    fprintf(stderr, "zarnvello: %s not read (%s): the default options are used and the file "
-                    "is kept as it is\n",
-            ZV_OPTIONS_PATH, reason);
+    console_report("%s: not read (%s): the default options are used and the file is kept as it is",
+                   ZV_OPTIONS_PATH, reason);
+}
+
+// A file that was read but is not used is named with the reason; the defaults stay, and the
+// next save replaces it.
+static int options_refuse(const char* reason)
+{
+    console_report("%s: not used, %s", ZV_OPTIONS_PATH, reason);
+    return 0;
 }
 
 int zv_options_load()
 {
     options_file_kept = 0;
-    FILE* f = dos_fopen(ZV_OPTIONS_PATH, "rb");
+    // Only the first 44 bytes count; a file more than twice that long is no options file.
+    FILE* f = dos_fopen_limited(ZV_OPTIONS_PATH, "rb", 2 * ZV_OPTIONS_SIZE, nullptr);
     if (!f) {
-        if (strcmp(dos_open_error(), "not found") != 0)
+        if (strncmp(dos_open_error(), "unreadable", 10) == 0)
             options_keep_file(dos_open_error());
         return 0;
     }
@@ -115,11 +123,15 @@ int zv_options_load()
         return 0;
     }
     if (blocks != 1)
-        return 0;
+        return options_refuse("too short");
     zv_options o;
     zv_options_from_bytes(bytes, &o);
-    if (o.magic != ZV_OPTIONS_MAGIC || o.version != 1 || o.checksum != zv_options_checksum(bytes))
-        return 0;
+    if (o.magic != ZV_OPTIONS_MAGIC)
+        return options_refuse("not an options file");
+    if (o.version != 1)
+        return options_refuse("another version");
+    if (o.checksum != zv_options_checksum(bytes))
+        return options_refuse("checksum does not match");
     // Volumes compare unsigned, so a negative volume is out of range too.
     if ((uint32_t)o.music_volume > 100)
         o.music_volume = 50;
@@ -147,10 +159,11 @@ int zv_options_save()
     }
     snprintf(options_unsaved, sizeof options_unsaved, "%s",
              options_file_kept ? "FILE UNREADABLE" : dos_save_error());
-    console_print("OPTIONS: not saved (%s) %s", options_unsaved, ZV_OPTIONS_PATH);
-    // The save path names its own failures; the kept file never reached it.
+    // The save path names its own failures on standard error; the kept file never reached it.
     if (options_file_kept)
-        fprintf(stderr, "%s: not saved (%s)\n", ZV_OPTIONS_PATH, options_unsaved);
+        console_report("%s: not saved, %s", ZV_OPTIONS_PATH, options_unsaved);
+    else
+        console_print("OPTIONS: not saved (%s) %s", options_unsaved, ZV_OPTIONS_PATH);
     return 0;
 }
 

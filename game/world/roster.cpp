@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/assets/assetio.h"
+#include "engine/core/console.h"
 #include "engine/core/engine.h"
 #include "platform/dos/dosfile.h"
 
@@ -75,6 +76,15 @@ static void roster_player(const zv_roster_record* r, int32_t club_id, int slot, 
     p->wage = static_cast<uint16_t>(2u * s + 5u);
 }
 
+// A roster that is there but cannot be used is named with the reason; the world then
+// generates its squads as it does without the file.
+static int roster_refuse(FILE* f, const char* path, const char* reason)
+{
+    fclose(f);
+    console_report("%s: not used, %s", path, reason);
+    return 0;
+}
+
 int zv_players_vdb_load(zv_world* w, const char* path)
 {
     if (!w || !w->clubs || !path || w->n_clubs <= 0 || w->n_clubs > MAX_CLUBS)
@@ -87,33 +97,28 @@ int zv_players_vdb_load(zv_world* w, const char* path)
 
     uint8_t buf[ROSTER_CLUB_BYTES];
     zv_roster_header hdr;
-    if (fread(buf, 1, ROSTER_HEADER_BYTES, f) != ROSTER_HEADER_BYTES) {
-        fclose(f);
-        return 0;
-    }
+    if (fread(buf, 1, ROSTER_HEADER_BYTES, f) != ROSTER_HEADER_BYTES)
+        return roster_refuse(f, path, "too short for its header");
     roster_get_header(buf, &hdr);
     uint32_t clubs = static_cast<uint32_t>(w->n_clubs);
-    if (memcmp(hdr.magic, "VPL1", 4) != 0 || hdr.version != ROSTER_VERSION || hdr.clubs != clubs ||
-        hdr.players_per_club != SQUAD_SIZE) {
-        fclose(f);
-        return 0;
-    }
+    if (memcmp(hdr.magic, "VPL1", 4) != 0)
+        return roster_refuse(f, path, "not a roster file");
+    if (hdr.version != ROSTER_VERSION || hdr.players_per_club != SQUAD_SIZE)
+        return roster_refuse(f, path, "another version of the roster file");
+    if (hdr.clubs != clubs)
+        return roster_refuse(f, path, "made for a world with another number of clubs");
 
     // A body too short for every club is rejected before any squad is touched, so a truncated
     // file never leaves the world half from the file and half generated.
     long body = static_cast<long>(clubs) * ROSTER_CLUB_BYTES;
     long start = ftell(f);
     if (start < 0 || fseek(f, 0, SEEK_END) != 0 || ftell(f) - start < body ||
-        fseek(f, start, SEEK_SET) != 0) {
-        fclose(f);
-        return 0;
-    }
+        fseek(f, start, SEEK_SET) != 0)
+        return roster_refuse(f, path, "too short for every club's squad");
 
     for (int i = 0; i < w->n_clubs; i++) {
-        if (fread(buf, 1, ROSTER_CLUB_BYTES, f) != ROSTER_CLUB_BYTES) {
-            fclose(f);
-            return 0;
-        }
+        if (fread(buf, 1, ROSTER_CLUB_BYTES, f) != ROSTER_CLUB_BYTES)
+            return roster_refuse(f, path, "unreadable");
         zv_club* c = &w->clubs[i];
         for (int j = 0; j < SQUAD_SIZE; j++) {
             zv_roster_record r;

@@ -351,6 +351,13 @@ int dos_is_directory(const char* dos_path)
     return dos_stat(dos_path, &st) && S_ISDIR(st.st_mode);
 }
 
+int dos_name_taken(const char* dos_path)
+{
+    char host[PATH_MAX];
+    struct stat st;
+    return dos_resolve(dos_path, host, sizeof host) && lstat(host, &st) == 0;
+}
+
 // Resolves dos_path into host only when it names an existing directory (dir set) or regular file.
 static int dos_resolve_existing(const char* dos_path, char* host, size_t cap, int dir)
 {
@@ -431,19 +438,13 @@ static const char* dos_reason_of(int err)
     }
 }
 
-static char dos_save_said[DOS_PATH_MAX + 32];   // the failure last named, "" after a save
-
-// A failed save names its file and the reason on standard error, once while the same save
-// keeps failing for the same reason (a save tried again with every clip of a match). Saves
-// locked on purpose say nothing.
+// Every failed save names its file and the reason on standard error, whoever made it; the
+// callers add only their own log lines. Saves locked on purpose say nothing.
 static int dos_save_failed(const char* dos_path, const char* reason)
 {
-    char said[sizeof dos_save_said];
     dos_save_reason = reason;
-    snprintf(said, sizeof said, "%s: not saved (%s)", dos_path ? dos_path : "(no name)", reason);
-    if (!dos_saves_locked && strcmp(said, dos_save_said) != 0)
-        fprintf(stderr, "%s\n", said);
-    memcpy(dos_save_said, said, sizeof said);
+    if (!dos_saves_locked)
+        fprintf(stderr, "%s: not saved, %s\n", dos_path ? dos_path : "(no name)", reason);
     return 0;
 }
 
@@ -616,7 +617,6 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     // The rename itself reaches the disk with the folder.
     fsync(dir);
     close(dir);
-    dos_save_said[0] = 0;
     return 1;
 }
 

@@ -39,6 +39,9 @@ long long dos_file_time(const char* dos_path);           // modification time in
 int dos_remove(const char* dos_path);
 int dos_chdir(const char* dos_path);
 int dos_is_directory(const char* dos_path);
+// 1 when anything at all (a file of any kind, a folder, a link) stands at the name, found by
+// name even in a folder that cannot be listed.
+int dos_name_taken(const char* dos_path);
 // Creates one folder (its parent must exist); 1 when it exists afterwards as a folder.
 int dos_mkdir(const char* dos_path);
 

@@ -15,6 +15,8 @@
 #include "engine/sound/wav.h"
 #include "engine/video/palette.h"
 #include "engine/video/raster.h"
+#include "game/present/ui_images.h"
+#include "game/shell/options.h"
 #include "game/world/world.h"
 #include "tests/support/asset_tree.h"
 
@@ -77,6 +79,14 @@ TEST_F(OversizedFiles, EachLoaderRefusesAFourGigabyteFileUnread)
         {"material text", "MATL/BIG.ZML", "[STONE]\n", [](const char* p) { return zml_parse_file(p, 0); }},
         {"3-D world", "WORLDS/BIG.ZWR", "", [](const char* p) { return world_load(p); }},
         {"octree cache", "WORLDS/BIG.ZOC", "ZOCA", [](const char* p) { return zoca_read(world_compiled_get(), p); }},
+        {"options", "ASSTS/ZVDB/ZV_OPTS.CFG", "ZVO1", [](const char*) { return zv_options_load(); }},
+        {"UI image", "ASSTS/ZVDB/ZV_TITLE.RAW", "",
+         [](const char*) {
+             zv_sprite s;
+             int ok = zv_sprite_load_raw(&s, "ZV_TITLE.RAW", 320, 240);
+             free(s.pixels);
+             return ok;
+         }},
     };
     for (const loader_case& c : cases) {
         put_huge(c.file, c.head);

@@ -464,7 +464,7 @@ TEST_F(DosFiles, SaveKeepsTheFilesPermissionsAndNeverReplacesAReadOnlyFile)
         testing::internal::CaptureStderr();
         int ok = dos_save_file("ASSTS\\ZVDB\\slot.sav", "second", 6);
         std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(said, c.after ? "" : "ASSTS\\ZVDB\\slot.sav: not saved (READ-ONLY FILE)\n")
+        EXPECT_EQ(said, c.after ? "" : "ASSTS\\ZVDB\\slot.sav: not saved, READ-ONLY FILE\n")
             << std::oct << c.mode;
         struct stat st;
         ASSERT_EQ(stat(path.c_str(), &st), 0);

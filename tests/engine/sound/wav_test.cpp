@@ -1,5 +1,5 @@
-// WAV loading: what is accepted, what is refused whole, and that a refused file leaves the
-// sample as it was and nothing allocated.
+// WAV loading: what is accepted, what is refused whole and named with the reason, and that a
+// refused file leaves the sample as it was and nothing allocated.
 #include "engine/sound/mixer.h"
 #include "engine/sound/wav.h"
 
@@ -17,16 +17,20 @@ TEST(WavLoad, AcceptsOrRefusesByHeader) {
         const char* name;
         std::vector<uint8_t> file;
         int loads;
+        const char* why;   // what standard error says after the file's name, for a refusal
     } cases[] = {
-        {"PLAIN.WAV", wav_bytes(tone), 1},
-        {"B16.WAV", wav_bytes(tone, {.bits = 16}), 0},
-        {"STEREO.WAV", wav_bytes(tone, {.channels = 2}), 0},
-        {"ADPCM.WAV", wav_bytes(tone, {.format = 2}), 0},
-        {"LONGHDR.WAV", wav_bytes(tone, {.declared = 1000}), 0},
-        {"HUGEHDR.WAV", wav_bytes(tone, {.declared = 0xFFFFFFF0}), 0},
+        {"PLAIN.WAV", wav_bytes(tone), 1, ""},
+        {"B16.WAV", wav_bytes(tone, {.bits = 16}), 0, "not an 8-bit mono PCM WAV"},
+        {"STEREO.WAV", wav_bytes(tone, {.channels = 2}), 0, "not an 8-bit mono PCM WAV"},
+        {"ADPCM.WAV", wav_bytes(tone, {.format = 2}), 0, "not an 8-bit mono PCM WAV"},
+        {"LONGHDR.WAV", wav_bytes(tone, {.declared = 1000}), 0,
+         "its header claims 1000 bytes of samples, it holds 6"},
+        {"HUGEHDR.WAV", wav_bytes(tone, {.declared = 0xFFFFFFF0}), 0,
+         "its header claims 4294967280 bytes of samples, it holds 6"},
         // Another chunk where "data" belongs: the samples are still read from byte 44.
-        {"LIST.WAV", wav_bytes(tone, {.data_tag = "LIST"}), 1},
-        {"SHORT.WAV", std::vector<uint8_t>(plain.begin(), plain.begin() + 43), 0},
+        {"LIST.WAV", wav_bytes(tone, {.data_tag = "LIST"}), 1, ""},
+        {"SHORT.WAV", std::vector<uint8_t>(plain.begin(), plain.begin() + 43), 0,
+         "too short for a WAV header"},
     };
     for (auto& c : cases) {
         dir.put(c.name, c.file);
@@ -34,7 +38,10 @@ TEST(WavLoad, AcceptsOrRefusesByHeader) {
         memset(&s, 0xEE, sizeof s);
         sound_sample before = s;
         std::string path = std::string("ASSTS\\SOUND\\") + c.name;
+        testing::internal::CaptureStderr();
         ASSERT_EQ(wav_load(path.c_str(), &s), c.loads) << c.name;
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, c.loads ? "" : path + ": not used, " + c.why + "\n") << c.name;
         if (!c.loads) {
             EXPECT_EQ(memcmp(&s, &before, sizeof s), 0) << c.name << " left the sample untouched";
             continue;
@@ -61,7 +68,9 @@ TEST(WavLoad, EmptyDataLoadsAsEmptySampleTheMixerRefuses) {
 TEST(WavLoad, MissingFileOrArgumentsFail) {
     scratch_folder dir;
     sound_sample s = {};
+    testing::internal::CaptureStderr();
     EXPECT_EQ(wav_load("ASSTS\\SOUND\\NONE.WAV", &s), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");   // a missing file is no fault
     EXPECT_EQ(wav_load(nullptr, &s), 0);
     EXPECT_EQ(wav_load("ASSTS\\SOUND\\NONE.WAV", nullptr), 0);
     EXPECT_EQ(s.data, nullptr);

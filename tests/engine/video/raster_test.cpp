@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "engine/assets/assets.h"
@@ -58,6 +59,42 @@ TEST(RawImage, FileSizeDecidesHowTheImageIsRead)
     EXPECT_EQ(strcmp(console_get()->lines[(console_get()->write_index + 23) % 24],
                      "Image file: MISSING.RAW not found...\n"),
               0);
+}
+
+// Only a file that cannot be opened is logged as not found; one of any other size, however
+// large, fails without a log line and is named on standard error instead.
+TEST(RawImage, OnlyAFileThatCannotBeOpenedIsLoggedAsNotFound)
+{
+    palette_scratch scratch;
+    scratch.put("ODD.RAW", std::string(4097, 'x'));
+    scratch.put("BIG.RAW", std::string(8193, 'x'));
+    std::filesystem::create_directory(scratch.dir + "/DIR.RAW");
+    struct Case {
+        const char* file;
+        const char* logged;   // the log line, or null for none
+        const char* said;     // what standard error holds
+    };
+    const Case cases[] = {
+        {"MISSING.RAW", "Image file: MISSING.RAW not found...\n", ""},
+        {"DIR.RAW", "Image file: DIR.RAW not found...\n", "DIR.RAW: not used, it is a folder, not a file\n"},
+        {"ODD.RAW", nullptr, "ODD.RAW: not used, it is 4097 bytes, not 64 x 64 or twice that\n"},
+        {"BIG.RAW", nullptr,
+         "BIG.RAW: not used, it is 8193 bytes, larger than any valid file of its kind (8192)\n"},
+    };
+    uint8_t img[4096];
+    for (const Case& c : cases) {
+        console_reset("test");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(img_read_file(c.file, img, 64, 64), 0) << c.file;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.file;
+        const console_ring* log = console_get();
+        if (c.logged) {
+            ASSERT_EQ(log->line_count, 2) << c.file;
+            EXPECT_STREQ(log->lines[1], c.logged) << c.file;
+        } else {
+            EXPECT_EQ(log->line_count, 1) << c.file << ": " << log->lines[1];
+        }
+    }
 }
 
 TEST(RawImage, LoadFillsTheTextureOrLeavesItWithoutPixels)

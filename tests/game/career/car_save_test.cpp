@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/career/car_save.h"
@@ -14,7 +15,9 @@
 #include "game/career/results.h"
 #include "game/career/rollover.h"
 #include "game/career/savefile.h"
+#include "engine/core/console.h"
 #include "tests/game/career/ref_world.h"
+#include "tests/support/failing_opendir.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/save_slots.h"
 
@@ -188,6 +191,8 @@ TEST_F(CarSave, RefusedFilesChangeNothing)
     struct refusal {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> spoil;
+        // The reason standard error gives after the file's name.
+        const char* why = "a field is out of range";
     };
     auto field = [](size_t at, uint32_t v) {
         return [at, v](std::vector<uint8_t>& b) {
@@ -196,16 +201,16 @@ TEST_F(CarSave, RefusedFilesChangeNothing)
         };
     };
     const refusal cases[] = {
-        {"bad magic", [](auto& b) { b[3] = 'Y'; }},
-        {"version 8", [](auto& b) { test_put32(b, 4, 8); }},
-        {"club count 3", [](auto& b) { test_put32(b, 0x10, 3); }},
-        {"squad byte changed", [](auto& b) { b[SQUAD + 100] ^= 1; }},
-        {"record byte changed", [](auto& b) { b[REC + 0x3C] ^= 1; }},
-        {"league byte changed", [](auto& b) { b[LEAGUES + 1] ^= 1; }},
-        {"checksum changed", [](auto& b) { b[10] ^= 0x80; }},
-        {"truncated", [](auto& b) { b.resize(b.size() - 2); }},
-        {"header only", [](auto& b) { b.resize(128); }},
-        {"a byte too many", [](auto& b) { b.push_back(0); }},
+        {"bad magic", [](auto& b) { b[3] = 'Y'; }, "not a career save"},
+        {"version 8", [](auto& b) { test_put32(b, 4, 8); }, "saved by another version"},
+        {"club count 3", [](auto& b) { test_put32(b, 0x10, 3); }, "saved with another world"},
+        {"squad byte changed", [](auto& b) { b[SQUAD + 100] ^= 1; }, "checksum does not match"},
+        {"record byte changed", [](auto& b) { b[REC + 0x3C] ^= 1; }, "checksum does not match"},
+        {"league byte changed", [](auto& b) { b[LEAGUES + 1] ^= 1; }, "checksum does not match"},
+        {"checksum changed", [](auto& b) { b[10] ^= 0x80; }, "checksum does not match"},
+        {"truncated", [](auto& b) { b.resize(b.size() - 2); }, "too short for this world"},
+        {"header only", [](auto& b) { b.resize(128); }, "too short for this world"},
+        {"a byte too many", [](auto& b) { b.push_back(0); }, "too long for this world"},
         {"club 2", field(0x24, 2)},
         {"club -1", field(0x24, 0xFFFFFFFF)},
         {"season 0", field(0x1C, 0)},
@@ -250,7 +255,10 @@ TEST_F(CarSave, RefusedFilesChangeNothing)
         world.clubs[0].players[4].injury = 0;
         world.clubs[1].league = 9;
         std::vector<uint8_t> before = clubs();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(zv_career_load(0, loaded.get(), &world), 0) << r.what;
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, std::string("ASSTS\\ZVDB\\CAR_0.SAV: not loaded, ") + r.why + "\n") << r.what;
         const uint8_t* raw = (const uint8_t*)loaded.get();
         bool untouched = true;
         for (size_t i = 0; i < sizeof(zv_career); i++)
@@ -371,14 +379,36 @@ TEST_F(CarSave, SavesThatCannotBeMadeReportFailure)
     {
         // Writes stop after 1,000 bytes, as on a full disk.
         file_size_limit full(1000);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(zv_career_save(0, career.get(), &world), 0);
     }
+    const char* said = "ASSTS\\ZVDB\\CAR_0.SAV: not saved, DISK FULL";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(said) + "\n");
+    const console_ring* log = console_get();
+    EXPECT_STREQ(log->lines[(log->write_index + CONSOLE_LINES - 1) % CONSOLE_LINES], said);
     EXPECT_EQ(slot_bytes(0), old);
     career->club = 2;
     EXPECT_EQ(zv_career_save(1, career.get(), &world), 0);
     EXPECT_EQ(zv_career_save(1, nullptr, &world), 0);
     EXPECT_EQ(zv_career_save(1, career.get(), nullptr), 0);
     EXPECT_TRUE(slot_bytes(1).empty());
+}
+
+// A folder whose listing fails (a disk error while reading it) still opens its files by name:
+// a save there lists as saved, not as a free slot that a new career would overwrite.
+TEST_F(CarSave, ASaveInAFolderThatCannotBeListedStillLists)
+{
+    ASSERT_EQ(zv_career_save(0, career.get(), &world), 1);
+    std::vector<uint8_t> damaged = slot_bytes(0);
+    damaged[10] ^= 1;
+    write_slot(2, damaged);
+    failing_opendir broken;
+    zv_career_save_header h;
+    EXPECT_EQ(zv_career_list_slot(0, &world, &h), ZV_SLOT_SAVED);
+    EXPECT_EQ(h.season, 2);
+    EXPECT_EQ(zv_career_list_slot(1, &world, &h), ZV_SLOT_EMPTY);
+    EXPECT_EQ(zv_career_list_slot(2, &world, &h), ZV_SLOT_DAMAGED);
+    EXPECT_EQ(zv_career_load(0, loaded.get(), &world), 1);
 }
 
 TEST_F(CarSave, ASaveKilledBeforeItsRenameLeavesThePreviousFileLoadable)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/career/ref_save.h"
@@ -50,14 +51,20 @@ struct RefSave : ::testing::Test {
     std::vector<uint8_t> slot_bytes(int slot) { return save_slot_bytes("REF_", slot); }
     void write_slot(int slot, const std::vector<uint8_t>& bytes) { save_slot_write("REF_", slot, bytes); }
     // The file in slot 3 is refused with the career and every squad as they were.
-    void expect_refused(const std::vector<uint8_t>& b, const char* what)
+    // why: the reason standard error gives after the file's name.
+    void expect_refused(const std::vector<uint8_t>& b, const char* what,
+                        const char* why = "a field is out of range")
     {
         write_slot(3, b);
         memset(loaded.get(), 0x5C, sizeof(zv_ref_career));
         // Conditions that differ from the file's, so a partial load would show.
         world.clubs[1].players[7].injury = 0;
         std::vector<uint8_t> before = squads();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(zv_ref_load(3, loaded.get(), &world), 0) << what;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("ASSTS\\ZVDB\\REF_3.SAV: not loaded, ") + why + "\n")
+            << what;
         const uint8_t* raw = (const uint8_t*)loaded.get();
         bool untouched = true;
         for (size_t i = 0; i < sizeof(zv_ref_career); i++)
@@ -137,17 +144,18 @@ TEST_F(RefSave, RefusedFilesChangeNothing)
     struct refusal {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> spoil;
+        const char* why = "a field is out of range";
     };
     const refusal cases[] = {
-        {"bad magic", [](auto& b) { b[0] = '8'; }},
-        {"version 6", [](auto& b) { test_put32(b, 4, 6); }},
-        {"record byte changed", [](auto& b) { b[96 + 0x70] ^= 1; }},
-        {"condition byte changed", [](auto& b) { b[3296 + 17] ^= 0x40; }},
-        {"checksum changed", [](auto& b) { b[8] ^= 1; }},
-        {"truncated", [](auto& b) { b.resize(b.size() - 1); }},
-        {"header only", [](auto& b) { b.resize(96); }},
-        {"empty", [](auto& b) { b.clear(); }},
-        {"a byte too many", [](auto& b) { b.push_back(0); }},
+        {"bad magic", [](auto& b) { b[0] = '8'; }, "not a referee career save"},
+        {"version 6", [](auto& b) { test_put32(b, 4, 6); }, "saved by another version"},
+        {"record byte changed", [](auto& b) { b[96 + 0x70] ^= 1; }, "checksum does not match"},
+        {"condition byte changed", [](auto& b) { b[3296 + 17] ^= 0x40; }, "checksum does not match"},
+        {"checksum changed", [](auto& b) { b[8] ^= 1; }, "checksum does not match"},
+        {"truncated", [](auto& b) { b.resize(b.size() - 1); }, "too short for this world"},
+        {"header only", [](auto& b) { b.resize(96); }, "too short for this world"},
+        {"empty", [](auto& b) { b.clear(); }, "too short for this world"},
+        {"a byte too many", [](auto& b) { b.push_back(0); }, "too long for this world"},
         {"board club out of range", [](auto& b) { test_put32(b, 96 + 0x098 + 4, 2); reseal(b); }},
         {"board club negative", [](auto& b) { test_put32(b, 96 + 0x098 + 56, 0xFFFFFFFF); reseal(b); }},
         {"board confederation 7", [](auto& b) { test_put32(b, 96 + 0x098 + 8, 7); reseal(b); }},
@@ -177,7 +185,7 @@ TEST_F(RefSave, RefusedFilesChangeNothing)
     for (const refusal& r : cases) {
         std::vector<uint8_t> b = good;
         r.spoil(b);
-        expect_refused(b, r.what);
+        expect_refused(b, r.what, r.why);
     }
     // The unchanged file still loads, so every refusal above came from its one change.
     write_slot(3, good);
@@ -359,9 +367,16 @@ TEST_F(RefSave, ASaveThatCannotBeWrittenReportsFailureAndKeepsTheOldFile)
     {
         // Writes stop after 1,000 bytes, as on a full disk.
         file_size_limit full(1000);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(zv_ref_save(0, career.get(), &world), 0);
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ASSTS\\ZVDB\\REF_0.SAV: not saved, DISK FULL\n");
     EXPECT_EQ(slot_bytes(0), old);
+    // A folder at the save's name.
+    std::filesystem::create_directory("ASSTS/ZVDB/REF_1.SAV");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(zv_ref_save(1, career.get(), &world), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ASSTS\\ZVDB\\REF_1.SAV: not saved, NAME IS TAKEN\n");
     EXPECT_EQ(zv_ref_save(0, nullptr, &world), 0);
     EXPECT_EQ(zv_ref_save(0, career.get(), nullptr), 0);
 }

@@ -14,7 +14,9 @@
 #include "game/sim/match.h"
 #include "game/sim/replay.h"
 #include "tests/support/asset_tree.h"
+#include "tests/support/failing_opendir.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -281,7 +283,11 @@ TEST_F(HglFiles, DamagedFilesAreRefusedWhole)
         if (c.restamp)
             restamp(b);
         write_slot(5, b);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(zv_hgl_load(5, &file), 0) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "ASSTS\\ZVDB\\HGL_5.SAV: not loaded, not a highlight file or damaged\n")
+            << c.name;
         EXPECT_EQ(file.loaded, 0) << c.name;
         zv_hgl_header h;
         zv_hgl_clip clips[ZV_HGL_MAX_CLIPS];
@@ -300,6 +306,9 @@ TEST_F(HglFiles, DamagedFilesAreRefusedWhole)
     EXPECT_EQ(file.slot, 5);
     EXPECT_NE(file.frames[1], nullptr);
     EXPECT_EQ(zv_hgl_load(9, &file), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(zv_hgl_load(7, &file), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");   // an empty slot is no fault
     zv_hgl_unload(&file);
 }
 
@@ -349,6 +358,30 @@ TEST_F(HglFiles, AnUnreadableSlotIsNeverTakenForANewReel)
     zv_hgl_header h;
     ASSERT_EQ(zv_hgl_read_header(5, &h, nullptr, nullptr), 1);
     EXPECT_EQ(h.sequence, 18u);
+}
+
+// A folder whose listing fails still shows what stands at a slot's name: the name that cannot
+// be read as a file is passed over for the free slot beside it, as when the folder lists.
+TEST_F(HglFiles, ASlotNameIsSeenTakenInAFolderThatCannotBeListed)
+{
+    capture(1);
+    dir("ASSTS/ZVDB/HGL_0.SAV");
+    failing_opendir broken;
+    EXPECT_EQ(zv_hgl_save(live_match()), 1);
+    EXPECT_STREQ(zv_hgl_save_error(), "");
+}
+
+TEST_F(HglFiles, AFailedSaveNamesTheFileAndTheReason)
+{
+    capture(1);
+    {
+        // Writes stop after 1,000 bytes, as on a full disk.
+        file_size_limit full(1000);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(zv_hgl_save(live_match()), -1);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ASSTS\\ZVDB\\HGL_0.SAV: not saved, DISK FULL\n");
+    EXPECT_STREQ(zv_hgl_save_error(), "DISK FULL");
 }
 
 TEST_F(HglFiles, AFileWithoutReadPermissionKeepsItsReel)

@@ -44,17 +44,25 @@ struct UiImages : ::testing::Test {
 
 TEST_F(UiImages, FilesAreFoundInTheGameFolderOnlyAndMustBeLongEnough)
 {
-    struct { const char* where; size_t size; int loaded; } cases[] = {
-        {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42, 1},
-        {"/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42, 0},        // only one folder up: another game's
-        {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42 - 1, 0},
-        {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42 + 50, 1},
+    // said: standard error, where the eleven missing images add nothing.
+    struct { const char* where; size_t size; int loaded; const char* said; } cases[] = {
+        {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42, 1, ""},
+        {"/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42, 0, ""},        // only one folder up: another game's
+        {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42 - 1, 0,
+         "ASSTS\\ZVDB\\ZV_LOGO.RAW: not used, too short for a 96 x 42 image\n"},
+        {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42 + 50, 1, ""},
+        {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 2 * 96 * 42, 1, ""},
+        {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 2 * 96 * 42 + 1, 0,
+         "ASSTS\\ZVDB\\ZV_LOGO.RAW: not used, it is 8065 bytes, larger than any valid file of its "
+         "kind (8064)\n"},
     };
     for (auto& c : cases) {
         remove((root + "/game/ASSTS/ZVDB/ZV_LOGO.RAW").c_str());
         remove((root + "/ASSTS/ZVDB/ZV_LOGO.RAW").c_str());
         write(root + c.where, c.size, 7);
+        testing::internal::CaptureStderr();
         zv_sprites_load_all();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.where << " " << c.size;
         const zv_sprite* s = zv_sprite_get(ZV_SPR_LOGO);
         EXPECT_EQ(s->pixels != nullptr, c.loaded != 0) << c.where << " " << c.size;
         EXPECT_EQ(s->width, c.loaded ? 96 : 0);

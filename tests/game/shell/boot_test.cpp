@@ -289,7 +289,7 @@ TEST_F(Boot, AWorldOneFolderAboveTheGameFolderIsNotRead)
     ASSERT_EQ(code, -1);
     booted = 1;
     EXPECT_EQ(zv_shell_world()->n_clubs, 2);   // the built-in world
-    EXPECT_NE(err.find("ASSTS\\ZVDB\\WORLD.VDB not used (not found)"), std::string::npos) << err;
+    EXPECT_EQ(err.find("WORLD.VDB"), std::string::npos) << err;   // none in the game folder: silent
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // reports' texts and keys, a failed reel save named when leaving, and the highlights archive's
 // playback and deletion.
 #include "tests/game/shell/shell_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -507,7 +508,8 @@ TEST_F(Flow, LeavingFromThePauseMenuNamesAFailedSave)
     zv_match* m = match();
     for (int k = 0; k < 30; k++)
         zv_replay_capture_frame(m);
-    dos_set_saves_locked(1);
+    // Writes stop after 1,000 bytes, as on a full disk.
+    file_size_limit full(1000);
     ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
     run_to(f);
     f++;
@@ -520,13 +522,12 @@ TEST_F(Flow, LeavingFromThePauseMenuNamesAFailedSave)
     press(K_Q);
     std::string said = testing::internal::GetCapturedStderr();
     testing::internal::GetCapturedStdout();
-    dos_set_saves_locked(0);
     EXPECT_EQ(sh()->screen, ZV_SCR_FRIENDLY_SETUP);
     EXPECT_NE(said.find("ASSTS\\ZVDB\\HGL_0.SAV"), std::string::npos) << said;
-    EXPECT_NE(said.find("SAVES LOCKED"), std::string::npos) << said;
+    EXPECT_NE(said.find("DISK FULL"), std::string::npos) << said;
     ASSERT_NE(con->write_index, before);
     const char* line = con->lines[(con->write_index + CONSOLE_LINES - 1) % CONSOLE_LINES];
-    EXPECT_STREQ(line, "HIGHLIGHTS: not saved (SAVES LOCKED) ASSTS\\ZVDB\\HGL_0.SAV");
+    EXPECT_STREQ(line, "HIGHLIGHTS: not saved (DISK FULL) ASSTS\\ZVDB\\HGL_0.SAV");
 }
 
 TEST_F(Flow, ReportNamesAFailedSaveWithinThePanel)

@@ -119,6 +119,44 @@ TEST_F(OptionsFile, LoadingATableOfFiles)
     EXPECT_EQ(zv_options_load(), 0);
 }
 
+// The defaults stay without a word when there is no file; a file that is there but not used
+// is named with the reason, and one more than twice the record's length is refused unread.
+TEST_F(OptionsFile, AFileThatIsThereButNotUsedIsNamedWithTheReason)
+{
+    std::vector<uint8_t> longest = valid_with(36, 0), too_long;
+    longest.resize(88, 0x7F);
+    too_long = longest;
+    too_long.push_back(0);
+    std::vector<uint8_t> stale_sum(default_bytes, default_bytes + 44);
+    stale_sum[20] = 60;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int loaded;
+        const char* said;   // standard error after the file's name; "" for nothing at all
+    };
+    const Case cases[] = {
+        {"88 bytes", longest, 1, ""},
+        {"43 bytes", std::vector<uint8_t>(default_bytes, default_bytes + 43), 0, "not used, too short"},
+        {"wrong magic", valid_with(0, 0x5A564F32), 0, "not used, not an options file"},
+        {"version 2", valid_with(4, 2), 0, "not used, another version"},
+        {"stale checksum", stale_sum, 0, "not used, checksum does not match"},
+        {"89 bytes", too_long, 0, "not used, it is 89 bytes, larger than any valid file of its kind (88)"},
+    };
+    for (const Case& c : cases) {
+        write_file(c.bytes);
+        zv_options_defaults();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(zv_options_load(), c.loaded) << c.what;
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, *c.said ? std::string("ASSTS\\ZVDB\\ZV_OPTS.CFG: ") + c.said + "\n" : "") << c.what;
+    }
+    remove("ASSTS/ZVDB/ZV_OPTS.CFG");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(zv_options_load(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(OptionsFile, CorrectionsAreNotWrittenBackUntilTheNextSave)
 {
     std::vector<uint8_t> b = valid_with(24, 6);
@@ -135,7 +173,11 @@ TEST_F(OptionsFile, AFailedSaveIsLoggedAndReportsFailure)
 {
     system("rm -rf ASSTS");
     zv_options_defaults();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(zv_options_save(), 0);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("not saved"), std::string::npos) << said;
+    EXPECT_NE(said.find("ZV_OPTS.CFG"), std::string::npos) << said;
     const console_ring* r = console_get();
     int last = (r->write_index + CONSOLE_LINES - 1) % CONSOLE_LINES;
     EXPECT_NE(strstr(r->lines[last], "ZV_OPTS.CFG"), nullptr) << r->lines[last];
@@ -169,7 +211,8 @@ TEST_F(OptionsFile, AFileThatCannotBeReadIsNamedAndNeverReplaced)
     zv_options_defaults();
     testing::internal::CaptureStderr();
     EXPECT_EQ(zv_options_load(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ASSTS\\ZVDB\\ZV_OPTS.CFG: not used, checksum does not match\n");
     ASSERT_EQ(zv_options_save(), 1);
     EXPECT_STREQ(zv_options_save_failure(), "");
     std::vector<uint8_t> saved = test_file_bytes("ASSTS/ZVDB/ZV_OPTS.CFG");

@@ -1,7 +1,8 @@
 // process_test.cpp -- the game as a child process: SIGINT and SIGTERM on a headless run end
 // in the normal shutdown with every console line kept, a folder without the game's data says
-// on standard error which file was missing and where it was looked for, and damaged files,
-// pipes in files' places and unusable report names are named with what is wrong.
+// on standard error which file was missing and where it was looked for, missing data files are
+// silent, and damaged files, pipes in files' places and unusable report names are named with
+// what is wrong.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -225,6 +226,19 @@ TEST_F(GameFolder, DamagedWorldDatabaseIsNamedWhenTheBuiltInWorldStandsIn)
               std::string::npos)
         << complaint;
     EXPECT_NE(read_all(out).find("WORLD.VDB refused: built-in world used"), std::string::npos);
+}
+
+// A folder without the world database, the rosters, the options, the sounds or the UI images
+// starts on what the game has built in without a word about any of them.
+TEST_F(GameFolder, MissingDataFilesAreSilent)
+{
+    copy_palette();
+    EXPECT_EQ(run("-bench", "30"), 0);
+    std::string complaint = read_all(err), said = read_all(out);
+    for (const char* word : {"WORLD.VDB", "PLAYERS.VDB", "not used", "not found", "refused"}) {
+        EXPECT_EQ(complaint.find(word), std::string::npos) << word << ": " << complaint;
+        EXPECT_EQ(said.find(word), std::string::npos) << word;
+    }
 }
 
 // The benchmark report goes through the one save path, never out of the game folder (not

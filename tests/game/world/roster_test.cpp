@@ -1,5 +1,6 @@
 // Tests of the roster file loader.
 #include <cstring>
+#include <string>
 
 #include "game/world/roster.h"
 #include "tests/game/world/world_fixture.h"
@@ -45,6 +46,8 @@ TEST_F(Roster, HeaderAndRecordLayoutIsLittleEndian)
     EXPECT_EQ(0, memcmp(h, expect, sizeof(h)));
 }
 
+// A file that is there but refused is named with the reason, since the world then generates
+// its squads; a missing file is silent.
 TEST_F(Roster, ABadHeaderIsRejectedWithoutReadingASquad)
 {
     make_clubs(3);
@@ -53,24 +56,33 @@ TEST_F(Roster, ABadHeaderIsRejectedWithoutReadingASquad)
     const struct {
         const char* what;
         std::string bytes;
+        const char* why;
     } cases[] = {
-        {"magic", file("VPL2", 1, 3, 20, 3, rec)},
-        {"version", file("VPL1", 2, 3, 20, 3, rec)},
-        {"one club short", file("VPL1", 1, 2, 20, 3, rec)},
-        {"players per club", file("VPL1", 1, 3, 19, 3, rec)},
-        {"short header", std::string("VPL1\1\0\0", 7)},
-        {"body one byte short", file("VPL1", 1, 3, 20, 3, rec).substr(0, 16 + 3 * 640 - 1)},
+        {"magic", file("VPL2", 1, 3, 20, 3, rec), "not a roster file"},
+        {"version", file("VPL1", 2, 3, 20, 3, rec), "another version of the roster file"},
+        {"one club short", file("VPL1", 1, 2, 20, 3, rec), "made for a world with another number of clubs"},
+        {"players per club", file("VPL1", 1, 3, 19, 3, rec), "another version of the roster file"},
+        {"short header", std::string("VPL1\1\0\0", 7), "too short for its header"},
+        {"body one byte short", file("VPL1", 1, 3, 20, 3, rec).substr(0, 16 + 3 * 640 - 1),
+         "too short for every club's squad"},
+        {"half the body", file("VPL1", 1, 3, 20, 3, rec).substr(0, 16 + 3 * 640 / 2),
+         "too short for every club's squad"},
     };
     for (const auto& k : cases) {
         write_file("PLAYERS.VDB", k.bytes);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(zv_world_load_players(&world, "PLAYERS.VDB"), 0) << k.what;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("PLAYERS.VDB: not used, ") + k.why + "\n")
+            << k.what;
         // A failed file changes no squad, not even those it had room for.
         for (int c = 0; c < 3; c++) {
             EXPECT_EQ(world.clubs[c].player_count, 0) << k.what;
             EXPECT_EQ(world.clubs[c].players[0].name[0], 0) << k.what;
         }
     }
+    testing::internal::CaptureStderr();
     EXPECT_EQ(zv_world_load_players(&world, "MISSING.VDB"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(Roster, ArgumentsAreChecked)
