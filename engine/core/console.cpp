@@ -11,6 +11,19 @@
 
 static console_ring con;
 
+// Appends one line to the log and echoes it on standard output.
+static int console_add(const char* text)
+{
+    char line[CONSOLE_LINE_LEN];
+    snprintf(line, sizeof line, "%s", text);
+    memcpy(con.lines[con.write_index], line, CONSOLE_LINE_LEN);
+    con.write_index = (con.write_index + 1) % CONSOLE_LINES;
+    if (con.line_count < CONSOLE_LINES)
+        con.line_count++;
+    // A message ending in a line feed keeps it, so the echo shows an empty line after it.
+    return printf("[CONSOLE] %s\n", line);
+}
+
 int console_print(const char* format, ...)
 {
     char line[CONSOLE_LINE_LEN];
@@ -18,16 +31,7 @@ int console_print(const char* format, ...)
     va_start(args, format);
     int n = vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    if (n < 0)
-        line[0] = 0;
-    line[CONSOLE_LINE_LEN - 1] = 0;
-
-    memcpy(con.lines[con.write_index], line, CONSOLE_LINE_LEN);
-    con.write_index = (con.write_index + 1) % CONSOLE_LINES;
-    if (con.line_count < CONSOLE_LINES)
-        con.line_count++;
-    // A message ending in a line feed keeps it, so the echo shows an empty line after it.
-    return printf("[CONSOLE] %s\n", line);
+    return console_add(n < 0 ? "" : line);
 }
 
 void console_report(const char* format, ...)
@@ -40,7 +44,7 @@ void console_report(const char* format, ...)
     if (n < 0)
         line[0] = 0;
     fprintf(stderr, "%s\n", line);
-    console_print("%s", line);
+    console_add(line);
 }
 
 void console_reset(const char* format, ...)

@@ -62,6 +62,15 @@ struct Flow : ShellTree {
         ASSERT_EQ(sh()->screen, ZV_SCR_MATCH);
         match()->state = ZV_STATE_PLAY;
     }
+    // The same with replay frames recorded, so a clip can be captured.
+    zv_match* friendly_with_replay()
+    {
+        friendly_in_play();
+        zv_match* m = match();
+        for (int k = 0; k < 30; k++)
+            zv_replay_capture_frame(m);
+        return m;
+    }
 };
 
 TEST_F(Flow, SetUpKeysEditTheSettingsAndKickOffUsesThem)
@@ -309,10 +318,7 @@ TEST_F(Flow, OpenSubstitutionsHoldTheStoppageAndTheSubstitutionPause)
 
 TEST_F(Flow, MatchEndSavesTheReelAndHandsOverToTheReportOrTheAssessor)
 {
-    friendly_in_play();
-    zv_match* m = match();
-    for (int k = 0; k < 30; k++)
-        zv_replay_capture_frame(m);
+    zv_match* m = friendly_with_replay();
     ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
     // The frame of play that captured a clip writes it.
     run_to(f);
@@ -364,10 +370,7 @@ void expect_highlights_line(const zv_match* m, const char* text, int colour)
 
 TEST_F(Flow, AFailedReelSaveWaitsForTheNextClipOrTheEndAndTheReportNamesTheFailure)
 {
-    friendly_in_play();
-    zv_match* m = match();
-    for (int k = 0; k < 30; k++)
-        zv_replay_capture_frame(m);
+    zv_match* m = friendly_with_replay();
     const char* reel = "ASSTS\\ZVDB\\HGL_0.SAV";
     // The frame that captured the clip tries once and fails.
     dos_set_saves_locked(1);
@@ -411,10 +414,7 @@ TEST_F(Flow, AFailedReelSaveWaitsForTheNextClipOrTheEndAndTheReportNamesTheFailu
 
 TEST_F(Flow, ClipsAFailedSaveLeftAreTriedOnceMoreWhenTheCelebrationEnds)
 {
-    friendly_in_play();
-    zv_match* m = match();
-    for (int k = 0; k < 30; k++)
-        zv_replay_capture_frame(m);
+    zv_match* m = friendly_with_replay();
     dos_set_saves_locked(1);
     ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
     run_to(f);
@@ -432,10 +432,7 @@ TEST_F(Flow, ClipsAFailedSaveLeftAreTriedOnceMoreWhenTheCelebrationEnds)
 
 TEST_F(Flow, AFailedTryAtTheCelebrationsEndKeepsTheReelWrittenEarlier)
 {
-    friendly_in_play();
-    zv_match* m = match();
-    for (int k = 0; k < 30; k++)
-        zv_replay_capture_frame(m);
+    zv_match* m = friendly_with_replay();
     ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
     run_to(f);
     f++;
@@ -476,11 +473,8 @@ void expect_assessor_warning(const zv_match* m, const char* text)
 
 TEST_F(Flow, AssessorReportNamesAFailedSaveAndRTriesOnceMore)
 {
-    friendly_in_play();
-    zv_match* m = match();
+    zv_match* m = friendly_with_replay();
     m->referee_mode = 1;
-    for (int k = 0; k < 30; k++)
-        zv_replay_capture_frame(m);
     dos_set_saves_locked(1);
     ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_FOUL, 20, -1, 0, 0, 0, 0, "FOUL", ""), 1);
     m->state = ZV_STATE_OVER;
@@ -504,10 +498,7 @@ TEST_F(Flow, AssessorReportNamesAFailedSaveAndRTriesOnceMore)
 
 TEST_F(Flow, LeavingFromThePauseMenuNamesAFailedSave)
 {
-    friendly_in_play();
-    zv_match* m = match();
-    for (int k = 0; k < 30; k++)
-        zv_replay_capture_frame(m);
+    zv_match* m = friendly_with_replay();
     // Writes stop after 1,000 bytes, as on a full disk.
     file_size_limit full(1000);
     ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
