@@ -402,20 +402,8 @@ int zv_career_save(int slot, const zv_career* c, const zv_world* w)
     zv_career_save_path(slot, path, sizeof path);
     size_t size = zv_career_save_size(w->n_clubs);
     uint8_t* image = (uint8_t*)malloc(size);
-    const char* why = nullptr;
-    int named = 0;
-    if (!image)
-        why = "out of memory";
-    else if (!zv_career_save_image(c, w, image, size))
-        why = "the career record is not valid";
-    else if (!dos_save_file(path, image, size)) {
-        why = dos_save_error();
-        named = 1;
-    }
-    free(image);
-    if (why)
-        zv_save_report_save(path, why, named);
-    return why == nullptr;
+    int made = image && zv_career_save_image(c, w, image, size);
+    return zv_save_write_image(path, image, size, made);
 }
 
 int zv_career_load(int slot, zv_career* c, zv_world* w)

@@ -141,12 +141,18 @@ void zv_save_report_load(const char* dos_path)
         console_report("%s: not loaded, %s", dos_path, save_reason);
 }
 
-void zv_save_report_save(const char* dos_path, const char* reason, int named)
+int zv_save_write_image(const char* dos_path, uint8_t* image, size_t size, int made)
 {
-    if (named)
-        console_print("%s: not saved, %s", dos_path, reason);
+    int saved = image && made && dos_save_file(dos_path, image, size);
+    free(image);
+    if (saved)
+        return 1;
+    if (image && made)   // the save path has named it on standard error
+        console_print("%s: not saved, %s", dos_path, dos_save_error());
     else
-        console_report("%s: not saved, %s", dos_path, reason);
+        console_report("%s: not saved, %s", dos_path,
+                       image ? "the career record is not valid" : "out of memory");
+    return 0;
 }
 
 int zv_save_read_exact(const char* dos_path, uint8_t* out, size_t size)

@@ -43,9 +43,10 @@ int zv_save_refuse(const char* reason);
 // Names the last refused load and its reason on standard error and in the log; a missing file
 // ("not found") is silent, as an empty slot is no fault.
 void zv_save_report_load(const char* dos_path);
-// Names a failed save and why in the log, and on standard error unless the save path already
-// did (`named`: the failure came from dos_save_file).
-void zv_save_report_save(const char* dos_path, const char* reason, int named);
+// Saves a career's file image through the save path and frees it; `made`: the image was filled
+// (it is null when memory ran out). 1 when saved, else the file and why are named on standard
+// error and in the log.
+int zv_save_write_image(const char* dos_path, uint8_t* image, size_t size, int made);
 
 // Reads the first `size` bytes of a file; 1 when that many were there.
 int zv_save_read_prefix(const char* dos_path, uint8_t* out, size_t size);

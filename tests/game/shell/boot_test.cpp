@@ -125,6 +125,21 @@ TEST_F(Boot, BenchmarkModeEndsTheBootWithExitCodeZero)
     EXPECT_EQ(code, 0);   // the benchmark ran and shut the engine down itself
 }
 
+// A whole file as text, "<none>" when it cannot be opened.
+std::string file_text(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return "<none>";
+    std::string text;
+    char chunk[512];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+        text.append(chunk, n);
+    fclose(f);
+    return text;
+}
+
 // The report's 31 lines as printed, from the first rule on.
 std::string bench_report(const std::string& out, const std::string& eol)
 {
@@ -165,14 +180,8 @@ TEST_F(Boot, BenchmarkPrintsItsReportAndWritesTheSameLinesWithCrLf)
     size_t act = report.find("Avg Visible Act:  ");
     ASSERT_NE(act, std::string::npos);
     EXPECT_GE(atof(report.c_str() + act + 18), 1.0);
-    FILE* f = fopen((game + "/ZV_BENCH.LOG").c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::string file;
-    char chunk[512];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
-        file.append(chunk, n);
-    fclose(f);
+    std::string file = file_text(game + "/ZV_BENCH.LOG");
+    ASSERT_NE(file, "<none>");
     EXPECT_EQ(count_of(file, "\r\n"), 31);
     std::string unix_form = file;
     for (size_t at = unix_form.find("\r\n"); at != std::string::npos; at = unix_form.find("\r\n", at))
@@ -200,20 +209,6 @@ TEST_F(Boot, BenchmarkReportThatCannotBeSavedKeepsTheStandardOutputCopy)
     struct stat st;
     ASSERT_EQ(lstat((game + "/RUN.LOG").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
-}
-
-std::string file_text(const std::string& path)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return "<none>";
-    std::string text;
-    char chunk[512];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
-        text.append(chunk, n);
-    fclose(f);
-    return text;
 }
 
 // A report name that must not be written (outside the game folder, above it into another
