@@ -125,9 +125,8 @@ void zv_ui_draw_assessor_report(uint8_t* buffer, const zv_world* world, const zv
             scroll = 0;
         for (int k = 0; k < 8 && scroll + k < count; k++) {
             const zv_ref_decision* d = &m->decisions[scroll + k];
-            // The whole text (up to 43 characters) fits before the scroll marks; a narrower
-            // column would cut the [SPLIT], [FAR] and [BLK] tags the judging appends.
-            snprintf(line, sizeof line, "%2d' %-43.43s %+3d", d->minute, d->text, d->points);
+            // A 30-character column: a longer text loses its end, the judging's tag included.
+            snprintf(line, sizeof line, "%2d' %-30.30s %+3d", d->minute, d->text, d->points);
             gfx_text5(buffer, 14, 114 + 12 * k, line,
                       d->verdict == 0 ? 50 : d->verdict == 1 ? 143 : 148);
         }
