@@ -36,6 +36,8 @@ void dos_set_read_fault(const char* dos_path, int err);
 int dos_exists(const char* dos_path);                    // a regular file
 long dos_file_size(const char* dos_path);                // -1 when absent
 long long dos_file_time(const char* dos_path);           // modification time in seconds, -1 when absent
+// Removes a regular file's name from its folder; a link to one (inside the tree) is removed
+// itself, never the file it points at. 1 when removed.
 int dos_remove(const char* dos_path);
 int dos_chdir(const char* dos_path);
 int dos_is_directory(const char* dos_path);

@@ -223,6 +223,39 @@ TEST_F(DosFiles, SaveReplacesTheFileWhole)
     EXPECT_FALSE(dos_save_file("esc\\secret.txt", "x", 1));
 }
 
+// A delete takes the name away from its folder, as remove() does: a link there goes itself
+// and the file it points at stays. What is no file to the game (a link to a folder, a dangling
+// link, one leading out of the tree) is not removed.
+TEST_F(DosFiles, RemoveTakesALinkAwayAndNeverWhatItPointsAt)
+{
+    put("root/game/MYREEL.BAK", "reel");
+    static const struct {
+        const char* link;     // in ASSTS/ZVDB
+        const char* target;
+        const char* dos;
+        int removed;
+    } cases[] = {
+        {"HGL_0.SAV", "../../MYREEL.BAK", "ASSTS\\ZVDB\\HGL_0.SAV", 1},
+        {"HGL_1.SAV", "../../Pics/a.raw", "Assts\\zvdb\\hgl_1.sav", 1},
+        {"HGL_2.SAV", "../../Pics", "ASSTS\\ZVDB\\HGL_2.SAV", 0},
+        {"HGL_3.SAV", "../../GONE.BAK", "ASSTS\\ZVDB\\HGL_3.SAV", 0},
+        {"HGL_4.SAV", "../../../../outside/secret.txt", "ASSTS\\ZVDB\\HGL_4.SAV", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string link = game + "/ASSTS/ZVDB/" + c.link;
+        ASSERT_EQ(symlink(c.target, link.c_str()), 0) << c.link;
+        EXPECT_EQ(dos_remove(c.dos), c.removed) << c.dos;
+        struct stat st;
+        EXPECT_EQ(lstat(link.c_str(), &st) != 0, c.removed != 0) << c.dos;
+    }
+    EXPECT_EQ(slurp("MYREEL.BAK"), "reel");
+    EXPECT_EQ(slurp("Pics\\a.raw"), "aa");
+    EXPECT_TRUE(dos_is_directory("Pics"));
+    FILE* f = fopen((base + "/outside/secret.txt").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+}
+
 TEST_F(DosFiles, FailedSaveLeavesTheOldFileAndNoTemporary)
 {
     ASSERT_TRUE(dos_save_file("slot.sav", "old contents", 12));

@@ -749,6 +749,29 @@ TEST_F(Flow, ArchiveDeleteLeavesAReelAnotherCopyWroteAfterTheListing)
     EXPECT_EQ(zv_hgl_read_header(0, nullptr, nullptr, nullptr), 0);
 }
 
+// D on a reel whose slot file is a link removes the link, as remove() would, and never the
+// file it points at.
+TEST_F(Flow, ArchiveDeleteOfALinkedSlotRemovesTheLinkAndKeepsItsTarget)
+{
+    to_menu();
+    ASSERT_EQ(save_reel(2), 0);
+    ASSERT_EQ(rename("ASSTS/ZVDB/HGL_0.SAV", "MYREEL.BAK"), 0);
+    ASSERT_EQ(symlink("../../MYREEL.BAK", "ASSTS/ZVDB/HGL_0.SAV"), 0);
+    struct stat kept;
+    ASSERT_EQ(stat("MYREEL.BAK", &kept), 0);
+    zv_open_highlights(ZV_SCR_MAIN_MENU, 0);
+    zv_archive_state* a = zv_archive_get();
+    ASSERT_EQ(a->count, 1);
+    press(K_D);
+    EXPECT_STREQ(a->status, "DELETED HIGHLIGHT REEL!");
+    EXPECT_EQ(a->count, 0);
+    struct stat st;
+    EXPECT_NE(lstat("ASSTS/ZVDB/HGL_0.SAV", &st), 0) << "the link is gone";
+    ASSERT_EQ(stat("MYREEL.BAK", &st), 0) << "the reel it pointed at stays";
+    EXPECT_EQ(st.st_size, kept.st_size);
+    EXPECT_EQ(st.st_mtime, kept.st_mtime);
+}
+
 TEST_F(Flow, ArchiveFromTheMenuSelectsTheNewestReelAndReportsAFileThatFailsToLoad)
 {
     to_menu();
