@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -534,6 +535,51 @@ TEST_F(DosFiles, AFileThisUserMayNotWriteIsNotReplaced)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced anyway, 2: another reason, 3: no ordinary user";
     EXPECT_EQ(slurp("Pics\\slot.sav"), "old");
+}
+
+// A replaced file keeps its owner and group besides its mode: the superuser's save leaves a
+// player's private file his, and readable by him. An ordinary user's save over his own file
+// whose group he does not belong to still works, the file staying his.
+TEST_F(DosFiles, SaveKeepsTheFilesOwnerAndGroup)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs a file owned by another user";
+    const uid_t player = 65534;
+    const std::string path = game + "/ASSTS/ZVDB/ZV_OPTS.CFG";
+    ASSERT_TRUE(dos_save_file("ASSTS\\ZVDB\\ZV_OPTS.CFG", "first", 5));
+    ASSERT_EQ(chown(path.c_str(), player, player), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    ASSERT_TRUE(dos_save_file("ASSTS\\ZVDB\\ZV_OPTS.CFG", "second", 6));
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, player);
+    EXPECT_EQ(st.st_gid, player);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(slurp("ASSTS\\ZVDB\\ZV_OPTS.CFG"), "second");
+
+    // The player, in a child, reads it and saves over it once its group is one he is not in.
+    ASSERT_EQ(chmod(base.c_str(), 0755), 0);
+    ASSERT_EQ(chown((game + "/ASSTS/ZVDB").c_str(), player, player), 0);
+    ASSERT_EQ(chown(path.c_str(), player, 0), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0660), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(player) != 0 || setuid(player) != 0)
+            _exit(4);
+        FILE* f = dos_fopen("ASSTS\\ZVDB\\ZV_OPTS.CFG", "rb");
+        if (!f)
+            _exit(1);
+        fclose(f);
+        _exit(dos_save_file("ASSTS\\ZVDB\\ZV_OPTS.CFG", "third", 5) ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: unreadable, 2: not saved, 4: no ordinary user";
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, player);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(slurp("ASSTS\\ZVDB\\ZV_OPTS.CFG"), "third");
 }
 
 // A link at the save name is refused wherever it leads, inside the tree too: the file it
