@@ -362,10 +362,23 @@ static int car_read_image(const uint8_t* bytes, size_t size, const zv_world* w, 
     return ok ? 1 : zv_save_refuse("a field is out of range");
 }
 
-// The record is large; the work copy lives on the heap like the file image.
+static int car_alloc_fault;
+
+void zv_career_set_alloc_fault(int fail) { car_alloc_fault = fail != 0; }
+
+// The record is large; the work copy lives on the heap like the file image. Null, with the
+// load's reason given, when memory has run out.
+static zv_career* car_alloc_work()
+{
+    zv_career* work = car_alloc_fault ? nullptr : (zv_career*)malloc(sizeof(zv_career));
+    if (!work)
+        zv_save_refuse("out of memory");
+    return work;
+}
+
 static int car_check_image(const uint8_t* bytes, size_t size, const zv_world* w)
 {
-    zv_career* work = (zv_career*)malloc(sizeof(zv_career));
+    zv_career* work = car_alloc_work();
     zv_player players[SQUAD_SIZE];
     int ok = work && car_read_image(bytes, size, w, work, players);
     free(work);
@@ -376,7 +389,7 @@ int zv_career_load_image(const uint8_t* bytes, size_t size, zv_career* c, zv_wor
 {
     if (!c)
         return 0;
-    zv_career* work = (zv_career*)malloc(sizeof(zv_career));
+    zv_career* work = car_alloc_work();
     zv_player players[SQUAD_SIZE];
     int ok = work && car_read_image(bytes, size, w, work, players);
     if (ok) {

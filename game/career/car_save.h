@@ -60,3 +60,6 @@ int zv_career_load(int slot, zv_career* c, zv_world* w);
 // The same file as bytes, for tests and fuzzing.
 int zv_career_save_image(const zv_career* c, const zv_world* w, uint8_t* out, size_t size);
 int zv_career_load_image(const uint8_t* bytes, size_t size, zv_career* c, zv_world* w);
+// Tests: while set, the working copy a load checks the file into cannot be allocated, as when
+// memory has run out.
+void zv_career_set_alloc_fault(int fail);

@@ -11,7 +11,7 @@
 #include "game/present/toolkit.h"
 #include "game/shell/career_screens.h"
 #include "game/shell/gamepad.h"
-#include "game/shell/match_reel.h"
+#include "game/shell/hgl_archive.h"
 #include "game/shell/ref_screens.h"
 #include "game/shell/setup.h"
 #include "game/shell/shell.h"
@@ -20,8 +20,6 @@
 static const int ASSESS_SCAN_ESC = 0x01;
 static const int ASSESS_SCAN_H = 0x23;
 static const int ASSESS_SCAN_R = 0x13;
-// The warning under the points line runs from x = 14 to the panel's inner frame at 311.
-static const int ASSESS_UNSAVED_CHARS = (311 - 14) / 5;
 
 void zv_assessor_scroll_reset() { zv_ref_ui_get()->assessor_scroll = 0; }
 
@@ -59,8 +57,10 @@ void zv_assessor_input()
         zv_open_records(ZV_SCR_REF_RECORDS, ZV_SCR_ASSESSOR);
         return;
     }
+    // A save that failed at the match end was named there (standard error and the console);
+    // R only opens the reel the match wrote, if any.
     if (kbd_key_pressed(ASSESS_SCAN_R) && zv_hgl_clip_count() > 0) {
-        zv_match_reel_open(ZV_SCR_ASSESSOR);
+        zv_open_highlights(ZV_SCR_ASSESSOR, s->last_hgl_slot);
         return;
     }
     int esc = kbd_key_pressed(ASSESS_SCAN_ESC);
@@ -114,11 +114,6 @@ void zv_ui_draw_assessor_report(uint8_t* buffer, const zv_world* world, const zv
     else
         snprintf(line, sizeof line, "REFEREE POINTS DELTA: %+d PTS", m->ref_points_change);
     gfx_text5(buffer, 14, 71, line, m->ref_points_change < 0 ? 143 : 121);
-    const char* unsaved = zv_hgl_clip_count() > 0 ? zv_match_reel_failure() : nullptr;
-    if (unsaved) {
-        zv_match_reel_unsaved_line(line, ASSESS_UNSAVED_CHARS + 1, unsaved);
-        gfx_text5(buffer, 14, 81, line, 143);
-    }
 
     gfx_panel(buffer, 8, 96, 312, 214, 0, 88, 71);
     gfx_text5(buffer, 14, 102, "KEY DECISIONS REVEALED (UP/DN SCROLL):", 88);
@@ -130,9 +125,8 @@ void zv_ui_draw_assessor_report(uint8_t* buffer, const zv_world* world, const zv
             scroll = 0;
         for (int k = 0; k < 8 && scroll + k < count; k++) {
             const zv_ref_decision* d = &m->decisions[scroll + k];
-            // The whole text (up to 43 characters) fits before the scroll marks; a narrower
-            // column would cut the [SPLIT], [FAR] and [BLK] tags the judging appends.
-            snprintf(line, sizeof line, "%2d' %-43.43s %+3d", d->minute, d->text, d->points);
+            // A 30-character column: a longer text loses its end, the judging's tag included.
+            snprintf(line, sizeof line, "%2d' %-30.30s %+3d", d->minute, d->text, d->points);
             gfx_text5(buffer, 14, 114 + 12 * k, line,
                       d->verdict == 0 ? 50 : d->verdict == 1 ? 143 : 148);
         }

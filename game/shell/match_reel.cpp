@@ -1,4 +1,4 @@
-// match_reel.cpp -- the reel of the match just played on the screens after it: saved or why
+// match_reel.cpp -- the reel of the match just played on the full-time report: saved or why
 // not, and the archive opened on it after one more try at saving.
 #include "game/shell/match_reel.h"
 

@@ -1,6 +1,6 @@
-// match_reel.h -- the highlight reel of the match just played, as the screens after it (the
-// full-time report and the assessor report) offer it: whether its latest clips are on disk,
-// the line that says why not, and opening it with one more try at saving.
+// match_reel.h -- the highlight reel of the match just played, as the full-time report offers
+// it: whether its latest clips are on disk, the line that says why not, and opening it with
+// one more try at saving.
 #pragma once
 #include <cstddef>
 

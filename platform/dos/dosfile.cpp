@@ -382,14 +382,6 @@ static int dos_saves_locked;
 
 void dos_set_saves_locked(int locked) { dos_saves_locked = locked != 0; }
 
-int dos_remove(const char* dos_path)
-{
-    char host[PATH_MAX];
-    if (dos_saves_locked)
-        return 0;
-    return dos_resolve_existing(dos_path, host, sizeof host, 0) && unlink(host) == 0;
-}
-
 int dos_chdir(const char* dos_path)
 {
     char host[PATH_MAX];
@@ -533,9 +525,25 @@ static const char* dos_replace_refusal(int dir, const char* base, const struct s
     return err == EACCES || err == EPERM ? "READ-ONLY FILE" : dos_reason_of(err);
 }
 
-// The folder a save goes to (resolved like any name) and the entry's name in it, matched
-// there without following it, so that a link at the save name is seen as a link.
-static int dos_resolve_save(const char* dos_path, char* folder, size_t folder_size, char* name,
+// Gives the temporary file the owner and group of the file it replaces, as writing that
+// file in place would keep them. 1 when both are kept; otherwise the group is still kept
+// where this user belongs to it.
+static int dos_keep_owner(int fd, const struct stat* old)
+{
+    struct stat now;
+    if (fstat(fd, &now) != 0)
+        return 0;
+    if (now.st_uid == old->st_uid && now.st_gid == old->st_gid)
+        return 1;
+    if (fchown(fd, old->st_uid, old->st_gid) == 0)
+        return 1;
+    int group = now.st_gid == old->st_gid || fchown(fd, (uid_t)-1, old->st_gid) == 0;
+    return group && now.st_uid == old->st_uid;
+}
+
+// The folder a save or a delete works in (resolved like any name) and the entry's name in
+// it, matched there without following it, so that a link at the name is seen as a link.
+static int dos_resolve_entry(const char* dos_path, char* folder, size_t folder_size, char* name,
                             size_t name_size)
 {
     char host[PATH_MAX];
@@ -561,6 +569,23 @@ static int dos_resolve_save(const char* dos_path, char* folder, size_t folder_si
     return strlen(last) < name_size;
 }
 
+int dos_remove(const char* dos_path)
+{
+    char folder[PATH_MAX];
+    char name[NAME_MAX + 1];
+    if (dos_saves_locked || !dos_exists(dos_path) ||
+        !dos_resolve_entry(dos_path, folder, sizeof folder, name, sizeof name))
+        return 0;
+    // The name goes from its folder, as remove() does: a link there is removed itself, never
+    // the file it points at.
+    int dir = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0)
+        return 0;
+    int removed = unlinkat(dir, name, 0) == 0;
+    close(dir);
+    return removed;
+}
+
 int dos_save_file(const char* dos_path, const void* data, size_t size)
 {
     char folder[PATH_MAX];
@@ -571,7 +596,7 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
         return dos_save_failed(dos_path, "SAVES LOCKED");
     if (!data && size > 0)
         return dos_save_failed(dos_path, "NOTHING TO SAVE");
-    if (!dos_resolve_save(dos_path, folder, sizeof folder, base, sizeof base))
+    if (!dos_resolve_entry(dos_path, folder, sizeof folder, base, sizeof base))
         return dos_save_failed(dos_path, "BAD FILE NAME");
     // The folder is opened once, without following a link, and every step after works
     // inside it by name, so the temporary file and the rename stay in the same folder.
@@ -596,6 +621,15 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
         int err = errno;
         close(dir);
         return dos_save_failed(dos_path, dos_reason_of(err));
+    }
+    // A save made by the superuser must not take a player's file away from him (who could
+    // then no longer read it). Only the superuser may give a file away: when even he cannot,
+    // the old file stays; anyone else keeps what the system lets him and saves as himself.
+    if (existing && !dos_keep_owner(fd, &st) && geteuid() == 0) {
+        close(fd);
+        unlinkat(dir, temp, 0);
+        close(dir);
+        return dos_save_failed(dos_path, "OWNER NOT KEPT");
     }
     int err = 0;
     errno = 0;

@@ -36,6 +36,8 @@ void dos_set_read_fault(const char* dos_path, int err);
 int dos_exists(const char* dos_path);                    // a regular file
 long dos_file_size(const char* dos_path);                // -1 when absent
 long long dos_file_time(const char* dos_path);           // modification time in seconds, -1 when absent
+// Removes a regular file's name from its folder; a link to one (inside the tree) is removed
+// itself, never the file it points at. 1 when removed.
 int dos_remove(const char* dos_path);
 int dos_chdir(const char* dos_path);
 int dos_is_directory(const char* dos_path);
@@ -48,9 +50,12 @@ int dos_mkdir(const char* dos_path);
 // Whole-file save, the one every save of the program goes through: written to a temporary
 // file created exclusively under a fresh name in the same folder (never through a link, never
 // over an existing file), every write checked, flushed, then renamed over the old file, whose
-// permissions it keeps (with the owner's read added). An existing file without its owner's
-// write bit, or that this user may not write, is never replaced ("READ-ONLY FILE"). A
-// temporary file an interrupted save of the same name left is removed; nothing else is.
+// owner, group and permissions it keeps (with the owner's read added). Only the superuser may
+// give a file away: his save fails ("OWNER NOT KEPT") when even he cannot keep the owner, and
+// anyone else's keeps the group where he belongs to it and is otherwise his own. An existing
+// file without its owner's write bit, or that this user may not write, is never replaced
+// ("READ-ONLY FILE"). A temporary file an interrupted save of the same name left is removed;
+// nothing else is.
 // Returns 1, or 0 with the old file untouched and dos_save_error() telling why; a failure is
 // named on standard error with the file and the reason.
 int dos_save_file(const char* dos_path, const void* data, size_t size);

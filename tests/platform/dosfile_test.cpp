@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -221,6 +222,39 @@ TEST_F(DosFiles, SaveReplacesTheFileWhole)
     EXPECT_TRUE(dos_remove("ASSTS\\zvdb\\zv_opts.cfg"));
     EXPECT_FALSE(dos_exists("ASSTS\\ZVDB\\ZV_OPTS.CFG"));
     EXPECT_FALSE(dos_save_file("esc\\secret.txt", "x", 1));
+}
+
+// A delete takes the name away from its folder, as remove() does: a link there goes itself
+// and the file it points at stays. What is no file to the game (a link to a folder, a dangling
+// link, one leading out of the tree) is not removed.
+TEST_F(DosFiles, RemoveTakesALinkAwayAndNeverWhatItPointsAt)
+{
+    put("root/game/MYREEL.BAK", "reel");
+    static const struct {
+        const char* link;     // in ASSTS/ZVDB
+        const char* target;
+        const char* dos;
+        int removed;
+    } cases[] = {
+        {"HGL_0.SAV", "../../MYREEL.BAK", "ASSTS\\ZVDB\\HGL_0.SAV", 1},
+        {"HGL_1.SAV", "../../Pics/a.raw", "Assts\\zvdb\\hgl_1.sav", 1},
+        {"HGL_2.SAV", "../../Pics", "ASSTS\\ZVDB\\HGL_2.SAV", 0},
+        {"HGL_3.SAV", "../../GONE.BAK", "ASSTS\\ZVDB\\HGL_3.SAV", 0},
+        {"HGL_4.SAV", "../../../../outside/secret.txt", "ASSTS\\ZVDB\\HGL_4.SAV", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string link = game + "/ASSTS/ZVDB/" + c.link;
+        ASSERT_EQ(symlink(c.target, link.c_str()), 0) << c.link;
+        EXPECT_EQ(dos_remove(c.dos), c.removed) << c.dos;
+        struct stat st;
+        EXPECT_EQ(lstat(link.c_str(), &st) != 0, c.removed != 0) << c.dos;
+    }
+    EXPECT_EQ(slurp("MYREEL.BAK"), "reel");
+    EXPECT_EQ(slurp("Pics\\a.raw"), "aa");
+    EXPECT_TRUE(dos_is_directory("Pics"));
+    FILE* f = fopen((base + "/outside/secret.txt").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
 }
 
 TEST_F(DosFiles, FailedSaveLeavesTheOldFileAndNoTemporary)
@@ -501,6 +535,51 @@ TEST_F(DosFiles, AFileThisUserMayNotWriteIsNotReplaced)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced anyway, 2: another reason, 3: no ordinary user";
     EXPECT_EQ(slurp("Pics\\slot.sav"), "old");
+}
+
+// A replaced file keeps its owner and group besides its mode: the superuser's save leaves a
+// player's private file his, and readable by him. An ordinary user's save over his own file
+// whose group he does not belong to still works, the file staying his.
+TEST_F(DosFiles, SaveKeepsTheFilesOwnerAndGroup)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs a file owned by another user";
+    const uid_t player = 65534;
+    const std::string path = game + "/ASSTS/ZVDB/ZV_OPTS.CFG";
+    ASSERT_TRUE(dos_save_file("ASSTS\\ZVDB\\ZV_OPTS.CFG", "first", 5));
+    ASSERT_EQ(chown(path.c_str(), player, player), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    ASSERT_TRUE(dos_save_file("ASSTS\\ZVDB\\ZV_OPTS.CFG", "second", 6));
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, player);
+    EXPECT_EQ(st.st_gid, player);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(slurp("ASSTS\\ZVDB\\ZV_OPTS.CFG"), "second");
+
+    // The player, in a child, reads it and saves over it once its group is one he is not in.
+    ASSERT_EQ(chmod(base.c_str(), 0755), 0);
+    ASSERT_EQ(chown((game + "/ASSTS/ZVDB").c_str(), player, player), 0);
+    ASSERT_EQ(chown(path.c_str(), player, 0), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0660), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(player) != 0 || setuid(player) != 0)
+            _exit(4);
+        FILE* f = dos_fopen("ASSTS\\ZVDB\\ZV_OPTS.CFG", "rb");
+        if (!f)
+            _exit(1);
+        fclose(f);
+        _exit(dos_save_file("ASSTS\\ZVDB\\ZV_OPTS.CFG", "third", 5) ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: unreadable, 2: not saved, 4: no ordinary user";
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, player);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(slurp("ASSTS\\ZVDB\\ZV_OPTS.CFG"), "third");
 }
 
 // A link at the save name is refused wherever it leads, inside the tree too: the file it

@@ -272,6 +272,38 @@ TEST_F(CarSave, RefusedFilesChangeNothing)
     EXPECT_EQ(world.clubs[1].league, 0);
 }
 
+// A load that cannot allocate its working copy is refused with that reason, not with the
+// reason an earlier refusal left, and changes nothing.
+TEST_F(CarSave, ALoadWithoutMemoryForItsWorkingCopySaysSo)
+{
+    ASSERT_EQ(zv_career_save(0, career.get(), &world), 1);
+    std::vector<uint8_t> damaged = slot_bytes(0);
+    damaged[3] = 'Y';
+    write_slot(1, damaged);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(zv_career_load(1, loaded.get(), &world), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ASSTS\\ZVDB\\CAR_1.SAV: not loaded, not a career save\n");
+    memset(loaded.get(), 0x5C, sizeof(zv_career));
+    world.clubs[0].players[4].injury = 0;
+    std::vector<uint8_t> before = clubs();
+    zv_career_set_alloc_fault(1);
+    testing::internal::CaptureStderr();
+    int ok = zv_career_load(0, loaded.get(), &world);
+    std::string said = testing::internal::GetCapturedStderr();
+    zv_career_set_alloc_fault(0);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(said, "ASSTS\\ZVDB\\CAR_0.SAV: not loaded, out of memory\n");
+    const uint8_t* raw = (const uint8_t*)loaded.get();
+    bool untouched = true;
+    for (size_t i = 0; i < sizeof(zv_career); i++)
+        untouched = untouched && raw[i] == 0x5C;
+    EXPECT_TRUE(untouched);
+    EXPECT_EQ(clubs(), before);
+    EXPECT_EQ(zv_career_load(0, loaded.get(), &world), 1);
+    EXPECT_EQ(world.clubs[0].players[4].injury, 2);
+}
+
 TEST_F(CarSave, APlayedCareerInTheBigWorldRoundTripsAndIsRefusedByTheBuiltInWorld)
 {
     zv_world big{};

@@ -458,42 +458,69 @@ TEST_F(Flow, AFailedTryAtTheCelebrationsEndKeepsTheReelWrittenEarlier)
     dos_set_saves_locked(0);
 }
 
-// The assessor report's highlights warning, under the points line inside the top panel.
-void expect_assessor_warning(const zv_match* m, const char* text)
+// The assessor report's top panel holds nothing under its points line: only its fill.
+void expect_nothing_under_the_points_line(const zv_match* m)
 {
-    static uint8_t shown[320 * 240], want[320 * 240];
+    static uint8_t shown[320 * 240];
     zv_ui_draw_assessor_report(shown, zv_shell_world(), m, 0, 0);
-    gfx_fill_rect(want, 14, 81, 310, 85, 227);
-    if (text[0])
-        gfx_text5(want, 14, 81, text, 143);
-    for (int y = 81; y < 86; y++)
-        for (int x = 14; x < 311; x++)
-            ASSERT_EQ(shown[y * 320 + x], want[y * 320 + x]) << text << " at " << x << "," << y;
+    for (int y = 77; y < 91; y++)
+        for (int x = 10; x < 311; x++)
+            ASSERT_EQ(shown[y * 320 + x], 227) << "at " << x << "," << y;
 }
 
-TEST_F(Flow, AssessorReportNamesAFailedSaveAndRTriesOnceMore)
+// R on the assessor report opens the archive on the slot the match end left, and nothing
+// else: after a failed save (named on standard error and in the console, never on the report)
+// no reel is preselected and no save is tried.
+TEST_F(Flow, AssessorReportROpensTheMatchEndsSlotAndAFailedSaveIsNamedOffTheReport)
 {
     zv_match* m = friendly_with_replay();
     m->referee_mode = 1;
-    dos_set_saves_locked(1);
     ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_FOUL, 20, -1, 0, 0, 0, 0, "FOUL", ""), 1);
     m->state = ZV_STATE_OVER;
     m->banner_timer = 0.1f;
     run_to(f);
     f++;
     ASSERT_EQ(sh()->screen, ZV_SCR_ASSESSOR);
-    EXPECT_EQ(sh()->last_hgl_slot, -1);
-    expect_assessor_warning(m, "HIGHLIGHTS NOT SAVED: SAVES LOCKED");
-    // R writes the reel now that the folder takes it, and opens it.
-    dos_set_saves_locked(0);
-    press(K_R);
     EXPECT_EQ(sh()->last_hgl_slot, 0);
-    EXPECT_TRUE(dos_exists("ASSTS\\ZVDB\\HGL_0.SAV"));
+    press(K_R);
     ASSERT_EQ(sh()->screen, ZV_SCR_HIGHLIGHTS);
     EXPECT_EQ(zv_archive_get()->pane, 1);
+    EXPECT_EQ(zv_archive_listings()[zv_archive_get()->reel].slot, 0);
     press(K_ESC);
     ASSERT_EQ(sh()->screen, ZV_SCR_ASSESSOR);
-    expect_assessor_warning(m, "");
+
+    // The same match ends again with a clip the disk will not take.
+    const console_ring* con = console_get();
+    sh()->screen = ZV_SCR_MATCH;
+    {
+        file_size_limit full(1000);
+        ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_CARD, 20, -1, 0, 0, 0, 0, "CARD", ""), 2);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        run_to(f);
+        f++;
+        std::string said = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(said.find("ASSTS\\ZVDB\\HGL_0.SAV: not saved, DISK FULL"), std::string::npos)
+            << said;
+    }
+    ASSERT_EQ(sh()->screen, ZV_SCR_ASSESSOR);
+    EXPECT_EQ(sh()->last_hgl_slot, -1);
+    EXPECT_STREQ(con->lines[(con->write_index + CONSOLE_LINES - 1) % CONSOLE_LINES],
+                 "HIGHLIGHTS: not saved (DISK FULL) ASSTS\\ZVDB\\HGL_0.SAV");
+    expect_nothing_under_the_points_line(m);
+    // The disk takes files again, but R makes no save of its own.
+    press(K_R);
+    ASSERT_EQ(sh()->screen, ZV_SCR_HIGHLIGHTS);
+    EXPECT_EQ(zv_archive_get()->pane, 0);
+    EXPECT_EQ(zv_hgl_unsaved(), 1);
+    EXPECT_EQ(sh()->last_hgl_slot, -1);
+    zv_hgl_header h;
+    ASSERT_EQ(zv_hgl_read_header(0, &h, nullptr, nullptr), 1);
+    EXPECT_EQ(h.clip_count, 1);
+    press(K_ESC);
+    ASSERT_EQ(sh()->screen, ZV_SCR_ASSESSOR);
+    expect_nothing_under_the_points_line(m);
 }
 
 TEST_F(Flow, LeavingFromThePauseMenuNamesAFailedSave)
@@ -720,6 +747,29 @@ TEST_F(Flow, ArchiveDeleteLeavesAReelAnotherCopyWroteAfterTheListing)
     EXPECT_STREQ(a->status, "DELETED HIGHLIGHT REEL!");
     EXPECT_EQ(a->count, 0);
     EXPECT_EQ(zv_hgl_read_header(0, nullptr, nullptr, nullptr), 0);
+}
+
+// D on a reel whose slot file is a link removes the link, as remove() would, and never the
+// file it points at.
+TEST_F(Flow, ArchiveDeleteOfALinkedSlotRemovesTheLinkAndKeepsItsTarget)
+{
+    to_menu();
+    ASSERT_EQ(save_reel(2), 0);
+    ASSERT_EQ(rename("ASSTS/ZVDB/HGL_0.SAV", "MYREEL.BAK"), 0);
+    ASSERT_EQ(symlink("../../MYREEL.BAK", "ASSTS/ZVDB/HGL_0.SAV"), 0);
+    struct stat kept;
+    ASSERT_EQ(stat("MYREEL.BAK", &kept), 0);
+    zv_open_highlights(ZV_SCR_MAIN_MENU, 0);
+    zv_archive_state* a = zv_archive_get();
+    ASSERT_EQ(a->count, 1);
+    press(K_D);
+    EXPECT_STREQ(a->status, "DELETED HIGHLIGHT REEL!");
+    EXPECT_EQ(a->count, 0);
+    struct stat st;
+    EXPECT_NE(lstat("ASSTS/ZVDB/HGL_0.SAV", &st), 0) << "the link is gone";
+    ASSERT_EQ(stat("MYREEL.BAK", &st), 0) << "the reel it pointed at stays";
+    EXPECT_EQ(st.st_size, kept.st_size);
+    EXPECT_EQ(st.st_mtime, kept.st_mtime);
 }
 
 TEST_F(Flow, ArchiveFromTheMenuSelectsTheNewestReelAndReportsAFileThatFailsToLoad)

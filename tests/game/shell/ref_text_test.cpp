@@ -1,6 +1,6 @@
-// Texts the referee career's screens print in full: every judged decision of the assessor
-// report with the tag its judging appended, and the press briefing's title with the whole
-// referee name (the same strip carries the manager's conference title).
+// Texts of the referee career's screens: the assessor report's decision lines in their fixed
+// columns, and the press briefing's title with the whole referee name (the same strip carries
+// the manager's conference title).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,34 +35,51 @@ zv_match g_match;
 
 } // namespace
 
-TEST(RefText, AssessorLogShowsEachDecisionWithItsTag)
+// Each log line is the minute, the decision text in a 30-character column (a longer text,
+// tag and all, is cut) and the points, in the verdict's colour, and nothing else on its row.
+TEST(RefText, AssessorLogLinesKeepTheirColumns)
 {
-    // Texts as the judging writes them: a 28-character cut plus a tag is the longest.
-    const char* texts[] = {
-        "RECKLESS FOUL -> YELLOW OK [SPLIT]",
-        "WRONG CORNER/GOAL KICK [FAR]",
-        "DISALLOWED VALID GOAL (FOUL)! [BLK]",
-        "FOUL CALL SPOT ON",
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQ",   // the field's 43 characters
+    static const struct {
+        int minute;
+        const char* text;
+        int points;
+        int verdict;
+        const char* line;
+        int colour;
+    } cases[] = {
+        {40, "RECKLESS FOUL -> YELLOW OK [SPLIT]", 11, 0,
+         "40' RECKLESS FOUL -> YELLOW OK [SP +11", 50},
+        {5, "FOUL CALL SPOT ON", -6, 1,
+         " 5' FOUL CALL SPOT ON               -6", 143},
+        {88, "DISALLOWED VALID GOAL (FOUL)! [BLK]", 0, 2,
+         "88' DISALLOWED VALID GOAL (FOUL)!   +0", 148},
+        {120, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", -12, 1,
+         "120' ABCDEFGHIJKLMNOPQRSTUVWXYZABCD -12", 143},
     };
     zv_match* m = &g_match;
     memset(m, 0, sizeof(*m));
     m->referee_mode = 1;
-    const int n = (int)(sizeof texts / sizeof texts[0]);
+    const int n = (int)(sizeof cases / sizeof cases[0]);
     for (int i = 0; i < n; i++) {
         zv_ref_decision* d = &m->decisions[i];
-        d->minute = 40 + i;
-        d->verdict = 0;
-        d->points = 11;
-        snprintf(d->text, sizeof d->text, "%s", texts[i]);
+        d->minute = cases[i].minute;
+        d->verdict = cases[i].verdict;
+        d->points = cases[i].points;
+        snprintf(d->text, sizeof d->text, "%s", cases[i].text);
     }
     m->decision_count = n;
     std::vector<uint8_t> frame(320 * 240, 0);
     zv_ui_draw_assessor_report(frame.data(), nullptr, m, 0, 1);
     for (int i = 0; i < n; i++) {
-        char line[64];
-        snprintf(line, sizeof line, "%2d' %s", 40 + i, texts[i]);
-        EXPECT_TRUE(shows_text(frame, 14, 114 + 12 * i, line, 50)) << texts[i];
+        // The row as it must look: the log box's black with the line alone on it, up to the
+        // scroll marks' column.
+        int y = 114 + 12 * i;
+        std::vector<uint8_t> want(320 * 240, 0);
+        gfx_text5(want.data(), 14, y, cases[i].line, cases[i].colour);
+        for (int row = y; row < y + 5; row++)
+            for (int x = 10; x < 300; x++)
+                ASSERT_EQ(frame[row * 320 + x], want[row * 320 + x])
+                    << cases[i].line << " at " << x << "," << row;
     }
 }
 
