@@ -526,19 +526,15 @@ static const char* dos_replace_refusal(int dir, const char* base, const struct s
 }
 
 // Gives the temporary file the owner and group of the file it replaces, as writing that
-// file in place would keep them. 1 when both are kept; otherwise the group is still kept
-// where this user belongs to it.
-static int dos_keep_owner(int fd, const struct stat* old)
+// file in place would keep them, as far as the system lets this user: where it does not (a
+// player not in the file's group, a file system whose owners are fixed), the save goes on.
+static void dos_keep_owner(int fd, const struct stat* old)
 {
     struct stat now;
-    if (fstat(fd, &now) != 0)
-        return 0;
-    if (now.st_uid == old->st_uid && now.st_gid == old->st_gid)
-        return 1;
-    if (fchown(fd, old->st_uid, old->st_gid) == 0)
-        return 1;
-    int group = now.st_gid == old->st_gid || fchown(fd, (uid_t)-1, old->st_gid) == 0;
-    return group && now.st_uid == old->st_uid;
+    if (fstat(fd, &now) != 0 || (now.st_uid == old->st_uid && now.st_gid == old->st_gid))
+        return;
+    if (fchown(fd, old->st_uid, old->st_gid) != 0 && now.st_gid != old->st_gid)
+        (void)fchown(fd, (uid_t)-1, old->st_gid);
 }
 
 // The folder a save or a delete works in (resolved like any name) and the entry's name in
@@ -625,12 +621,8 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     // A save made by the superuser must not take a player's file away from him (who could
     // then no longer read it). Only the superuser may give a file away: when even he cannot,
     // the old file stays; anyone else keeps what the system lets him and saves as himself.
-    if (existing && !dos_keep_owner(fd, &st) && geteuid() == 0) {
-        close(fd);
-        unlinkat(dir, temp, 0);
-        close(dir);
-        return dos_save_failed(dos_path, "OWNER NOT KEPT");
-    }
+    if (existing)
+        dos_keep_owner(fd, &st);
     int err = 0;
     errno = 0;
     // The new file keeps the old one's permissions (a private 0600 stays private), always

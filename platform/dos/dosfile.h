@@ -50,9 +50,9 @@ int dos_mkdir(const char* dos_path);
 // Whole-file save, the one every save of the program goes through: written to a temporary
 // file created exclusively under a fresh name in the same folder (never through a link, never
 // over an existing file), every write checked, flushed, then renamed over the old file, whose
-// owner, group and permissions it keeps (with the owner's read added). Only the superuser may
-// give a file away: his save fails ("OWNER NOT KEPT") when even he cannot keep the owner, and
-// anyone else's keeps the group where he belongs to it and is otherwise his own. An existing
+// owner, group and permissions it keeps (with the owner's read added), the owner and group
+// as far as the system lets this user give them (a player's own save keeps the group only
+// where he belongs to it). An existing
 // file without its owner's write bit, or that this user may not write, is never replaced
 // ("READ-ONLY FILE"). A temporary file an interrupted save of the same name left is removed;
 // nothing else is.
