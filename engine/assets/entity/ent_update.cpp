@@ -18,7 +18,7 @@ static void ent_release(ent_slot* s, int index)
         voice_stop(s->voice);
     if ((s->flags & ENT_EMITTER) && s->emitter >= 0)
         emitter_remove(s->emitter);
-    memset(s, 0, sizeof *s);
+    ent_clear_slot(s);
 }
 
 int64_t ent_step_length(const vec3* step)
