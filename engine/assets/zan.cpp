@@ -94,7 +94,6 @@ static int zan_load_open(FILE* f, zan_anim* anim)
             return 0;
         for (int i = 0; i < T; i++) {
             memcpy(anim->tags[i].name, raw + 16 * i, ZMS_TAG_NAME);
-            anim->tags[i].name[ZMS_TAG_NAME - 1] = 0;
             anim->tags[i].vertex = asset_u16(raw + 16 * i + 14);
             if (anim->tags[i].vertex >= V)
                 return 0;
@@ -169,7 +168,7 @@ int zan_find_tag(const zan_anim* anim, const char* name, zms_tag* out)
     if (!anim || !name || !out || !anim->tags || anim->tag_count == 0)
         return 0;
     for (int i = 0; i < anim->tag_count; i++) {
-        if (asset_name_equal(anim->tags[i].name, name)) {
+        if (asset_field_equal(anim->tags[i].name, ZMS_TAG_NAME, name)) {
             *out = anim->tags[i];
             return 1;
         }

@@ -50,6 +50,7 @@ int zan_load(const char* path, zan_anim* anim);
 // Releases the record's arrays and zeroes it; null does nothing.
 void zan_free(zan_anim* anim);
 int zan_find_clip(const zan_anim* anim, const char* name);   // -1 when none
+// As mesh_find_tag, over the animation's tags.
 int zan_find_tag(const zan_anim* anim, const char* name, zms_tag* out);
 // Global clip n of the mesh to an animation and a clip; makes that animation active. 1 or 0.
 int mesh_select_clip(zms_mesh* mesh, int n, int* anim_index, int* clip_index);

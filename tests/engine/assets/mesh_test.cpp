@@ -165,17 +165,42 @@ TEST_F(Meshes, MalformedMeshesLeaveTheRecordEmpty)
     EXPECT_FALSE(zms_load(nullptr, &mesh));
 }
 
-TEST_F(Meshes, LongTagNamesEndInsideTheirField)
+// A tag named with all 14 bytes of its field, then a tag named with its first 13: each is
+// found by its own whole name in the mesh and in an animation alike.
+TEST_F(Meshes, TagNamesUseAllFourteenBytes)
 {
+    zms_tag full = {};
+    memcpy(full.name, "ABCDEFGHIJKLMN", 14);   // 14 bytes, no terminator in the file
+    full.vertex = 1;
+    std::vector<zms_tag> tags = {full, mesh_tag("ABCDEFGHIJKLM", 3), mesh_tag("Hand", 2)};
     fmt_mesh src = mesh_quad();
-    zms_tag t = {};
-    memcpy(t.name, "ABCDEFGHIJKLMN", 14);   // 14 bytes, no terminator in the file
-    t.vertex = 1;
-    src.tags = {t};
+    src.tags = tags;
     ASSERT_TRUE(load_mesh(fmt_zms_bytes(src)));
-    EXPECT_STREQ(mesh.tags[0].name, "ABCDEFGHIJKLM");
-    zms_tag out;
-    EXPECT_TRUE(mesh_find_tag(&mesh, "abcdefghijklm", &out));
+    fmt_anim asrc = anim_make(3, 4, 2);
+    asrc.tags = tags;
+    ASSERT_TRUE(load_anim(fmt_zan_bytes(asrc)));
+    EXPECT_EQ(memcmp(mesh.tags[0].name, "ABCDEFGHIJKLMN", 14), 0);
+    EXPECT_EQ(memcmp(anim.tags[0].name, "ABCDEFGHIJKLMN", 14), 0);
+    struct {
+        const char* name;
+        int vertex;   // -1: not found
+    } cases[] = {
+        {"abcdefghijklmn", 1},
+        {"ABCDEFGHIJKLM", 3},
+        {"ABCDEFGHIJKLMNO", -1},   // longer than any tag can be
+        {"ABCDEFGHIJKL", -1},
+        {"HAND", 2},
+        {"HANDS", -1},
+        {"HAN", -1},
+    };
+    for (const auto& c : cases) {
+        zms_tag t = {};
+        int found = mesh_find_tag(&mesh, c.name, &t);
+        EXPECT_EQ(found ? t.vertex : -1, c.vertex) << "mesh " << c.name;
+        t = {};
+        found = zan_find_tag(&anim, c.name, &t);
+        EXPECT_EQ(found ? t.vertex : -1, c.vertex) << "animation " << c.name;
+    }
 }
 
 TEST_F(Meshes, AnimationsOfBothVersionsRoundTrip)
