@@ -115,7 +115,6 @@ static int zan_load_open(FILE* f, zan_anim* anim)
             e->frame = asset_u16(bytes + 16 * i);
             e->type = asset_u16(bytes + 16 * i + 2);
             memcpy(e->sound, bytes + 16 * i + 4, ZAN_EVENT_NAME);
-            e->sound[ZAN_EVENT_NAME - 1] = 0;
         }
         free(bytes);
         anim->event_count = (uint16_t)E;
@@ -151,6 +150,12 @@ int zan_load(const char* path, zan_anim* anim)
     if (!ok)
         zan_free(anim);
     return ok;
+}
+
+void zan_event_name(const zan_event* event, char out[ZAN_EVENT_NAME + 1])
+{
+    memcpy(out, event->sound, ZAN_EVENT_NAME);
+    out[ZAN_EVENT_NAME] = 0;
 }
 
 int zan_find_clip(const zan_anim* anim, const char* name)
@@ -250,9 +255,13 @@ int zms_load_anims(const char* path, zms_mesh* mesh)
             free(anim);
             continue;
         }
-        for (int e = 0; e < anim->event_count; e++)
-            if (anim->events[e].type == ZAN_EVENT_SOUND)
-                snd_cache_get(anim->events[e].sound);
+        for (int e = 0; e < anim->event_count; e++) {
+            if (anim->events[e].type == ZAN_EVENT_SOUND) {
+                char sound[ZAN_EVENT_NAME + 1];
+                zan_event_name(&anim->events[e], sound);
+                snd_cache_get(sound);
+            }
+        }
         if (anim->vertex_count != mesh->vertex_count) {
             console_print("ANIM: %s rejected - verts %u != mesh %u", f.name, (unsigned)anim->vertex_count,
                           (unsigned)mesh->vertex_count);

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             clip->name[7] != 0)
             __builtin_trap();
     }
-    // Tag names fill their 14 bytes or end early; each is found by its own name.
+    // Tag and sound names fill their fields or end early; each is found or read back whole.
     for (int t = 0; t < anim.tag_count; t++) {
         if (anim.tags[t].vertex >= anim.vertex_count)
             __builtin_trap();
@@ -38,9 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!zan_find_tag(&anim, name, &tag) || !asset_field_equal(tag.name, ZMS_TAG_NAME, name))
             __builtin_trap();
     }
-    for (int e = 0; e < anim.event_count; e++)
-        if (anim.events[e].sound[11] != 0)
+    for (int e = 0; e < anim.event_count; e++) {
+        char name[ZAN_EVENT_NAME + 1];
+        zan_event_name(&anim.events[e], name);
+        if (strncmp(name, anim.events[e].sound, ZAN_EVENT_NAME) != 0)
             __builtin_trap();
+    }
     // The last position of the last frame is readable.
     volatile int32_t last = anim.frames[(size_t)anim.frame_count * anim.vertex_count * 3 - 1];
     (void)last;

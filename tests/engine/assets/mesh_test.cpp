@@ -1,10 +1,12 @@
 // ZMS meshes and ZAN animations: round trips of both mesh versions and both animation
-// versions, every refusal, tags, clips, global clip numbers and the ANIMS folder.
+// versions, every refusal, tags, clips, event sound names, global clip numbers and the ANIMS
+// folder.
 #include "engine/assets/mesh.h"
 
 #include "engine/assets/assetio.h"
 #include "engine/assets/entity/cache.h"
 #include "engine/assets/zan.h"
+#include "engine/sound/wav.h"
 #include "tests/support/asset_tree.h"
 #include "tests/support/file_bytes.h"
 #include "tools/assetfmt.h"
@@ -295,14 +297,42 @@ TEST_F(Meshes, MalformedAnimationsAreRefusedWhole)
     }
 }
 
-TEST_F(Meshes, LongEventNamesEndInsideTheirField)
+TEST_F(Meshes, EventSoundNamesUseAllTwelveBytes)
 {
     fmt_anim src = anim_make(3, 1, 2);
-    zan_event e = {0, 1, {}};
-    memcpy(e.sound, "ABCDEFGHIJKL", 12);
-    src.events = {e};
+    zan_event full = {0, 1, {}};
+    memcpy(full.sound, "ABCDEFGHIJKL", 12);   // 12 bytes, no terminator in the file
+    src.events = {full, zan_event{1, 1, "STEP"}};
     ASSERT_TRUE(load_anim(fmt_zan_bytes(src)));
-    EXPECT_STREQ(anim.events[0].sound, "ABCDEFGHIJK");
+    EXPECT_EQ(memcmp(anim.events[0].sound, "ABCDEFGHIJKL", 12), 0);
+    char name[ZAN_EVENT_NAME + 1];
+    zan_event_name(&anim.events[0], name);
+    EXPECT_STREQ(name, "ABCDEFGHIJKL");
+    zan_event_name(&anim.events[1], name);
+    EXPECT_STREQ(name, "STEP");
+}
+
+// Loading the ANIMS folder fetches each event's sound by its whole name: a 12-character name
+// reads its own file, not the one named by its first 11 characters.
+TEST_F(Meshes, AnimsFolderFetchesTheSoundOfTheWholeTwelveCharacterName)
+{
+    put("ASSTS/CHAR/MAN/MAN.ZMS", fmt_zms_bytes(mesh_quad()));
+    fmt_anim walk = anim_make(3, 4, 3);
+    zan_event e = {1, 1, {}};
+    memcpy(e.sound, "ABCDEFGHIJKL", 12);
+    walk.events = {e};
+    put("ASSTS/CHAR/MAN/ANIMS/WALK.ZAN", fmt_zan_bytes(walk));
+    put("ASSTS/SOUND/ABCDEFGHIJK.WAV", fmt_wav_bytes(std::vector<uint8_t>(40, 128), 22050));
+    put("ASSTS/SOUND/ABCDEFGHIJKL.WAV", fmt_wav_bytes(std::vector<uint8_t>(100, 128), 22050));
+    snd_cache_free();
+    ASSERT_TRUE(zms_load("ASSTS\\CHAR\\MAN\\MAN.ZMS", &mesh));
+    ASSERT_TRUE(zms_load_anims("ASSTS\\CHAR\\MAN\\MAN.ZMS", &mesh));
+    EXPECT_EQ(snd_cache_count(), 1);
+    const sound_sample* s = snd_cache_get("ABCDEFGHIJKL");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->length, 100u);
+    EXPECT_EQ(snd_cache_count(), 1);   // found again, not loaded a second time
+    snd_cache_free();
 }
 
 TEST_F(Meshes, GlobalClipNumbersRunAcrossAnimations)
