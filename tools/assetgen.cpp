@@ -858,11 +858,12 @@ static int gen_same_anim(const zan_anim* a, const fmt_anim& src)
             return 0;
     }
     for (size_t i = 0; i < src.tags.size(); i++)
-        if (strcmp(a->tags[i].name, src.tags[i].name) != 0 || a->tags[i].vertex != src.tags[i].vertex)
+        if (strncmp(a->tags[i].name, src.tags[i].name, ZMS_TAG_NAME) != 0 ||
+            a->tags[i].vertex != src.tags[i].vertex)
             return 0;
     for (size_t i = 0; i < a->event_count; i++)
         if (a->events[i].frame != src.events[i].frame || a->events[i].type != src.events[i].type ||
-            strcmp(a->events[i].sound, src.events[i].sound) != 0)
+            strncmp(a->events[i].sound, src.events[i].sound, ZAN_EVENT_NAME) != 0)
             return 0;
     return 1;
 }

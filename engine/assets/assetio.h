@@ -10,6 +10,9 @@
 int asset_name_equal(const char* a, const char* b);
 // The same over at most n characters of each (a name field that may lack its terminator).
 int asset_name_equal_n(const char* a, const char* b, size_t n);
+// 1 when the name in a field of n bytes (ending at its first NUL, or filling the field) is
+// name, ASCII case ignored; a name longer than the field never is.
+int asset_field_equal(const char* field, size_t n, const char* name);
 // Copies at most size - 1 characters and always terminates; returns 1 when all of src fit.
 int asset_copy(char* dst, size_t size, const char* src);
 // A heap copy, or null when src is null or memory ran out.

@@ -172,7 +172,6 @@ static int zms_load_open(FILE* f, zms_mesh* mesh)
         }
         for (int i = 0; i < T; i++) {
             memcpy(mesh->tags[i].name, bytes + 16 * i, ZMS_TAG_NAME);
-            mesh->tags[i].name[ZMS_TAG_NAME - 1] = 0;
             mesh->tags[i].vertex = asset_u16(bytes + 16 * i + 14);
         }
         free(bytes);
@@ -232,7 +231,7 @@ int mesh_find_tag(const zms_mesh* mesh, const char* name, zms_tag* out)
     if (!mesh || !name || !out || !mesh->tags || mesh->tag_count == 0)
         return 0;
     for (int i = 0; i < mesh->tag_count; i++) {
-        if (asset_name_equal_n(mesh->tags[i].name, name, ZMS_TAG_NAME) && strlen(name) < ZMS_TAG_NAME) {
+        if (asset_field_equal(mesh->tags[i].name, ZMS_TAG_NAME, name)) {
             *out = mesh->tags[i];
             return 1;
         }

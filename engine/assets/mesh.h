@@ -36,7 +36,8 @@ struct zms_header {
 };
 static_assert(sizeof(zms_header) == ZMS_HEADER_SIZE, "ZMS header is 48 bytes");
 
-// A named point on a vertex, in files and in memory. The name always ends inside its field.
+// A named point on a vertex, in files and in memory. The name fills all 14 bytes or ends at
+// its first NUL: it is not always terminated.
 struct zms_tag {
     char name[ZMS_TAG_NAME];
     uint16_t vertex;
@@ -88,5 +89,6 @@ struct zms_mesh {
 int zms_load(const char* path, zms_mesh* mesh);
 // Releases everything the record owns and zeroes it; null does nothing. Returns 0.
 int mesh_free(zms_mesh* mesh);
-// Copies the first tag named name (ASCII case ignored) into out; 1, or 0 when none.
+// Copies the first tag whose name (within its 14 bytes) is name, ASCII case ignored, into
+// out; 1, or 0 when none.
 int mesh_find_tag(const zms_mesh* mesh, const char* name, zms_tag* out);

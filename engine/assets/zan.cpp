@@ -94,7 +94,6 @@ static int zan_load_open(FILE* f, zan_anim* anim)
             return 0;
         for (int i = 0; i < T; i++) {
             memcpy(anim->tags[i].name, raw + 16 * i, ZMS_TAG_NAME);
-            anim->tags[i].name[ZMS_TAG_NAME - 1] = 0;
             anim->tags[i].vertex = asset_u16(raw + 16 * i + 14);
             if (anim->tags[i].vertex >= V)
                 return 0;
@@ -116,7 +115,6 @@ static int zan_load_open(FILE* f, zan_anim* anim)
             e->frame = asset_u16(bytes + 16 * i);
             e->type = asset_u16(bytes + 16 * i + 2);
             memcpy(e->sound, bytes + 16 * i + 4, ZAN_EVENT_NAME);
-            e->sound[ZAN_EVENT_NAME - 1] = 0;
         }
         free(bytes);
         anim->event_count = (uint16_t)E;
@@ -154,6 +152,12 @@ int zan_load(const char* path, zan_anim* anim)
     return ok;
 }
 
+void zan_event_name(const zan_event* event, char out[ZAN_EVENT_NAME + 1])
+{
+    memcpy(out, event->sound, ZAN_EVENT_NAME);
+    out[ZAN_EVENT_NAME] = 0;
+}
+
 int zan_find_clip(const zan_anim* anim, const char* name)
 {
     if (!anim || !name || anim->clip_count == 0)
@@ -169,7 +173,7 @@ int zan_find_tag(const zan_anim* anim, const char* name, zms_tag* out)
     if (!anim || !name || !out || !anim->tags || anim->tag_count == 0)
         return 0;
     for (int i = 0; i < anim->tag_count; i++) {
-        if (asset_name_equal(anim->tags[i].name, name)) {
+        if (asset_field_equal(anim->tags[i].name, ZMS_TAG_NAME, name)) {
             *out = anim->tags[i];
             return 1;
         }
@@ -251,9 +255,13 @@ int zms_load_anims(const char* path, zms_mesh* mesh)
             free(anim);
             continue;
         }
-        for (int e = 0; e < anim->event_count; e++)
-            if (anim->events[e].type == ZAN_EVENT_SOUND)
-                snd_cache_get(anim->events[e].sound);
+        for (int e = 0; e < anim->event_count; e++) {
+            if (anim->events[e].type == ZAN_EVENT_SOUND) {
+                char sound[ZAN_EVENT_NAME + 1];
+                zan_event_name(&anim->events[e], sound);
+                snd_cache_get(sound);
+            }
+        }
         if (anim->vertex_count != mesh->vertex_count) {
             console_print("ANIM: %s rejected - verts %u != mesh %u", f.name, (unsigned)anim->vertex_count,
                           (unsigned)mesh->vertex_count);

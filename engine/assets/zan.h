@@ -23,7 +23,8 @@ struct zan_clip {
     uint32_t clip_byte;       // byte 12 of the clip record, carried along
 };
 
-// A clip event, in files and in memory; the sound name always ends inside its field.
+// A clip event, in files and in memory. The sound name fills all 12 bytes or ends at its
+// first NUL: it is not always terminated.
 struct zan_event {
     uint16_t frame;
     uint16_t type;            // ZAN_EVENT_SOUND plays the named sound; others are carried
@@ -49,7 +50,10 @@ struct zan_anim {
 int zan_load(const char* path, zan_anim* anim);
 // Releases the record's arrays and zeroes it; null does nothing.
 void zan_free(zan_anim* anim);
+// The event's sound name, terminated, in out.
+void zan_event_name(const zan_event* event, char out[ZAN_EVENT_NAME + 1]);
 int zan_find_clip(const zan_anim* anim, const char* name);   // -1 when none
+// As mesh_find_tag, over the animation's tags.
 int zan_find_tag(const zan_anim* anim, const char* name, zms_tag* out);
 // Global clip n of the mesh to an animation and a clip; makes that animation active. 1 or 0.
 int mesh_select_clip(zms_mesh* mesh, int n, int* anim_index, int* clip_index);

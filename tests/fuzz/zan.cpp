@@ -1,5 +1,6 @@
 // zan.cpp -- fuzzes the ZAN vertex-animation loader.
 #include "engine/assets/zan.h"
+#include "engine/assets/assetio.h"
 #include "tests/fuzz/fuzz_file.h"
 #include "tests/support/file_bytes.h"
 
@@ -27,12 +28,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             clip->name[7] != 0)
             __builtin_trap();
     }
-    for (int t = 0; t < anim.tag_count; t++)
-        if (anim.tags[t].vertex >= anim.vertex_count || anim.tags[t].name[13] != 0)
+    // Tag and sound names fill their fields or end early; each is found or read back whole.
+    for (int t = 0; t < anim.tag_count; t++) {
+        if (anim.tags[t].vertex >= anim.vertex_count)
             __builtin_trap();
-    for (int e = 0; e < anim.event_count; e++)
-        if (anim.events[e].sound[11] != 0)
+        char name[ZMS_TAG_NAME + 1] = {};
+        memcpy(name, anim.tags[t].name, ZMS_TAG_NAME);
+        zms_tag tag;
+        if (!zan_find_tag(&anim, name, &tag) || !asset_field_equal(tag.name, ZMS_TAG_NAME, name))
             __builtin_trap();
+    }
+    for (int e = 0; e < anim.event_count; e++) {
+        char name[ZAN_EVENT_NAME + 1];
+        zan_event_name(&anim.events[e], name);
+        if (strncmp(name, anim.events[e].sound, ZAN_EVENT_NAME) != 0)
+            __builtin_trap();
+    }
     // The last position of the last frame is readable.
     volatile int32_t last = anim.frames[(size_t)anim.frame_count * anim.vertex_count * 3 - 1];
     (void)last;

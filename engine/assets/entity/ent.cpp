@@ -23,9 +23,19 @@ ent_slot* ent_get(int index)
     return s && (s->flags & ENT_USED) ? s : nullptr;
 }
 
+void ent_clear_slot(ent_slot* s)
+{
+    // The private body copy is the slot's own: zeroing it alone would lose its buffers and
+    // keep its cloned materials taken in the material table for good.
+    if (s->vehicle.damage_active)
+        ent_vehicle_drop_damage(s);
+    memset(s, 0, sizeof *s);
+}
+
 void ent_reset_all()
 {
-    memset(ent_slots, 0, sizeof ent_slots);
+    for (int i = 0; i < MAX_ENTITIES; i++)
+        ent_clear_slot(&ent_slots[i]);
     mesh_cache_reset();
 }
 
@@ -40,7 +50,8 @@ int ent_free_all()
         if ((s->flags & ENT_EMITTER) && s->emitter >= 0)
             emitter_remove(s->emitter);
     }
-    memset(ent_slots, 0, sizeof ent_slots);
+    for (int i = 0; i < MAX_ENTITIES; i++)
+        ent_clear_slot(&ent_slots[i]);
     mesh_cache_free();
     return 0;
 }

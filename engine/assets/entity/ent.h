@@ -100,8 +100,12 @@ struct ent_slot {
 // 16.16 product: the 64-bit product shifted right by 16, low 32 bits kept.
 inline int32_t ent_mul(int32_t a, int32_t b) { return (int32_t)(((int64_t)a * b) >> 16); }
 
+// Both empty every slot, a damaged vehicle's private body and cloned materials included.
 void ent_reset_all();
 int ent_free_all();
+// Zeroes one slot, first dropping a damaged vehicle's private body (its buffers and cloned
+// materials).
+void ent_clear_slot(ent_slot* s);
 int ent_spawn(int32_t kind, const vec4* position, uint16_t flags);
 int ent_spawn_vehicle(const vec4* position, zms_mesh* body, zms_mesh* wheel,
                       const veh_tuning* tuning);

@@ -18,7 +18,7 @@ static void ent_release(ent_slot* s, int index)
         voice_stop(s->voice);
     if ((s->flags & ENT_EMITTER) && s->emitter >= 0)
         emitter_remove(s->emitter);
-    memset(s, 0, sizeof *s);
+    ent_clear_slot(s);
 }
 
 int64_t ent_step_length(const vec3* step)
@@ -46,8 +46,13 @@ static void ent_move(ent_slot* s, int32_t dt)
         return;
     vec3 step = {ent_mul(s->velocity.x, dt), ent_mul(s->velocity.y, dt),
                  ent_mul(s->velocity.z, dt)};
-    if (s->flags & ENT_PHYSICS)
+    if (s->flags & ENT_PHYSICS) {
+        // No step is longer than the collision radius, so a slot of radius 0 (or less) does
+        // not move.
+        if (s->collision_radius <= 0)
+            return;
         ent_limit_step(&step, s->collision_radius);
+    }
     s->position.x += step.x;
     s->position.y += step.y;
     s->position.z += step.z;

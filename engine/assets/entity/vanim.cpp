@@ -159,7 +159,9 @@ static void vanim_events(const zan_anim* a, const zan_clip* c, int prev, int cur
         }
         if (!vanim_fires(prev, cur, local, s->dir, s->time))
             continue;
-        sound_sample* sound = snd_cache_get(ev->sound);
+        char name[ZAN_EVENT_NAME + 1];
+        zan_event_name(ev, name);
+        sound_sample* sound = snd_cache_get(name);
         if (!sound) {
             console_print(entity_rule ? "Ent evt %.12s triggered, but sound failed to load!"
                                       : "Anim evt %.12s triggered, but sound failed to load!",

@@ -1,10 +1,12 @@
 // ZMS meshes and ZAN animations: round trips of both mesh versions and both animation
-// versions, every refusal, tags, clips, global clip numbers and the ANIMS folder.
+// versions, every refusal, tags, clips, event sound names, global clip numbers and the ANIMS
+// folder.
 #include "engine/assets/mesh.h"
 
 #include "engine/assets/assetio.h"
 #include "engine/assets/entity/cache.h"
 #include "engine/assets/zan.h"
+#include "engine/sound/wav.h"
 #include "tests/support/asset_tree.h"
 #include "tests/support/file_bytes.h"
 #include "tools/assetfmt.h"
@@ -165,17 +167,42 @@ TEST_F(Meshes, MalformedMeshesLeaveTheRecordEmpty)
     EXPECT_FALSE(zms_load(nullptr, &mesh));
 }
 
-TEST_F(Meshes, LongTagNamesEndInsideTheirField)
+// A tag named with all 14 bytes of its field, then a tag named with its first 13: each is
+// found by its own whole name in the mesh and in an animation alike.
+TEST_F(Meshes, TagNamesUseAllFourteenBytes)
 {
+    zms_tag full = {};
+    memcpy(full.name, "ABCDEFGHIJKLMN", 14);   // 14 bytes, no terminator in the file
+    full.vertex = 1;
+    std::vector<zms_tag> tags = {full, mesh_tag("ABCDEFGHIJKLM", 3), mesh_tag("Hand", 2)};
     fmt_mesh src = mesh_quad();
-    zms_tag t = {};
-    memcpy(t.name, "ABCDEFGHIJKLMN", 14);   // 14 bytes, no terminator in the file
-    t.vertex = 1;
-    src.tags = {t};
+    src.tags = tags;
     ASSERT_TRUE(load_mesh(fmt_zms_bytes(src)));
-    EXPECT_STREQ(mesh.tags[0].name, "ABCDEFGHIJKLM");
-    zms_tag out;
-    EXPECT_TRUE(mesh_find_tag(&mesh, "abcdefghijklm", &out));
+    fmt_anim asrc = anim_make(3, 4, 2);
+    asrc.tags = tags;
+    ASSERT_TRUE(load_anim(fmt_zan_bytes(asrc)));
+    EXPECT_EQ(memcmp(mesh.tags[0].name, "ABCDEFGHIJKLMN", 14), 0);
+    EXPECT_EQ(memcmp(anim.tags[0].name, "ABCDEFGHIJKLMN", 14), 0);
+    struct {
+        const char* name;
+        int vertex;   // -1: not found
+    } cases[] = {
+        {"abcdefghijklmn", 1},
+        {"ABCDEFGHIJKLM", 3},
+        {"ABCDEFGHIJKLMNO", -1},   // longer than any tag can be
+        {"ABCDEFGHIJKL", -1},
+        {"HAND", 2},
+        {"HANDS", -1},
+        {"HAN", -1},
+    };
+    for (const auto& c : cases) {
+        zms_tag t = {};
+        int found = mesh_find_tag(&mesh, c.name, &t);
+        EXPECT_EQ(found ? t.vertex : -1, c.vertex) << "mesh " << c.name;
+        t = {};
+        found = zan_find_tag(&anim, c.name, &t);
+        EXPECT_EQ(found ? t.vertex : -1, c.vertex) << "animation " << c.name;
+    }
 }
 
 TEST_F(Meshes, AnimationsOfBothVersionsRoundTrip)
@@ -270,14 +297,42 @@ TEST_F(Meshes, MalformedAnimationsAreRefusedWhole)
     }
 }
 
-TEST_F(Meshes, LongEventNamesEndInsideTheirField)
+TEST_F(Meshes, EventSoundNamesUseAllTwelveBytes)
 {
     fmt_anim src = anim_make(3, 1, 2);
-    zan_event e = {0, 1, {}};
-    memcpy(e.sound, "ABCDEFGHIJKL", 12);
-    src.events = {e};
+    zan_event full = {0, 1, {}};
+    memcpy(full.sound, "ABCDEFGHIJKL", 12);   // 12 bytes, no terminator in the file
+    src.events = {full, zan_event{1, 1, "STEP"}};
     ASSERT_TRUE(load_anim(fmt_zan_bytes(src)));
-    EXPECT_STREQ(anim.events[0].sound, "ABCDEFGHIJK");
+    EXPECT_EQ(memcmp(anim.events[0].sound, "ABCDEFGHIJKL", 12), 0);
+    char name[ZAN_EVENT_NAME + 1];
+    zan_event_name(&anim.events[0], name);
+    EXPECT_STREQ(name, "ABCDEFGHIJKL");
+    zan_event_name(&anim.events[1], name);
+    EXPECT_STREQ(name, "STEP");
+}
+
+// Loading the ANIMS folder fetches each event's sound by its whole name: a 12-character name
+// reads its own file, not the one named by its first 11 characters.
+TEST_F(Meshes, AnimsFolderFetchesTheSoundOfTheWholeTwelveCharacterName)
+{
+    put("ASSTS/CHAR/MAN/MAN.ZMS", fmt_zms_bytes(mesh_quad()));
+    fmt_anim walk = anim_make(3, 4, 3);
+    zan_event e = {1, 1, {}};
+    memcpy(e.sound, "ABCDEFGHIJKL", 12);
+    walk.events = {e};
+    put("ASSTS/CHAR/MAN/ANIMS/WALK.ZAN", fmt_zan_bytes(walk));
+    put("ASSTS/SOUND/ABCDEFGHIJK.WAV", fmt_wav_bytes(std::vector<uint8_t>(40, 128), 22050));
+    put("ASSTS/SOUND/ABCDEFGHIJKL.WAV", fmt_wav_bytes(std::vector<uint8_t>(100, 128), 22050));
+    snd_cache_free();
+    ASSERT_TRUE(zms_load("ASSTS\\CHAR\\MAN\\MAN.ZMS", &mesh));
+    ASSERT_TRUE(zms_load_anims("ASSTS\\CHAR\\MAN\\MAN.ZMS", &mesh));
+    EXPECT_EQ(snd_cache_count(), 1);
+    const sound_sample* s = snd_cache_get("ABCDEFGHIJKL");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->length, 100u);
+    EXPECT_EQ(snd_cache_count(), 1);   // found again, not loaded a second time
+    snd_cache_free();
 }
 
 TEST_F(Meshes, GlobalClipNumbersRunAcrossAnimations)

@@ -1,5 +1,6 @@
 // Node-animation tracks: the playhead bounded by loop, ping-pong and once, the key pair and
-// its factor at the ends of the track, and slots beyond the scene's instances left alone.
+// its factor at the ends of the track, and slots beyond the scene's instances left alone;
+// vertex-animation transitions and clip events that play sounds by their whole name.
 #include <gtest/gtest.h>
 
 #include "engine/render3d/world/scene.h"
@@ -7,8 +8,13 @@
 #include <cstring>
 
 #include "engine/assets/entity/anim.h"
+#include "engine/assets/entity/cache.h"
+#include "engine/assets/entity/ent.h"
 #include "engine/assets/zan.h"
 #include "engine/math/fixed.h"
+#include "engine/sound/mixer.h"
+#include "tests/support/asset_tree.h"
+#include "tools/assetfmt.h"
 
 static const int32_t ONE = FX_ONE;
 
@@ -101,4 +107,81 @@ TEST(VertexAnim, TransitionBlendsFromTheSnapshotThenLetsTheNewPoseStand)
     memset(mesh, 0, sizeof *mesh);
     scene->mesh_count = 0;
     anim_slots_clear();
+}
+
+// A one-triangle mesh with one animation of three frames a quarter second apart, whose
+// events on frames 0 and 1 name a sound with all 12 bytes of their field.
+class EventSounds : public AssetTree {
+  protected:
+    zms_mesh mesh = {};
+    void SetUp() override
+    {
+        AssetTree::SetUp();
+        fmt_mesh m;
+        m.positions = {0, 0, 0, ONE, 0, 0, 0, ONE, 0};
+        m.indices = {0, 1, 2};
+        m.submeshes = {{0, 3, 0, 0}};
+        put("ASSTS/MESH/M/M.ZMS", fmt_zms_bytes(m));
+        fmt_anim a;
+        a.vertex_count = 3;
+        a.times = {0, ONE / 4, ONE / 2};
+        a.frames.assign(3 * 3 * 3, 0);
+        a.clips = {{"WALK", 0, 3, 0}};
+        for (uint16_t frame : {0, 1}) {
+            zan_event e = {frame, 1, {}};
+            memcpy(e.sound, "ABCDEFGHIJKL", 12);
+            a.events.push_back(e);
+        }
+        put("ASSTS/MESH/M/ANIMS/WALK.ZAN", fmt_zan_bytes(a));
+        // The file its first 11 characters name, with other samples.
+        put("ASSTS/SOUND/ABCDEFGHIJK.WAV", fmt_wav_bytes(std::vector<uint8_t>(40, 128), 22050));
+        snd_cache_free();
+        anim_slots_clear();
+        ent_reset_all();
+    }
+    void TearDown() override
+    {
+        ent_reset_all();
+        anim_slots_clear();
+        voice_stop_all();
+        snd_cache_free();
+        mesh_free(&mesh);
+        AssetTree::TearDown();
+    }
+    int load(zms_mesh* into)
+    {
+        const char* path = "ASSTS\\MESH\\M\\M.ZMS";
+        return zms_load(path, into) && zms_load_anims(path, into);
+    }
+};
+
+TEST_F(EventSounds, AMeshInstanceEventPlaysAndLogsTheWholeName)
+{
+    put("ASSTS/SOUND/ABCDEFGHIJKL.WAV", fmt_wav_bytes(std::vector<uint8_t>(100, 128), 22050));
+    scene_block* scene = scene_get();
+    zms_mesh* m = &scene->meshes[0].mesh;
+    ASSERT_TRUE(load(m));
+    scene->mesh_count = 1;
+    vanim_play(0, 0, ANIM_LOOP, ONE);
+    console_reset("test");
+    vanim_update(ONE / 8, scene);   // the first frame: the event on local frame 0 fires
+    EXPECT_TRUE(logged("Anim evt ABCDEFGHIJKL at 0 (local 0, "));
+    const mixer_voice* v = voice_get(4);
+    ASSERT_NE(v->sample, nullptr);
+    EXPECT_EQ(v->sample->length, 100u);
+    mesh_free(m);
+    scene->mesh_count = 0;
+}
+
+TEST_F(EventSounds, AnEntityEventWhoseSoundIsMissingNamesIt)
+{
+    ASSERT_TRUE(load(&mesh));
+    vec4 p = {0, 0, 0, ONE};
+    int i = ent_spawn(1, &p, 0);
+    ent_set_mesh(i, &mesh, ONE);
+    ent_play_anim(i, 0, ANIM_LOOP, ONE);
+    console_reset("test");
+    ent_update_all(ONE / 4);   // frame 0 to frame 1: the event on local frame 1 fires
+    EXPECT_TRUE(logged("Failed to load sound: ASSTS/SOUND/ABCDEFGHIJKL.WAV"));
+    EXPECT_TRUE(logged("Ent evt ABCDEFGHIJKL triggered, but sound failed to load!"));
 }

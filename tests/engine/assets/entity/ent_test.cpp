@@ -1,6 +1,6 @@
 // Entity slots, the per-frame update and the entity physics: spawning into a full table,
-// lifetimes, the step limit of physics movement, think callbacks that remove their slot,
-// and pairs of overlapping entities pushed apart.
+// lifetimes, the step limit of physics movement (no step at all for a radius of 0), think
+// callbacks that remove their slot, and pairs of overlapping entities pushed apart.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -91,6 +91,30 @@ TEST_F(Ent, LongPhysicsStepsAreLimitedToo)
         ent_get(a)->velocity = {speed * ONE, 0, 0};
         ent_update_all(6554);
         EXPECT_NEAR(ent_get(a)->position.x / 65536.0, 0.5, 1e-3) << speed;
+    }
+}
+
+TEST_F(Ent, APhysicsSlotOfRadiusZeroOrLessTakesNoStep)
+{
+    struct {
+        const char* what;
+        uint16_t flags;
+        int32_t radius;
+        int32_t want_x;
+    } cases[] = {
+        {"radius 0", ENT_PHYSICS, 0, 0},
+        {"negative radius", ENT_PHYSICS, -ONE, 0},
+        {"radius 0 without physics", 0, 0, 25 * ONE},
+    };
+    for (const auto& c : cases) {
+        ent_reset_all();
+        vec4 p = {0, 0, 0, ONE};
+        ent_slot* s = ent_get(ent_spawn(1, &p, c.flags));
+        s->collision_radius = c.radius;
+        s->velocity = {100 * ONE, 0, 0};
+        ent_update_all(ONE / 4);
+        EXPECT_EQ(s->position.x, c.want_x) << c.what;
+        EXPECT_EQ(s->velocity.x, 100 * ONE) << c.what;
     }
 }
 

@@ -1,5 +1,6 @@
 // Vehicles: tuning defaults, input clamping, steering toward its limit, wheels finding the
-// ground plane, body contacts, and body damage on a private copy of the body.
+// ground plane, body contacts, and body damage on a private copy of the body, released with
+// its slot.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -182,6 +183,40 @@ TEST_F(Vehicle, ImpactDentsAPrivateCopyAndRepairRestoresIt)
     EXPECT_EQ(s->mesh, &b.mesh);
     EXPECT_EQ(mat_get(clone)->name, nullptr);
     mat_slot_free(m);
+}
+
+// However a damaged vehicle's slot is released, its private body goes with it: the cloned
+// material is free again and the shared one keeps its name.
+TEST_F(Vehicle, ReleasingADamagedVehicleFreesItsClonedMaterial)
+{
+    struct {
+        const char* what;
+        void (*release)(int index);
+    } cases[] = {
+        {"removed", [](int index) { ent_remove(index); ent_update_all(ONE / 60); }},
+        {"all freed", [](int) { ent_free_all(); }},
+        {"all reset", [](int) { ent_reset_all(); }},
+    };
+    for (const auto& c : cases) {
+        int m = mat_find_free();
+        ASSERT_GE(m, 0);
+        mat_slot_reset(m);
+        ASSERT_TRUE(mat_set_name(m, "TESTPAINT"));
+        FlatBody b(m);
+        vec4 p = {0, 0, 0, ONE};
+        int i = ent_spawn_vehicle(&p, &b.mesh, &b.mesh, nullptr);
+        ent_slot* s = ent_get(i);
+        ent_vehicle_make_deformable(s, nullptr);
+        ASSERT_EQ(s->vehicle.damage_active, 1) << c.what;
+        int clone = s->vehicle.damage_materials[0].slot;
+        ASSERT_NE(clone, m) << c.what;
+        ASSERT_NE(mat_get(clone)->name, nullptr) << c.what;
+        c.release(i);
+        EXPECT_EQ(ent_get(i), nullptr) << c.what;
+        EXPECT_EQ(mat_get(clone)->name, nullptr) << c.what;
+        EXPECT_STREQ(mat_get(m)->name, "TESTPAINT") << c.what;
+        mat_slot_free(m);
+    }
 }
 
 TEST_F(Vehicle, BodyWithoutVerticesOrSubmeshesStaysSafe)
