@@ -112,7 +112,10 @@ TEST_F(Flow, SetUpKeysEditTheSettingsAndKickOffUsesThem)
     press(K_ENTER);
     EXPECT_EQ(st->squad, -1);
     EXPECT_EQ(sh()->screen, ZV_SCR_FRIENDLY_SETUP);
-    // Ten minutes, rain at 20:00, and the match record carries them.
+    // The away picker onto the other club, ten minutes, rain at 20:00, and the match record
+    // carries them.
+    press(K_RIGHT);
+    ASSERT_NE(zv_picker_away()->club, zv_picker_home()->club);
     press(K_T);
     press(K_T);
     press(K_K);
@@ -125,7 +128,8 @@ TEST_F(Flow, SetUpKeysEditTheSettingsAndKickOffUsesThem)
     EXPECT_EQ(match()->length_minutes, 10);
     EXPECT_EQ(match()->weather, 1);
     EXPECT_EQ(match()->kickoff_hour, 20);
-    EXPECT_NE(match()->teams[0].club, match()->teams[1].club);
+    EXPECT_EQ(match()->teams[0].club, zv_picker_home()->club);
+    EXPECT_EQ(match()->teams[1].club, zv_picker_away()->club);
     EXPECT_EQ(match()->competition_level, 0);
     EXPECT_EQ(zv_hgl_clip_count(), 0);
 }
