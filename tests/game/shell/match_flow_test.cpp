@@ -137,6 +137,33 @@ TEST_F(Flow, SetUpKeysEditTheSettingsAndKickOffUsesThem)
 TEST_F(Flow, SetUpRowIsClampedOnTheShorterScreenAndEscGoesBack)
 {
     to_menu();
+TEST_F(Flow, SetUpEditsInTheFrameOfATabGoToThePickerChosenBeforeIt)
+{
+    to_menu();
+    press(K_ENTER);
+    ASSERT_EQ(sh()->screen, ZV_SCR_FRIENDLY_SETUP);
+    zv_setup_state* st = zv_setup_get();
+    ASSERT_EQ(st->active_side, 0);
+    ASSERT_EQ(st->row, 3);
+    // Both pickers start on the first of the built-in world's two clubs.
+    ASSERT_EQ(zv_picker_home()->club, 0);
+    ASSERT_EQ(zv_picker_away()->club, 0);
+    keys({K_TAB, K_RIGHT});   // the home club steps; the away side is active after
+    EXPECT_EQ(st->active_side, 1);
+    EXPECT_EQ(zv_picker_home()->club, 1);
+    EXPECT_EQ(zv_picker_away()->club, 0);
+    keys({K_TAB, K_I});       // the away club's sheet; the home side is active after
+    EXPECT_EQ(st->active_side, 0);
+    EXPECT_EQ(st->squad, 0);
+    press(K_ESC);
+    ASSERT_EQ(st->squad, -1);
+    keys({K_TAB, K_LEFT});
+    EXPECT_EQ(st->active_side, 1);
+    EXPECT_EQ(zv_picker_home()->club, 0);
+    EXPECT_EQ(zv_picker_away()->club, 0);
+    EXPECT_EQ(sh()->screen, ZV_SCR_FRIENDLY_SETUP);
+}
+
     press(K_ENTER);
     zv_setup_get()->row = 5;
     sh()->screen = ZV_SCR_REF_SETUP;
