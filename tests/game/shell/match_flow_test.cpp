@@ -1,5 +1,6 @@
 // Playing a match from the menus, driven by scripted keys through the headless host: set-up
-// edits and kick-off, the match screen's control records, the substitutions screen's queue
+// edits (a TAB in the same frame included) and kick-off, the match screen's control records and
+// free-kick type keys, the substitutions screen's queue
 // and immediate changes (and the match held still behind it), the full-time and assessor
 // reports' texts and keys, a failed reel save named when leaving, and the highlights archive's
 // playback and deletion.
@@ -23,11 +24,13 @@
 #include "game/shell/subs_screen.h"
 #include "game/sim/match.h"
 #include "game/sim/replay.h"
+#include "game/sim/restart_setup.h"
 
 namespace {
 
 enum : uint8_t {
-    K_ESC = 0x01, K_TAB = 0x0F, K_Q = 0x10, K_W = 0x11, K_E = 0x12, K_R = 0x13, K_T = 0x14,
+    K_ESC = 0x01, K_1 = 0x02, K_2 = 0x03, K_3 = 0x04, K_4 = 0x05, K_TAB = 0x0F, K_Q = 0x10,
+    K_W = 0x11, K_E = 0x12, K_R = 0x13, K_T = 0x14,
     K_I = 0x17, K_P = 0x19, K_ENTER = 0x1C, K_LCTRL = 0x1D, K_A = 0x1E, K_S = 0x1F, K_D = 0x20,
     K_G = 0x22, K_H = 0x23, K_J = 0x24, K_K = 0x25, K_L = 0x26, K_C = 0x2E, K_N = 0x31,
     K_RSHIFT = 0x36, K_SPACE = 0x39, K_F3 = 0x3D, K_UP = 0x48, K_LEFT = 0x4B, K_RIGHT = 0x4D,
@@ -134,9 +137,6 @@ TEST_F(Flow, SetUpKeysEditTheSettingsAndKickOffUsesThem)
     EXPECT_EQ(zv_hgl_clip_count(), 0);
 }
 
-TEST_F(Flow, SetUpRowIsClampedOnTheShorterScreenAndEscGoesBack)
-{
-    to_menu();
 TEST_F(Flow, SetUpEditsInTheFrameOfATabGoToThePickerChosenBeforeIt)
 {
     to_menu();
@@ -164,6 +164,9 @@ TEST_F(Flow, SetUpEditsInTheFrameOfATabGoToThePickerChosenBeforeIt)
     EXPECT_EQ(sh()->screen, ZV_SCR_FRIENDLY_SETUP);
 }
 
+TEST_F(Flow, SetUpRowIsClampedOnTheShorterScreenAndEscGoesBack)
+{
+    to_menu();
     press(K_ENTER);
     zv_setup_get()->row = 5;
     sh()->screen = ZV_SCR_REF_SETUP;
@@ -229,6 +232,39 @@ TEST_F(Flow, KeysAndJoysticksFillTheControlRecords)
     m->referee_mode = 1;
     EXPECT_EQ(zv_human_side(), -1);
     m->referee_mode = 0;
+}
+
+TEST_F(Flow, KickTypeKeysActOnlyWhileTheDirectFreeKickIsBeingAimedByAPerson)
+{
+    friendly_in_play();
+    zv_match* m = match();
+    const int dir = m->teams[0].direction;
+    const float goal_y = dir > 0 ? 1072.0f : 92.0f;
+    struct {
+        float from_goal;   // distance of the spot from the goal team 0 attacks
+        int direct, stage, control;
+        uint8_t key;
+        int type;          // the kick type after the frame
+    } cases[] = {
+        {250.0f, 1, 0, 0, K_2, 1},
+        {250.0f, 1, 0, 0, K_4, 3},
+        {300.0f, 0, 0, 0, K_1, 3},   // indirect: no aim to set a type on
+        {250.0f, 1, 1, 0, K_3, 0},   // already charging
+        {250.0f, 1, 0, 2, K_2, 0},   // the computer takes it
+    };
+    for (const auto& c : cases) {
+        m->teams[0].control = 0;
+        zv_sim_setup_restart(m, ZV_STATE_FREE_KICK, 0, 394.0f, goal_y - (float)dir * c.from_goal,
+                             "FREE KICK");
+        ASSERT_EQ(m->state, ZV_STATE_FREE_KICK);
+        ASSERT_EQ(m->fk_direct, c.direct) << c.from_goal;
+        m->fk_stage = c.stage;
+        m->teams[0].control = c.control;
+        int before = m->fk_kick_type;
+        press(c.key);
+        ASSERT_EQ(m->state, ZV_STATE_FREE_KICK);
+        EXPECT_EQ(m->fk_kick_type, c.type) << "key " << (int)c.key << " over " << before;
+    }
 }
 
 TEST_F(Flow, PauseMenuLeavesForTheSetUpAndF3OpensTheSubstitutions)
