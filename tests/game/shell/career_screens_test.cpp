@@ -744,6 +744,26 @@ TEST_F(Draw, RecordsRowsAndEmptyMarketAndWorldWithoutNationalTeams)
     snprintf(r->club_name, sizeof r->club_name, "COLDWATER");
     zv_ui_draw_mgr_records(px.data(), &career, 0);
     expect_text(px.data(), 10, 124, "20261 COLDWATER  # 1 20- 3- 1+30  63 C+P", 50);
+TEST_F(Draw, SquadFitnessBarsAreFitnessTimes28Over100PixelsFromX146)
+{
+    // Fitness byte, bar width and colour (a byte of 0 counts as fit).
+    struct { int fitness, width, colour; } rows[] = {
+        {0, 28, 50},  {100, 28, 50}, {78, 21, 50}, {77, 21, 121}, {58, 16, 121},
+        {57, 15, 143}, {4, 1, 143},  {3, 0, 143},  {255, 28, 50},
+    };
+    const int n = (int)(sizeof rows / sizeof rows[0]);
+    for (int s = 0; s < n; s++)
+        clubs[2].players[s].fitness = (uint8_t)rows[s].fitness;
+    zv_ui_draw_squad(px.data(), &world, &career, 0, -1, 0, 0, 19, 0);
+    for (int s = 0; s < n; s++) {
+        int y = 39 + 12 * s;
+        for (int r = y + 2; r <= y + 7; r++)
+            for (int x = 146; x <= 174; x++)
+                ASSERT_EQ(px[r * 320 + x], x < 146 + rows[s].width ? rows[s].colour : 0)
+                    << "fitness " << rows[s].fitness << " at " << x << "," << r;
+    }
+}
+
     expect_text(px.data(), 12, 40, "MATCHES:0  W:0 D:0 L:0 (0%)", 255);
     career.market_count = 0;
     zv_ui_draw_market(px.data(), &world, &career, 5, 19, 1);
