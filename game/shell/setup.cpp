@@ -82,7 +82,7 @@ void zv_setup_input(int referee)
     }
     if (st->row >= rows || st->row < 0)
         st->row = rows - 1;
-    // The picker was chosen before TAB: a TAB pressed with an edit key moves the next frame's.
+    // The edits below stay on the picker chosen above: TAB moves only the next frame's.
     if (kbd_key_pressed(SCAN_TAB)) {
         st->active_side = 1 - st->active_side;
         zv_sfx_tick();
