@@ -113,6 +113,8 @@ static void hub_start_match()
     m->opt_radar = o->radar != 0;
     m->opt_momentum = o->momentum_bar != 0;
     s->paused = 0;
+    // The match has saved no reel yet; the previous match's must not stand for it.
+    s->last_hgl_slot = -1;
     s->screen = ZV_SCR_MATCH;
 }
 

@@ -316,8 +316,9 @@ static void live_play(zv_match* m, float dt)
             zv_ref_play_on(m);
         if (kbd_key_pressed(K_V))
             zv_ref_open_review(m);
-    } else if (m->state == ZV_STATE_FREE_KICK && m->fk_stage == 0 && m->restart_team >= 0 &&
-               m->restart_team <= 1 && m->teams[m->restart_team].control == 0) {
+    } else if (m->state == ZV_STATE_FREE_KICK && m->fk_direct && m->fk_stage == 0 &&
+               m->restart_team >= 0 && m->restart_team <= 1 &&
+               m->teams[m->restart_team].control == 0) {
         static const int type_keys[4] = {K_1, K_2, K_3, K_4};
         for (int k = 0; k < 4; k++) {
             if (kbd_key_pressed(type_keys[k])) {

@@ -177,11 +177,9 @@ void zv_pickers_boot()
     picker_away = zv_team_picker{};
     picker_away.controller = 2;
     zv_picker_normalize(&picker_away);
-    // A fresh friendly should not pit a club against itself.
+    // Twelve on, wrapping within the league: a league of twelve clubs, or of a divisor of
+    // twelve, starts both pickers on the same club.
     zv_picker_cycle(&picker_away, ZV_PICK_CLUB, 12);
-    // A league of twelve (or a divisor of twelve) wraps back onto the home club.
-    if (picker_away.club == picker_home.club)
-        zv_picker_cycle(&picker_away, ZV_PICK_CLUB, 1);
     picker_career = zv_team_picker{};
     zv_picker_normalize(&picker_career);
     zv_career_picker_fix();

@@ -31,6 +31,7 @@ void zv_picker_cycle(zv_team_picker* picker, int field, int delta);
 void zv_picker_edit(zv_team_picker* picker, int field, int delta);
 void zv_picker_set_club(zv_team_picker* picker, int n);
 void zv_career_picker_fix();
-// The boot step: home on the first club, away twelve clubs on and computer-controlled, the
-// career picker on a club a new manager may take.
+// The boot step: home on the first club, away twelve clubs on within the same league (wrapping,
+// so possibly the home club again) and computer-controlled, the career picker on a club a new
+// manager may take.
 void zv_pickers_boot();

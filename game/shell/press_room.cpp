@@ -92,8 +92,7 @@ void zv_ui_draw_press_room(uint8_t* buffer, const zv_presser* press, float ui_ti
     }
     gfx_fill_rect(buffer, 0, 0, 319, 21, 0);
     gfx_fill_rect(buffer, 6, 7, 10, 11, blink ? 143 : 148);
-    // The whole title fits the strip: the referee's name or the club code closes it.
-    snprintf(text, sizeof text, "%.39s  Q%d/%d", p->title, p->current + 1, p->question_count);
+    snprintf(text, sizeof text, "%.30s  Q%d/%d", p->title, p->current + 1, p->question_count);
     gfx_text5(buffer, 15, 7, text, 121);
     zv_ui_panel(buffer, 8, 46, 312, 92, 117, 88);
     if (q->outlet[0]) {

@@ -60,6 +60,7 @@ void zv_ref_menu_enter(int saves_found)
 {
     zv_shell* s = zv_shell_get();
     s->referee_saves_found = saves_found;
+    ref_ui.menu_cursor = 0;
     s->screen = ZV_SCR_REF_MENU;
 }
 

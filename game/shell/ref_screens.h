@@ -29,7 +29,7 @@ void zv_ref_ui_reset();
 void zv_cycle_referee_preset(int step);
 const char* zv_ref_preset_name(int index);
 
-// Opened from the main menu with the saves-found flag.
+// Opened from the main menu with the saves-found flag, its cursor on the first entry.
 void zv_ref_menu_enter(int saves_found);
 // Opens the slot screen after reading the four summaries (save mode 1 or load-only 0).
 void zv_ref_slots_open(int save_mode, int slot, int return_screen);

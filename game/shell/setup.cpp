@@ -82,9 +82,9 @@ void zv_setup_input(int referee)
     }
     if (st->row >= rows || st->row < 0)
         st->row = rows - 1;
+    // The edits below stay on the picker chosen above: TAB moves only the next frame's.
     if (kbd_key_pressed(SCAN_TAB)) {
         st->active_side = 1 - st->active_side;
-        picker = st->active_side == 0 ? zv_picker_home() : zv_picker_away();
         zv_sfx_tick();
     }
     zv_input_rows(&st->row, rows);

@@ -264,7 +264,7 @@ static void squad_pane(uint8_t* buffer, const zv_club* club, int cursor, int swa
         int bar_colour = fit > 77 ? 50 : fit > 57 ? 121 : 143;
         gfx_fill_rect(buffer, 146, y + 2, 174, y + 7, 0);
         if (bar > 0)
-            gfx_fill_rect(buffer, 146, y + 2, 146 + bar, y + 7, bar_colour);
+            gfx_fill_rect(buffer, 146, y + 2, 146 + bar - 1, y + 7, bar_colour);
         snprintf(text, sizeof text, "%3d%%  %2d", fit, zv_player_skill_sum(p));
         gfx_text5(buffer, 178, y + 1, text, colour);
         squad_status(buffer, y + 1, s, p);

@@ -564,8 +564,7 @@ void zv_trailer_draw_cue(uint8_t* buffer, const zv_trailer* t)
     gfx_fill_rect(buffer, 0, 0, GFX_WIDTH - 1, 11, 0);
     gfx_fill_rect(buffer, 0, 12, GFX_WIDTH - 1, 12, 121);
     char line[72];
-    // The whole cue (at most 47 characters) fits the 4-pixel font across the strip.
-    snprintf(line, sizeof line, "T%04.1fS %s | %.47s | F8 F12", (double)t->total_time,
+    snprintf(line, sizeof line, "T%04.1fS %s | %.26s | F8 F12", (double)t->total_time,
              t->manual ? "MAN" : "AUT", t->cue);
     text_draw(buffer, GFX_WIDTH, GFX_HEIGHT, 4, 3, GFX_WIDTH - 1, line, 1, 121, -1);
 }

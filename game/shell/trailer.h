@@ -96,4 +96,6 @@ void zv_trailer_set_cue(zv_trailer* t, const char* cue);
 void zv_trailer_timeline(zv_trailer* t, zv_game_ctx* ctx, float dt);
 // Nonzero when the frame loop must skip the screens' input this frame.
 int zv_trailer_update(zv_trailer* t, zv_game_ctx* ctx, float dt);
+// The cue line over rows 0..12 when switched on: total time, AUT or MAN and the cue's first 26
+// characters.
 void zv_trailer_draw_cue(uint8_t* buffer, const zv_trailer* t);

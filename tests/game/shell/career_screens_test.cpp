@@ -1,8 +1,9 @@
 // The manager career's screens driven by scripted keys through the headless host on the
 // shipped world: creation (name entry, presets, style and length steps), the hub's menu, leave
-// dialog and quick simulation, the squad's group jumps, sale and swap, the academy, the market
-// filter, job offers, the slots' messages, the press room's last answer, the calendar's month
-// steps and the records' scrolling; and the draw routines' texts from fixed career records.
+// dialog, quick simulation and match start (without the earlier match's reel), the squad's
+// group jumps, sale and swap, the academy, the market filter, job offers, the slots' messages,
+// the press room's last answer, the calendar's month steps and the records' scrolling; and the
+// draw routines' texts and the squad's fitness bars from fixed career records.
 #include "tests/game/shell/shell_fixture.h"
 
 #include <cstring>
@@ -17,11 +18,16 @@
 #include "game/career/ref_save.h"
 #include "game/career/referee.h"
 #include "game/career/savefile.h"
+#include "game/present/highlight.h"
 #include "game/present/toolkit.h"
 #include "game/shell/career_screens.h"
+#include "game/shell/hgl_archive.h"
 #include "game/shell/pickers.h"
 #include "game/shell/ref_screens.h"
+#include "game/sim/match.h"
+#include "game/sim/replay.h"
 #include "game/world/world.h"
+#include "platform/dos/dosfile.h"
 #include "tests/support/file_bytes.h"
 
 namespace {
@@ -238,6 +244,43 @@ TEST_F(Career, QuickSimulationPlaysTheSeasonAndEndsOnTheSeasonScreenThenRollsOve
     EXPECT_EQ(ui()->squad_cursor, 0);
     EXPECT_EQ(ui()->academy_slot, 19);
     EXPECT_EQ(car()->history_count, 1);
+}
+
+TEST_F(Career, AMatchFromTheHubDoesNotOfferTheEarlierMatchsReel)
+{
+    to_hub();
+    ASSERT_NE(car()->mode, 3);
+    // A match from the hub that captures one clip and ends with its celebration skipped.
+    auto play_to_report = [&]() {
+        ui()->hub_cursor = 0;
+        press(K_ENTER);
+        ASSERT_EQ(sh()->screen, ZV_SCR_MATCH);
+        ASSERT_EQ(sh()->manager_match, 1);
+        EXPECT_EQ(sh()->last_hgl_slot, -1);
+        zv_match* m = zv_shell_match();
+        m->state = ZV_STATE_PLAY;
+        for (int k = 0; k < 30; k++)
+            zv_replay_capture_frame(m);
+        ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
+        run_to(f);
+        f++;
+        m->state = ZV_STATE_CELEBRATION;
+        m->celebration_timer = 5.0f;
+        press(K_ENTER);
+        ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
+    };
+    play_to_report();
+    ASSERT_EQ(sh()->last_hgl_slot, 0);
+    sh()->screen = ZV_SCR_CAREER_HUB;
+    // Every save of the next match fails: H lists the reels instead of opening the first
+    // match's.
+    dos_set_saves_locked(1);
+    play_to_report();
+    EXPECT_EQ(sh()->last_hgl_slot, -1);
+    press(K_H);
+    dos_set_saves_locked(0);
+    ASSERT_EQ(sh()->screen, ZV_SCR_HIGHLIGHTS);
+    EXPECT_EQ(zv_archive_get()->pane, 0);
 }
 
 TEST_F(Career, SquadGroupJumpsSaleNeedsTwoPressesAndSwapCanBeCancelled)
@@ -699,6 +742,26 @@ TEST_F(Draw, SquadSaleFeeHasAFloorAndSeasonScreenShowsMoney)
     expect_text(px.data(), 26, 115, "*** PROMOTED TO FIRST LIGA! ***", 50);
     expect_text(px.data(), 34, 141, "SEASON PRIZE MONEY: +$450K", 50);
     expect_text(px.data(), 34, 154, "BUDGET:$1234K  REP:0", 255);
+}
+
+TEST_F(Draw, SquadFitnessBarsAreFitnessTimes28Over100PixelsFromX146)
+{
+    // Fitness byte, bar width and colour (a byte of 0 counts as fit).
+    struct { int fitness, width, colour; } rows[] = {
+        {0, 28, 50},  {100, 28, 50}, {78, 21, 50}, {77, 21, 121}, {58, 16, 121},
+        {57, 15, 143}, {4, 1, 143},  {3, 0, 143},  {255, 28, 50},
+    };
+    const int n = (int)(sizeof rows / sizeof rows[0]);
+    for (int s = 0; s < n; s++)
+        clubs[2].players[s].fitness = (uint8_t)rows[s].fitness;
+    zv_ui_draw_squad(px.data(), &world, &career, 0, -1, 0, 0, 19, 0);
+    for (int s = 0; s < n; s++) {
+        int y = 39 + 12 * s;
+        for (int r = y + 2; r <= y + 7; r++)
+            for (int x = 146; x <= 174; x++)
+                ASSERT_EQ(px[r * 320 + x], x < 146 + rows[s].width ? rows[s].colour : 0)
+                    << "fitness " << rows[s].fitness << " at " << x << "," << r;
+    }
 }
 
 TEST_F(Draw, HubHeaderAndFixtureDates)

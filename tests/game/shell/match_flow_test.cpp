@@ -1,5 +1,6 @@
 // Playing a match from the menus, driven by scripted keys through the headless host: set-up
-// edits and kick-off, the match screen's control records, the substitutions screen's queue
+// edits (a TAB in the same frame included) and kick-off, the match screen's control records and
+// free-kick type keys, the substitutions screen's queue
 // and immediate changes (and the match held still behind it), the full-time and assessor
 // reports' texts and keys, a failed reel save named when leaving, and the highlights archive's
 // playback and deletion.
@@ -23,11 +24,13 @@
 #include "game/shell/subs_screen.h"
 #include "game/sim/match.h"
 #include "game/sim/replay.h"
+#include "game/sim/restart_setup.h"
 
 namespace {
 
 enum : uint8_t {
-    K_ESC = 0x01, K_TAB = 0x0F, K_Q = 0x10, K_W = 0x11, K_E = 0x12, K_R = 0x13, K_T = 0x14,
+    K_ESC = 0x01, K_1 = 0x02, K_2 = 0x03, K_3 = 0x04, K_4 = 0x05, K_TAB = 0x0F, K_Q = 0x10,
+    K_W = 0x11, K_E = 0x12, K_R = 0x13, K_T = 0x14,
     K_I = 0x17, K_P = 0x19, K_ENTER = 0x1C, K_LCTRL = 0x1D, K_A = 0x1E, K_S = 0x1F, K_D = 0x20,
     K_G = 0x22, K_H = 0x23, K_J = 0x24, K_K = 0x25, K_L = 0x26, K_C = 0x2E, K_N = 0x31,
     K_RSHIFT = 0x36, K_SPACE = 0x39, K_F3 = 0x3D, K_UP = 0x48, K_LEFT = 0x4B, K_RIGHT = 0x4D,
@@ -112,7 +115,10 @@ TEST_F(Flow, SetUpKeysEditTheSettingsAndKickOffUsesThem)
     press(K_ENTER);
     EXPECT_EQ(st->squad, -1);
     EXPECT_EQ(sh()->screen, ZV_SCR_FRIENDLY_SETUP);
-    // Ten minutes, rain at 20:00, and the match record carries them.
+    // The away picker onto the other club, ten minutes, rain at 20:00, and the match record
+    // carries them.
+    press(K_RIGHT);
+    ASSERT_NE(zv_picker_away()->club, zv_picker_home()->club);
     press(K_T);
     press(K_T);
     press(K_K);
@@ -125,9 +131,37 @@ TEST_F(Flow, SetUpKeysEditTheSettingsAndKickOffUsesThem)
     EXPECT_EQ(match()->length_minutes, 10);
     EXPECT_EQ(match()->weather, 1);
     EXPECT_EQ(match()->kickoff_hour, 20);
-    EXPECT_NE(match()->teams[0].club, match()->teams[1].club);
+    EXPECT_EQ(match()->teams[0].club, zv_picker_home()->club);
+    EXPECT_EQ(match()->teams[1].club, zv_picker_away()->club);
     EXPECT_EQ(match()->competition_level, 0);
     EXPECT_EQ(zv_hgl_clip_count(), 0);
+}
+
+TEST_F(Flow, SetUpEditsInTheFrameOfATabGoToThePickerChosenBeforeIt)
+{
+    to_menu();
+    press(K_ENTER);
+    ASSERT_EQ(sh()->screen, ZV_SCR_FRIENDLY_SETUP);
+    zv_setup_state* st = zv_setup_get();
+    ASSERT_EQ(st->active_side, 0);
+    ASSERT_EQ(st->row, 3);
+    // Both pickers start on the first of the built-in world's two clubs.
+    ASSERT_EQ(zv_picker_home()->club, 0);
+    ASSERT_EQ(zv_picker_away()->club, 0);
+    keys({K_TAB, K_RIGHT});   // the home club steps; the away side is active after
+    EXPECT_EQ(st->active_side, 1);
+    EXPECT_EQ(zv_picker_home()->club, 1);
+    EXPECT_EQ(zv_picker_away()->club, 0);
+    keys({K_TAB, K_I});       // the away club's sheet; the home side is active after
+    EXPECT_EQ(st->active_side, 0);
+    EXPECT_EQ(st->squad, 0);
+    press(K_ESC);
+    ASSERT_EQ(st->squad, -1);
+    keys({K_TAB, K_LEFT});
+    EXPECT_EQ(st->active_side, 1);
+    EXPECT_EQ(zv_picker_home()->club, 0);
+    EXPECT_EQ(zv_picker_away()->club, 0);
+    EXPECT_EQ(sh()->screen, ZV_SCR_FRIENDLY_SETUP);
 }
 
 TEST_F(Flow, SetUpRowIsClampedOnTheShorterScreenAndEscGoesBack)
@@ -198,6 +232,39 @@ TEST_F(Flow, KeysAndJoysticksFillTheControlRecords)
     m->referee_mode = 1;
     EXPECT_EQ(zv_human_side(), -1);
     m->referee_mode = 0;
+}
+
+TEST_F(Flow, KickTypeKeysActOnlyWhileTheDirectFreeKickIsBeingAimedByAPerson)
+{
+    friendly_in_play();
+    zv_match* m = match();
+    const int dir = m->teams[0].direction;
+    const float goal_y = dir > 0 ? 1072.0f : 92.0f;
+    struct {
+        float from_goal;   // distance of the spot from the goal team 0 attacks
+        int direct, stage, control;
+        uint8_t key;
+        int type;          // the kick type after the frame
+    } cases[] = {
+        {250.0f, 1, 0, 0, K_2, 1},
+        {250.0f, 1, 0, 0, K_4, 3},
+        {300.0f, 0, 0, 0, K_1, 3},   // indirect: no aim to set a type on
+        {250.0f, 1, 1, 0, K_3, 0},   // already charging
+        {250.0f, 1, 0, 2, K_2, 0},   // the computer takes it
+    };
+    for (const auto& c : cases) {
+        m->teams[0].control = 0;
+        zv_sim_setup_restart(m, ZV_STATE_FREE_KICK, 0, 394.0f, goal_y - (float)dir * c.from_goal,
+                             "FREE KICK");
+        ASSERT_EQ(m->state, ZV_STATE_FREE_KICK);
+        ASSERT_EQ(m->fk_direct, c.direct) << c.from_goal;
+        m->fk_stage = c.stage;
+        m->teams[0].control = c.control;
+        int before = m->fk_kick_type;
+        press(c.key);
+        ASSERT_EQ(m->state, ZV_STATE_FREE_KICK);
+        EXPECT_EQ(m->fk_kick_type, c.type) << "key " << (int)c.key << " over " << before;
+    }
 }
 
 TEST_F(Flow, PauseMenuLeavesForTheSetUpAndF3OpensTheSubstitutions)

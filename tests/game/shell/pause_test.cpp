@@ -10,6 +10,7 @@
 
 #include "game/present/frame.h"
 #include "game/present/highlight.h"
+#include "game/shell/pickers.h"
 #include "game/sim/fulltime.h"
 #include "game/sim/incident_replay.h"
 #include "game/sim/match.h"
@@ -44,11 +45,14 @@ struct Pause : ShellTree {
     zv_shell* sh() { return zv_shell_get(); }
     zv_match* match() { return zv_shell_match(); }
 
-    // A friendly of player 1 (home) against the computer, on its walk-out.
+    // A friendly of player 1 (home) against the computer's other club of the built-in world,
+    // on its walk-out.
     void kick_off()
     {
         to_menu();
         press(K_ENTER);
+        zv_picker_set_club(zv_picker_away(), 1);
+        ASSERT_NE(zv_picker_away()->club, zv_picker_home()->club);
         press(K_ENTER);
         ASSERT_EQ(sh()->screen, ZV_SCR_MATCH);
         ASSERT_EQ(match()->state, ZV_STATE_WALKOUT);

@@ -185,6 +185,25 @@ TEST_F(Pickers, BootSetsAwayTwelveClubsOnAndTheCareerOnAModestClub)
     EXPECT_EQ(zv_picker_career()->formation, 4);
 }
 
+TEST_F(Pickers, BootStepsTheAwayPickerTwelveClubsWithinItsLeagueEvenOntoTheHomeClub)
+{
+    // League size and the list position the away picker starts on: 12 mod size, so a league
+    // of twelve clubs or of a divisor of twelve starts both pickers on the same club.
+    struct { int size, position; } cases[] = {{1, 0}, {2, 0}, {3, 0}, {5, 2}, {6, 0}, {12, 0},
+                                              {13, 12}};
+    for (const auto& c : cases) {
+        w.n_confeds = w.n_nations = w.n_leagues = w.n_clubs = 0;
+        int l = league(nation(confed("A")), 1);
+        int k[13];
+        for (int i = 0; i < c.size; i++)
+            k[i] = club(l, 4 - i % 5);
+        zv_pickers_boot();
+        EXPECT_EQ(zv_picker_home()->club, k[0]) << c.size;
+        EXPECT_EQ(zv_picker_away()->club, k[c.position]) << c.size;
+        EXPECT_EQ(zv_picker_away()->formation, 4 - c.position % 5) << c.size;
+    }
+}
+
 TEST_F(Pickers, CareerPickerOnALeagueWithoutClubsKeepsItsClub)
 {
     int c = confed("A");

@@ -45,7 +45,7 @@ struct RefScreens : ShellTree {
     }
 };
 
-TEST_F(RefScreens, MenuCursorWrapsAndEachEntryLeadsToItsScreen)
+TEST_F(RefScreens, MenuCursorWrapsEachEntryLeadsToItsScreenAndTheMainMenuResetsIt)
 {
     to_referee_menu();
     EXPECT_EQ(ui()->menu_cursor, 0);
@@ -69,6 +69,11 @@ TEST_F(RefScreens, MenuCursorWrapsAndEachEntryLeadsToItsScreen)
     press(K_DOWN);
     press(K_ENTER);
     EXPECT_EQ(sh()->screen, ZV_SCR_MAIN_MENU);
+    // The screens the menu opens come back to its cursor; REFEREE MODE starts at the top.
+    ASSERT_EQ(ui()->menu_cursor, 3);
+    press(K_ENTER);
+    ASSERT_EQ(sh()->screen, ZV_SCR_REF_MENU);
+    EXPECT_EQ(ui()->menu_cursor, 0);
 }
 
 TEST_F(RefScreens, CreationNameRowTypesTheLettersOtherRowsUseAsKeys)

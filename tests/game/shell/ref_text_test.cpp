@@ -1,6 +1,6 @@
 // Texts of the referee career's screens: the assessor report's decision lines in their fixed
-// columns, and the press briefing's title with the whole referee name (the same strip carries
-// the manager's conference title).
+// columns, and the press strip's title cut to its field (the same strip carries the referee's
+// briefing and the manager's conference).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -83,17 +83,34 @@ TEST(RefText, AssessorLogLinesKeepTheirColumns)
     }
 }
 
-TEST(RefText, BriefingTitleKeepsTheWholeName)
+// The strip shows the title's first 30 characters before the question count.
+TEST(RefText, PressStripShowsTheTitlesFirst30CharactersAndTheQuestion)
 {
-    static zv_presser p;
-    memset(&p, 0, sizeof p);
-    p.active = 1;
-    p.referee = 1;
-    p.question_count = 2;
-    snprintf(p.title, sizeof p.title, "VELLO TV REFEREE BRIEFING (%s)", "KESTRALOV");
-    std::vector<uint8_t> frame(320 * 240, 0);
-    zv_ui_draw_press_room(frame.data(), &p, 0.0f);
-    char line[64];
-    snprintf(line, sizeof line, "%s  Q1/2", p.title);
-    EXPECT_TRUE(shows_text(frame, 15, 7, line, 121));
+    struct Case {
+        int referee, current, count;
+        const char* title;
+        const char* strip;
+    } cases[] = {
+        {1, 0, 2, "VELLO TV REFEREE BRIEFING (KESTRALOV)", "VELLO TV REFEREE BRIEFING (KES  Q1/2"},
+        {0, 2, 3, "VELLO TV POST-MATCH PRESSER (ARV)", "VELLO TV POST-MATCH PRESSER (A  Q3/3"},
+        {0, 0, 1, "PRESSER", "PRESSER  Q1/1"},
+    };
+    for (const Case& c : cases) {
+        static zv_presser p;
+        memset(&p, 0, sizeof p);
+        p.active = 1;
+        p.referee = c.referee;
+        p.current = c.current;
+        p.question_count = c.count;
+        snprintf(p.title, sizeof p.title, "%s", c.title);
+        std::vector<uint8_t> frame(320 * 240, 0);
+        zv_ui_draw_press_room(frame.data(), &p, 0.0f);
+        std::vector<uint8_t> want(320 * 240, 0);
+        gfx_fill_rect(want.data(), 15, 7, 319, 11, 0);
+        gfx_text5(want.data(), 15, 7, c.strip, 121);
+        for (int y = 7; y < 12; y++)
+            for (int x = 15; x < 320; x++)
+                ASSERT_EQ(frame[y * 320 + x] == 121, want[y * 320 + x] == 121)
+                    << c.title << " at " << x << "," << y;
+    }
 }

@@ -413,25 +413,35 @@ TEST_F(TrailerSteps, EveryStepShowsWhatItsScreenDraws)
     }
 }
 
-// The cue line carries the whole cue, the end card's restart key included.
-TEST(TrailerCue, LineShowsTheWholeCue)
+// The cue line: time in a four-character field, the mode, and the cue's first 26 characters.
+TEST(TrailerCue, LineShowsTimeModeAndTheCuesFirst26Characters)
 {
-    for (const char* cue : {"S1 0:16 END CARD (F8:RESTART)",
-                            "S3 0:03 TESSARON: PLAIN C++, OWN 2.5D ENGINE"}) {
+    struct Case {
+        int manual;
+        float time;
+        const char* cue;
+        const char* line;
+    } cases[] = {
+        {0, 15.4f, "S1 0:16 END CARD (F8:RESTART)",
+         "T15.4S AUT | S1 0:16 END CARD (F8:RESTA | F8 F12"},
+        {0, 5.3f, "S3 0:03 TESSARON: PLAIN C++, OWN 2.5D ENGINE",
+         "T05.3S AUT | S3 0:03 TESSARON: PLAIN C+ | F8 F12"},
+        {1, 0.0f, "AUTO PLAYBACK RESUMED", "T00.0S MAN | AUTO PLAYBACK RESUMED | F8 F12"},
+    };
+    for (const Case& c : cases) {
         zv_trailer t;
         memset(&t, 0, sizeof t);
         t.on = 1;
         t.cue_line = 1;
-        t.total_time = 15.4f;
-        zv_trailer_set_cue(&t, cue);
+        t.manual = c.manual;
+        t.total_time = c.time;
+        zv_trailer_set_cue(&t, c.cue);
         std::vector<uint8_t> frame(320 * 240, 7), want(320 * 240, 7);
         zv_trailer_draw_cue(frame.data(), &t);
         memset(want.data(), 0, 320 * 12);
         memset(want.data() + 320 * 12, 121, 320);
-        char line[80];
-        snprintf(line, sizeof line, "T15.4S AUT | %s | F8 F12", cue);
-        text_draw(want.data(), 320, 240, 4, 3, 319, line, 1, 121, -1);
-        EXPECT_TRUE(frame == want) << cue;
+        text_draw(want.data(), 320, 240, 4, 3, 319, c.line, 1, 121, -1);
+        EXPECT_TRUE(frame == want) << c.cue;
     }
 }
 
