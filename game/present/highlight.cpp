@@ -266,6 +266,7 @@ int zv_hgl_restore_match(const zv_hgl_file* file, int index, zv_match* m)
     m->replay_kind = c->type;
     m->replay_key_frame = c->key_frame >= 0 && c->key_frame < frames ? c->key_frame : frames / 2;
     m->replay_freeze_timer = 0.0f;
+    m->replay_key_done = c->type == ZV_HGL_GOAL ? 1 : 0;
     m->replay_speed = 0.55f;
     for (int k = 0; k < 4; k++)
         m->replay_focus[k] = c->event[k];
