@@ -104,7 +104,11 @@ int zv_hgl_capture_clip(const zv_match* m, int type, int frames, int key_frame, 
     int minute = (int)m->clock;
     c->side = -1;
     const zv_goal* goal = zv_sim_latest_goal(m);
-    if (type == ZV_HGL_GOAL && goal) {
+    if (m->state == ZV_STATE_SHOOTOUT) {
+        // A shoot-out kick only adds to the shoot-out goals, so the goal list's last entry
+        // is a goal in play: the clip is the kicker's, at the clock's minute.
+        c->side = m->pen_team == 0 || m->pen_team == 1 ? m->pen_team : -1;
+    } else if (type == ZV_HGL_GOAL && goal) {
         c->side = goal->team;
         minute = goal->minute;
     } else if (type == ZV_HGL_GOAL && m->goal_count > 0) {
