@@ -68,8 +68,8 @@ void zv_rndr_player_pose(const zv_match* m, const zv_team* t, const zv_match_pla
     pose.anim_time = ui_time;
     int keeper = p->role == 0;
     pose.col_body = keeper ? t->keeper_kit : t->kit[0];
-    pose.col_trim = keeper ? 227 : t->kit[2];
-    pose.col_shorts = keeper ? 227 : t->kit[1];
+    pose.col_trim = keeper ? 227 : t->kit[1];
+    pose.col_shorts = keeper ? 227 : t->kit[2];
     pose.col_socks = keeper ? t->keeper_kit : t->kit[0];
     pose.col_skin = p->skin_tone == 0 ? 217 : p->skin_tone == 1 ? 207 : 197;
     pose.col_hair = p->hair_colour == 0 ? 227 : p->hair_colour == 1 ? 13 : 121;

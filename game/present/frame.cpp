@@ -138,10 +138,8 @@ static void frame_broadcast(uint8_t* buffer, const zv_match* m, const zv_stadium
         int human = m->teams[0].control == 0 || m->teams[1].control == 0;
         int set_piece = (state >= ZV_STATE_THROW_IN && state <= ZV_STATE_OFFSIDE_FK) ||
                         state == ZV_STATE_SHOOTOUT;
-        // The stoppage's call banner is that state's lower third: it already names the call,
-        // the card and the player, and an event banner drawn over it would hide half of it.
         if (state != ZV_STATE_CELEBRATION && state != ZV_STATE_SUB_PAUSE &&
-            state != ZV_STATE_STOPPAGE && !(set_piece && !m->referee_mode && human))
+            !(set_piece && !m->referee_mode && human))
             zv_hud_event_banner(buffer, m, tv, ui_time);
     }
     if (paused)

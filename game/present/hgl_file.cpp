@@ -1,6 +1,7 @@
 // hgl_file.cpp -- highlight files: the store written with the match's summary through the one
 // whole-file save, the slot and sequence choice, and readers that check every count and
-// index (and, for a load, the checksum) before anything of the caller's is touched.
+// index (and, for a load, the checksum) before they take a file in; a refused load leaves its
+// record empty.
 #include "game/present/hgl_file.h"
 
 #include <cstdio>
@@ -470,6 +471,10 @@ int zv_hgl_load(int slot, zv_hgl_file* file)
 {
     if (!file || slot < 0 || slot >= ZV_HGL_SLOTS)
         return 0;
+    // Whatever happens next, the reel held before is gone: a failed load never leaves an
+    // earlier file's clips standing in for the one asked for.
+    zv_hgl_unload(file);
+    memset(file, 0, sizeof(*file));
     size_t n;
     char path[64];
     hgl_path(slot, path, sizeof path);
@@ -485,13 +490,11 @@ int zv_hgl_load(int slot, zv_hgl_file* file)
                        got == HGL_SLOT_TOO_LARGE ? "larger than any highlight file" : "unreadable");
         return 0;
     }
-    int keep = file->slot;
-    file->slot = slot;
     if (!zv_hgl_parse(hgl_io, n, file)) {
-        file->slot = keep;
         console_report("%s: not loaded, not a highlight file or damaged", path);
         return 0;
     }
+    file->slot = slot;
     return 1;
 }
 

@@ -137,7 +137,9 @@ const char* zv_hgl_save_error();
 int zv_hgl_read_header(int slot, zv_hgl_header* header, zv_hgl_clip* clips, int* valid);
 // Summaries of the valid files, newest first; the number filled.
 int zv_hgl_list_files(zv_hgl_listing* listings, int max);
-// 1 when the file was read whole and its checksum matches; 0 with `file` empty.
+// 1 when the file was read whole and its checksum matches. Any other result leaves `file`
+// cleared (loaded 0, every frame buffer freed), except that a null file or a slot outside 0..7
+// is refused before `file` is touched.
 int zv_hgl_load(int slot, zv_hgl_file* file);
 void zv_hgl_unload(zv_hgl_file* file);
 // 1 when the file was removed.
@@ -154,7 +156,8 @@ size_t zv_hgl_encode(const zv_hgl_header* header, const zv_hgl_clip* clips,
 // Header (and descriptors when `clips` is given) of a file image; the checksum is not checked.
 int zv_hgl_parse_header(const uint8_t* bytes, size_t size, zv_hgl_header* header,
                         zv_hgl_clip* clips);
-// A whole file image into `file` (loaded 1, slot untouched); 0 leaves `file` empty.
+// A whole file image into `file` (loaded 1, slot untouched, any reel it held freed); 0 leaves
+// `file` as it was.
 int zv_hgl_parse(const uint8_t* bytes, size_t size, zv_hgl_file* file);
 // The summary of the match in `m` with the store's clip count, as the save writes it.
 void zv_hgl_header_from_match(const zv_match* m, int clip_count, zv_hgl_header* header);

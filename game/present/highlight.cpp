@@ -104,7 +104,11 @@ int zv_hgl_capture_clip(const zv_match* m, int type, int frames, int key_frame, 
     int minute = (int)m->clock;
     c->side = -1;
     const zv_goal* goal = zv_sim_latest_goal(m);
-    if (type == ZV_HGL_GOAL && goal) {
+    if (m->state == ZV_STATE_SHOOTOUT) {
+        // A shoot-out kick only adds to the shoot-out goals, so the goal list's last entry
+        // is a goal in play: the clip is the kicker's, at the clock's minute.
+        c->side = m->pen_team == 0 || m->pen_team == 1 ? m->pen_team : -1;
+    } else if (type == ZV_HGL_GOAL && goal) {
         c->side = goal->team;
         minute = goal->minute;
     } else if (type == ZV_HGL_GOAL && m->goal_count > 0) {
@@ -266,6 +270,7 @@ int zv_hgl_restore_match(const zv_hgl_file* file, int index, zv_match* m)
     m->replay_kind = c->type;
     m->replay_key_frame = c->key_frame >= 0 && c->key_frame < frames ? c->key_frame : frames / 2;
     m->replay_freeze_timer = 0.0f;
+    m->replay_key_done = c->type == ZV_HGL_GOAL ? 1 : 0;
     m->replay_speed = 0.55f;
     for (int k = 0; k < 4; k++)
         m->replay_focus[k] = c->event[k];

@@ -5,6 +5,7 @@
 
 #include "engine/math/fixed.h"
 #include "engine/video/palette.h"
+#include "game/present/projection.h"
 #include "game/sim/match.h"
 
 void zv_light_floodlight_glare(uint8_t* buffer, const zv_match* match, int stadium_tier,
@@ -29,10 +30,8 @@ void zv_light_floodlight_glare(uint8_t* buffer, const zv_match* match, int stadi
 
     static const float lamps[4][2] = {{46, 50}, {742, 50}, {46, 1114}, {742, 1114}};
     for (int k = 0; k < 4; k++) {
-        float rel = lamps[k][1] - 120.0f - match->camera_y;
-        int sx = (int)((lamps[k][0] - 160.0f - match->camera_x) * 0.86f *
-                           (1.0f + rel * 0.000501666683f) + 160.5f);
-        int sy = (int)(rel * 0.7224f + 96.3511962890625f);
+        int sx = zv_project_x(lamps[k][0], lamps[k][1], match->camera_x, match->camera_y);
+        int sy = zv_project_lamp_y(lamps[k][1], match->camera_y);
         if (sx < -48 || sx > 368 || sy < -48 || sy > 288)
             continue;
         for (int i = -5; i <= 3; i++) {

@@ -32,6 +32,7 @@ static const double PROJ_PERSPECTIVE = 0.000501666683f;
 static const double PROJ_ROW = 0.7224f;
 static const double PROJ_HEIGHT = 0.6708f;
 static const double PROJ_TOP_ROW = 104.53496f;   // row 120.5 lifted by the crossbar's 23.8
+static const double PROJ_LAMP_ROW = 96.3511962890625;   // row 120.5 lifted by the lamps' 36
 static const double PROJ_PI = 3.14159265358979323846;
 
 int zv_project_x(float x, float y, float cx, float cy)
@@ -49,6 +50,11 @@ int zv_project_y(float y, float z, float cy)
 static int proj_top_y(float y, float cy)
 {
     return (int)(PROJ_TOP_ROW + ((double)y - cy - 120.0) * PROJ_ROW);
+}
+
+int zv_project_lamp_y(float y, float cy)
+{
+    return (int)(PROJ_LAMP_ROW + ((double)y - cy - 120.0) * PROJ_ROW);
 }
 
 void zv_rndr_init_tables()

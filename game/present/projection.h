@@ -34,6 +34,8 @@ void zv_rndr_init_tables();
 // World point (x, y, height z) to screen for the camera's top-left (cx, cy).
 int zv_project_x(float x, float y, float cx, float cy);
 int zv_project_y(float y, float z, float cy);
+// The screen row of a floodlight lamp (height 36) standing at world y.
+int zv_project_lamp_y(float y, float cy);
 
 void zv_rndr_world_line(uint8_t* buffer, int colour, float x0, float y0, float z0, float x1,
                         float y1, float z1, float cx, float cy);

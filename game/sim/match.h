@@ -187,7 +187,7 @@ struct zv_team {
     char code[4];
     uint8_t rating;
     uint8_t confed;
-    uint8_t kit[3];             // shirt, shorts, socks (palette indices)
+    uint8_t kit[3];             // shirt, trim, shorts (palette indices)
     uint8_t keeper_kit;
 
     int formation;              // 0..4

@@ -82,8 +82,11 @@ TEST(FigurePose, RecordTakesProgressChargeColoursAndHop)
     zv_rndr_player_pose(m.get(), &m->teams[0], p, 1, 0, 0.0f, &pose);
     EXPECT_NEAR(pose.getup_progress, 0.75f, 1e-5);
     EXPECT_NEAR(pose.shot_charge, 0.5f, 1e-5);
+    // The side's kit is shirt, trim, shorts; socks match the shirt.
     EXPECT_EQ(pose.col_body, 143);
-    EXPECT_EQ(pose.col_shorts, 255);
+    EXPECT_EQ(pose.col_trim, 255);
+    EXPECT_EQ(pose.col_shorts, 71);
+    EXPECT_EQ(pose.col_socks, 143);
     EXPECT_EQ(pose.col_skin, 207);
     EXPECT_EQ(pose.col_hair, 121);
     zv_rndr_player_pose(m.get(), &m->teams[0], p, 0, 0, 0.0f, &pose);
@@ -91,7 +94,9 @@ TEST(FigurePose, RecordTakesProgressChargeColoursAndHop)
     p->role = 0;
     zv_rndr_player_pose(m.get(), &m->teams[0], p, 0, 0, 0.0f, &pose);
     EXPECT_EQ(pose.col_body, 50);
+    EXPECT_EQ(pose.col_trim, 227);
     EXPECT_EQ(pose.col_shorts, 227);
+    EXPECT_EQ(pose.col_socks, 50);
     EXPECT_TRUE(pose.is_keeper);
     // Half the scoring side hops on alternate tenths of a second.
     m->state = ZV_STATE_GOAL;

@@ -140,32 +140,50 @@ TEST_F(FrameList, WalkOutLeavesOutPlayersStillInTheTunnel)
     EXPECT_EQ(list().size(), 3u);
 }
 
-// A booking, a general banner or an injury running into the stoppage after a call leave its
-// call banner (title, card, caption, progress bar) whole.
-TEST_F(FrameList, StoppageCallBannerIsNotCoveredByEventBanners)
+// The event banner is drawn over every state's overlay except the end celebration, the
+// substitution pause and, with a human side outside referee mode, the set pieces and the
+// shoot-out (their own guides fill the lower third); the whistle awaiting a decision and the
+// walk-out draw no strips and no banner. A stoppage after a call shows a booking or another
+// event banner over its call banner.
+TEST_F(FrameList, EventBannerIsLeftOutOnlyInItsStates)
 {
-    m->state = ZV_STATE_STOPPAGE;
+    m->clock = 30.0f;                  // past the kick-off banner
     m->call_kind = 2;
     m->call_card = 1;
     m->call_team = 0;
     m->call_length = 3.0f;
     m->call_timer = 2.0f;
     snprintf(m->call_caption, sizeof m->call_caption, "B.PELLACOURT");
-    for (int referee : {0, 1}) {
-        m->referee_mode = referee;
-        std::vector<uint8_t> plain(320 * 240, 0);
-        zv_rndr_match(plain.data(), m, 0, 1.0f);
-        m->card_banner_kind = 1;
-        m->card_banner_timer = 2.5f;
-        snprintf(m->card_banner_name, sizeof m->card_banner_name, "B.PELLACOURT");
-        m->banner_timer = 2.0f;
-        snprintf(m->banner, sizeof m->banner, "YELLOW CARD!");
-        m->injury_banner_timer = 2.0f;
-        snprintf(m->injury_banner_name, sizeof m->injury_banner_name, "S.LISOWN");
-        std::vector<uint8_t> busy(320 * 240, 0);
-        zv_rndr_match(busy.data(), m, 0, 1.0f);
-        EXPECT_TRUE(plain == busy) << "referee mode " << referee;
-        m->card_banner_timer = m->banner_timer = m->injury_banner_timer = 0.0f;
+    const int states[] = {ZV_STATE_KICKOFF,   ZV_STATE_PLAY,        ZV_STATE_GOAL,
+                          ZV_STATE_THROW_IN,  ZV_STATE_CORNER,      ZV_STATE_GOAL_KICK,
+                          ZV_STATE_FREE_KICK, ZV_STATE_PENALTY,     ZV_STATE_OFFSIDE_FK,
+                          ZV_STATE_BREAK,     ZV_STATE_OVER,        ZV_STATE_SHOOTOUT,
+                          ZV_STATE_WHISTLE,   ZV_STATE_CELEBRATION, ZV_STATE_SUB_PAUSE,
+                          ZV_STATE_STOPPAGE,  ZV_STATE_WALKOUT};
+    for (int state : states) {
+        for (int referee : {0, 1}) {
+            for (int human : {0, 1}) {
+                m->state = state;
+                m->referee_mode = referee;
+                m->teams[0].control = 2;
+                m->teams[1].control = human ? 0 : 2;
+                int set_piece = (state >= ZV_STATE_THROW_IN && state <= ZV_STATE_OFFSIDE_FK) ||
+                                state == ZV_STATE_SHOOTOUT;
+                int drawn = state != ZV_STATE_WHISTLE && state != ZV_STATE_WALKOUT &&
+                            state != ZV_STATE_CELEBRATION && state != ZV_STATE_SUB_PAUSE &&
+                            !(set_piece && !referee && human);
+                m->card_banner_timer = 0.0f;
+                std::vector<uint8_t> plain(320 * 240, 0);
+                zv_rndr_match(plain.data(), m, 0, 1.0f);
+                m->card_banner_kind = 1;
+                m->card_banner_timer = 2.5f;
+                snprintf(m->card_banner_name, sizeof m->card_banner_name, "B.PELLACOURT");
+                std::vector<uint8_t> booked(320 * 240, 0);
+                zv_rndr_match(booked.data(), m, 0, 1.0f);
+                EXPECT_EQ(plain != booked, drawn != 0)
+                    << "state " << state << " referee mode " << referee << " human " << human;
+            }
+        }
     }
 }
 

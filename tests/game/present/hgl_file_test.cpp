@@ -295,20 +295,54 @@ TEST_F(HglFiles, DamagedFilesAreRefusedWhole)
         EXPECT_EQ(zv_hgl_read_header(5, &h, clips, &valid), c.header_ok) << c.name;
         EXPECT_EQ(valid, c.header_ok) << c.name;
     }
-    write_slot(5, good);
-    ASSERT_EQ(zv_hgl_load(5, &file), 1);
-    // A refused file leaves a loaded one as it was.
+}
+
+// A load that fails after the slot check leaves the record empty whatever it held before: no
+// earlier reel stays loaded under the slot asked for. Only a slot outside 0..7 is refused
+// before the record is touched.
+TEST_F(HglFiles, AFailedLoadLeavesTheRecordEmpty)
+{
+    capture(2);
+    const std::vector<uint8_t> good = encode_store();
+    ASSERT_FALSE(good.empty());
     std::vector<uint8_t> bad = good;
     test_put32(bad, 16, 13);
     write_slot(6, bad);
-    EXPECT_EQ(zv_hgl_load(6, &file), 0);
-    EXPECT_EQ(file.loaded, 1);
-    EXPECT_EQ(file.slot, 5);
-    EXPECT_NE(file.frames[1], nullptr);
-    EXPECT_EQ(zv_hgl_load(9, &file), 0);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(zv_hgl_load(7, &file), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");   // an empty slot is no fault
+    write_slot(3, std::vector<uint8_t>(ZV_HGL_MAX_FILE_BYTES + 1, 0));
+    dir("ASSTS/ZVDB/HGL_4.SAV");
+    const struct {
+        const char* what;
+        int slot;
+        int cleared;
+        int named;        // the refusal is named on standard error
+    } cases[] = {
+        {"a damaged file", 6, 1, 1},
+        {"an empty slot", 7, 1, 0},
+        {"a file larger than any highlight file", 3, 1, 1},
+        {"a folder at the slot's name", 4, 1, 1},
+        {"a slot past the last", 9, 0, 0},
+        {"a negative slot", -1, 0, 0},
+    };
+    static zv_hgl_file file, empty;
+    memset(&file, 0, sizeof file);
+    memset(&empty, 0, sizeof empty);
+    for (const auto& c : cases) {
+        write_slot(5, good);
+        ASSERT_EQ(zv_hgl_load(5, &file), 1) << c.what;
+        ASSERT_NE(file.frames[1], nullptr) << c.what;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(zv_hgl_load(c.slot, &file), 0) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStderr().empty(), !c.named) << c.what;
+        if (c.cleared) {
+            // Nothing is left, so nothing leaks either (the sanitizer build checks).
+            EXPECT_EQ(memcmp(&file, &empty, sizeof file), 0) << c.what;
+        } else {
+            EXPECT_EQ(file.loaded, 1) << c.what;
+            EXPECT_EQ(file.slot, 5) << c.what;
+            EXPECT_NE(file.frames[1], nullptr) << c.what;
+        }
+    }
+    EXPECT_EQ(zv_hgl_load(5, nullptr), 0);
     zv_hgl_unload(&file);
 }
 

@@ -184,5 +184,17 @@ TEST(Highlights, RestoreRebuildsThePlaybackRecord)
     EXPECT_EQ(play.replay_speed, 0.55f);
     EXPECT_STREQ(play.replay_title, "GOAL!");
     EXPECT_EQ(zv_replay_frame_at(11)->ball_x, 311.0f);
+    // The replay's goal flag is set for a goal clip only.
+    const struct {
+        int type, goal_flag;
+    } kinds[] = {{ZV_HGL_GOAL, 1}, {ZV_HGL_PENALTY, 0}, {ZV_HGL_OFFSIDE, 0},
+                 {ZV_HGL_CARD, 0}, {ZV_HGL_FOUL, 0},     {7, 0}};
+    for (const auto& k : kinds) {
+        file.clips[0].type = k.type;
+        memset(&play, 0x5A, sizeof play);
+        ASSERT_EQ(zv_hgl_restore_match(&file, 0, &play), 1) << k.type;
+        EXPECT_EQ(play.replay_kind, k.type);
+        EXPECT_EQ(play.replay_key_done, k.goal_flag) << k.type;
+    }
     file.frames[0] = nullptr;
 }

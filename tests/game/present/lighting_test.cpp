@@ -268,4 +268,52 @@ TEST_F(Lighting, GlareOnlyAtDuskAndNightAndBlinksAtNight)
     EXPECT_EQ(lamp_drawn(369), 0);
 }
 
+// Each lamp's halo is centred on the lamp's screen point as the match view projects it, with
+// no step rounded to single precision: cameras where single-precision steps land one column
+// or one row off, one case for each lamp.
+TEST_F(Lighting, GlareLampsStandOnTheSharedProjection)
+{
+    present_frame f;
+    const struct {
+        int lamp;
+        float camera_x, camera_y;
+        int sx, sy;
+    } cases[] = {
+        {0, 53.2f, 44.95f, 24, 13},
+        {1, 466.456604f, -29.3698826f, 257, 66},
+        {2, 15.85f, 818.55f, 39, 223},
+        {3, 452.293945f, 911.4296875f, 276, 155},
+    };
+    static const float lamps[4][2] = {{46, 50}, {742, 50}, {46, 1114}, {742, 1114}};
+    // At night with the blink off the core is brightened by 10; only the core's middle row
+    // holds 11 such pixels (the beams never reach the rows next to the lamp).
+    const int core = pal_brighten_lookup(40, 10 * FX_ONE);
+    for (const auto& c : cases) {
+        std::fill(f.px.begin(), f.px.end(), 40);
+        m->kickoff_hour = 20;
+        m->camera_x = c.camera_x;
+        m->camera_y = c.camera_y;
+        zv_light_floodlight_glare(f.b(), m, 1, 0.0f);
+        int row = -1, first = -1;
+        for (int y = 0; y < 240; y++) {
+            int n = 0, x0 = -1;
+            for (int x = 0; x < 320; x++)
+                if (f.at(x, y) == core) {
+                    n++;
+                    if (x0 < 0)
+                        x0 = x;
+                }
+            if (n == 11) {
+                EXPECT_EQ(row, -1) << "lamp " << c.lamp << ": a second halo";
+                row = y;
+                first = x0;
+            }
+        }
+        EXPECT_EQ(row, c.sy) << "lamp " << c.lamp;
+        EXPECT_EQ(first + 5, c.sx) << "lamp " << c.lamp;
+        EXPECT_EQ(zv_project_x(lamps[c.lamp][0], lamps[c.lamp][1], c.camera_x, c.camera_y), c.sx)
+            << "lamp " << c.lamp;
+    }
+}
+
 }  // namespace

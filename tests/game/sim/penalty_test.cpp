@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/present/highlight.h"
 #include "game/sim/match.h"
 #include "game/sim/penalty.h"
+#include "game/sim/replay.h"
 #include "tests/game/sim/laws_fixture.h"
 
 static zv_match g_match;
@@ -184,4 +186,56 @@ TEST(Penalty, ShootOutTakerWhoLeftThePitchIsReplacedByTheBestTaker)
     m->shootout_round = 1;
     zv_sim_setup_penalty(m, 1, 0);
     EXPECT_EQ(m->teams[0].active_slot, 10);
+}
+
+// A shoot-out kick is never in the goal list, whose last entry is a goal in play (away, 67th
+// minute here): a shoot-out clip, scored or saved, names the kicking side and the clock's
+// minute. A penalty saved in play keeps the side of the call that gave it.
+TEST(Penalty, ShootOutClipsNameTheKickerAtTheClocksMinute)
+{
+    struct Case {
+        const char* what;
+        int shootout, scored;
+        int type, side, minute;
+    } cases[] = {
+        {"shoot-out goal", 1, 1, ZV_HGL_GOAL, 0, 120},
+        {"shoot-out save", 1, 0, ZV_HGL_PENALTY, 0, 120},
+        {"penalty saved in play", 0, 0, ZV_HGL_PENALTY, 1, 120},
+    };
+    for (const Case& c : cases) {
+        zv_match* m = &g_match;
+        laws_fixture_init(m);
+        m->clock = 120.6f;
+        m->period = 4;
+        m->teams[1].goals = 1;
+        m->goal_count = 1;
+        m->goals[0].team = 1;
+        m->goals[0].minute = 67;
+        m->call_team = 1;
+        for (int i = 0; i < 30; i++)
+            zv_replay_capture_frame(m);
+        zv_hgl_clear();
+        zv_sim_setup_penalty(m, c.shootout, 0);
+        m->pen_stage = 3;
+        m->ball_y = 110.0f;
+        m->ball_vy = -300.0f;
+        if (c.scored) {
+            m->teams[1].players[0].x = 346.0f;   // the keeper out of reach
+            m->ball_y = 95.0f;
+            m->ball_z = 20.0f;
+        } else {
+            // A chip the keeper reaches is caught.
+            m->pen_chip = 1;
+            m->pen_power = 0.1f;
+            m->ball_z = 10.0f;
+            m->ball_vz = 410.0f * 0.02f;
+        }
+        zv_sim_penalty_update(m, nullptr, nullptr, 0.02f);
+        ASSERT_EQ(zv_hgl_clip_count(), 1) << c.what;
+        const zv_hgl_clip* clip = zv_hgl_clip_get(0);
+        EXPECT_EQ(clip->type, c.type) << c.what;
+        EXPECT_EQ(clip->side, c.side) << c.what;
+        EXPECT_EQ(clip->minute, c.minute) << c.what;
+    }
+    zv_hgl_clear();
 }

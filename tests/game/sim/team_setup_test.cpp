@@ -146,7 +146,7 @@ TEST(TeamSetup, FillsTheBlockFromTheClub)
     EXPECT_STREQ(t->code, "TRV");
     EXPECT_EQ(t->confed, 13 % 6);
     EXPECT_EQ(t->rating, 60);
-    // Away colours: first away colour on the shirt, the second on shorts and socks.
+    // Away colours: first away colour on the shirt, the second on trim and shorts.
     EXPECT_EQ(t->kit[0], 175);
     EXPECT_EQ(t->kit[1], 3);
     EXPECT_EQ(t->kit[2], 3);
