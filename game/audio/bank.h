@@ -32,7 +32,7 @@ struct zv_sound_bank {
 zv_sound_bank* zv_audio_bank();
 // Steps the bank's generator and returns its new state.
 uint32_t zv_audio_noise_step();
-// Loads "ZV_...WAV" from ASSTS\SOUND in the game folder; 1 when loaded.
+// Loads "ZV_...WAV" from ASSTS\SOUND, else from ..\ASSTS\SOUND; 1 when either loaded.
 int zv_audio_load_named(const char* name, sound_sample* sample);
 // Builds effect id into sample from the bank's noise; the sample stays empty when memory
 // runs out.

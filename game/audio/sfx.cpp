@@ -28,6 +28,9 @@ int zv_audio_live() { return zv_bank.audio_loaded && engine_sound_up; }
 int zv_audio_load_named(const char* name, sound_sample* sample) {
     char path[128];
     snprintf(path, sizeof path, "ASSTS\\SOUND\\%s", name);
+    if (wav_load(path, sample))
+        return 1;
+    snprintf(path, sizeof path, "..\\ASSTS\\SOUND\\%s", name);
     return wav_load(path, sample);
 }
 

@@ -1,4 +1,4 @@
-// ui_images.cpp -- the UI image table: raw image loading from the game folder, clipped
+// ui_images.cpp -- the UI image table: raw image loading from either asset folder, clipped
 // opaque or transparent blits, the kit-remapped player figure and the scrolling turf fill.
 #include "game/present/ui_images.h"
 
@@ -28,12 +28,16 @@ int zv_sprite_load_raw(zv_sprite* sprite, const char* name, int width, int heigh
     *sprite = zv_sprite{};
     if (!name || strlen(name) > 127 || width < 1 || height < 1 || width > 4096 || height > 4096)
         return 0;
-    // Only the first width x height bytes are read; a file more than twice that long (two
-    // bytes a pixel, the largest image file the engine knows) is refused unread.
+    // Only the first width x height bytes are read, so a longer file is accepted. The folder
+    // above is tried only when the game folder's file cannot be opened.
     size_t size = (size_t)width * (size_t)height;
     char path[160];
     snprintf(path, sizeof path, "ASSTS\\ZVDB\\%s", name);
-    FILE* f = dos_fopen_limited(path, "rb", 2 * (long long)size, nullptr);
+    FILE* f = dos_fopen(path, "rb");
+    if (!f) {
+        snprintf(path, sizeof path, "..\\ASSTS\\ZVDB\\%s", name);
+        f = dos_fopen(path, "rb");
+    }
     if (!f)
         return 0;
     uint8_t* pixels = (uint8_t*)malloc(size);

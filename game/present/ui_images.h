@@ -24,7 +24,8 @@ struct zv_sprite_info {
 extern const zv_sprite_info zv_sprite_files[ZV_SPRITE_COUNT];
 
 void zv_sprites_load_all();
-// Reads "ASSTS\ZVDB\<name>" in the game folder; 1 when loaded.
+// Reads the first width x height bytes of "ASSTS\ZVDB\<name>", or of "..\ASSTS\ZVDB\<name>"
+// when the first cannot be opened; 1 when loaded.
 int zv_sprite_load_raw(zv_sprite* sprite, const char* name, int width, int height);
 void zv_sprites_free_all();
 const zv_sprite* zv_sprite_get(int index);   // null outside the table

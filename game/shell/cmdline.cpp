@@ -8,8 +8,9 @@
 #include "platform/dos/dosfile.h"
 
 const char* const ZV_CMDLINE_OUT_HELP =
-    "-out takes a file name relative to the game folder, in it or in a folder below it that "
-    "exists, outside ASSTS (for example ZV_BENCH.LOG or LOGS\\BENCH.TXT)";
+    "-out takes a file name relative to the game folder, in it, in the folder above it or in a "
+    "folder below either that exists, outside ASSTS and ..\\ASSTS (for example ZV_BENCH.LOG, "
+    "LOGS\\BENCH.TXT or ..\\BENCH.TXT)";
 
 // 1 when host lies inside the folder the DOS name data_dir means.
 static int cmdline_inside(const char* host, const char* data_dir)
@@ -27,12 +28,19 @@ const char* zv_cmdline_out_problem(const zv_cmdline* cmd)
     if (cmd->bench_out_too_long)
         return "the name is longer than 63 characters";
     const char* name = cmd->bench_out;
-    if (!*name || !dos_resolve(name, host, sizeof host))
-        return "it leads out of the game folder or into a folder that does not exist";
+    if (!*name)
+        return "the name is empty";
+    if (strpbrk(name, "*?"))
+        return "it holds a wildcard (* or ?)";
+    if (!dos_resolve(name, host, sizeof host))
+        return "it leads out of the game folder and the folder above it, or into a folder that "
+               "does not exist";
     if (dos_is_directory(name))
         return "it is a folder";
     if (cmdline_inside(host, "ASSTS"))
         return "it lies in the game's data folder ASSTS";
+    if (cmdline_inside(host, "..\\ASSTS"))
+        return "it lies in the data folder ..\\ASSTS";
     return nullptr;
 }
 

@@ -20,9 +20,10 @@ struct zv_cmdline {
 // The defaults, then every word from the second on; unknown words are skipped.
 void zv_cmdline_parse(int argc, const char* const* argv, zv_cmdline* out);
 // Why the benchmark report must not be written to the file "-out" named, or null when it may:
-// the whole name was kept, it stays in the game folder or a folder below it that exists, it
-// is not a folder, and it lies outside the game's data folder ASSTS. Names are taken as the
-// file layer takes them, from the current folder.
+// the whole name was kept, it holds no wildcard, it resolves inside the file layer's tree (the
+// game folder and the folder above it) into a folder that exists, it is not a folder, and it
+// lies outside the data folders ASSTS and ..\ASSTS. Names are taken as the file layer takes
+// them, from the current folder.
 const char* zv_cmdline_out_problem(const zv_cmdline* cmd);
 // What "-out" accepts, for the message that names a refused name.
 extern const char* const ZV_CMDLINE_OUT_HELP;

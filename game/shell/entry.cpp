@@ -41,20 +41,34 @@ static int entry_can_open(const char* path)
     return 1;
 }
 
-// The world database from the game folder, else the built-in world. Careers saved with one
-// world are refused with the other, so a file that is there but refused is named on standard
-// error and in the log with the reason; a folder without one is no fault.
+// The world database from the game folder's ASSTS, else from the one above, else the built-in
+// world. Careers saved with one world are refused with another, so a file that is there but
+// refused is named on standard error and in the log with the reason, also when the other one
+// stands in; folders without one are no fault.
 static void entry_load_world(zv_world* world)
 {
-    static const char* const path = "ASSTS\\ZVDB\\WORLD.VDB";
-    if (zv_world_load(world, path))
-        return;
-    const char* why = zv_world_load_error();
+    static const char* const paths[2] = {"ASSTS\\ZVDB\\WORLD.VDB", "..\\ASSTS\\ZVDB\\WORLD.VDB"};
+    const char* refused = nullptr;
+    char why[128] = "";
+    for (const char* path : paths) {
+        if (zv_world_load(world, path)) {
+            if (refused) {
+                fprintf(stderr, "zarnvello: %s not used (%s): the world of %s is used instead\n",
+                        refused, why, path);
+                console_print("WORLD.VDB refused: %s used", path);
+            }
+            return;
+        }
+        if (!refused && strcmp(zv_world_load_error(), "not found") != 0) {
+            refused = path;
+            snprintf(why, sizeof why, "%s", zv_world_load_error());
+        }
+    }
     zv_world_load_fallback(world);
-    if (strcmp(why, "not found") == 0)
+    if (!refused)
         return;
     fprintf(stderr, "zarnvello: %s not used (%s): the built-in world is used instead, and careers "
-                    "saved with the file's world will not load\n", path, why);
+                    "saved with the file's world will not load\n", refused, why);
     console_print("WORLD.VDB refused: built-in world used");
 }
 
@@ -82,7 +96,7 @@ int zv_shell_boot(int argc, const char* const* argv, engine_camera* camera)
     fflush(stdout);
     // Started from a child of the game folder: every later relative path, options and saves
     // included, then resolves from the parent. Either way the folder settled in is the game
-    // folder, and no name read or written after this leaves it.
+    // folder; its "..\ASSTS" stays reachable, and nothing above that.
     char here[DOS_PATH_MAX], up[DOS_PATH_MAX];
     if (!dos_resolve(".", here, sizeof here))
         snprintf(here, sizeof here, "%s", ".");
@@ -90,7 +104,7 @@ int zv_shell_boot(int argc, const char* const* argv, engine_camera* camera)
         snprintf(up, sizeof up, "%s", "..");
     if (!entry_can_open(ENTRY_PALETTE) && entry_can_open(ENTRY_PALETTE_UP))
         dos_chdir("..");
-    dos_set_tree_here();
+    dos_set_tree_above_here();
 
     engine_config config{};
     config.title = "Tessaron - ZARN VELLO (486 Mode X)";

@@ -107,8 +107,8 @@ static int options_refuse(const char* reason)
 int zv_options_load()
 {
     options_file_kept = 0;
-    // Only the first 44 bytes count; a file more than twice that long is no options file.
-    FILE* f = dos_fopen_limited(ZV_OPTIONS_PATH, "rb", 2 * ZV_OPTIONS_SIZE, nullptr);
+    // Only the first 44 bytes are read, whatever the file's length.
+    FILE* f = dos_fopen(ZV_OPTIONS_PATH, "rb");
     if (!f) {
         if (strncmp(dos_open_error(), "unreadable", 10) == 0)
             options_keep_file(dos_open_error());

@@ -1,6 +1,6 @@
 // dosfile.cpp -- DOS-style file names on the host: separators, case-insensitive matching
 // in sorted order, DOS wildcards, whole-file saves through a temporary file, and a fence
-// that keeps every name inside the program's tree.
+// that keeps every name inside the program's tree (the folder it settled in and the one above).
 #include "platform/dos/dosfile.h"
 
 #include <cctype>
@@ -44,12 +44,6 @@ int dos_set_tree(const char* host_dir)
     return 1;
 }
 
-int dos_set_tree_here()
-{
-    char cwd[PATH_MAX];
-    return getcwd(cwd, sizeof cwd) && dos_set_tree(cwd);
-}
-
 static void dos_parent(char* path)
 {
     char* slash = strrchr(path, '/');
@@ -59,15 +53,18 @@ static void dos_parent(char* path)
         *slash = 0;
 }
 
-static int dos_tree_ready()
+int dos_set_tree_above_here()
 {
-    if (dos_tree_known)
-        return 1;
     char cwd[PATH_MAX];
     if (!getcwd(cwd, sizeof cwd) || !dos_set_tree(cwd))
         return 0;
     dos_parent(dos_tree);
     return 1;
+}
+
+static int dos_tree_ready()
+{
+    return dos_tree_known || dos_set_tree_above_here();
 }
 
 static int dos_inside_tree(const char* path)

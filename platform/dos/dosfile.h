@@ -12,11 +12,12 @@ constexpr int DOS_HOST_PATH_MAX = 4096;  // room for any host path dos_resolve g
 // The tree the program may reach. Names are relative to the current directory; drive letters,
 // absolute names, ".." above the tree and links leading out of it are refused. Until it is
 // set, the tree is the parent of the directory the program started in, so start-up can look
-// for a game folder one level up (and change to ".."); dos_set_tree_here then fences every
-// later name inside the folder the game settled in. dos_set_tree makes a host directory the
-// tree instead (tests). Both 1 on success.
+// for a game folder one level up (and change to ".."); dos_set_tree_above_here then makes it
+// the parent of the folder the game settled in, so that folder's "..\ASSTS" names resolve
+// and nothing higher is reached. dos_set_tree makes a host directory the tree instead
+// (tests). Both 1 on success.
 int dos_set_tree(const char* host_dir);
-int dos_set_tree_here();
+int dos_set_tree_above_here();
 
 // Resolves a DOS-style path to a host path; returns 1, or 0 when it cannot be mapped safely.
 int dos_resolve(const char* dos_path, char* host_path, int host_size);

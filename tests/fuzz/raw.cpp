@@ -1,6 +1,6 @@
 // raw.cpp -- fuzzes both readers of headerless 8-bit images: the engine's (exact size, or
 // twice it keeping the even bytes) and the user interface's (the first width x height bytes of
-// a file at most twice that long).
+// a file at least that long).
 // The first two input bytes are the width and height asked for; the rest is the file.
 #include "engine/assets/assets.h"
 #include "engine/video/raster.h"
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zv_sprite sprite;
     int shown = zv_sprite_load_raw(&sprite, ui_name, width, height);
     unlink(ui_path);
-    int want = pixels > 0 && bytes >= pixels && bytes <= 2 * pixels;
+    int want = pixels > 0 && bytes >= pixels;
     if (shown != want)
         __builtin_trap();
     if (shown && (sprite.width != width || sprite.height != height ||

@@ -1,5 +1,6 @@
-// Every loader compares a file's size with the largest valid file of its kind before it reads
-// or allocates: a 4 GB file (sparse, so it costs no disk) is refused at the open, unread.
+// Every loader that reads a whole file compares its size with the largest valid file of its
+// kind before it reads or allocates: a 4 GB file (sparse, so it costs no disk) is refused at the
+// open, unread. The loaders that read a file's first bytes only take such a file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -79,14 +80,6 @@ TEST_F(OversizedFiles, EachLoaderRefusesAFourGigabyteFileUnread)
         {"material text", "MATL/BIG.ZML", "[STONE]\n", [](const char* p) { return zml_parse_file(p, 0); }},
         {"3-D world", "WORLDS/BIG.ZWR", "", [](const char* p) { return world_load(p); }},
         {"octree cache", "WORLDS/BIG.ZOC", "ZOCA", [](const char* p) { return zoca_read(world_compiled_get(), p); }},
-        {"options", "ASSTS/ZVDB/ZV_OPTS.CFG", "ZVO1", [](const char*) { return zv_options_load(); }},
-        {"UI image", "ASSTS/ZVDB/ZV_TITLE.RAW", "",
-         [](const char*) {
-             zv_sprite s;
-             int ok = zv_sprite_load_raw(&s, "ZV_TITLE.RAW", 320, 240);
-             free(s.pixels);
-             return ok;
-         }},
     };
     for (const loader_case& c : cases) {
         put_huge(c.file, c.head);
@@ -101,6 +94,30 @@ TEST_F(OversizedFiles, EachLoaderRefusesAFourGigabyteFileUnread)
         unlink((root + "/" + c.file).c_str());
     }
     zv_world_free(&world);
+}
+
+// The options file and the UI images are read only in part: a 4 GB one is used from its first
+// 44 or width x height bytes, and the rest is never read.
+TEST_F(OversizedFiles, TheOptionsFileAndUiImagesUseTheFirstBytesOfAFourGigabyteFile)
+{
+    dir("ASSTS/ZVDB");
+    zv_options_defaults();
+    zv_options_get()->match_minutes = 7;
+    ASSERT_TRUE(zv_options_save());
+    ASSERT_EQ(truncate((root + "/ASSTS/ZVDB/ZV_OPTS.CFG").c_str(), 4LL << 30), 0);
+    put_raw("ASSTS/ZVDB/ZV_TITLE.RAW", 320 * 240, 9);
+    ASSERT_EQ(truncate((root + "/ASSTS/ZVDB/ZV_TITLE.RAW").c_str(), 4LL << 30), 0);
+    zv_options_defaults();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(zv_options_load(), 1);
+    zv_sprite s;
+    EXPECT_EQ(zv_sprite_load_raw(&s, "ZV_TITLE.RAW", 320, 240), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(zv_options_get()->match_minutes, 7);
+    ASSERT_NE(s.pixels, nullptr);
+    EXPECT_EQ(s.pixels[0], 9);
+    EXPECT_EQ(s.pixels[320 * 240 - 1], (uint8_t)((9 + 320 * 240 - 1) % 251));
+    free(s.pixels);
 }
 
 } // namespace

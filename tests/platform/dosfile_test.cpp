@@ -139,21 +139,28 @@ TEST_F(DosFiles, ChdirUpKeepsNamesWorking)
     EXPECT_FALSE(dos_chdir("game\\pics\\c.txt"));
 }
 
-// Once the game has settled in its folder, nothing above it is reached by any reader or
-// writer, by ".." or by a link, while names inside still work.
-TEST_F(DosFiles, TheFolderSettledInFencesEveryName)
+// Once the game has settled in its folder, the tree is that folder's parent: the folder above
+// (its ASSTS included) is reached by any reader or writer, nothing higher is, by ".." or by a
+// link, even when the tree was wider before.
+TEST_F(DosFiles, TheFolderAboveTheOneSettledInIsTheTree)
 {
     put("root/ABOVE.TXT", "above");
-    ASSERT_TRUE(dos_set_tree_here());
+    put("ABOVE_ROOT.TXT", "higher");
+    ASSERT_TRUE(dos_set_tree(base.c_str()));
+    ASSERT_EQ(symlink((base + "/ABOVE_ROOT.TXT").c_str(), (game + "/high").c_str()), 0);
+    ASSERT_TRUE(dos_set_tree_above_here());
     struct {
         const char* dos;
         int inside;
     } cases[] = {
         {"Pics\\a.raw", 1},
         {"Pics\\..\\data.txt", 1},
-        {"..\\ABOVE.TXT", 0},
-        {"..\\game\\Pics\\a.raw", 0},
-        {"Pics\\..\\..\\ABOVE.TXT", 0},
+        {"..\\ABOVE.TXT", 1},
+        {"..\\game\\Pics\\a.raw", 1},
+        {"Pics\\..\\..\\ABOVE.TXT", 1},
+        {"..\\..\\ABOVE_ROOT.TXT", 0},
+        {"..\\..\\outside\\secret.txt", 0},
+        {"high", 0},
         {"esc\\secret.txt", 0},
     };
     for (const auto& c : cases) {
@@ -165,20 +172,25 @@ TEST_F(DosFiles, TheFolderSettledInFencesEveryName)
             fclose(f);
         EXPECT_EQ(dos_exists(c.dos), c.inside) << c.dos;
     }
-    EXPECT_FALSE(dos_save_file("..\\ABOVE.TXT", "x", 1));
-    EXPECT_FALSE(dos_save_file("..\\NEW.TXT", "x", 1));
-    EXPECT_FALSE(dos_remove("..\\ABOVE.TXT"));
-    EXPECT_FALSE(dos_chdir(".."));
+    EXPECT_FALSE(dos_save_file("..\\..\\ABOVE_ROOT.TXT", "x", 1));
+    EXPECT_FALSE(dos_save_file("..\\..\\NEW.TXT", "x", 1));
+    EXPECT_FALSE(dos_remove("..\\..\\ABOVE_ROOT.TXT"));
     dos_find find;
-    EXPECT_FALSE(dos_findfirst("..\\*.*", &find));
-    EXPECT_TRUE(dos_save_file("Pics\\NEW.TXT", "x", 1));
-    FILE* f = fopen((root + "/ABOVE.TXT").c_str(), "rb");
+    EXPECT_FALSE(dos_findfirst("..\\..\\*.*", &find));
+    ASSERT_TRUE(dos_findfirst("..\\*.TXT", &find));
+    EXPECT_STREQ(find.name, "ABOVE.TXT");
+    dos_findclose(&find);
+    EXPECT_TRUE(dos_save_file("..\\NEW.TXT", "new", 3));
+    EXPECT_EQ(slurp("..\\new.txt"), "new");
+    EXPECT_TRUE(dos_chdir(".."));
+    EXPECT_FALSE(dos_chdir(".."));
+    FILE* f = fopen((base + "/ABOVE_ROOT.TXT").c_str(), "rb");
     ASSERT_NE(f, nullptr);
     char b[8] = {0};
-    EXPECT_EQ(fread(b, 1, sizeof b - 1, f), 5u);
+    EXPECT_EQ(fread(b, 1, sizeof b - 1, f), 6u);
     fclose(f);
-    EXPECT_STREQ(b, "above");
-    EXPECT_EQ(access((root + "/NEW.TXT").c_str(), F_OK), -1);
+    EXPECT_STREQ(b, "higher");
+    EXPECT_EQ(access((base + "/NEW.TXT").c_str(), F_OK), -1);
 }
 
 TEST_F(DosFiles, ScansAreSortedAndMatchDosWildcards)

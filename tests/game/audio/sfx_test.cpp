@@ -90,6 +90,60 @@ TEST_F(Sfx, LoadingReportsProgressAndPrefersFiles) {
     EXPECT_FLOAT_EQ(bank->chant_timer, 0.4f);
 }
 
+// Each effect, chant and track is looked for in the game folder's ASSTS\SOUND first and in
+// ..\ASSTS\SOUND when that one does not load; an effect in neither is synthesised.
+TEST_F(Sfx, FilesOneFolderUpStandInForMissingOrRefusedOnes) {
+    const std::string here = dir.root + "/game/ASSTS/SOUND/";
+    ASSERT_EQ(system(("mkdir -p " + here).c_str()), 0);
+    struct game_folder {
+        std::string root;
+        ~game_folder() {
+            if (chdir(root.c_str()) == 0)
+                system(("rm -rf " + root + "/game").c_str());
+        }
+    } cleanup{dir.root};
+    ASSERT_EQ(chdir((dir.root + "/game").c_str()), 0);
+    auto put_here = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        FILE* f = fopen((here + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+    };
+    put_here("ZV_KICK.WAV", wav_bytes({1, 1}));
+    dir.put("ZV_KICK.WAV", wav_bytes({2, 2, 2}));
+    dir.put("ZV_POST.WAV", wav_bytes({3, 3, 3, 3}));
+    put_here("ZV_GASP.WAV", {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v'});
+    dir.put("ZV_GASP.WAV", wav_bytes({5}));
+    dir.put("ZV_CH6.WAV", wav_bytes({6, 6, 6, 6, 6, 6}));
+    dir.put("ZV_BGM4.WAV", wav_bytes({4, 4, 4, 4, 4}));
+    testing::internal::CaptureStderr();
+    zv_audio_load();
+    sound_sample track = {};
+    EXPECT_EQ(zv_audio_load_named("ZV_BGM4.WAV", &track), 1);
+    std::string said = testing::internal::GetCapturedStderr();
+    const zv_sound_bank* bank = zv_audio_bank();
+    struct {
+        const char* what;
+        const sound_sample* sample;
+        uint32_t length;
+        int first;
+    } cases[] = {
+        {"kick: the game folder's", &bank->sfx[ZV_SFX_KICK], 2, 1},
+        {"post: only above", &bank->sfx[ZV_SFX_POST], 4, 3},
+        {"gasp: refused here, loaded above", &bank->sfx[ZV_SFX_GASP], 1, 5},
+        {"cheer: in neither, synthesised", &bank->sfx[ZV_SFX_CHEER], 36382, 128},
+        {"chant 6: only above", &bank->chants[6], 6, 6},
+        {"track 4: only above", &track, 5, 4},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.sample->length, c.length) << c.what;
+        EXPECT_EQ(c.sample->data[0], c.first) << c.what;
+    }
+    EXPECT_EQ(bank->chants[5].data, nullptr) << "a chant in neither stays empty";
+    EXPECT_NE(said.find("ASSTS\\SOUND\\ZV_GASP.WAV: not used"), std::string::npos) << said;
+    wav_free(&track);
+}
+
 TEST_F(Sfx, EffectsRotateOverVoicesZeroToSixAndLeaveSevenAlone) {
     zv_audio_load();
     for (int i = 0; i < 7; i++)

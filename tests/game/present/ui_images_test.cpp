@@ -1,11 +1,13 @@
-// UI images: loading from the game folder's assets only, short and long files, the
+// UI images: loading from the game folder's assets or the ones above, short and long files, the
 // shipped images at their sizes, clipped opaque and transparent blits, the player figure's
 // kit remap and the turf tile's anchoring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -42,35 +44,74 @@ struct UiImages : ::testing::Test {
     }
 };
 
-TEST_F(UiImages, FilesAreFoundInTheGameFolderOnlyAndMustBeLongEnough)
+// The game folder's ASSTS first; the one above only when the first cannot be opened (missing,
+// or a named pipe, refused without waiting), not when it is there and too short. Only the
+// first 96 x 42 bytes are read, whatever the file's length.
+TEST_F(UiImages, FilesAreFoundInEitherAssetFolderAndMustBeLongEnough)
 {
-    // said: standard error, where the eleven missing images add nothing.
-    struct { const char* where; size_t size; int loaded; const char* said; } cases[] = {
-        {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42, 1, ""},
-        {"/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42, 0, ""},        // only one folder up: another game's
-        {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42 - 1, 0,
+    const std::string here = "/game/ASSTS/ZVDB/ZV_LOGO.RAW", above = "/ASSTS/ZVDB/ZV_LOGO.RAW";
+    const size_t logo = 96 * 42;
+    // size 0: no file; said: standard error, where the eleven missing images add nothing.
+    struct {
+        const char* what;
+        size_t here_size, above_size;
+        int here_pipe;
+        int pixel;   // the first pixel loaded, -1 for none
+        const char* said;
+    } cases[] = {
+        {"game folder", logo, 0, 0, 1, ""},
+        {"only one folder up", 0, logo, 0, 2, ""},
+        {"both: the game folder's", logo, logo, 0, 1, ""},
+        {"neither", 0, 0, 0, -1, ""},
+        {"one byte short", logo - 1, 0, 0, -1,
          "ASSTS\\ZVDB\\ZV_LOGO.RAW: not used, too short for a 96 x 42 image\n"},
-        {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 96 * 42 + 50, 1, ""},
-        {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 2 * 96 * 42, 1, ""},
-        {"/game/ASSTS/ZVDB/ZV_LOGO.RAW", 2 * 96 * 42 + 1, 0,
-         "ASSTS\\ZVDB\\ZV_LOGO.RAW: not used, it is 8065 bytes, larger than any valid file of its "
-         "kind (8064)\n"},
+        {"short here, whole above: the short one counts", logo - 1, logo, 0, -1,
+         "ASSTS\\ZVDB\\ZV_LOGO.RAW: not used, too short for a 96 x 42 image\n"},
+        {"only one folder up and short", 0, logo - 1, 0, -1,
+         "..\\ASSTS\\ZVDB\\ZV_LOGO.RAW: not used, too short for a 96 x 42 image\n"},
+        {"50 bytes longer", logo + 50, 0, 0, 1, ""},
+        {"twice as long and one byte", 2 * logo + 1, 0, 0, 1, ""},
+        {"a hundred times as long", 100 * logo, 0, 0, 1, ""},
+        {"a named pipe here, the file above", 0, logo, 1, 2,
+         "ASSTS\\ZVDB\\ZV_LOGO.RAW: not used, it is a named pipe, not a file\n"},
     };
     for (auto& c : cases) {
-        remove((root + "/game/ASSTS/ZVDB/ZV_LOGO.RAW").c_str());
-        remove((root + "/ASSTS/ZVDB/ZV_LOGO.RAW").c_str());
-        write(root + c.where, c.size, 7);
+        remove((root + here).c_str());
+        remove((root + above).c_str());
+        if (c.here_size)
+            write(root + here, c.here_size, 1);
+        if (c.above_size)
+            write(root + above, c.above_size, 2);
+        if (c.here_pipe)
+            ASSERT_EQ(mkfifo((root + here).c_str(), 0644), 0);
         testing::internal::CaptureStderr();
         zv_sprites_load_all();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.where << " " << c.size;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.what;
         const zv_sprite* s = zv_sprite_get(ZV_SPR_LOGO);
-        EXPECT_EQ(s->pixels != nullptr, c.loaded != 0) << c.where << " " << c.size;
-        EXPECT_EQ(s->width, c.loaded ? 96 : 0);
-        EXPECT_EQ(s->height, c.loaded ? 42 : 0);
+        ASSERT_EQ(s->pixels != nullptr, c.pixel >= 0) << c.what;
+        if (s->pixels) {
+            EXPECT_EQ(s->pixels[0], c.pixel) << c.what;
+            EXPECT_EQ(s->pixels[logo - 1], c.pixel) << c.what;
+        }
+        EXPECT_EQ(s->width, c.pixel >= 0 ? 96 : 0) << c.what;
+        EXPECT_EQ(s->height, c.pixel >= 0 ? 42 : 0) << c.what;
         EXPECT_EQ(zv_sprite_get(ZV_SPR_TITLE)->pixels, nullptr);
     }
-    zv_sprite s;
-    EXPECT_EQ(zv_sprite_load_raw(&s, std::string(130, 'A').c_str(), 8, 8), 0);
+    // A longer file gives its first bytes, not any later ones.
+    std::vector<uint8_t> bytes(3 * logo);
+    for (size_t i = 0; i < bytes.size(); i++)
+        bytes[i] = (uint8_t)(i * 7 / 5);
+    remove((root + here).c_str());
+    FILE* f = fopen((root + here).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+    zv_sprites_load_all();
+    const zv_sprite* s = zv_sprite_get(ZV_SPR_LOGO);
+    ASSERT_NE(s->pixels, nullptr);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + (long)logo, s->pixels));
+    zv_sprite none;
+    EXPECT_EQ(zv_sprite_load_raw(&none, std::string(130, 'A').c_str(), 8, 8), 0);
 }
 
 TEST_F(UiImages, TheShippedImagesAllLoadAtTheirSizes)

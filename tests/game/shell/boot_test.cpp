@@ -7,12 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <vector>
 
+#include "game/audio/bank.h"
+#include "game/audio/sfx.h"
+#include "game/present/ui_images.h"
 #include "game/shell/cmdline.h"
 #include "game/shell/options.h"
 #include "game/shell/pickers.h"
 #include "game/world/world.h"
 #include "platform/dos/dosfile.h"
+#include "tests/engine/sound/wav_files.h"
 
 namespace {
 
@@ -210,38 +215,46 @@ TEST_F(Boot, BenchmarkReportThatCannotBeSavedKeepsTheStandardOutputCopy)
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
-// A report name that must not be written (outside the game folder, above it into another
-// copy of the game, in ASSTS, a folder, a missing folder, a name too long to keep whole)
-// leaves the standard output copy only: the run goes on, says which -out it did not write
-// and why, ends with 0, and no file changes.
+// A report name that must not be written (above the folder over the game folder, in ASSTS or
+// ..\ASSTS, a folder, a missing folder, a wildcard, a name too long to keep whole) leaves the
+// standard output copy only: the run goes on, says which -out it did not write and why, ends
+// with 0, and no file changes.
 TEST_F(Boot, ReportNameThatMustNotBeWrittenLeavesTheStandardOutputCopyOnly)
 {
     add_palette(game);
-    make_dirs(root + "/game2/ASSTS/ZVDB");
+    make_dirs(root + "/ASSTS/ZVDB");
     std::string too_long(64, 'R');
+    // Beside the tree, where "..\..\" from the game folder leads.
+    const std::string beside = root.substr(root.rfind('/') + 1) + ".victim";
+    const std::string out_of_tree = "..\\..\\" + beside;
+    const std::string abs_name = root + "/ABS.LOG";
     const struct {
         const char* name;
         const char* why;
         std::string watched;   // a file that must stay as it was, or not come to be
     } cases[] = {
-        {"..\\VICTIM.TXT", "leads out of the game folder", root + "/VICTIM.TXT"},
-        {"..\\game2\\ASSTS\\ZVDB\\WORLD.VDB", "leads out of the game folder",
-         root + "/game2/ASSTS/ZVDB/WORLD.VDB"},
-        {"..\\NEW.LOG", "leads out of the game folder", root + "/NEW.LOG"},
+        {out_of_tree.c_str(), "leads out of the game folder and the folder above it",
+         root.substr(0, root.rfind('/')) + "/" + beside},
+        {abs_name.c_str(), "leads out of the game folder and the folder above it", abs_name},
+        {"..\\assts\\zvdb\\world.vdb", "data folder ..\\ASSTS", root + "/ASSTS/ZVDB/WORLD.VDB"},
+        {"..\\ASSTS\\NEW.LOG", "data folder ..\\ASSTS", root + "/ASSTS/NEW.LOG"},
         {"NOFOLDER\\RUN.LOG", "folder that does not exist", game + "/NOFOLDER/RUN.LOG"},
         {"ASSTS\\PAL\\DERIDO.PAL", "data folder ASSTS", game + "/ASSTS/PAL/DERIDO.PAL"},
         {"assts/new.log", "data folder ASSTS", game + "/ASSTS/new.log"},
         {"ASSTS", "it is a folder", game + "/ZV_BENCH.LOG"},
+        {"..", "it is a folder", root + "/ZV_BENCH.LOG"},
+        {"RUN*.LOG", "it holds a wildcard (* or ?)", game + "/RUN*.LOG"},
+        {"..\\RUN?.LOG", "it holds a wildcard (* or ?)", root + "/RUN?.LOG"},
         {too_long.c_str(), "longer than 63 characters", game + "/" + too_long.substr(0, 63)},
     };
     for (const auto& c : cases) {
-        FILE* f = fopen((root + "/VICTIM.TXT").c_str(), "wb");
+        FILE* f = fopen((root + "/ASSTS/ZVDB/WORLD.VDB").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs("data one folder up", f);
+        fclose(f);
+        f = fopen(cases[0].watched.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         fputs("victim", f);
-        fclose(f);
-        f = fopen((root + "/game2/ASSTS/ZVDB/WORLD.VDB").c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        fputs("other copy", f);
         fclose(f);
         std::string before = file_text(c.watched);
         pc_reset();
@@ -264,26 +277,146 @@ TEST_F(Boot, ReportNameThatMustNotBeWrittenLeavesTheStandardOutputCopyOnly)
         EXPECT_NE(err.find(ZV_CMDLINE_OUT_HELP), std::string::npos) << c.name;
         EXPECT_EQ(file_text(c.watched), before) << c.name;
     }
+    unlink(cases[0].watched.c_str());
 }
 
-// The world is read from the game folder only: one in the folder above is another game's.
-TEST_F(Boot, AWorldOneFolderAboveTheGameFolderIsNotRead)
+// The report goes wherever its name leads inside the tree, the folder above the game folder
+// included, through the one save path.
+TEST_F(Boot, ReportNameInTheFolderAboveIsWritten)
 {
     add_palette(game);
+    make_dirs(root + "/LOGS");
+    FILE* f = fopen((root + "/OLD.LOG").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("old report", f);
+    fclose(f);
+    for (const char* name : {"..\\NEW.LOG", "..\\old.log", "..\\LOGS\\BENCH.TXT"}) {
+        pc_reset();
+        dpmi_reset();
+        clock_reset();
+        clock_set_stepped(1, 1193);
+        enter(game);
+        const char* argv[] = {"zarnvello", "-bench", "30", "-out", name};
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        int code = zv_shell_boot(5, argv, &camera);
+        testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 0) << name;
+        EXPECT_EQ(err.find("benchmark report"), std::string::npos) << name << ": " << err;
+    }
+    for (const char* file : {"/NEW.LOG", "/OLD.LOG", "/LOGS/BENCH.TXT"})
+        EXPECT_EQ(count_of(file_text(root + file), "\r\n"), 31) << file;
+    EXPECT_EQ(file_text(game + "/ZV_BENCH.LOG"), "<none>");
+}
+
+void put_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+// A game folder holding only its palette, with the world and its rosters, a UI image, an
+// effect, a chant and a music track only one folder up: each of them loads from ..\ASSTS.
+TEST_F(Boot, DataOnlyOneFolderUpIsLoadedFromThere)
+{
     make_dirs(root + "/ASSTS/ZVDB");
-    std::string cmd = "cp " ZV_SOURCE_DIR "/ASSTS/ZVDB/WORLD.VDB " + root + "/ASSTS/ZVDB/";
+    make_dirs(root + "/ASSTS/SOUND");
+    std::string cmd = "cp " ZV_SOURCE_DIR "/ASSTS/ZVDB/WORLD.VDB " ZV_SOURCE_DIR "/ASSTS/ZVDB/PLAYERS.VDB " +
+                      root + "/ASSTS/ZVDB/";
     ASSERT_EQ(system(cmd.c_str()), 0);
-    enter(game);
-    const char* argv[] = {"zarnvello"};
-    testing::internal::CaptureStdout();
+    put_bytes(root + "/ASSTS/ZVDB/ZV_LOGO.RAW", std::vector<uint8_t>(96 * 42, 5));
+    put_bytes(root + "/ASSTS/SOUND/ZV_KICK.WAV", wav_bytes(std::vector<uint8_t>(300, 77)));
+    put_bytes(root + "/ASSTS/SOUND/ZV_CH3.WAV", wav_bytes(std::vector<uint8_t>(200, 66)));
+    put_bytes(root + "/ASSTS/SOUND/ZV_BGM0.WAV", wav_bytes(std::vector<uint8_t>(400, 55)));
     testing::internal::CaptureStderr();
-    int code = zv_shell_boot(1, argv, &camera);
-    testing::internal::GetCapturedStdout();
-    std::string err = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(code, -1);
-    booted = 1;
-    EXPECT_EQ(zv_shell_world()->n_clubs, 2);   // the built-in world
-    EXPECT_EQ(err.find("WORLD.VDB"), std::string::npos) << err;   // none in the game folder: silent
+    to_menu();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    const zv_world* w = zv_shell_world();
+    EXPECT_EQ(w->n_clubs, 5357);
+    // The first player of the first club as the roster file stores him, name at byte 12 of
+    // the 32-byte record after the 16-byte header: read, not generated.
+    std::string roster = file_text(root + "/ASSTS/ZVDB/PLAYERS.VDB");
+    ASSERT_GT(roster.size(), 48u);
+    EXPECT_STREQ(w->clubs[0].players[0].name, roster.c_str() + 28);
+    const zv_sprite* logo = zv_sprite_get(ZV_SPR_LOGO);
+    ASSERT_NE(logo->pixels, nullptr);
+    EXPECT_EQ(logo->pixels[0], 5);
+    const zv_sound_bank* bank = zv_audio_bank();
+    ASSERT_EQ(bank->sfx[ZV_SFX_KICK].length, 300u);
+    EXPECT_EQ(bank->sfx[ZV_SFX_KICK].data[0], 77);
+    EXPECT_EQ(bank->sfx[ZV_SFX_POST].length, 7938u);   // not there either: synthesised
+    ASSERT_EQ(bank->chants[3].length, 200u);
+    EXPECT_EQ(bank->chants[3].data[0], 66);
+    ASSERT_EQ(bank->music_track, 0);   // the main menu's first track
+    ASSERT_EQ(bank->music[bank->music_buf].length, 400u);
+    EXPECT_EQ(bank->music[bank->music_buf].data[0], 55);
+}
+
+// The game folder's world comes first; one there that is refused is named with the reason and
+// the one above stands in; with neither usable the built-in world does, and the first refusal
+// is named.
+TEST_F(Boot, TheGameFoldersWorldComesFirstAndARefusedOneIsNamed)
+{
+    const std::string shipped = ZV_SOURCE_DIR "/ASSTS/ZVDB/WORLD.VDB";
+    const std::string three_clubs = "C|0|Europe|EUR\nN|0|0|Arvland|ARV|1\nL|0|0|1|Top\n"
+                                  "T|0|0|AAA|Alpha|1|2|3|4|5|0|50|100|60\n"
+                                  "T|1|0|BBB|Beta|1|2|3|4|5|0|50|100|60\n"
+                                  "T|2|0|CCC|Gamma|1|2|3|4|5|0|50|100|60\n";
+    const std::string one_club = "T|0|0|AAA|Alpha|1|2|3|4|5|0|50|100|60\n";
+    const struct {
+        const char* what;
+        std::string here, above;   // "" no file, "shipped" the shipped world
+        int clubs;
+        const char* said;          // standard error holds this; "" nothing at all
+    } cases[] = {
+        {"both: the game folder's", three_clubs, "shipped", 3, ""},
+        {"only above", "", "shipped", 5357, ""},
+        {"refused here, above stands in", one_club, "shipped", 5357,
+         "zarnvello: ASSTS\\ZVDB\\WORLD.VDB not used (it holds no clubs): the world of "
+         "..\\ASSTS\\ZVDB\\WORLD.VDB is used instead\n"},
+        {"refused in both", one_club, one_club, 2,
+         "zarnvello: ASSTS\\ZVDB\\WORLD.VDB not used (it holds no clubs): the built-in world"},
+        {"refused only above", "", one_club, 2,
+         "zarnvello: ..\\ASSTS\\ZVDB\\WORLD.VDB not used (it holds no clubs): the built-in world"},
+    };
+    for (const auto& c : cases) {
+        system(("rm -rf " + root + "/ASSTS " + game + "/ASSTS").c_str());
+        add_palette(game);
+        make_dirs(root + "/ASSTS/ZVDB");
+        for (int up = 0; up < 2; up++) {
+            const std::string& text = up ? c.above : c.here;
+            std::string to = (up ? root : game) + "/ASSTS/ZVDB/WORLD.VDB";
+            if (text == "shipped")
+                ASSERT_EQ(system(("cp " + shipped + " " + to).c_str()), 0);
+            else if (!text.empty())
+                put_bytes(to, std::vector<uint8_t>(text.begin(), text.end()));
+        }
+        if (booted)
+            zv_shell_shutdown();
+        booted = 0;
+        pc_reset();
+        dpmi_reset();
+        clock_reset();
+        clock_set_stepped(1, 1193);
+        enter(game);
+        const char* argv[] = {"zarnvello"};
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        int code = zv_shell_boot(1, argv, &camera);
+        testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(code, -1) << c.what;
+        booted = 1;
+        EXPECT_EQ(zv_shell_world()->n_clubs, c.clubs) << c.what;
+        if (*c.said)
+            EXPECT_NE(err.find(c.said), std::string::npos) << c.what << ": " << err;
+        else
+            EXPECT_EQ(err, "") << c.what;
+    }
 }
 
 } // namespace

@@ -85,6 +85,8 @@ TEST_F(OptionsFile, LoadingATableOfFiles)
     std::vector<uint8_t> short_file(default_bytes, default_bytes + 43);
     std::vector<uint8_t> long_file = valid_with(36, 0);
     long_file.push_back(0x7F);
+    std::vector<uint8_t> far_longer = valid_with(36, 0);
+    far_longer.resize(4096, 0x7F);
     std::vector<uint8_t> bad_magic = valid_with(0, 0x5A564F32);
     std::vector<uint8_t> stale_sum(default_bytes, default_bytes + 44);
     stale_sum[20] = 60;
@@ -93,6 +95,7 @@ TEST_F(OptionsFile, LoadingATableOfFiles)
         {"valid", valid_with(16, 30), 1, 30, 100, 5, 1},
         {"valid, radar off", valid_with(36, 0), 1, 50, 100, 5, 0},
         {"longer than 44 bytes", long_file, 1, 50, 100, 5, 0},
+        {"4096 bytes, the first 44 valid", far_longer, 1, 50, 100, 5, 0},
         {"43 bytes", short_file, 0, 50, 100, 5, 1},
         {"wrong magic", bad_magic, 0, 50, 100, 5, 1},
         {"version 2", version2, 0, 50, 100, 5, 1},
@@ -120,13 +123,13 @@ TEST_F(OptionsFile, LoadingATableOfFiles)
 }
 
 // The defaults stay without a word when there is no file; a file that is there but not used
-// is named with the reason, and one more than twice the record's length is refused unread.
+// is named with the reason. Only the first 44 bytes are read, so a longer file says nothing.
 TEST_F(OptionsFile, AFileThatIsThereButNotUsedIsNamedWithTheReason)
 {
-    std::vector<uint8_t> longest = valid_with(36, 0), too_long;
-    longest.resize(88, 0x7F);
-    too_long = longest;
-    too_long.push_back(0);
+    std::vector<uint8_t> longer = valid_with(36, 0), much_longer;
+    longer.resize(89, 0x7F);
+    much_longer = longer;
+    much_longer.resize(1 << 20, 0);
     std::vector<uint8_t> stale_sum(default_bytes, default_bytes + 44);
     stale_sum[20] = 60;
     struct Case {
@@ -136,12 +139,12 @@ TEST_F(OptionsFile, AFileThatIsThereButNotUsedIsNamedWithTheReason)
         const char* said;   // standard error after the file's name; "" for nothing at all
     };
     const Case cases[] = {
-        {"88 bytes", longest, 1, ""},
+        {"89 bytes", longer, 1, ""},
+        {"1 MB", much_longer, 1, ""},
         {"43 bytes", std::vector<uint8_t>(default_bytes, default_bytes + 43), 0, "not used, too short"},
         {"wrong magic", valid_with(0, 0x5A564F32), 0, "not used, not an options file"},
         {"version 2", valid_with(4, 2), 0, "not used, another version"},
         {"stale checksum", stale_sum, 0, "not used, checksum does not match"},
-        {"89 bytes", too_long, 0, "not used, it is 89 bytes, larger than any valid file of its kind (88)"},
     };
     for (const Case& c : cases) {
         write_file(c.bytes);
@@ -155,6 +158,45 @@ TEST_F(OptionsFile, AFileThatIsThereButNotUsedIsNamedWithTheReason)
     testing::internal::CaptureStderr();
     EXPECT_EQ(zv_options_load(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// The options file is read whatever its length, but a named pipe or a folder in its place is
+// still refused at once and named: loaded in a child under an alarm, since an open that waited
+// on the pipe would never return.
+TEST_F(OptionsFile, APipeOrAFolderInTheFilesPlaceIsRefusedWithoutWaiting)
+{
+    struct {
+        const char* what;
+        int (*make)(const char* path);
+        const char* said;
+    } cases[] = {
+        {"named pipe", [](const char* p) { return mkfifo(p, 0644); }, "a named pipe, not a file"},
+        {"folder", [](const char* p) { return mkdir(p, 0755); }, "a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        system("rm -rf ASSTS/ZVDB/ZV_OPTS.CFG");
+        ASSERT_EQ(c.make("ASSTS/ZVDB/ZV_OPTS.CFG"), 0) << c.what;
+        pid_t pid = fork();
+        if (pid == 0) {
+            alarm(5);
+            freopen("/dev/null", "w", stderr);
+            zv_options_defaults();
+            _exit(zv_options_load() == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_FALSE(WIFSIGNALED(status)) << c.what << ": the load waited";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << ": loaded";
+        zv_options_defaults();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(zv_options_load(), 0) << c.what;
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(dos_open_error(), c.said);
+        // Named once: the same name refused again at once is not said twice.
+        if (&c == &cases[0])
+            EXPECT_EQ(said, std::string("ASSTS\\ZVDB\\ZV_OPTS.CFG: not used, it is ") + c.said + "\n");
+    }
+    system("rm -rf ASSTS/ZVDB/ZV_OPTS.CFG");
 }
 
 TEST_F(OptionsFile, CorrectionsAreNotWrittenBackUntilTheNextSave)

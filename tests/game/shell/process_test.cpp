@@ -241,30 +241,37 @@ TEST_F(GameFolder, MissingDataFilesAreSilent)
     }
 }
 
-// The benchmark report goes through the one save path, never out of the game folder (not
-// beside it, not into another copy of the game above it, not to an absolute name), never into
-// its data folder and never to a name it cannot use; such a name leaves the standard output
-// copy only, and the run still ends with 0.
+// The benchmark report goes through the one save path, never above the folder over the game
+// folder (nor to an absolute name), never into ASSTS or ..\ASSTS and never to a name it
+// cannot use; such a name leaves the standard output copy only, and the run still ends with 0.
+// Inside the tree it goes where its name leads, the folder above included.
 TEST_F(GameFolder, BenchmarkReportNameThatMustNotBeWrittenLeavesTheStandardOutputCopy)
 {
     copy_palette();
     put("ASSTS/ZVDB/WORLD.VDB", "precious");
     std::string above = dir.substr(0, dir.rfind('/'));
-    ASSERT_EQ(system(("mkdir -p '" + above + "/GAME2/ASSTS/ZVDB' '" + dir + "/LOGS'").c_str()), 0);
+    ASSERT_EQ(system(("mkdir -p '" + above + "/ASSTS/ZVDB' '" + dir + "/LOGS'").c_str()), 0);
+    put("../ASSTS/ZVDB/WORLD.VDB", "one folder up");
     put("../OUTSIDE.TXT", "outside");
-    put("../GAME2/ASSTS/ZVDB/WORLD.VDB", "other copy");
+    const std::string beside = above.substr(above.rfind('/') + 1) + ".out";
+    const std::string out_of_tree = "..\\..\\" + beside;
     unlink("/tmp/zv_report.log");
-    static const struct {
+    static const std::string why_out = "leads out of the game folder and the folder above it";
+    const struct {
         const char* name;
         const char* why;
     } refused[] = {
-        {"..\\OUTSIDE.TXT", "leads out of the game folder"},
-        {"..\\GAME2\\ASSTS\\ZVDB\\WORLD.VDB", "leads out of the game folder"},
-        {"../NEW.LOG", "leads out of the game folder"},
-        {"/tmp/zv_report.log", "leads out of the game folder"},
-        {"ASSTS\\ZVDB\\WORLD.VDB", "data folder"}, {"assts/zvdb/world.vdb", "data folder"},
-        {"ASSTS\\NEW.LOG", "data folder"},         {"Assts", "folder"},
-        {"LOGS", "folder"},                        {"MISSING\\R.LOG", "does not exist"},
+        {out_of_tree.c_str(), why_out.c_str()},
+        {"/tmp/zv_report.log", why_out.c_str()},
+        {"ASSTS\\ZVDB\\WORLD.VDB", "data folder ASSTS"},
+        {"assts/zvdb/world.vdb", "data folder ASSTS"},
+        {"ASSTS\\NEW.LOG", "data folder ASSTS"},
+        {"..\\ASSTS\\ZVDB\\WORLD.VDB", "data folder ..\\ASSTS"},
+        {"../assts/NEW.LOG", "data folder ..\\ASSTS"},
+        {"Assts", "folder"},
+        {"LOGS", "folder"},
+        {"MISSING\\R.LOG", "does not exist"},
+        {"R*.LOG", "wildcard"},
     };
     for (const auto& c : refused) {
         EXPECT_EQ(run("-bench", "30", "-out", c.name), 0) << c.name;
@@ -277,15 +284,37 @@ TEST_F(GameFolder, BenchmarkReportNameThatMustNotBeWrittenLeavesTheStandardOutpu
         EXPECT_NE(read_all(out).find("TOTAL FRAME TIME:"), std::string::npos) << c.name << ": no report";
     }
     EXPECT_EQ(read_all(dir + "/ASSTS/ZVDB/WORLD.VDB"), "precious");
+    EXPECT_EQ(read_all(above + "/ASSTS/ZVDB/WORLD.VDB"), "one folder up");
     EXPECT_EQ(read_all(above + "/OUTSIDE.TXT"), "outside");
-    EXPECT_EQ(read_all(above + "/GAME2/ASSTS/ZVDB/WORLD.VDB"), "other copy");
-    EXPECT_NE(access((above + "/NEW.LOG").c_str(), F_OK), 0);
+    EXPECT_NE(access((above.substr(0, above.rfind('/')) + "/" + beside).c_str(), F_OK), 0);
     EXPECT_NE(access("/tmp/zv_report.log", F_OK), 0);
     EXPECT_NE(access((dir + "/ZV_BENCH.LOG").c_str(), F_OK), 0);
     EXPECT_EQ(run("-bench", "30", "-out", "LOGS\\BENCH.TXT"), 0);
     EXPECT_NE(read_all(dir + "/LOGS/BENCH.TXT").find("RENDERER BENCHMARK"), std::string::npos);
+    EXPECT_EQ(run("-bench", "30", "-out", "..\\OUTSIDE.TXT"), 0);
+    EXPECT_NE(read_all(above + "/OUTSIDE.TXT").find("RENDERER BENCHMARK"), std::string::npos);
+    EXPECT_EQ(run("-bench", "30", "-out", "../NEW.LOG"), 0);
+    EXPECT_NE(read_all(above + "/NEW.LOG").find("RENDERER BENCHMARK"), std::string::npos);
     EXPECT_EQ(run("-bench", "30", "-out"), 0);   // a missing name keeps the default
     EXPECT_NE(read_all(dir + "/ZV_BENCH.LOG").find("RENDERER BENCHMARK"), std::string::npos);
+}
+
+// Started from a folder whose ASSTS is a link to the ASSTS of the folder above: the palette is
+// found through the link, the game settles there, and everything after it reads through the
+// link as well (once the start ended with exit code 1 on the palette the probe had just read).
+TEST_F(GameFolder, StartsFromAChildWhoseAsstsLinksToTheFolderAbove)
+{
+    copy_palette();
+    ASSERT_EQ(mkdir((dir + "/work").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("../ASSTS", (dir + "/work/ASSTS").c_str()), 0);
+    pid_t pid = spawn_game(dir + "/work", out, err, "-bench", "30");
+    int status = wait_for(pid, 20);
+    ASSERT_TRUE(status != -1 && WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << read_all(err);
+    for (const char* word : {"DERIDO.PAL", "not used", "leads out"})
+        EXPECT_EQ(read_all(err).find(word), std::string::npos) << word << ": " << read_all(err);
+    EXPECT_NE(read_all(out).find("TOTAL FRAME TIME:"), std::string::npos);
+    EXPECT_NE(read_all(dir + "/work/ZV_BENCH.LOG").find("RENDERER BENCHMARK"), std::string::npos);
 }
 
 } // namespace
