@@ -355,15 +355,6 @@ int dos_name_taken(const char* dos_path)
     return dos_resolve(dos_path, host, sizeof host) && lstat(host, &st) == 0;
 }
 
-// Resolves dos_path into host only when it names an existing directory (dir set) or regular file.
-static int dos_resolve_existing(const char* dos_path, char* host, size_t cap, int dir)
-{
-    struct stat st;
-    if (!dos_resolve(dos_path, host, cap) || stat(host, &st) != 0)
-        return 0;
-    return dir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
-}
-
 int dos_mkdir(const char* dos_path)
 {
     char host[PATH_MAX];
@@ -382,7 +373,9 @@ void dos_set_saves_locked(int locked) { dos_saves_locked = locked != 0; }
 int dos_chdir(const char* dos_path)
 {
     char host[PATH_MAX];
-    return dos_resolve_existing(dos_path, host, sizeof host, 1) && chdir(host) == 0;
+    struct stat st;
+    return dos_resolve(dos_path, host, sizeof host) && stat(host, &st) == 0 &&
+           S_ISDIR(st.st_mode) && chdir(host) == 0;
 }
 
 static int dos_write_all(int fd, const uint8_t* data, size_t size)
