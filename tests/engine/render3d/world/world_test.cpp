@@ -9,6 +9,7 @@
 
 #include "engine/assets/blend.h"
 #include "engine/assets/entity/ent.h"
+#include "engine/assets/texture.h"
 #include "engine/core/engine.h"
 #include "engine/core/timer.h"
 #include "engine/math/fixed.h"
@@ -191,6 +192,40 @@ TEST(Bounds, BoxAndCylinder)
     world_brush c = make_brush(BRUSH_CYLINDER, 2 * FX_ONE, FX_ONE, 5 * FX_ONE);
     brush_bounds(&c, mn, mx);
     EXPECT_EQ(mx[2], 2 * FX_ONE);
+}
+
+// The heightmap's range is sampled at rows and columns (i x (1.0 / n)) x (size x 8192) >> 13,
+// a texel short of the exact floor of size x i / n for sizes like these: the low texel lies
+// where only those products look, the high one where only the exact floor would.
+TEST(Bounds, TerrainRangeSamplesTheRowsAndColumnsOfThe1616Products)
+{
+    const struct {
+        int32_t w, h;
+        int low_row, low_col, high_row, high_col;
+    } cases[] = {
+        {96, 96, 1, 0, 2, 0},     {100, 64, 0, 1, 0, 2},    {64, 150, 1, 0, 2, 0},
+        {200, 200, 3, 5, 4, 6},   {96, 100, 95, 95, 94, 94},
+    };
+    constexpr int SLOT = 3;
+    for (const auto& c : cases) {
+        std::vector<uint8_t> map((size_t)c.w * c.h, 100);
+        map[(size_t)c.low_row * c.w + c.low_col] = 10;
+        map[(size_t)c.high_row * c.w + c.high_col] = 250;
+        tex_pool(TEX_TERRAIN_HEIGHT)[SLOT] = tex_slot{0, nullptr, c.w, c.h, map.data(), nullptr};
+        brush_bounds_cache_clear();
+        world_brush b = make_brush(BRUSH_TERRAIN, 0, FX_ONE, 0);
+        b.terrain = SLOT;
+        b.height_scale = 4;
+        b.centre[1] = 2 * FX_ONE;
+        int32_t mn[3], mx[3];
+        brush_bounds(&b, mn, mx);
+        EXPECT_EQ(mn[1], 2 * FX_ONE + 10 * 128 * 4) << c.w << "x" << c.h;
+        EXPECT_EQ(mx[1], 2 * FX_ONE + 100 * 128 * 4) << c.w << "x" << c.h;
+        EXPECT_EQ(mx[0], c.w * 4096) << c.w << "x" << c.h;
+        EXPECT_EQ(mx[2], c.h * 4096) << c.w << "x" << c.h;
+    }
+    tex_pool(TEX_TERRAIN_HEIGHT)[SLOT] = tex_slot{};
+    brush_bounds_cache_clear();
 }
 
 // Half sizes and centres come straight from files; the most negative values must not
