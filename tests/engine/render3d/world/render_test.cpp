@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/assets/entity/ent.h"
@@ -29,7 +30,9 @@
 #include "engine/render3d/world/wtri.h"
 #include "engine/video/camera.h"
 #include "engine/video/fog.h"
+#include "engine/video/palette.h"
 #include "engine/video/particles.h"
+#include "platform/host/host.h"
 #include "tests/engine/render3d/raster/raster_fixture.h"
 
 namespace {
@@ -381,6 +384,36 @@ TEST_F(WorldRender, DrawStampsFromACacheHideNoFrame)
     world_render_stats_reset();
     world_render(w, &camera, &target, 0, nullptr, &clip);
     EXPECT_EQ(world_render_stats_get().brushes, 1u);
+}
+
+// A flat terrain tilted so that its normal's x and y parts nearly tie: its stripes show the
+// texture axes, taken across the axis of the larger part of the exact normal.
+TEST_F(WorldRender, PictureOfATerrainTiltedNearATie)
+{
+    const char* folder = getenv("ZV_WORLD_SHOTS");
+    if (!folder)
+        GTEST_SKIP() << "set ZV_WORLD_SHOTS to write the picture";
+    ASSERT_TRUE(pal_load_file("ASSTS\\PAL\\DERIDO.PAL"));   // run from the repository root
+    static uint8_t checker[64 * 64];
+    for (int i = 0; i < 64 * 64; i++)
+        checker[i] = (uint8_t)((i & 63) < 32 ? ((i / 64) < 8 ? 120 : 44) : 88);
+    tex_pool(TEX_ALBEDO)[0] = tex_slot{0, nullptr, 64, 64, checker, nullptr};
+    world_brush b = box_brush(0, 0, 0, 0, BRUSH_TERRAIN);
+    b.half[0] = 1407179;
+    b.half[2] = 1089205;
+    b.rotation[0] = 167028;
+    b.rotation[1] = 347795;
+    b.rotation[2] = 81131;
+    compile({b});
+    place(0, 0, -12 * FX_ONE);
+    next_frame();
+    clear_frame();
+    memset(target.pixels, 0, 320 * 240);
+    world_render(w, &camera, &target, 0, nullptr, &clip);
+    vga_flip(target.pixels);
+    std::string path = std::string(folder) + "/world_terrain_near_tie.png";
+    EXPECT_TRUE(headless_write_frame(path.c_str()));
+    tex_pool(TEX_ALBEDO)[0] = tex_slot{};
 }
 
 TEST_F(WorldRender, DetailLevelByDistanceToTheBrushBox)

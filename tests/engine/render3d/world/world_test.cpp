@@ -1,5 +1,5 @@
-// world_test.cpp -- brush builder counts, compile and octree, threaded code, world and cache
-// files (round trips and refusals).
+// world_test.cpp -- brush builder counts and texture axes, bounds and normals, compile and
+// octree, threaded code, world and cache files (round trips and refusals).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +76,43 @@ TEST(BrushBuilder, FlatTerrainCellsPerLevel)
     EXPECT_EQ(build_count(b, 0), 32u);
     EXPECT_EQ(build_count(b, 1), 8u);
     EXPECT_EQ(build_count(b, 2), 2u);
+}
+
+// A flat terrain's texture coordinates are its world coordinates across the axis of the
+// largest component of its plane's exact normal (ties to x, then y). Tilted terrains whose
+// normal lies near a tie between two axes are where cut edges picked the other axis.
+TEST(BrushBuilder, TerrainTextureAxesFollowTheExactNormal)
+{
+    static world_compiled w;
+    uint32_t state = 12345;
+    auto next_angle = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return (int32_t)(state >> 8) % 411774;
+    };
+    for (int i = 0; i < 20000; i++) {
+        world_brush b = make_brush(BRUSH_TERRAIN, 20 * FX_ONE + i * 37, 0, 13 * FX_ONE + i * 91);
+        for (int32_t& a : b.rotation)
+            a = next_angle();
+        b.centre[0] = i * 4099;
+        world_release(&w);
+        uint32_t vc = 0, tc = 0;
+        terrain_build(&b, &w, &vc, &tc, 2);   // one cell: its corners are the terrain's
+        ASSERT_EQ(w.vertex_count, 4u);
+        const vec4 *c0 = &w.positions[0], *c1 = &w.positions[1], *c3 = &w.positions[3];
+        int64_t e1[3] = {(int64_t)c1->x - c0->x, (int64_t)c1->y - c0->y, (int64_t)c1->z - c0->z};
+        int64_t e3[3] = {(int64_t)c3->x - c0->x, (int64_t)c3->y - c0->y, (int64_t)c3->z - c0->z};
+        __int128 n[3] = {(__int128)e1[1] * e3[2] - (__int128)e1[2] * e3[1],
+                         (__int128)e1[2] * e3[0] - (__int128)e1[0] * e3[2],
+                         (__int128)e1[0] * e3[1] - (__int128)e1[1] * e3[0]};
+        for (__int128& v : n)
+            v = v < 0 ? -v : v;
+        vec2 want = n[0] >= n[1] && n[0] >= n[2] ? vec2{c0->z, c0->y}
+                    : n[1] >= n[2]               ? vec2{c0->x, c0->z}
+                                                 : vec2{c0->x, c0->y};
+        EXPECT_EQ(w.uv[0][0].x, want.x) << "rotation " << b.rotation[0] << " " << b.rotation[1] << " " << b.rotation[2];
+        EXPECT_EQ(w.uv[0][0].y, want.y) << "rotation " << b.rotation[0] << " " << b.rotation[1] << " " << b.rotation[2];
+    }
+    world_release(&w);
 }
 
 TEST(BrushBuilder, BilerpRunsTFromCornerZeroToOneAndSToThree)
