@@ -1,7 +1,8 @@
 // render_test.cpp -- the world render: octree depth and the walk's stack, frustum culling of
 // nodes, the once-per-frame brush draw, detail levels by distance, index checks on the compiled
-// world, octree walk against threaded code, the sun relight, frustum corners, and the world
-// draw's sky-only frame, light list and entity switch.
+// world, octree walk against threaded code and what threaded code that draws nothing leaves,
+// the sun relight, frustum corners, and the world draw's sky-only frame, light list and entity
+// switch.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -366,6 +367,27 @@ TEST_F(WorldRender, BrushOfTwoLeavesDrawnOncePerFrame)
     next_frame();
     world_dtc_run(w, &camera, &target, 0, nullptr, &clip);
     EXPECT_EQ(world_render_stats_get().brushes, 1u);
+}
+
+// The threaded code run without a camera or a target draws nothing and so stamps nothing:
+// the octree walk and the code run with both later in the same frame still draw every brush.
+TEST_F(WorldRender, ThreadedCodeThatDrawsNothingLeavesTheFrameItsBrushes)
+{
+    compile({box_brush(-3 * FX_ONE, 0, 8 * FX_ONE, FX_ONE), box_brush(3 * FX_ONE, 0, 8 * FX_ONE, FX_ONE)});
+    ASSERT_NE(w->dtc_code, nullptr);
+    const struct {
+        int camera, target, walk;
+    } cases[] = {{0, 1, 1}, {1, 0, 1}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
+    for (const auto& c : cases) {
+        next_frame();
+        world_dtc_run(w, c.camera ? &camera : nullptr, c.target ? &target : nullptr, 0, nullptr, &clip);
+        EXPECT_EQ(world_render_stats_get().brushes, 0u);
+        if (c.walk)
+            world_render(w, &camera, &target, 0, nullptr, &clip);
+        else
+            world_dtc_run(w, &camera, &target, 0, nullptr, &clip);
+        EXPECT_EQ(world_render_stats_get().brushes, 2u) << c.camera << c.target << c.walk;
+    }
 }
 
 // A cache written after a frame holds that frame's draw stamps; read in a later session whose

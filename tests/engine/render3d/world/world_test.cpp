@@ -21,6 +21,8 @@
 #include "engine/render3d/world/render.h"
 #include "engine/render3d/world/scene.h"
 #include "engine/render3d/world/worldfile.h"
+#include "engine/video/camera.h"
+#include "engine/render3d/target.h"
 
 namespace {
 
@@ -400,10 +402,18 @@ TEST(ThreadedCode, BytesOfThreeLeaves)
         int32_t rel = (int32_t)(r[1] | (r[2] << 8) | (r[3] << 16) | ((uint32_t)r[4] << 24));
         EXPECT_EQ((uint32_t)(4 + 7 * i + 5) + (uint32_t)rel, 0x00401000u);
     }
-    // Every brush the records name gets this frame's stamp, so the octree walk in the same
-    // frame leaves them alone.
+    // Every brush the records name gets this frame's stamp as it is drawn, so the octree walk
+    // in the same frame leaves them alone; a run without a camera draws and stamps nothing.
     engine_timer()->frames = 41;
     world_dtc_run(&w, nullptr, nullptr, 0, nullptr, nullptr);
+    for (int b = 0; b < 3; b++)
+        EXPECT_EQ(w.brushes[b].draw_stamp, 0);
+    static uint8_t frame[320 * 240];
+    render_target target = {320, 240, frame};
+    engine_camera camera;
+    vec3 eye = {0, 0, 0}, angles = {0, 0, 0};
+    camera_init(&camera, &eye, &angles, 0);
+    world_dtc_run(&w, &camera, &target, 0, nullptr, nullptr);
     for (int b = 0; b < 3; b++)
         EXPECT_EQ(w.brushes[b].draw_stamp, 41);
     world_release(&w);
