@@ -9,6 +9,7 @@
 
 #include "engine/core/console.h"
 #include "engine/math/fixed.h"
+#include "engine/math/numtext.h"
 #include "engine/render3d/foliage/foliage_kind.h"
 #include "engine/render3d/world/wbuf.h"
 #include "platform/dos/dosfile.h"
@@ -290,9 +291,11 @@ int foliage_collide(int32_t* x, int32_t* y, int32_t* z, int32_t radius)
                 if (!(fj * fj > d2))
                     continue;
                 if (d2 > 0.000001) {
+                    // The new position is truncated, not the push: a push towards zero from
+                    // a positive position ends a unit lower than the truncated push gives.
                     double d = sqrt(d2), k = (fj - d) / d;
-                    *x += (int32_t)(k * fx * 65536.0);
-                    *z += (int32_t)(k * fz * 65536.0);
+                    *x = num_double_to_int((*x / 65536.0 + k * fx) * 65536.0);
+                    *z = num_double_to_int((*z / 65536.0 + k * fz) * 65536.0);
                 } else {
                     *x += (int32_t)j;
                 }

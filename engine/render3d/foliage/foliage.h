@@ -100,7 +100,8 @@ int foliage_grid_row(int32_t z);
 void foliage_grid_rect(int cell, int32_t* min_x, int32_t* min_z, int32_t* max_x, int32_t* max_z);
 
 // Placement over the ground brushes: heightmapped terrain brushes of the scene or of the
-// compiled world. A negative brush filter admits every ground brush.
+// compiled world. A negative brush filter admits every ground brush; any other names a scene
+// brush, and in the compiled world its copy, wherever the octree build moved it.
 // Highest ground under (x, z); 1 with height and normal (three values), 0 leaving them.
 int foliage_ground_probe(int32_t x, int32_t z, int brush, int32_t* height, int32_t* normal);
 int foliage_ground_probe_all(int32_t x, int32_t z, int32_t* height, int32_t* normal);

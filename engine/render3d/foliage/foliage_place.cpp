@@ -2,6 +2,7 @@
 // compiled world's terrain triangles or the scene's heightmaps, the seeded scatter, the paint
 // and erase brushes and the re-seating after a compile.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/assets/texture.h"
@@ -26,6 +27,26 @@ static int64_t foliage_frac(uint32_t s) { return (s >> 8) & 0xFFFF; }
 
 static int foliage_is_ground(const world_brush* b) { return b->type == BRUSH_TERRAIN && b->terrain >= 0; }
 static int foliage_admits(int filter, int index) { return filter < 0 || filter == index; }
+
+// A brush filter numbers the scene's brushes, but the octree build reorders the compiled
+// world's. Its compiled copy is the brush whose record (stamps aside) is the scene brush's;
+// copies of equal records build equal ground. WORLD_MAX_BRUSHES, which no compiled brush
+// carries, when the scene brush has no copy; negative filters stay as they are.
+static int foliage_compiled_filter(int filter)
+{
+    if (filter < 0)
+        return filter;
+    const scene_block* s = scene_get();
+    const world_compiled* w = world_compiled_get();
+    if (filter >= scene_used(s->brush_count, SCENE_MAX_BRUSHES))
+        return WORLD_MAX_BRUSHES;
+    const world_brush* want = &s->brushes[filter];
+    int n = w->brush_count < WORLD_MAX_BRUSHES ? w->brush_count : WORLD_MAX_BRUSHES;
+    for (int b = 0; b < n; b++)
+        if (memcmp(&w->brushes[b], want, offsetof(world_brush, draw_stamp)) == 0)
+            return b;
+    return WORLD_MAX_BRUSHES;
+}
 
 // The best hit so far: the first, or one strictly higher.
 struct foliage_hit {
@@ -133,10 +154,11 @@ static void foliage_probe_scene(int32_t x, int32_t z, int filter, foliage_hit* b
     }
 }
 
-int foliage_ground_probe(int32_t x, int32_t z, int brush, int32_t* height, int32_t* normal)
+// The probe with the filter in both numberings: scene brushes and their compiled copies.
+static int foliage_probe(int32_t x, int32_t z, int brush, int compiled, int32_t* height, int32_t* normal)
 {
     foliage_hit best = {};
-    foliage_probe_compiled(x, z, brush, &best);
+    foliage_probe_compiled(x, z, compiled, &best);
     if (!best.found)
         foliage_probe_scene(x, z, brush, &best);
     if (!best.found)
@@ -146,6 +168,11 @@ int foliage_ground_probe(int32_t x, int32_t z, int brush, int32_t* height, int32
     if (normal)
         memcpy(normal, best.normal, sizeof best.normal);
     return 1;
+}
+
+int foliage_ground_probe(int32_t x, int32_t z, int brush, int32_t* height, int32_t* normal)
+{
+    return foliage_probe(x, z, brush, foliage_compiled_filter(brush), height, normal);
 }
 
 int foliage_ground_probe_all(int32_t x, int32_t z, int32_t* height, int32_t* normal)
@@ -195,7 +222,7 @@ int foliage_ground_bounds(int brush, int32_t* min_x, int32_t* min_z, int32_t* ma
     const world_compiled* w = world_compiled_get();
     if (!any && w->ready)
         foliage_unite_brushes(&any, box, w->brushes, w->brush_count < WORLD_MAX_BRUSHES ? w->brush_count : WORLD_MAX_BRUSHES,
-                              brush);
+                              foliage_compiled_filter(brush));
     if (!any) {
         box[0] = box[1] = -64 * FX_ONE;
         box[2] = box[3] = 64 * FX_ONE;
@@ -288,7 +315,7 @@ int foliage_scatter(const foliage_scatter_params* params)
     }
     int32_t spacing = p->spacing > 0 ? p->spacing : 163840;
     uint8_t solid = (p->flags & 2) ? FOLIAGE_SOLID : 0;
-    int biome = p->biome, filter = p->brush;
+    int biome = p->biome, filter = p->brush, compiled = foliage_compiled_filter(filter);
     int32_t mnx, mnz, mxx, mxz;
     foliage_ground_bounds(filter, &mnx, &mnz, &mxx, &mxz);
     if ((int64_t)mxx - mnx > 6 * FX_ONE) {
@@ -309,7 +336,7 @@ int foliage_scatter(const foliage_scatter_params* params)
             s = foliage_next(s);
             int32_t z = foliage_span_point(s, mnz, mxz);
             int32_t h, n[3];
-            if (!foliage_clear_of_obstacles(x, z, foliage_clearance[fam]) || !foliage_ground_probe(x, z, filter, &h, n) ||
+            if (!foliage_clear_of_obstacles(x, z, foliage_clearance[fam]) || !foliage_probe(x, z, filter, compiled, &h, n) ||
                 n[1] < min_slope - foliage_allowance[fam] || h < lo_h || h > hi_h)
                 continue;
             if (fam == FOLIAGE_TREE_FAMILY && foliage_tree_near(x, z, spacing))

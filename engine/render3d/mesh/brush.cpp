@@ -297,12 +297,17 @@ static void brush_terrain(brush_ctx* c, const world_brush* b, int32_t s, int lev
         corner[k].w = FX_ONE;
         tuv[k] = {brush_mul(own[k].x + hx, s), brush_mul(own[k].z + hz, s)};
     }
-    int64_t e1[3] = {corner[1].x - corner[0].x, corner[1].y - corner[0].y, corner[1].z - corner[0].z};
-    int64_t e3[3] = {corner[3].x - corner[0].x, corner[3].y - corner[0].y, corner[3].z - corner[0].z};
-    int64_t n[3] = {(e1[1] >> 8) * (e3[2] >> 8) - (e1[2] >> 8) * (e3[1] >> 8),
-                    (e1[2] >> 8) * (e3[0] >> 8) - (e1[0] >> 8) * (e3[2] >> 8),
-                    (e1[0] >> 8) * (e3[1] >> 8) - (e1[1] >> 8) * (e3[0] >> 8)};
-    int64_t ax = llabs(n[0]), ay = llabs(n[1]), az = llabs(n[2]);
+    // The plane's normal from the whole edges: edges cut to 1/256 first would tip nearly
+    // tied components the other way. Differences of two 32-bit values and their products
+    // need more than 64 bits.
+    int64_t e1[3] = {(int64_t)corner[1].x - corner[0].x, (int64_t)corner[1].y - corner[0].y,
+                     (int64_t)corner[1].z - corner[0].z};
+    int64_t e3[3] = {(int64_t)corner[3].x - corner[0].x, (int64_t)corner[3].y - corner[0].y,
+                     (int64_t)corner[3].z - corner[0].z};
+    __int128 n[3] = {(__int128)e1[1] * e3[2] - (__int128)e1[2] * e3[1],
+                     (__int128)e1[2] * e3[0] - (__int128)e1[0] * e3[2],
+                     (__int128)e1[0] * e3[1] - (__int128)e1[1] * e3[0]};
+    __int128 ax = n[0] < 0 ? -n[0] : n[0], ay = n[1] < 0 ? -n[1] : n[1], az = n[2] < 0 ? -n[2] : n[2];
     int axis = (ax >= ay && ax >= az) ? 0 : (ay >= az ? 1 : 2);
     int32_t l1 = vec4_dist(&corner[0], &corner[1]), l3 = vec4_dist(&corner[0], &corner[3]);
     int nx, nz;

@@ -59,13 +59,12 @@ static int16_t lod_own_material(const zms_mesh* m, int k, int s)
                              : (int16_t)m->submeshes[s].material;
 }
 
-// The level's file beside the mesh: "<path>_LOD<L>.ZMS", else "<path>_<L>.ZMS".
+// The level's file beside the mesh: "<path>_LOD<L>.ZMS", else "<path>_<L>.ZMS"; the first
+// that opens for reading is loaded, whether or not the load then succeeds.
 static int lod_file(const scene_mesh_instance* inst, int level, zms_mesh* out)
 {
     const char* name = inst->name;
     if (!name[0] || name[0] == '\\' || name[0] == '/' || strchr(name, ':') || strstr(name, ".."))
-        return 0;
-    if (level < 1 || level > LOD_MAX_LEVEL)
         return 0;
     char path[260];
     int n = snprintf(path, sizeof path, "ASSTS\\MESH\\%s", name);
@@ -77,8 +76,11 @@ static int lod_file(const scene_mesh_instance* inst, int level, zms_mesh* out)
     for (const char* form : forms) {
         char file[300];
         snprintf(file, sizeof file, form, path, level);
-        if (dos_exists(file))
+        FILE* f = dos_fopen(file, "rb");
+        if (f) {
+            fclose(f);
             return zms_load(file, out);
+        }
     }
     return 0;
 }

@@ -8,8 +8,6 @@ struct scene_mesh_instance;
 struct zms_mesh;
 struct world_compiled;
 
-constexpr int LOD_MAX_LEVEL = 9;   // level-of-detail files are probed for levels 1..9 only
-
 // Copies the mesh's vertices (and their normals) placed and turned as the instance into the
 // world; index of the first one.
 uint32_t lod_add_vertices(const zms_mesh* mesh, const scene_mesh_instance* inst, world_compiled* world,

@@ -133,6 +133,18 @@ const uint8_t* trimesh_map_for(const tex_slot* map, int32_t size)
     return map && map->width == size && map->height == size ? map->pixels : nullptr;
 }
 
+void trimesh_surface_maps(const material* mat, int32_t size, const uint8_t** normalmap,
+                          const uint8_t** heightmap)
+{
+    *normalmap = nullptr;
+    if (mat->normalmap < TEX_POOL_SLOTS) {
+        const tex_normal_entry* e = &tex_normalmap_table()[mat->normalmap];
+        if (e->pixels && e->width == size && e->height == size)
+            *normalmap = e->pixels;
+    }
+    *heightmap = trimesh_map_for(tex_pool_slot(TEX_HEIGHTMAP, mat->heightmap), size);
+}
+
 // (e1 x e2) . (p0 - eye) of a triangle, exact: the sign decides which side faces the eye.
 static __int128 trimesh_facing_exact(const vec4* p0, const vec4* p1, const vec4* p2,
                                      const vec4* eye)
@@ -300,14 +312,8 @@ static void trimesh_part_of(const zms_mesh* mesh, uint32_t m, const uint8_t* fal
     part->white = skin->specmap && skin->specmap == trimesh_white_map;
     part->normalmap = nullptr;
     part->heightmap = nullptr;
-    if (skin->mat && skin->mat->normalmap < TEX_POOL_SLOTS) {
-        const tex_normal_entry* e = &tex_normalmap_table()[skin->mat->normalmap];
-        if (e->pixels && e->width == skin->size && e->height == skin->size)
-            part->normalmap = e->pixels;
-    }
     if (skin->mat)
-        part->heightmap =
-            trimesh_map_for(tex_pool_slot(TEX_HEIGHTMAP, skin->mat->heightmap), skin->size);
+        trimesh_surface_maps(skin->mat, skin->size, &part->normalmap, &part->heightmap);
 }
 
 // What lighting a vertex needs besides the vertex itself.
@@ -454,8 +460,6 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
         }
         int32_t shift = part->shift;
         int lit_flat = part->lit_flat;
-        const uint8_t* normalmap = part->normalmap;
-        const uint8_t* heightmap = part->heightmap;
         int first = sub->first_index;
         int end = first + sub->index_count;
         if (end > mesh->index_count)
@@ -497,12 +501,18 @@ void trimesh_draw(zms_mesh* mesh, const engine_camera* camera, const render_targ
                 continue;
             const uint8_t* texels = skin.texels;
             int32_t size = skin.size, tri_shift = shift;
+            const uint8_t* normalmap = part->normalmap;
+            const uint8_t* heightmap = part->heightmap;
             if (skin.mat && skin.mat->lod_distance > 0 && skin.mat->lod_distance < s.view[i0].z) {
                 const tex_slot* lod = trimesh_pool_texture(TEX_ALBEDO, skin.mat->lod_texture);
                 if (lod) {
                     texels = lod->pixels;
                     size = lod->width;
                     tri_shift = trimesh_shift(size);
+                    // The maps are addressed like the texture drawn: those of another size
+                    // would be read out of step, or past their end.
+                    if (size != skin.size)
+                        trimesh_surface_maps(skin.mat, size, &normalmap, &heightmap);
                 }
             }
             // A level-of-detail texture larger than the highlight map would read past it.

@@ -11,6 +11,7 @@ struct render_target;
 struct scene_light;
 struct clip_span_buffer;
 struct tex_slot;
+struct material;
 
 constexpr int TRIMESH_FIXED_VERTICES = 512;   // larger meshes take heap scratch for the call
 
@@ -55,3 +56,7 @@ const uint8_t* trimesh_white(int32_t size);
 int32_t trimesh_shift(int32_t size);   // log2 of a texture side, 0 for 1 or less
 const tex_slot* trimesh_pool_texture(int kind, uint32_t index);
 const uint8_t* trimesh_map_for(const tex_slot* map, int32_t size);
+// A material's normal and height maps for a texture of the given size: each null unless it
+// is exactly that size.
+void trimesh_surface_maps(const material* mat, int32_t size, const uint8_t** normalmap,
+                          const uint8_t** heightmap);

@@ -47,6 +47,15 @@ static void bounds_corners(const world_brush* b, int32_t hx, int32_t hz, const i
             }
 }
 
+// Sample line i of n across a map side of size texels: (i x (1.0 / n)) x (size x 8192) >> 13
+// in 16.16, which for sizes such as 96 or 100 falls a texel short of the exact size x i / n
+// and so picks other rows and columns. Taken in 64 bits, so no map is too large for it.
+static int64_t bounds_sample_line(int i, int n, int32_t size)
+{
+    int64_t part = (int64_t)i * fx_sdiv(FX_ONE, n * FX_ONE);
+    return ((part * ((int64_t)size * 8192)) >> 16) >> 13;
+}
+
 static void bounds_sample(const tex_slot* t, uint8_t* kmin, uint8_t* kmax)
 {
     int w = t->width, h = t->height;
@@ -56,10 +65,10 @@ static void bounds_sample(const tex_slot* t, uint8_t* kmin, uint8_t* kmax)
     *kmin = 255;
     *kmax = 0;
     for (int r = 0; r <= ny; r++) {
-        int y = (int)((int64_t)h * r / ny);
+        int64_t y = bounds_sample_line(r, ny, h);
         y = y < 0 ? 0 : (y >= h ? h - 1 : y);
         for (int c = 0; c <= nx; c++) {
-            int x = (int)((int64_t)w * c / nx);
+            int64_t x = bounds_sample_line(c, nx, w);
             x = x >= w ? w - 1 : x;
             uint8_t k = t->pixels[(size_t)y * w + x];
             *kmin = k < *kmin ? k : *kmin;

@@ -78,9 +78,12 @@ static dtc_state dtc;
 
 // The operation behind every call record: once per frame stamp per brush. The brush index
 // comes from the code, so one beyond the world's brushes is refused before its stamp is read.
+// Without a camera or a target nothing is drawn, so nothing is stamped: a stamp would hide
+// the brush from an octree walk later in the same frame.
 static void dtc_op(uint32_t brush)
 {
-    if (!dtc.brushes || brush >= dtc.world->brush_count || dtc.brushes[brush].draw_stamp == dtc.stamp)
+    if (!dtc.brushes || !dtc.camera || !dtc.target || brush >= dtc.world->brush_count ||
+        dtc.brushes[brush].draw_stamp == dtc.stamp)
         return;
     dtc.brushes[brush].draw_stamp = dtc.stamp;
     world_dtc_draw_brush((int32_t)brush);

@@ -365,12 +365,7 @@ static int wtri_resolve(const wtri_material* m, int32_t z0, wtri_state* st)
         if (!st->specmap)
             st->specmap = trimesh_white(st->size);
     }
-    if (mat->normalmap < TEX_POOL_SLOTS) {
-        const tex_normal_entry* e = &tex_normalmap_table()[mat->normalmap];
-        if (e->pixels && e->width == st->size && e->height == st->size)
-            st->normalmap = e->pixels;
-    }
-    st->heightmap = trimesh_map_for(tex_pool_slot(TEX_HEIGHTMAP, mat->heightmap), st->size);
+    trimesh_surface_maps(mat, st->size, &st->normalmap, &st->heightmap);
     st->amp = mat->heightmap_amp;
     st->colour_key = mat->color_key < 0 ? -1 : mat->color_key;
     st->alpha = mat->alpha;

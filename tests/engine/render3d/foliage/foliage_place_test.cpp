@@ -11,6 +11,7 @@
 #include "engine/math/fixed.h"
 #include "engine/render3d/foliage/foliage.h"
 #include "engine/render3d/foliage/foliage_kind.h"
+#include "engine/render3d/world/build.h"
 #include "engine/render3d/world/compiled.h"
 #include "engine/render3d/world/scene.h"
 #include "tests/support/asset_tree.h"
@@ -143,6 +144,41 @@ TEST_F(Placement, CompiledTriangleWinsOverHeightmapAndEdgesCount)
         ASSERT_EQ(foliage_ground_probe_all((int32_t)(c.x * FX_ONE), (int32_t)(c.z * FX_ONE), &h, nullptr), 1);
         EXPECT_NEAR(h / 65536.0, c.height, 0.001) << c.x << "," << c.z;
     }
+}
+
+// A scatter limited to one brush takes its area and its ground from that scene brush, also
+// after the compile's octree put the brushes in another order. Two flat terrains without
+// heightmaps: only the compiled world has ground for them.
+TEST_F(Placement, ScatterFilterNamesTheSceneBrushInTheCompiledWorldToo)
+{
+    brush(BRUSH_TERRAIN, 40, 5, 0, 10, 10, 7, 0);    // scene brush 0
+    brush(BRUSH_TERRAIN, -40, 0, 0, 10, 10, 7, 0);   // scene brush 1, lower and first in the octree
+    world_compiled* w = world_compiled_get();
+    ASSERT_EQ(world_compile(scene_get(), w), 1);
+    ASSERT_EQ(w->brushes[0].centre[0], -40 * FX_ONE);
+    const struct {
+        int filter;
+        double x, y;   // centre x and ground height of the scene brush
+    } cases[] = {{0, 40, 5}, {1, -40, 0}};
+    for (const auto& c : cases) {
+        foliage_scatter_params p;
+        foliage_scatter_defaults(&p);
+        p.brush = (int16_t)c.filter;
+        p.trees = 0;
+        p.bushes = 20;
+        p.grass = 0;
+        EXPECT_EQ(foliage_scatter(&p), 20) << c.filter;
+        for (int i = 0; i < 20; i++) {
+            const foliage_inst* f = &foliage_bushes()[i];
+            EXPECT_LE(std::fabs(f->x / 65536.0 - c.x), 10.0) << c.filter;
+            EXPECT_NEAR(f->y / 65536.0, c.y - 0.04, 0.001) << c.filter;   // sunk 0.04
+        }
+        int32_t h = 0;
+        EXPECT_EQ(foliage_ground_probe((int32_t)(c.x * FX_ONE), 0, c.filter, &h, nullptr), 1) << c.filter;
+        EXPECT_NEAR(h / 65536.0, c.y, 0.001) << c.filter;
+        EXPECT_EQ(foliage_ground_probe((int32_t)(-c.x * FX_ONE), 0, c.filter, &h, nullptr), 0) << c.filter;
+    }
+    world_release(w);
 }
 
 TEST_F(Placement, SameSeedSameFoliageOtherSeedOther)

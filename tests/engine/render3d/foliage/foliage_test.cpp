@@ -1,4 +1,5 @@
-// foliage_test.cpp -- the FOLG block: its size, round trip and refusals.
+// foliage_test.cpp -- the FOLG block: its size, round trip and refusals; the grid, its
+// compaction and the trunk push.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -94,6 +95,35 @@ TEST(FoliageGrid, CellsCompactionAndTrunkPush)
     y = 5 * FX_ONE;   // more than 4.5 above the tree
     x = 5 * FX_ONE;
     EXPECT_EQ(foliage_collide(&x, &y, &z, FX_ONE / 2), 0);
+    foliage_clear();
+}
+
+// The pushed position x + k dx is truncated as a whole: where the push runs against the sign
+// of the position the body ends one unit further along it than a truncated push would leave.
+TEST(FoliageGrid, TrunkPushTruncatesTheNewPosition)
+{
+    memset(scene_get(), 0, sizeof(scene_block));
+    foliage_init();
+    foliage_clear();
+    foliage_trees()[0] = {5 * FX_ONE, 0, 5 * FX_ONE, 1, 0, FX_ONE, 0, 0, 0, FOLIAGE_USED | FOLIAGE_SOLID, 0, 56, 0, 0, 0};
+    foliage_trees()[1] = {-5 * FX_ONE, 0, -5 * FX_ONE, 1, 0, FX_ONE, 0, 0, 0, FOLIAGE_USED | FOLIAGE_SOLID, 0, 56, 0, 0, 0};
+    foliage_build_grid();
+    const struct {
+        int32_t x, z;           // body, radius 0.5, reach 0.71875 from the trunk
+        int32_t to_x, to_z;     // where it ends
+    } cases[] = {
+        {5 * FX_ONE - 19661, 5 * FX_ONE - 9830, 285548, 306615},      // pushed towards 0
+        {-5 * FX_ONE + 19661, -5 * FX_ONE + 9830, -285548, -306615},  // pushed towards 0
+        {5 * FX_ONE + 19661, 5 * FX_ONE + 9830, 369811, 348744},      // pushed outwards
+        {-5 * FX_ONE - 19661, -5 * FX_ONE - 9830, -369811, -348744},
+    };
+    for (const auto& c : cases) {
+        int32_t x = c.x, y = 0, z = c.z;
+        ASSERT_EQ(foliage_collide(&x, &y, &z, FX_ONE / 2), 1) << c.x;
+        EXPECT_EQ(x, c.to_x) << c.x;
+        EXPECT_EQ(z, c.to_z) << c.x;
+        EXPECT_EQ(y, 0);
+    }
     foliage_clear();
 }
 

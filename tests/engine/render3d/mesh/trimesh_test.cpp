@@ -1,8 +1,9 @@
 // The triangle-mesh renderer: cull modes, near-plane drops counted in the diagnostic line,
 // the default texture and its absence, large meshes, meshes of many submeshes, a fixed lit
-// frame of every material path whose pixels and depth must not change, recomputed normals
-// and tags.
+// frame of every material path whose pixels and depth must not change, the maps a detail
+// texture shades with, recomputed normals and tags.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "engine/render3d/world/scene.h"
 #include "engine/video/camera.h"
 #include "engine/video/fog.h"
+#include "engine/video/palette.h"
+#include "platform/host/host.h"
 #include "tests/engine/render3d/raster/raster_fixture.h"
 #include "tests/support/asset_tree.h"
 #include "tests/support/frame_hash.h"
@@ -76,6 +79,35 @@ struct TriMesh : RasterFixture {
         mesh.submeshes = &sub;
         mat4_identity(&mesh.transform);
         mesh.scale = FX_ONE;
+    }
+    // A lumpy ball of radius about 1.6 with normals, its texture running three times round it
+    // and twice from pole to pole; one submesh of material 800.
+    std::vector<int32_t> ball_uvs;
+    std::vector<vec4> ball_normals;
+    void lumpy_ball()
+    {
+        constexpr int RINGS = 12, SEGMENTS = 16;
+        for (int r = 0; r <= RINGS; r++)
+            for (int s = 0; s <= SEGMENTS; s++) {
+                double a = M_PI * r / RINGS, b = 2 * M_PI * s / SEGMENTS;
+                double radius = 1.6 + 0.25 * sin(3 * a) * cos(5 * b);
+                vec4 n = {(int32_t)(sin(a) * cos(b) * FX_ONE), (int32_t)(cos(a) * FX_ONE),
+                          (int32_t)(sin(a) * sin(b) * FX_ONE), 0};
+                ball_normals.push_back(n);
+                vertices.push_back(vec4{(int32_t)(radius * n.x), (int32_t)(radius * n.y),
+                                        (int32_t)(radius * n.z), FX_ONE});
+                ball_uvs.push_back((int32_t)((double)s / SEGMENTS * 3 * FX_ONE));
+                ball_uvs.push_back((int32_t)((double)r / RINGS * 2 * FX_ONE));
+            }
+        for (int r = 0; r < RINGS; r++)
+            for (int s = 0; s < SEGMENTS; s++) {
+                uint16_t a = (uint16_t)(r * (SEGMENTS + 1) + s), b = (uint16_t)(a + 1);
+                uint16_t c = (uint16_t)(a + SEGMENTS + 1), d = (uint16_t)(c + 1);
+                indices.insert(indices.end(), {a, c, b, b, c, d});
+            }
+        build();
+        mesh.uvs = ball_uvs.data();
+        mesh.normals = ball_normals.data();
     }
     int centre_drawn() { return target.pixels[120 * 320 + 160] != 0xEE; }
     void draw(const uint8_t* texture)
@@ -232,36 +264,72 @@ TEST_F(TriMesh, EverySubmeshDrawsWithItsOwnMaterialHoweverManyThereAre)
     EXPECT_TRUE(centre_drawn());
 }
 
+// A material whose level-of-detail texture is another size than its own: beyond the detail
+// distance its normal and height maps shade only when they are the size of the texture drawn
+// (a map sized for the main texture would be read out of step, or past its end).
+TEST_F(TriMesh, DetailTextureShadesOnlyWithMapsOfItsOwnSize)
+{
+    constexpr int MAT = 702, MAIN = 501, LOD = 502, MAPS = 503;
+    for (int i = 0; i < 6; i++)
+        add_triangle(((i % 3) - 1) * 2 * FX_ONE, ((i / 3) * 2 - 1) * FX_ONE, 6 * FX_ONE, 1);
+    build(MAT);
+    scene_light light = {};
+    light.position = vec4{FX_ONE, FX_ONE, 4 * FX_ONE, FX_ONE};
+    light.radius = 9;
+    static char name[] = "PANEL";
+    const struct {
+        int32_t lod, maps;
+        int shaded;
+    } cases[] = {{64, 32, 0}, {16, 32, 0}, {64, 64, 1}, {16, 16, 1}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> main_texels(32 * 32), lod_texels((size_t)c.lod * c.lod);
+        std::vector<uint8_t> normals((size_t)3 * c.maps * c.maps), heights((size_t)c.maps * c.maps);
+        for (uint8_t& p : main_texels)
+            p = (uint8_t)next();
+        for (uint8_t& p : lod_texels)
+            p = (uint8_t)next();
+        for (uint8_t& p : normals)
+            p = (uint8_t)next();
+        for (uint8_t& p : heights)
+            p = (uint8_t)next();
+        tex_pool(TEX_ALBEDO)[MAIN] = tex_slot{0, nullptr, 32, 32, main_texels.data(), nullptr};
+        tex_pool(TEX_ALBEDO)[LOD] = tex_slot{0, nullptr, c.lod, c.lod, lod_texels.data(), nullptr};
+        tex_pool(TEX_HEIGHTMAP)[MAPS] = tex_slot{0, nullptr, c.maps, c.maps, heights.data(), nullptr};
+        tex_normalmap_table()[MAPS] =
+            tex_normal_entry{normals.data(), (uint16_t)c.maps, (uint16_t)c.maps, nullptr};
+        material* m = mat_get(mat_slot_reset(MAT));
+        m->name = name;
+        m->texture = MAIN;
+        m->roughness = 220;
+        m->lod_texture = LOD;
+        m->lod_distance = 2 * FX_ONE;
+        auto frame = [&](int with_maps) {
+            m->normalmap = with_maps ? MAPS : TEX_NONE;
+            m->heightmap = with_maps ? MAPS : TEX_NONE;
+            m->heightmap_amp = with_maps ? 40 : 0;
+            memset(target.pixels, 0xEE, 320 * 240);
+            vga_clear_depth();
+            trimesh_draw(&mesh, &camera, &target, nullptr, 1, &light, plain, &clip);
+            return test_frame_depth_hash(target.pixels, TEST_FNV_BASIS);
+        };
+        uint32_t mapped = frame(1), plain_frame = frame(0);
+        EXPECT_TRUE(centre_drawn());
+        EXPECT_EQ(mapped != plain_frame, c.shaded) << "detail " << c.lod << ", maps " << c.maps;
+        mat_slot_reset(MAT);
+        tex_pool(TEX_ALBEDO)[MAIN] = tex_pool(TEX_ALBEDO)[LOD] = tex_slot{};
+        tex_pool(TEX_HEIGHTMAP)[MAPS] = tex_slot{};
+        tex_normalmap_table()[MAPS] = tex_normal_entry{};
+    }
+}
+
 TEST_F(TriMesh, LitFramesOfEveryMaterialPathKeepTheirPixelsAndDepth)
 {
     // A lumpy ball with normals and texture coordinates, one band of rings per material: no
     // material (the default texture), colour-keyed with a plain highlight, emissive, emissive
     // and two-sided, normal- and height-mapped, and a see-through one that changes to its
     // level-of-detail texture beyond 6.0.
-    constexpr int RINGS = 12, SEGMENTS = 16, BANDS = 6, FIRST_MAT = 700, FIRST_TEX = 500;
-    std::vector<int32_t> uvs;
-    std::vector<vec4> normals;
-    for (int r = 0; r <= RINGS; r++)
-        for (int s = 0; s <= SEGMENTS; s++) {
-            double a = M_PI * r / RINGS, b = 2 * M_PI * s / SEGMENTS;
-            double radius = 1.6 + 0.25 * sin(3 * a) * cos(5 * b);
-            vec4 n = {(int32_t)(sin(a) * cos(b) * FX_ONE), (int32_t)(cos(a) * FX_ONE),
-                      (int32_t)(sin(a) * sin(b) * FX_ONE), 0};
-            normals.push_back(n);
-            vertices.push_back(vec4{(int32_t)(radius * n.x), (int32_t)(radius * n.y),
-                                    (int32_t)(radius * n.z), FX_ONE});
-            uvs.push_back((int32_t)((double)s / SEGMENTS * 3 * FX_ONE));
-            uvs.push_back((int32_t)((double)r / RINGS * 2 * FX_ONE));
-        }
-    for (int r = 0; r < RINGS; r++)
-        for (int s = 0; s < SEGMENTS; s++) {
-            uint16_t a = (uint16_t)(r * (SEGMENTS + 1) + s), b = (uint16_t)(a + 1);
-            uint16_t c = (uint16_t)(a + SEGMENTS + 1), d = (uint16_t)(c + 1);
-            indices.insert(indices.end(), {a, c, b, b, c, d});
-        }
-    build();
-    mesh.uvs = uvs.data();
-    mesh.normals = normals.data();
+    constexpr int BANDS = 6, FIRST_MAT = 700, FIRST_TEX = 500;
+    lumpy_ball();
     zms_submesh subs[BANDS];
     int per_band = (int)indices.size() / BANDS;
     for (int k = 0; k < BANDS; k++)
@@ -425,6 +493,70 @@ TEST_F(TriMesh, HiddenTriangleLeavesANearerOneInsideItDrawn)
             drawn += target.pixels[i] != 0xEE;
         EXPECT_EQ(drawn > 0, z == 3 * FX_ONE) << z;
     }
+}
+
+// Balls beyond the detail distance of a material whose detail texture is twice its own size:
+// left with normal and height maps of the main texture's size, right with maps of the detail
+// texture's size; only the right one is shaded through its maps.
+TEST_F(TriMesh, PictureOfDetailTexturesAndTheirMaps)
+{
+    const char* folder = getenv("ZV_TRIMESH_SHOTS");
+    if (!folder)
+        GTEST_SKIP() << "set ZV_TRIMESH_SHOTS to write the picture";
+    ASSERT_TRUE(pal_load_file("ASSTS\\PAL\\DERIDO.PAL"));   // run from the repository root
+    constexpr int MAT = 703, MAIN = 504, LOD = 505, SMALL_MAPS = 506, LARGE_MAPS = 507;
+    lumpy_ball();
+    static uint8_t main_texels[32 * 32], lod_texels[64 * 64], small_heights[32 * 32],
+        large_heights[64 * 64], small_normals[3 * 32 * 32], large_normals[3 * 64 * 64];
+    for (int i = 0; i < 32 * 32; i++)
+        main_texels[i] = (uint8_t)(((i & 31) / 4 + (i / 32) / 4) % 2 ? 44 : 56);
+    for (int i = 0; i < 64 * 64; i++)
+        lod_texels[i] = (uint8_t)(((i & 63) / 8 + (i / 64) / 8) % 2 ? 76 : 90);
+    // Ridges across the maps: heights rising along x, normals leaning to and fro.
+    for (int size : {32, 64}) {
+        uint8_t* heights = size == 32 ? small_heights : large_heights;
+        uint8_t* normals = size == 32 ? small_normals : large_normals;
+        for (int i = 0; i < size * size; i++) {
+            int x = i % size;
+            heights[i] = (uint8_t)(x * 8 % 256);
+            normals[3 * i] = (uint8_t)(128 + 90 * sin(x * 0.8));
+            normals[3 * i + 1] = 128;
+            normals[3 * i + 2] = 220;
+        }
+    }
+    tex_pool(TEX_ALBEDO)[MAIN] = tex_slot{0, nullptr, 32, 32, main_texels, nullptr};
+    tex_pool(TEX_ALBEDO)[LOD] = tex_slot{0, nullptr, 64, 64, lod_texels, nullptr};
+    tex_pool(TEX_HEIGHTMAP)[SMALL_MAPS] = tex_slot{0, nullptr, 32, 32, small_heights, nullptr};
+    tex_pool(TEX_HEIGHTMAP)[LARGE_MAPS] = tex_slot{0, nullptr, 64, 64, large_heights, nullptr};
+    tex_normalmap_table()[SMALL_MAPS] = tex_normal_entry{small_normals, 32, 32, nullptr};
+    tex_normalmap_table()[LARGE_MAPS] = tex_normal_entry{large_normals, 64, 64, nullptr};
+    static char name[] = "BALL";
+    material* m = mat_get(mat_slot_reset(MAT));
+    m->name = name;
+    m->texture = MAIN;
+    m->roughness = 220;
+    m->lod_texture = LOD;
+    m->lod_distance = 2 * FX_ONE;
+    m->heightmap_amp = 60;
+    sub.material = MAT;
+    scene_light light = {};
+    light.position = vec4{0, 3 * FX_ONE, 2 * FX_ONE, FX_ONE};
+    light.radius = 12;
+    tod_set_hms(16, 0, 0);
+    memset(target.pixels, 0, 320 * 240);
+    vga_clear_depth();
+    for (int side = 0; side < 2; side++) {
+        m->normalmap = m->heightmap = (uint16_t)(side ? LARGE_MAPS : SMALL_MAPS);
+        vec3 at = {(side ? 19 : -19) * FX_ONE / 10, 0, 9 * FX_ONE / 2};
+        trimesh_draw(&mesh, &camera, &target, &at, 1, &light, plain, &clip);
+    }
+    vga_flip(target.pixels);
+    std::string path = std::string(folder) + "/trimesh_detail_maps.png";
+    EXPECT_TRUE(headless_write_frame(path.c_str()));
+    mat_slot_reset(MAT);
+    tex_pool(TEX_ALBEDO)[MAIN] = tex_pool(TEX_ALBEDO)[LOD] = tex_slot{};
+    tex_pool(TEX_HEIGHTMAP)[SMALL_MAPS] = tex_pool(TEX_HEIGHTMAP)[LARGE_MAPS] = tex_slot{};
+    tex_normalmap_table()[SMALL_MAPS] = tex_normalmap_table()[LARGE_MAPS] = tex_normal_entry{};
 }
 
 TEST(TriMeshNormals, FlatSquareGetsUpOrDownNormals)

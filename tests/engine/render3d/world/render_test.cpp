@@ -1,11 +1,13 @@
 // render_test.cpp -- the world render: octree depth and the walk's stack, frustum culling of
 // nodes, the once-per-frame brush draw, detail levels by distance, index checks on the compiled
-// world, octree walk against threaded code, the sun relight, frustum corners, and the world
-// draw's sky-only frame, light list and entity switch.
+// world, octree walk against threaded code and what threaded code that draws nothing leaves,
+// the sun relight, frustum corners, and the world draw's sky-only frame, light list and entity
+// switch.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/assets/entity/ent.h"
@@ -29,7 +31,9 @@
 #include "engine/render3d/world/wtri.h"
 #include "engine/video/camera.h"
 #include "engine/video/fog.h"
+#include "engine/video/palette.h"
 #include "engine/video/particles.h"
+#include "platform/host/host.h"
 #include "tests/engine/render3d/raster/raster_fixture.h"
 
 namespace {
@@ -365,6 +369,27 @@ TEST_F(WorldRender, BrushOfTwoLeavesDrawnOncePerFrame)
     EXPECT_EQ(world_render_stats_get().brushes, 1u);
 }
 
+// The threaded code run without a camera or a target draws nothing and so stamps nothing:
+// the octree walk and the code run with both later in the same frame still draw every brush.
+TEST_F(WorldRender, ThreadedCodeThatDrawsNothingLeavesTheFrameItsBrushes)
+{
+    compile({box_brush(-3 * FX_ONE, 0, 8 * FX_ONE, FX_ONE), box_brush(3 * FX_ONE, 0, 8 * FX_ONE, FX_ONE)});
+    ASSERT_NE(w->dtc_code, nullptr);
+    const struct {
+        int camera, target, walk;
+    } cases[] = {{0, 1, 1}, {1, 0, 1}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
+    for (const auto& c : cases) {
+        next_frame();
+        world_dtc_run(w, c.camera ? &camera : nullptr, c.target ? &target : nullptr, 0, nullptr, &clip);
+        EXPECT_EQ(world_render_stats_get().brushes, 0u);
+        if (c.walk)
+            world_render(w, &camera, &target, 0, nullptr, &clip);
+        else
+            world_dtc_run(w, &camera, &target, 0, nullptr, &clip);
+        EXPECT_EQ(world_render_stats_get().brushes, 2u) << c.camera << c.target << c.walk;
+    }
+}
+
 // A cache written after a frame holds that frame's draw stamps; read in a later session whose
 // frame counter stands at the same number, the brush is still drawn in that frame.
 TEST_F(WorldRender, DrawStampsFromACacheHideNoFrame)
@@ -381,6 +406,36 @@ TEST_F(WorldRender, DrawStampsFromACacheHideNoFrame)
     world_render_stats_reset();
     world_render(w, &camera, &target, 0, nullptr, &clip);
     EXPECT_EQ(world_render_stats_get().brushes, 1u);
+}
+
+// A flat terrain tilted so that its normal's x and y parts nearly tie: its stripes show the
+// texture axes, taken across the axis of the larger part of the exact normal.
+TEST_F(WorldRender, PictureOfATerrainTiltedNearATie)
+{
+    const char* folder = getenv("ZV_WORLD_SHOTS");
+    if (!folder)
+        GTEST_SKIP() << "set ZV_WORLD_SHOTS to write the picture";
+    ASSERT_TRUE(pal_load_file("ASSTS\\PAL\\DERIDO.PAL"));   // run from the repository root
+    static uint8_t checker[64 * 64];
+    for (int i = 0; i < 64 * 64; i++)
+        checker[i] = (uint8_t)((i & 63) < 32 ? ((i / 64) < 8 ? 120 : 44) : 88);
+    tex_pool(TEX_ALBEDO)[0] = tex_slot{0, nullptr, 64, 64, checker, nullptr};
+    world_brush b = box_brush(0, 0, 0, 0, BRUSH_TERRAIN);
+    b.half[0] = 1407179;
+    b.half[2] = 1089205;
+    b.rotation[0] = 167028;
+    b.rotation[1] = 347795;
+    b.rotation[2] = 81131;
+    compile({b});
+    place(0, 0, -12 * FX_ONE);
+    next_frame();
+    clear_frame();
+    memset(target.pixels, 0, 320 * 240);
+    world_render(w, &camera, &target, 0, nullptr, &clip);
+    vga_flip(target.pixels);
+    std::string path = std::string(folder) + "/world_terrain_near_tie.png";
+    EXPECT_TRUE(headless_write_frame(path.c_str()));
+    tex_pool(TEX_ALBEDO)[0] = tex_slot{};
 }
 
 TEST_F(WorldRender, DetailLevelByDistanceToTheBrushBox)

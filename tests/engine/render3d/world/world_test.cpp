@@ -1,5 +1,5 @@
-// world_test.cpp -- brush builder counts, compile and octree, threaded code, world and cache
-// files (round trips and refusals).
+// world_test.cpp -- brush builder counts and texture axes, bounds and normals, compile and
+// octree, threaded code, world and cache files (round trips and refusals).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "engine/assets/blend.h"
 #include "engine/assets/entity/ent.h"
+#include "engine/assets/texture.h"
 #include "engine/core/engine.h"
 #include "engine/core/timer.h"
 #include "engine/math/fixed.h"
@@ -20,6 +21,8 @@
 #include "engine/render3d/world/render.h"
 #include "engine/render3d/world/scene.h"
 #include "engine/render3d/world/worldfile.h"
+#include "engine/video/camera.h"
+#include "engine/render3d/target.h"
 
 namespace {
 
@@ -75,6 +78,43 @@ TEST(BrushBuilder, FlatTerrainCellsPerLevel)
     EXPECT_EQ(build_count(b, 0), 32u);
     EXPECT_EQ(build_count(b, 1), 8u);
     EXPECT_EQ(build_count(b, 2), 2u);
+}
+
+// A flat terrain's texture coordinates are its world coordinates across the axis of the
+// largest component of its plane's exact normal (ties to x, then y). Tilted terrains whose
+// normal lies near a tie between two axes are where cut edges picked the other axis.
+TEST(BrushBuilder, TerrainTextureAxesFollowTheExactNormal)
+{
+    static world_compiled w;
+    uint32_t state = 12345;
+    auto next_angle = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return (int32_t)(state >> 8) % 411774;
+    };
+    for (int i = 0; i < 20000; i++) {
+        world_brush b = make_brush(BRUSH_TERRAIN, 20 * FX_ONE + i * 37, 0, 13 * FX_ONE + i * 91);
+        for (int32_t& a : b.rotation)
+            a = next_angle();
+        b.centre[0] = i * 4099;
+        world_release(&w);
+        uint32_t vc = 0, tc = 0;
+        terrain_build(&b, &w, &vc, &tc, 2);   // one cell: its corners are the terrain's
+        ASSERT_EQ(w.vertex_count, 4u);
+        const vec4 *c0 = &w.positions[0], *c1 = &w.positions[1], *c3 = &w.positions[3];
+        int64_t e1[3] = {(int64_t)c1->x - c0->x, (int64_t)c1->y - c0->y, (int64_t)c1->z - c0->z};
+        int64_t e3[3] = {(int64_t)c3->x - c0->x, (int64_t)c3->y - c0->y, (int64_t)c3->z - c0->z};
+        __int128 n[3] = {(__int128)e1[1] * e3[2] - (__int128)e1[2] * e3[1],
+                         (__int128)e1[2] * e3[0] - (__int128)e1[0] * e3[2],
+                         (__int128)e1[0] * e3[1] - (__int128)e1[1] * e3[0]};
+        for (__int128& v : n)
+            v = v < 0 ? -v : v;
+        vec2 want = n[0] >= n[1] && n[0] >= n[2] ? vec2{c0->z, c0->y}
+                    : n[1] >= n[2]               ? vec2{c0->x, c0->z}
+                                                 : vec2{c0->x, c0->y};
+        EXPECT_EQ(w.uv[0][0].x, want.x) << "rotation " << b.rotation[0] << " " << b.rotation[1] << " " << b.rotation[2];
+        EXPECT_EQ(w.uv[0][0].y, want.y) << "rotation " << b.rotation[0] << " " << b.rotation[1] << " " << b.rotation[2];
+    }
+    world_release(&w);
 }
 
 TEST(BrushBuilder, BilerpRunsTFromCornerZeroToOneAndSToThree)
@@ -191,6 +231,40 @@ TEST(Bounds, BoxAndCylinder)
     world_brush c = make_brush(BRUSH_CYLINDER, 2 * FX_ONE, FX_ONE, 5 * FX_ONE);
     brush_bounds(&c, mn, mx);
     EXPECT_EQ(mx[2], 2 * FX_ONE);
+}
+
+// The heightmap's range is sampled at rows and columns (i x (1.0 / n)) x (size x 8192) >> 13,
+// a texel short of the exact floor of size x i / n for sizes like these: the low texel lies
+// where only those products look, the high one where only the exact floor would.
+TEST(Bounds, TerrainRangeSamplesTheRowsAndColumnsOfThe1616Products)
+{
+    const struct {
+        int32_t w, h;
+        int low_row, low_col, high_row, high_col;
+    } cases[] = {
+        {96, 96, 1, 0, 2, 0},     {100, 64, 0, 1, 0, 2},    {64, 150, 1, 0, 2, 0},
+        {200, 200, 3, 5, 4, 6},   {96, 100, 95, 95, 94, 94},
+    };
+    constexpr int SLOT = 3;
+    for (const auto& c : cases) {
+        std::vector<uint8_t> map((size_t)c.w * c.h, 100);
+        map[(size_t)c.low_row * c.w + c.low_col] = 10;
+        map[(size_t)c.high_row * c.w + c.high_col] = 250;
+        tex_pool(TEX_TERRAIN_HEIGHT)[SLOT] = tex_slot{0, nullptr, c.w, c.h, map.data(), nullptr};
+        brush_bounds_cache_clear();
+        world_brush b = make_brush(BRUSH_TERRAIN, 0, FX_ONE, 0);
+        b.terrain = SLOT;
+        b.height_scale = 4;
+        b.centre[1] = 2 * FX_ONE;
+        int32_t mn[3], mx[3];
+        brush_bounds(&b, mn, mx);
+        EXPECT_EQ(mn[1], 2 * FX_ONE + 10 * 128 * 4) << c.w << "x" << c.h;
+        EXPECT_EQ(mx[1], 2 * FX_ONE + 100 * 128 * 4) << c.w << "x" << c.h;
+        EXPECT_EQ(mx[0], c.w * 4096) << c.w << "x" << c.h;
+        EXPECT_EQ(mx[2], c.h * 4096) << c.w << "x" << c.h;
+    }
+    tex_pool(TEX_TERRAIN_HEIGHT)[SLOT] = tex_slot{};
+    brush_bounds_cache_clear();
 }
 
 // Half sizes and centres come straight from files; the most negative values must not
@@ -328,10 +402,18 @@ TEST(ThreadedCode, BytesOfThreeLeaves)
         int32_t rel = (int32_t)(r[1] | (r[2] << 8) | (r[3] << 16) | ((uint32_t)r[4] << 24));
         EXPECT_EQ((uint32_t)(4 + 7 * i + 5) + (uint32_t)rel, 0x00401000u);
     }
-    // Every brush the records name gets this frame's stamp, so the octree walk in the same
-    // frame leaves them alone.
+    // Every brush the records name gets this frame's stamp as it is drawn, so the octree walk
+    // in the same frame leaves them alone; a run without a camera draws and stamps nothing.
     engine_timer()->frames = 41;
     world_dtc_run(&w, nullptr, nullptr, 0, nullptr, nullptr);
+    for (int b = 0; b < 3; b++)
+        EXPECT_EQ(w.brushes[b].draw_stamp, 0);
+    static uint8_t frame[320 * 240];
+    render_target target = {320, 240, frame};
+    engine_camera camera;
+    vec3 eye = {0, 0, 0}, angles = {0, 0, 0};
+    camera_init(&camera, &eye, &angles, 0);
+    world_dtc_run(&w, &camera, &target, 0, nullptr, nullptr);
     for (int b = 0; b < 3; b++)
         EXPECT_EQ(w.brushes[b].draw_stamp, 41);
     world_release(&w);
