@@ -82,13 +82,21 @@ TEST_P(GameProcess, StopSignalEndsInTheNormalShutdown)
     char err[] = "/tmp/zv_proc_errXXXXXX";
     close(mkstemp(out));
     close(mkstemp(err));
-    pid_t pid = spawn_game(ZV_SOURCE_DIR, out, err);
-    ASSERT_GT(pid, 0);
-    // The game runs its frames once the boot lines are out; give it a moment on the menus.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    kill(pid, GetParam());
-    int status = wait_for(pid, 20);
-    std::string text = read_all(out);
+    // The game must be on its menus when the signal comes: one that arrives while it is still
+    // starting ends it at once, by the signal. On a loaded machine (sanitizers, parallel tests)
+    // start-up may outlast a short wait, so such a run is tried again with a longer one.
+    int status = -1;
+    std::string text;
+    for (int wait_ms : {1500, 5000, 15000}) {
+        pid_t pid = spawn_game(ZV_SOURCE_DIR, out, err);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+        kill(pid, GetParam());
+        status = wait_for(pid, 20);
+        text = read_all(out);
+        if (status == -1 || !WIFSIGNALED(status) || WTERMSIG(status) != GetParam())
+            break;
+    }
     unlink(out);
     unlink(err);
     ASSERT_NE(status, -1) << "the game did not stop";
