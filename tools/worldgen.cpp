@@ -137,12 +137,27 @@ static void wg_plan_pyramids()
     if (rank != WG_NATIONS)
         wg_fail("pyramid bands do not cover every nation");
     // Grow the top flights of the two-tier nations, strongest first, until the count is met.
+    int grown[WG_NATIONS] = {};
     for (int r = 64; r < WG_NATIONS && total < WG_DOMESTIC_CLUBS; r++) {
         wg_sizes[order[r]][0] += 2;
+        grown[order[r]] = 1;
         total += 2;
     }
     if (total != WG_DOMESTIC_CLUBS)
         wg_fail("league sizes do not reach the club total");
+    // A fresh friendly starts both sides in the world's first league, the away side twelve
+    // clubs on from the home side: in a league whose size divides twelve that is the home
+    // club again, so the first nation's top flight takes the two clubs grown in the next
+    // nation's that was grown.
+    if (12 % wg_sizes[0][0] == 0) {
+        int n = 1;
+        while (n < WG_NATIONS && !grown[n])
+            n++;
+        if (n == WG_NATIONS)
+            wg_fail("no grown top flight to give the first league two clubs");
+        wg_sizes[0][0] += 2;
+        wg_sizes[n][0] -= 2;
+    }
 }
 
 static int wg_add_league(int nation, int tier, const char* name)
