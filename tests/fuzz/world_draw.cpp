@@ -1,6 +1,6 @@
 // world_draw.cpp -- fuzzes the world triangle drawer with compiled worlds made from the input:
 // any positions, texture coordinates, vertex indices, material ids, normals and lights, with
-// or without the caches; nothing may be written outside the frame.
+// or without the caches and the grass; nothing may be written outside the frame.
 #include <cstdlib>
 #include <cstring>
 
@@ -57,6 +57,16 @@ static int32_t fuzz_i32(fuzz_reader* r)
     return (int32_t)v;
 }
 
+// A texture coordinate. Grass grows a blade at every grid point of a near triangle however
+// finely its texture is tiled, so with the grass on the coordinates stay within one texture
+// width of the origin (a quarter-texel grid of at most 512 x 512 points a triangle) and an
+// input draws a few million blades at most; without it they take any value.
+static int32_t fuzz_uv_coordinate(fuzz_reader* r, int grass)
+{
+    int32_t v = fuzz_i32(r);
+    return grass ? v % (FX_ONE + 1) : v;
+}
+
 static void fuzz_setup()
 {
     fx_init_trig_tables();
@@ -107,6 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int nv = data[0] % FUZZ_VERTICES + 1;
     int nt = data[1] % FUZZ_TRIANGLES + 1;
     uint16_t present = (uint16_t)(data[2] | data[3] << 8);
+    int grass = (present & 0x8000) != 0;
+    mat_get(0)->flags = grass ? MAT_TERRAIN | MAT_GRASS : MAT_TERRAIN;
+    world_tris_forget_material();
     world_compiled* w = &fuzz_world;
     *w = world_compiled{};
     w->vertex_count = (uint32_t)nv;
@@ -118,7 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz_vertex_normals[i] = fuzz_units[(uint32_t)fuzz_i32(&r) % 8];
         fuzz_sun[i] = fuzz_i32(&r) % 33 - 1;
         for (int s = 0; s < WORLD_UV_SETS; s++)
-            fuzz_uv[s][i] = s < 2 ? vec2{fuzz_i32(&r), fuzz_i32(&r)} : fuzz_uv[0][i];
+            fuzz_uv[s][i] = s < 2 ? vec2{fuzz_uv_coordinate(&r, grass),
+                                         fuzz_uv_coordinate(&r, grass)}
+                                  : fuzz_uv[0][i];
     }
     for (int t = 0; t < nt; t++) {
         for (uint32_t& v : fuzz_triangles[t].v)

@@ -10,7 +10,6 @@
 #include "engine/video/palette.h"
 
 constexpr int32_t LIGHT_TWILIGHT = 0x3332;   // cosine 0.2: full sun above, fading below
-constexpr int32_t LIGHT_MAX_RADIUS = 181;   // whole units: 181^2 x 65536 < 2^31
 
 // Sun and moon of the last time-of-day angle seen, and what the per-vertex work needs of the
 // one that shines: its direction, the coarse direction and its strength in whole levels.
@@ -70,9 +69,19 @@ static inline void light_sun_refresh()
         light_sun_set(angle);
 }
 
-static int32_t light_dot_coarse(const vec3* a, const vec3* b)
+// The 16.16 root of q, a 16.16 square: q << 16 fits 64 bits below 2^48. Beyond (points over
+// 65536 units from a light whose radius reaches that far; q stays below 3 x 2^48) the root of
+// q times 256 is the root's floor to within 255, and the low eight bits are found one by one.
+static int64_t light_root(int64_t q)
 {
-    return a->x * b->x + a->y * b->y + a->z * b->z;
+    if (q < ((int64_t)1 << 48))
+        return (int64_t)fx_isqrt((uint64_t)q << 16);
+    unsigned __int128 v = (unsigned __int128)q << 16;
+    uint64_t r = fx_isqrt((uint64_t)q) << 8;
+    for (uint64_t bit = 128; bit; bit >>= 1)
+        if ((unsigned __int128)(r + bit) * (r + bit) <= v)
+            r += bit;
+    return (int64_t)r;
 }
 
 // The cosine between the normal and the normalised a + b, 0 when their sum has no length worth
@@ -214,51 +223,51 @@ int light_point_ex(const vec3* point, const vec3* normal, int light_count, scene
 
     for (int i = 0; i < light_count; i++) {
         scene_light* light = &lights[i];
+        // The whole radius, however large: the squares, products and the distance are 64-bit.
         int32_t radius = light->radius;
         if (radius <= 0)
             continue;
-        // A larger reach would overflow the squared distance handed to fx_sqrt below.
-        if (radius > LIGHT_MAX_RADIUS)
-            radius = LIGHT_MAX_RADIUS;
         int64_t reach = (int64_t)radius << 16;
         int64_t dx = (int64_t)light->position.x - point->x;
         int64_t dy = (int64_t)light->position.y - point->y;
         int64_t dz = (int64_t)light->position.z - point->z;
         if (dx < -reach || dx > reach || dy < -reach || dy > reach || dz < -reach || dz > reach)
             continue;
-        vec3 d = {(int32_t)dx, (int32_t)dy, (int32_t)dz};
-        vec3 d_coarse = {d.x >> 8, d.y >> 8, d.z >> 8};
-        int64_t q = (int64_t)d_coarse.x * d_coarse.x + (int64_t)d_coarse.y * d_coarse.y +
-                    (int64_t)d_coarse.z * d_coarse.z;
-        if (q >= (int64_t)radius * radius * 65536)
+        int64_t cx = dx >> 8, cy = dy >> 8, cz = dz >> 8;
+        int64_t q = cx * cx + cy * cy + cz * cz;
+        // q >= radius^2 x 65536 without forming a product that may not fit: the bound is a
+        // whole multiple of 65536.
+        if ((q >> 16) >= (int64_t)radius * radius)
             continue;
-        int32_t dn = 0;
+        int64_t dn = 0;
         if (normal) {
-            dn = light_dot_coarse(&n_coarse, &d_coarse);
+            dn = n_coarse.x * cx + n_coarse.y * cy + n_coarse.z * cz;
             if (dn <= 0)
                 continue;   // the light is behind the surface
         }
         // q < radius^2 x 65536 keeps dist below radius x 65536: dist / radius fits 16 bits.
-        int32_t dist = fx_sqrt((int32_t)q);
+        int64_t dist = light_root(q);
         if (dist < 1)
             dist = 1;
         vec4 p4 = {point->x, point->y, point->z, FX_ONE};
-        int32_t f = spot_factor(light, &p4, dist);
+        int32_t f = spot_factor(light, &p4, (int32_t)(dist < INT32_MAX ? dist : INT32_MAX));
         if (f <= 0)
             continue;
-        int32_t weight = 31 - light_level_falloff(dist, radius);
+        // The falloff table's entry for the ratio dist / radius: its falloff over a range of 1.
+        int32_t weight = 31 - light_level_falloff((int32_t)(dist / radius), 1);
         if (weight <= 0)
             continue;
-        // dn < dist < 2^24 and weight <= 31: the product fits 32 bits.
-        int32_t e = weight;
+        int64_t e = weight;
         if (normal && dn < dist)
-            e = (int32_t)((uint32_t)(dn * weight) / (uint32_t)dist);
+            e = dn * weight / dist;
         e = (e * k) >> 8;
         if (f <= 0xFFFF)
-            e = (int32_t)(((int64_t)e * f + 0x8000) >> 16);
+            e = (e * f + 0x8000) >> 16;
         if (normal && have_view) {
-            vec3 to_light;
-            vec3_scale(&d, fx_one_over(dist), &to_light);
+            int32_t inv = dist <= INT32_MAX ? fx_one_over((int32_t)dist)
+                                            : (int32_t)(((uint64_t)1 << 32) / (uint64_t)dist);
+            vec3 to_light = {(int32_t)((dx * inv) >> 16), (int32_t)((dy * inv) >> 16),
+                             (int32_t)((dz * inv) >> 16)};
             int32_t c = light_half_way_cos(normal, &to_light, &view);
             if (c > 0) {
                 int64_t hl = (int64_t)light_curve(curve, c) * 65536 * weight / 31;
@@ -268,7 +277,7 @@ int light_point_ex(const vec3* point, const vec3* normal, int light_count, scene
             }
         }
         if (e != 0)
-            bucket[light->colour_class > 4 ? 0 : light->colour_class] += e;
+            bucket[light->colour_class > 4 ? 0 : light->colour_class] += (int32_t)e;
     }
 
     int best = 0;

@@ -36,8 +36,10 @@ void lightshaft_render(uint8_t* dest, int light_count, const vec2* positions,
         if (lx < -length || lx >= width + length || ly < -length || ly >= height + length)
             continue;
         memset(shaft_visited, 0, sizeof shaft_visited);
+        // Signed: a light behind the camera has a negative value, so that every stored
+        // depth, even a cleared one, stands in front of it and ends the ray at once.
         int32_t r = fx_sdiv(FX_ONE, depths[l]);
-        uint32_t light_depth = r > 2097120 ? 65535u : (uint32_t)(r >> 5);
+        int32_t light_depth = r > 2097120 ? 65535 : r >> 5;
         for (int k = 0; k < rays; k++) {
             int32_t angle = (int32_t)(((int64_t)k * angle_step) >> 16);
             int32_t dx = fx_cos(angle), dy = fx_sin(angle);
@@ -50,7 +52,7 @@ void lightshaft_render(uint8_t* dest, int light_count, const vec2* positions,
                 if (x < 0 || x >= width || y < 0 || y >= height)
                     continue;
                 int at = y * width + x;
-                if (zbuf && zbuf[y * VGA_WIDTH + x] > light_depth)
+                if (zbuf && (int32_t)zbuf[y * VGA_WIDTH + x] > light_depth)
                     break;   // something nearer than the light blocks the ray
                 if (at != last && !(shaft_visited[at >> 5] & (1u << (at & 31)))) {
                     shaft_visited[at >> 5] |= 1u << (at & 31);

@@ -123,14 +123,14 @@ static int transvol_rect(const engine_camera* camera, const transvol_box* b, int
     return *x0 <= *x1 && *y0 <= *y1;
 }
 
-// Pixel x of row y, its ray d, entry and exit t at that pixel, on a run of the box.
-// `source` is the row as it was before this box treated it.
+// Pixel x of row y, its ray d, entry and exit t at that pixel, on a run of the box. A ripple
+// reads the row as it is now: the pixels left of x this box has already treated.
 static uint8_t transvol_run_pixel(const transvol_box* b, const engine_camera* camera,
-                                  const uint8_t* source, int x, int y, int ax0, int ax1,
+                                  const uint8_t* row, int x, int y, int ax0, int ax1,
                                   const vec3* d, int32_t ti, int32_t to, int32_t z,
                                   const uint8_t (*dither)[RASTER_DITHER_COLUMNS])
 {
-    uint8_t c = source[x];
+    uint8_t c = row[x];
     const vec4* p = &camera->position;
     if (ti > 0 && b->distortion) {
         // Only the angle matters: a far hit point wraps instead of overflowing.
@@ -139,7 +139,7 @@ static uint8_t transvol_run_pixel(const transvol_box* b, const engine_camera* ca
         int32_t angle = (int32_t)(((int64_t)hx + hz) >> 6) + b->ripple_phase;
         int xs = x + (int)(((int64_t)fx_sin(angle) * b->distortion) >> 21);
         if (xs >= ax0 && xs <= ax1)
-            c = source[xs];
+            c = row[xs];
     }
     if (b->highlight && to > z && z <= 0x2FFFFF) {
         int64_t sx = (int64_t)p->x + transvol_mul(d->x, z);
@@ -165,15 +165,6 @@ static void transvol_row(const transvol_box* b, const engine_camera* camera, uin
     const uint8_t(*dither)[RASTER_DITHER_COLUMNS] = raster_dither_bytes();
     uint8_t* row = fb + y * VGA_WIDTH;
     const uint16_t* zrow = zbuf + y * VGA_WIDTH;
-    // A ripple samples its neighbours as they were: sampling pixels this box already tinted
-    // would tint them again, and a leftward shift would smear one colour along the row.
-    uint8_t copy[VGA_WIDTH];
-    const uint8_t* source = row;
-    if (b->distortion) {
-        for (int x = ax0; x <= ax1; x++)
-            copy[x] = row[x];
-        source = copy;
-    }
     vec3 d, step;
     fogvol_ray(camera, xs, y, &d, &step);
     // The stretch of the row whose rays do not head away from a side the camera is beyond.
@@ -227,7 +218,7 @@ static void transvol_row(const transvol_box* b, const engine_camera* camera, uin
             int32_t to = (int32_t)(tout + (int64_t)(x - n) * dtout);
             int32_t z = transvol_surface(zrow[x]);
             if (ti < z && (int64_t)fx_min_b(to, z) - fx_max_b(ti, 0) > 0)
-                row[x] = transvol_run_pixel(b, camera, source, x, y, ax0, ax1, &d, ti, to, z,
+                row[x] = transvol_run_pixel(b, camera, row, x, y, ax0, ax1, &d, ti, to, z,
                                             dither);
             fogvol_ray_advance(&d, &step, 1);
         }

@@ -19,6 +19,7 @@ struct shade_vec {
 static shade_vec shade_sub(shade_vec a, shade_vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 static shade_vec shade_add(shade_vec a, shade_vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 static shade_vec shade_scale(shade_vec a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+static shade_vec shade_div(shade_vec a, float s) { return {a.x / s, a.y / s, a.z / s}; }
 static float shade_dot(shade_vec a, shade_vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 static shade_vec shade_cross(shade_vec a, shade_vec b)
 {
@@ -49,8 +50,10 @@ void tri_shade_setup(span_surface* surface, const vec3* p0, const vec3* p1, cons
     const float k = 1.0f / 65536.0f;
     shade_vec a = shade_from(p0), b = shade_from(p1), c = shade_from(p2);
     shade_vec e1 = shade_sub(b, a), e2 = shade_sub(c, a);
-    float du1 = (t1->x - t0->x) * k, dv1 = (t1->y - t0->y) * k;
-    float du2 = (t2->x - t0->x) * k, dv2 = (t2->y - t0->y) * k;
+    // Each coordinate in float before the differences: two 16.16 values far apart would
+    // overflow an integer difference.
+    float du1 = t1->x * k - t0->x * k, dv1 = t1->y * k - t0->y * k;
+    float du2 = t2->x * k - t0->x * k, dv2 = t2->y * k - t0->y * k;
     float det = du1 * dv2 - dv1 * du2;
 
     shade_vec n = normal ? shade_from(normal) : shade_cross(e1, e2);
@@ -59,7 +62,7 @@ void tri_shade_setup(span_surface* surface, const vec3* p0, const vec3* p1, cons
 
     shade_vec t;
     if (fabsf(det) > 1e-6f)
-        t = shade_scale(shade_sub(shade_scale(e1, dv2), shade_scale(e2, dv1)), 1.0f / det);
+        t = shade_div(shade_sub(shade_scale(e1, dv2), shade_scale(e2, dv1)), det);
     else
         t = fabsf(n.x) >= 0.9f ? shade_vec{0, 1, 0} : shade_vec{1, 0, 0};
     t = shade_sub(t, shade_scale(n, shade_dot(t, n)));

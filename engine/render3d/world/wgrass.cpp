@@ -28,14 +28,6 @@ constexpr int32_t GRASS_MIX_SLACK = 3;
 constexpr int32_t GRASS_SWAY_SCALE = 19660;   // 0.3
 constexpr int32_t GRASS_SWAY_BASE = 45875;    // 0.7
 
-static int32_t grass_frame = -1;
-static int32_t grass_used;
-
-int32_t world_grass_used()
-{
-    return grass_frame == engine_timer()->frames ? grass_used : 0;
-}
-
 int32_t world_grass_sway(int32_t time)
 {
     // 3 x time passes the largest angle after about three hours, the time itself after nine:
@@ -95,11 +87,35 @@ template <typename T> static void grass_run(T a, T s, T lo, T hi, T* first, T* l
     *last = q < *last ? q : *last;
 }
 
-// Counts n grid points off the budget, as many as it has left.
-static void grass_spend(int64_t n)
+// floor(n x 65536 / d) and the remainder, for 0 <= n <= d, by sixteen steps of long division:
+// n x 65536 itself may not fit T. The remainder r < d is doubled by comparing it with d - r.
+template <typename T> static void grass_quotient(T n, T d, T* quot, T* rem)
 {
-    grass_used = n >= WORLD_GRASS_BUDGET - grass_used ? WORLD_GRASS_BUDGET
-                                                      : grass_used + (int32_t)n;
+    T q = n / d, r = n % d;
+    for (int i = 0; i < 16; i++) {
+        if (r >= d - r) {
+            r -= d - r;
+            q = 2 * q + 1;
+        } else {
+            r *= 2;
+            q *= 2;
+        }
+    }
+    *quot = q;
+    *rem = r;
+}
+
+// One grid step of a weight kept as quotient q and remainder r of its numerator x 65536 by d:
+// the step's own quotient qs and remainder rs (0 <= rs < d) added, with the carry.
+template <typename T> static inline void grass_advance(T* q, T* r, T qs, T rs, T d)
+{
+    if (*r >= d - rs) {
+        *r -= d - rs;
+        *q += qs + 1;
+    } else {
+        *r += rs;
+        *q += qs;
+    }
 }
 
 // What a triangle's blades share. The blade loop works on its own copy, which the pixels it
@@ -132,7 +148,8 @@ struct grass_paint {
 // corner, the edges from it, the spacing and the grid's first row and column.
 struct grass_grid {
     int64_t u0, v0, eu1, ev1, eu2, ev2;
-    __int128 d, recip;   // the edges' cross product and 2^116 / d
+    __int128 d;   // the edges' cross product
+    int sign;     // the sign of d: the weights' numerators times it lie within 0..|d| inside
     int64_t step, u_first, v_first, vmax, points;
 };
 
@@ -178,37 +195,33 @@ template <typename T> static int grass_rows(const grass_paint* paint, const gras
 {
     const grass_paint copy = *paint;
     const grass_paint* g = &copy;
-    T eu1 = q->eu1, ev1 = q->ev1, eu2 = q->eu2, ev2 = q->ev2, d = (T)q->d;
-    T lo = d > 0 ? 0 : d, hi = d > 0 ? d : 0;   // b1, b2 and b0 all inside 0..1
+    // Wound so that D is positive: a point is inside when both numerators and their sum lie
+    // within 0..D (edges included), and each weight is its numerator x 65536 / D, floored.
+    T s = q->sign;
+    T eu1 = s * q->eu1, ev1 = s * q->ev1, eu2 = s * q->eu2, ev2 = s * q->ev2, d = s * (T)q->d;
     T n1_step = (T)q->step * ev2, n2_step = -(T)q->step * ev1;
-    // A weight is its numerator times the reciprocal, shifted down. Inside the triangle that
-    // product lies within 0..2^116, so it may be stepped modulo 2^128 and still be exact there.
-    using wide = unsigned __int128;
-    wide recip = (wide)q->recip, w1_step = (wide)n1_step * recip, w2_step = (wide)n2_step * recip;
+    // The weights step along a row exactly as a quotient and a remainder.
+    T qs1 = grass_floor_div(n1_step * 65536, d), rs1 = n1_step * 65536 - qs1 * d;
+    T qs2 = grass_floor_div(n2_step * 65536, d), rs2 = n2_step * 65536 - qs2 * d;
     int blades = 0;
     for (int64_t gv = q->v_first; gv <= q->vmax; gv += q->step) {
         T pv = (T)gv - q->v0, pu = (T)q->u_first - q->u0;
         T n1 = pu * ev2 - eu2 * pv, n2 = eu1 * pv - pu * ev1;
-        // The row's run of inside points is found exactly; the rest only count against the
-        // budget, in bulk.
+        // The row's run of inside points is found exactly; the rest are passed over.
         T first = 0, last = q->points - 1;
-        grass_run(n1, n1_step, lo, hi, &first, &last);
-        grass_run(n2, n2_step, lo, hi, &first, &last);
-        grass_run(n1 + n2, n1_step + n2_step, lo, hi, &first, &last);
-        if (first > last) {
-            grass_spend(q->points);
+        grass_run(n1, n1_step, (T)0, d, &first, &last);
+        grass_run(n2, n2_step, (T)0, d, &first, &last);
+        grass_run(n1 + n2, n1_step + n2_step, (T)0, d, &first, &last);
+        if (first > last)
             continue;
+        T w1, r1, w2, r2;
+        grass_quotient(n1 + first * n1_step, d, &w1, &r1);
+        grass_quotient(n2 + first * n2_step, d, &w2, &r2);
+        for (T k = first; k <= last; k++) {
+            blades += grass_blade(g, (int32_t)w1, (int32_t)w2);
+            grass_advance(&w1, &r1, qs1, rs1, d);
+            grass_advance(&w2, &r2, qs2, rs2, d);
         }
-        grass_spend((int64_t)first);
-        int64_t count = (int64_t)(last - first) + 1, room = WORLD_GRASS_BUDGET - grass_used;
-        int64_t n = count < room ? count : room;   // the budget may end inside the run
-        grass_used += (int32_t)n;                  // (nothing a blade draws reads it)
-        wide w1 = (wide)(n1 + first * n1_step) * recip, w2 = (wide)(n2 + first * n2_step) * recip;
-        for (int64_t k = 0; k < n; k++, w1 += w1_step, w2 += w2_step)
-            blades += grass_blade(g, (int32_t)(w1 >> 100), (int32_t)(w2 >> 100));
-        if (n < count)
-            return blades;
-        grass_spend(q->points - 1 - (int64_t)last);
     }
     return blades;
 }
@@ -224,16 +237,9 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
         zmin = c[1].z;
     if (c[2].z < zmin)
         zmin = c[2].z;
-    if (zmin > WORLD_GRASS_NEAR)
-        return 0;
-    // The budget is usually spent part of the way through a frame: the test goes before the
-    // materials are looked up.
-    int32_t now = engine_timer()->frames;
-    if (grass_frame != now) {
-        grass_frame = now;
-        grass_used = 0;
-    }
-    if (grass_used >= WORLD_GRASS_BUDGET)
+    // Beyond 25 units no grass; and no point of a triangle farther than the depth of a
+    // one-pixel blade can grow one.
+    if (zmin > WORLD_GRASS_NEAR || zmin > GRASS_TALL_Z + GRASS_MIX_SLACK)
         return 0;
     const uint8_t* map = nullptr;
     int grows[TERRAIN_BLEND_LAYERS] = {};
@@ -263,6 +269,7 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
     q.d = (__int128)q.eu1 * q.ev2 - (__int128)q.eu2 * q.ev1;
     if (q.d >= -99 && q.d <= 99)
         return 0;
+    q.sign = q.d > 0 ? 1 : -1;
     q.step = zmin < 4 * FX_ONE ? FX_ONE / 4 : zmin < 8 * FX_ONE ? FX_ONE / 2 : FX_ONE;
     int64_t umin = U[0], umax = U[0], vmin = V[0], vmax = V[0];
     for (int i = 1; i < 3; i++) {
@@ -271,20 +278,10 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
         vmin = V[i] < vmin ? V[i] : vmin;
         vmax = V[i] > vmax ? V[i] : vmax;
     }
-    // The weights' numerators step exactly along the grid; the weights themselves come from
-    // one reciprocal of D a triangle instead of two divisions a point.
     q.v_first = vmin & ~(q.step - 1);
     q.u_first = umin & ~(q.step - 1);
     q.vmax = vmax;
     q.points = (umax - q.u_first) / q.step + 1;   // a row's grid points
-    if (zmin > GRASS_TALL_Z + GRASS_MIX_SLACK) {
-        // No point of the triangle is near enough for a blade: its rows only count against the
-        // budget, each of them all its points.
-        __int128 all = (__int128)((vmax - q.v_first) / q.step + 1) * q.points;
-        grass_spend(all > WORLD_GRASS_BUDGET ? WORLD_GRASS_BUDGET : (int64_t)all);
-        return 0;
-    }
-    q.recip = ((__int128)1 << 116) / q.d;
 
     clip_rect r = clipspan_bounds(clip);
     int32_t wind = tri_mul(GRASS_WIND_X, camera->right.x) + tri_mul(GRASS_WIND_Z, camera->right.z);
@@ -317,7 +314,8 @@ int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
     // Short rows: with E the larger extent plus one step, below 2^30, every offset of a grid
     // point from the first corner and every edge is below E in size, so n1, n2, n1 + n2 and D
     // stay below 2 E^2 < 2^61, a row's steps and its first point's offset below E^2, and the
-    // differences grass_run divides below 2^62.
+    // differences grass_run divides below 2^62; a step (at most 65536 times an edge) times
+    // 65536 stays below 2^62 too.
     int64_t extent = (umax - umin > vmax - vmin ? umax - umin : vmax - vmin) + q.step;
     return extent < ((int64_t)1 << 30) ? grass_rows<int64_t>(&g, &q) : grass_rows<__int128>(&g, &q);
 }

@@ -294,6 +294,8 @@ static int world_parse_chunks(wbuf_reader* r, scene_block* s, world_extra* x)
             int32_t n = wbuf_i32(r);
             if (r->failed)
                 return 0;
+            // Only a light given a record here derives its direction and cosines; the others
+            // keep them zero.
             for (int32_t i = 0; i < n && wbuf_left(r) >= 10; i++) {
                 scene_light tmp;
                 scene_light* l = i < s->light_count ? &s->lights[i] : &tmp;
@@ -305,6 +307,8 @@ static int world_parse_chunks(wbuf_reader* r, scene_block* s, world_extra* x)
                 l->light_flags = wbuf_u8(r);
                 l->spot_pitch = wbuf_i16(r);
                 l->spot_yaw = wbuf_i16(r);
+                if (l != &tmp)
+                    spot_update(l);
             }
         } else if (memcmp(tag, "FOLG", 4) == 0) {
             if (size > wbuf_left(r))
@@ -729,8 +733,6 @@ static void world_apply_extra(scene_block* s, const world_extra* x)
                                                            (int16_t)x->sprite_key[i], 0);
         }
     }
-    for (int i = 0; i < scene_used(s->light_count, SCENE_MAX_LIGHTS); i++)
-        spot_update(&s->lights[i]);
     if (x->switches & WSW_T) {
         tod_set_angle(x->tod[0]);
         tod_set_speed(x->tod[1]);

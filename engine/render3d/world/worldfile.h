@@ -38,8 +38,9 @@ struct world_extra {
 int world_version_switches(const uint8_t magic[4]);
 // Bytes of one entity record under the switches.
 int world_entity_size(uint16_t switches);
-// Parses a whole world file into out (zeroed first); no asset is loaded. 0 when the magic is
-// unknown or the file is cut short or inconsistent; out is then unspecified.
+// Parses a whole world file into out (zeroed first); no asset is loaded. A light given a CONE
+// record derives its cone direction and cosines from it; the others keep them zero. 0 when the
+// magic is unknown or the file is cut short or inconsistent; out is then unspecified.
 int world_parse(const uint8_t* data, size_t size, scene_block* out, world_extra* extra);
 // Serialises the scene and the clock as a ZWRC file; 0 when memory ran out.
 int world_serialise(const scene_block* scene, uint8_t** data, size_t* size);

@@ -14,7 +14,6 @@ struct vec3;
 constexpr int WORLD_CLIP_MAX = 8;              // vertices of a clipped polygon
 constexpr int32_t WORLD_CLIP_FAR = 4194303;    // 64.0 less one unit
 constexpr int32_t WORLD_MATERIAL_NONE = -9999; // the material cache's empty id
-constexpr int32_t WORLD_GRASS_BUDGET = 32768;  // grass grid points looked at per frame
 
 // Clip code bits of a camera-space point.
 enum {

@@ -159,8 +159,6 @@ int ref_light_point_ex(const vec3* point, const vec3* normal, int light_count,
         int32_t radius = light->radius;
         if (radius <= 0)
             continue;
-        if (radius > 181)
-            radius = 181;
         int64_t reach = (int64_t)radius << 16;
         int64_t dx = (int64_t)light->position.x - point->x;
         int64_t dy = (int64_t)light->position.y - point->y;
@@ -168,39 +166,38 @@ int ref_light_point_ex(const vec3* point, const vec3* normal, int light_count,
         if (dx < -reach || dx > reach || dy < -reach || dy > reach || dz < -reach || dz > reach)
             continue;
         vec3 d = {(int32_t)dx, (int32_t)dy, (int32_t)dz};
-        vec3 d_coarse = {d.x >> 8, d.y >> 8, d.z >> 8};
-        int64_t q = (int64_t)d_coarse.x * d_coarse.x + (int64_t)d_coarse.y * d_coarse.y +
-                    (int64_t)d_coarse.z * d_coarse.z;
+        int64_t cx = dx >> 8, cy = dy >> 8, cz = dz >> 8;
+        int64_t q = cx * cx + cy * cy + cz * cz;
         if (q >= (int64_t)radius * radius * 65536)
             continue;
-        int32_t dn = 0;
+        int64_t dn = 0;
         if (normal) {
-            dn = ref_dot_coarse(&n_coarse, &d_coarse);
+            dn = n_coarse.x * cx + n_coarse.y * cy + n_coarse.z * cz;
             if (dn <= 0)
                 continue;
         }
-        int32_t dist = fx_sqrt((int32_t)q);
+        int64_t dist = (int64_t)fx_isqrt((uint64_t)q << 16);
         if (dist < 1)
             dist = 1;
         vec4 p4 = {point->x, point->y, point->z, FX_ONE};
-        int32_t f = spot_factor(light, &p4, dist);
+        int32_t f = spot_factor(light, &p4, (int32_t)dist);
         if (f <= 0)
             continue;
-        int32_t ratio = dist / radius;
+        int64_t ratio = dist / radius;
         if (ratio > 0xFFFF)
             continue;
-        int32_t weight = 31 - light_level_falloff(dist, radius);
+        int32_t weight = 31 - (int32_t)floor(31.0 * sqrt((ratio >> 8) / 256.0));
         if (weight <= 0)
             continue;
         int64_t e = weight;
         if (normal && dn < dist)
-            e = (int64_t)dn * weight / dist;
+            e = dn * weight / dist;
         e = (e * k) >> 8;
         if (f <= 0xFFFF)
             e = (e * f + 0x8000) >> 16;
         if (normal && have_view) {
             vec3 to_light;
-            vec3_scale(&d, fx_sdiv(FX_ONE, dist), &to_light);
+            vec3_scale(&d, fx_sdiv(FX_ONE, (int32_t)dist), &to_light);
             vec3 h;
             if (ref_half_way(&to_light, &view, &h)) {
                 int32_t c = vec3_dot(normal, &h);

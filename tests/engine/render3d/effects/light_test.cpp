@@ -129,23 +129,61 @@ TEST_F(Light, SkyBaseLevelAtNoonMidnightAndDisabled)
 
 } // namespace
 
-TEST(LightRange, HugeRadiiAndFarCamerasStayInRange)
+// A light reaches as far as its radius says and weighs by the ratio to it, however large: the
+// falloff entry of dist / radius, W = 31 - entry, adds W x 255 >> 8 to a point of ambient
+// brightness 0 (the light straight along the normal, or no normal).
+TEST(LightRange, PointLightsUseTheirWholeRadius)
 {
     fx_init_trig_tables();
     tod_set_enabled(0);
-    vec3 p = {0, 0, 0}, up = {0, FX_ONE, 0};
-    scene_light near = {}, huge = {};
-    near.position = huge.position = vec4{0, 2 * FX_ONE, 0, FX_ONE};
-    near.radius = 181;
-    huge.radius = 30000;   // lit as the largest reach the arithmetic holds
-    int32_t hl_near = 0, hl_huge = 0;
-    int level_near = light_point_ex(&p, &up, 1, &near, nullptr, &hl_near, nullptr, 0, 64, 0);
-    int level_huge = light_point_ex(&p, &up, 1, &huge, nullptr, &hl_huge, nullptr, 0, 64, 0);
-    EXPECT_LT(level_near, 31);
-    EXPECT_EQ(level_huge, level_near);
+    vec3 up = {0, FX_ONE, 0};
+    const int32_t far = 32000 * FX_ONE;
+    const struct {
+        int32_t radius;
+        vec4 light;
+        vec3 point;
+        int with_normal;
+        int level;
+    } cases[] = {
+        {181, {0, 100 * FX_ONE, 0, FX_ONE}, {0, 0, 0}, 1, 31 - 7},      // entry 141: W 8
+        {300, {0, 100 * FX_ONE, 0, FX_ONE}, {0, 0, 0}, 1, 31 - 13},     // entry 85: W 14
+        {300, {0, 200 * FX_ONE, 0, FX_ONE}, {0, 0, 0}, 1, 31 - 5},      // entry 170: W 6
+        {300, {0, 300 * FX_ONE, 0, FX_ONE}, {0, 0, 0}, 1, 31},          // at the radius
+        {30000, {0, 2 * FX_ONE, 0, FX_ONE}, {0, 0, 0}, 1, 31 - 30},     // entry 0: W 31
+        {40000, {0, 30000 * FX_ONE, 0, FX_ONE}, {0, 0, 0}, 1, 31 - 4},  // entry 192: W 5
+        // 90,510 units apart on the diagonal, beyond 65536: entry 115, W 11.
+        {200000, {far, far, 0, FX_ONE}, {-far, -far, 0}, 0, 31 - 10},
+        {90000, {far, far, 0, FX_ONE}, {-far, -far, 0}, 0, 31},
+    };
+    for (const auto& c : cases) {
+        scene_light l = {};
+        l.position = c.light;
+        l.radius = c.radius;
+        int level = light_point_ex(&c.point, c.with_normal ? &up : nullptr, 1, &l, nullptr,
+                                   nullptr, nullptr, 0, 64, 0);
+        EXPECT_EQ(level, c.level) << c.radius << " at " << c.light.y / 65536;
+    }
+}
+
+TEST(LightRange, FarCamerasStayInRange)
+{
+    fx_init_trig_tables();
+    tod_set_enabled(0);
+    vec3 up = {0, FX_ONE, 0};
     // A camera across the world from the point: no view vector, no overflow.
     engine_camera camera{};
     camera.position = vec4{30000 * FX_ONE, 0, 0, FX_ONE};
     vec3 far_point = {-30000 * FX_ONE, 0, 0};
     EXPECT_EQ(light_point_ex(&far_point, &up, 0, nullptr, &camera, nullptr, nullptr, 0, 64, 0), 31);
+    // A highlight towards a light more than 65536 units away, seen from close by.
+    const int32_t far = 32000 * FX_ONE;
+    scene_light l = {};
+    l.position = vec4{far, far, 0, FX_ONE};
+    l.radius = 200000;
+    vec3 p = {-far, -far, 0};
+    camera.position = vec4{-far + 3 * FX_ONE, -far + 4 * FX_ONE, 0, FX_ONE};
+    int32_t hl = -1;
+    EXPECT_LT(light_point_ex(&p, &up, 1, &l, &camera, &hl, nullptr, 0, 64, 0), 31);
+    EXPECT_GE(hl, 0);
+    EXPECT_LE(hl, 31 * FX_ONE);
 }

@@ -66,4 +66,26 @@ TEST_F(Shaft, OffScreenLightsAndBlockingDepth)
     EXPECT_EQ(dest[120 * 320 + 175], 40);
 }
 
+TEST_F(Shaft, ALightBehindTheCameraDrawsNoShafts)
+{
+    // Behind the camera 1/z is negative: every stored depth, a cleared 0 included, lies nearer
+    // than the light and ends each ray at its first sample on the screen.
+    const struct {
+        int32_t depth;
+        int draws;
+    } cases[] = {
+        {10 * FX_ONE, 1},
+        {FX_ONE / 4, 1},
+        {-FX_ONE / 4, 0},
+        {-5 * FX_ONE, 0},
+        {-0x7FFFFFFF, 0},
+    };
+    vec2 at = {160 << 16, 120 << 16};
+    for (const auto& c : cases) {
+        memset(dest, 40, 320 * 240);
+        lightshaft_render(dest, 1, &at, &c.depth, 30 * FX_ONE);
+        EXPECT_EQ(changed() > 0, c.draws) << c.depth;
+    }
+}
+
 } // namespace

@@ -52,6 +52,33 @@ TEST_F(Shade, DefaultLightInTangentSpaceAndMirroredBitangent)
     EXPECT_EQ(s.light_dir[0], (int32_t)(7936.0f * 0.30304578f));
 }
 
+// The texture deltas are differences of coordinates already in float, and the tangent is
+// divided by the determinant. Coordinates 57,344 texels apart would overflow an integer
+// difference and turn the tangent round; the second triangle (found by search) gives -608 for
+// the bitangent's light component when multiplied by 1 / det instead.
+TEST_F(Shade, TangentFromFloatCoordinatesDividedByTheDeterminant)
+{
+    const struct {
+        vec2 t0, t1, t2;
+        int32_t light_dir[3], spec_dir[3];
+    } cases[] = {
+        {{0x70000000, 0}, {-0x70000000, 0}, {0x70000000, FX_ONE},
+         {(int32_t)(7936.0f * -0.30304578f), (int32_t)(7936.0f * -0.5050762f),
+          (int32_t)(7936.0f * 0.80812204f)},
+         {-938, -1798, 7672}},
+        {{-79613, -54149}, {-147193, -137586}, {58232, 12071}, {4634, -607, 6413},
+         {1992, -383, 7672}},
+    };
+    for (const auto& c : cases) {
+        tri_shade_setup(&s, &p0, &p1, &p2, &c.t0, &c.t1, &c.t2, &up, &camera, 0, nullptr, map,
+                        map, 0);
+        for (int i = 0; i < 3; i++) {
+            EXPECT_EQ(s.light_dir[i], c.light_dir[i]) << c.t0.x << " light " << i;
+            EXPECT_EQ(s.spec_dir[i], c.spec_dir[i]) << c.t0.x << " spec " << i;
+        }
+    }
+}
+
 TEST_F(Shade, NearestLightWinsAndSpotsMustContainTheCentroid)
 {
     scene_light lights[2] = {};

@@ -20,6 +20,7 @@
 #include "engine/render3d/world/scene.h"
 #include "engine/render3d/world/spawn.h"
 #include "engine/render3d/world/worldfile.h"
+#include "engine/video/fog.h"
 #include "platform/dos/dosfile.h"
 
 namespace {
@@ -132,6 +133,60 @@ TEST_F(TownLoad, RefusedFilesChangeNothing)
     EXPECT_EQ(scene_get()->mesh_count, 3);
     EXPECT_EQ(scene_get()->meshes[0].loaded, 1);
     EXPECT_EQ(world_compiled_get()->triangle_count, tris);
+}
+
+// Three lights and a CONE chunk with records for the first two only: a spot cone, then a
+// record without a cone. The loaded lights derive direction and cosines from their records;
+// the third keeps them zero.
+TEST_F(TownLoad, OnlyLightsWithAConeRecordDeriveTheirCone)
+{
+    static scene_block s;
+    memset(&s, 0, sizeof s);
+    s.light_count = 3;
+    for (int i = 0; i < 3; i++) {
+        s.lights[i].position = vec4{i * FX_ONE, 2 * FX_ONE, 0, FX_ONE};
+        s.lights[i].radius = 10;
+    }
+    s.lights[0].cone_inner = 20;
+    s.lights[0].cone_outer = 30;
+    s.lights[0].spot_pitch = -45;
+    s.lights[0].spot_yaw = 90;
+    s.lights[2].cone_outer = 40;   // its record is cut off below
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(world_serialise(&s, &data, &size), 1);
+    std::vector<uint8_t> bytes(data, data + size);
+    free(data);
+    size_t at = 0;
+    while (at + 12 <= bytes.size() && memcmp(&bytes[at], "CONE", 4) != 0)
+        at++;
+    ASSERT_LE(at + 12 + 30, bytes.size());
+    const uint8_t two[8] = {4 + 2 * 10, 0, 0, 0, 2, 0, 0, 0};   // size, count
+    memcpy(&bytes[at + 4], two, sizeof two);
+    bytes.erase(bytes.begin() + (long)(at + 12 + 20), bytes.begin() + (long)(at + 12 + 30));
+    ASSERT_EQ(dos_save_file("WORLDS\CONES.ZWR", bytes.data(), bytes.size()), 1);
+    testing::internal::CaptureStdout();
+    int loaded = world_load("WORLDS\CONES.ZWR");
+    testing::internal::GetCapturedStdout();
+    dos_remove("WORLDS\CONES.ZWR");
+    ASSERT_EQ(loaded, 1);
+
+    scene_light spot = s.lights[0], plain = s.lights[1];
+    spot_update(&spot);
+    spot_update(&plain);
+    const scene_light* l = scene_get()->lights;
+    ASSERT_EQ(scene_get()->light_count, 3);
+    ASSERT_NE(spot.spot_dir.z, 0);
+    EXPECT_EQ(memcmp(&l[0].spot_dir, &spot.spot_dir, sizeof spot.spot_dir), 0);
+    EXPECT_EQ(l[0].cos_inner, spot.cos_inner);
+    EXPECT_EQ(l[0].cos_outer, spot.cos_outer);
+    EXPECT_EQ(l[1].spot_dir.y, -FX_ONE);   // no cone: straight down, every angle lit
+    EXPECT_EQ(l[1].cos_inner, FX_ONE);
+    EXPECT_EQ(l[1].cos_outer, -FX_ONE);
+    EXPECT_EQ(l[2].cone_outer, 0);
+    EXPECT_EQ(l[2].spot_dir.x | l[2].spot_dir.y | l[2].spot_dir.z, 0);
+    EXPECT_EQ(l[2].cos_inner, 0);
+    EXPECT_EQ(l[2].cos_outer, 0);
 }
 
 // Boxes enough for a cache file many times larger than one read of the loader.

@@ -1,7 +1,9 @@
-// Terrain grass: which triangles grow it, the per-frame bound on its work, blend maps choosing
-// the grassy layers, and a picture of a grassy floor.
+// Terrain grass: which triangles grow it, every near grid point growing a blade however many
+// came before, exact weights, blend maps choosing the grassy layers, and a picture of a grassy
+// floor.
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "engine/render3d/world/wgrass.h"
@@ -68,51 +70,37 @@ TEST_F(WorldGrass, SwayFollowsTheRunningTimeThroughItsWraps)
     }
 }
 
-TEST_F(WorldGrass, OnlyNearGrassyTerrainGrows)
+TEST_F(WorldGrass, OnlyGrassyTerrainGrows)
 {
     add_material(5, 1, MAT_TERRAIN | MAT_GRASS);
     add_material(6, 1, MAT_TERRAIN);
     add_material(7, 1, MAT_GRASS);
-    const int32_t at25 = 25 * FX_ONE;
     struct {
         int16_t material;
-        int32_t nearest;   // depth of the floor's near edge, 16.16
         int grows;
-    } cases[] = {
-        {5, at25, 1},
-        {5, at25 + 1, 0},
-        {5, 3 * FX_ONE, 1},
-        {6, 3 * FX_ONE, 0},
-        {7, 3 * FX_ONE, 0},
-    };
+    } cases[] = {{5, 1}, {6, 0}, {7, 0}};
     for (auto& c : cases) {
         reset_world();
-        floor(c.nearest / 65536.0, c.nearest / 65536.0 + 4, 2, c.material);
-        positions[0].z = positions[1].z = c.nearest;
+        floor(3, 7, 2, c.material);
         build();
         engine_timer()->frames++;
+        world_tris_reset_stats();
         clear();
         draw_all();
-        EXPECT_EQ(world_grass_used() > 0, c.grows) << c.material << " " << c.nearest;
+        EXPECT_EQ(blades() > 0, c.grows) << c.material;
         EXPECT_TRUE(guards_intact());
     }
 }
 
-// Blades stop short of 7 units, where they would be less than a pixel tall, but every grid
-// point of a considered triangle counts against the frame's budget, near or far: a floor half a
-// unit deep and one wide, 64 x 32 texels, at 0.5-texel spacing below 8 units and 1 beyond.
-TEST_F(WorldGrass, GridPointsCountWhetherOrNotABladeGrows)
+// Blades stop short of 7 units, where they would be less than a pixel tall: a floor half a
+// unit deep and one wide.
+TEST_F(WorldGrass, BladesStopShortOfSevenUnits)
 {
     add_material(5, 1, MAT_TERRAIN | MAT_GRASS);
     struct {
         double nearest;
         int grows;
-        int32_t points;   // both triangles: rows x columns each
-    } cases[] = {
-        {6.0, 1, 2 * 65 * 129},
-        {7.5, 0, 2 * 65 * 129},
-        {8.5, 0, 2 * 33 * 65},
-    };
+    } cases[] = {{6.0, 1}, {7.5, 0}, {8.5, 0}};
     for (auto& c : cases) {
         reset_world();
         floor(c.nearest, c.nearest + 0.5, 0.5, 5);
@@ -122,7 +110,6 @@ TEST_F(WorldGrass, GridPointsCountWhetherOrNotABladeGrows)
         clear();
         draw_all();
         EXPECT_EQ(blades() > 0, c.grows) << c.nearest;
-        EXPECT_EQ(world_grass_used(), c.points) << c.nearest;
     }
 }
 
@@ -134,26 +121,76 @@ TEST_F(WorldGrass, EqualTextureCoordinatesGrowNothing)
         t = vec2{FX_HALF, FX_HALF};
     build();
     draw_all();
-    EXPECT_EQ(world_grass_used(), 0);
     EXPECT_EQ(blades(), 0u);
 }
 
-TEST_F(WorldGrass, WorkIsBoundedPerFrame)
+// However many grid points the triangles before it held, a grass triangle grows all its blades:
+// a floor of about four million grid points at the finest spacing, then a small triangle, and
+// the whole floor drawn twice in one frame.
+TEST_F(WorldGrass, EveryTriangleGrowsAllItsBladesWhateverCameBefore)
 {
     add_material(5, 1, MAT_TERRAIN | MAT_GRASS);
-    floor(0.5, 8, 6, 5, 2);   // about four million grid points at the finest spacing
+    world_clip_vertex big[3] = {}, small[3] = {};
+    const double bx[3] = {-6, 6, -6}, bz[3] = {0.5, 0.5, 8}, sx[3] = {-1, 1, -1},
+                 sz[3] = {2, 2, 5};
+    const int32_t bu[3] = {0, 240 << 16, 0}, bv[3] = {0, 0, 150 << 16};
+    const int32_t su[3] = {0, 2 << 16, 0}, sv[3] = {0, 0, 3 << 16};
+    for (int i = 0; i < 3; i++) {
+        big[i].x = fx(bx[i]), big[i].y = -FX_ONE, big[i].z = fx(bz[i]);
+        big[i].u = bu[i], big[i].v = bv[i], big[i].light = 10 << 16;
+        small[i].x = fx(sx[i]), small[i].y = -FX_ONE, small[i].z = fx(sz[i]);
+        small[i].u = su[i], small[i].v = sv[i], small[i].light = 20 << 16;
+    }
+    int alone = world_grass_draw(small, 1, 5, nullptr, MAT_TERRAIN, &camera, frame, &clip);
+    EXPECT_GT(alone, 50);
+    engine_timer()->frames++;
+    int first = world_grass_draw(big, 1, 5, nullptr, MAT_TERRAIN, &camera, frame, &clip);
+    EXPECT_GT(first, 40000);
+    EXPECT_EQ(world_grass_draw(small, 1, 5, nullptr, MAT_TERRAIN, &camera, frame, &clip), alone);
+    EXPECT_EQ(world_grass_draw(big, 1, 5, nullptr, MAT_TERRAIN, &camera, frame, &clip), first);
+    EXPECT_TRUE(guards_intact());
+
+    // The same through the world drawer: a second draw in the same frame grows as many again.
+    floor(0.5, 8, 6, 5, 2);
     build();
     draw_all();
-    EXPECT_EQ(world_grass_used(), WORLD_GRASS_BUDGET);
-    uint32_t first = blades();
-    EXPECT_GT(first, 1000u);
-    draw_all();   // the same frame: the budget is spent
-    EXPECT_EQ(blades(), first);
-    EXPECT_TRUE(guards_intact());
-    engine_timer()->frames++;
+    uint32_t once = blades();
+    EXPECT_GT(once, 40000u);
     draw_all();
-    EXPECT_GT(blades(), first);
-    EXPECT_EQ(world_grass_used(), WORLD_GRASS_BUDGET);
+    EXPECT_EQ(blades(), 2 * once);
+    EXPECT_TRUE(guards_intact());
+}
+
+// The weights are the cross products times 65536 divided by D, whole where the quotient is
+// whole. A triangle 1.5 texels a side lit 28 levels at its second corner only: grid points a
+// quarter texel apart light their blades 28 i / 6 levels for i = 0..6, so whole levels 14 and 28
+// where the weight is exactly one half and one, never 13 or 27 (colours the test palette tells
+// apart in the yellow class).
+TEST_F(WorldGrass, WeightsAreExactWhereTheQuotientIsWhole)
+{
+    add_material(5, 1, MAT_TERRAIN | MAT_GRASS);
+    const uint8_t(*shade)[256] = pal_get()->shade_tables[4];
+    std::set<int> expected;
+    for (int level : {0, 4, 9, 14, 18, 23, 28})
+        expected.insert(shade[level][38]);
+    ASSERT_EQ(expected.count(shade[13][38]), 0u);
+    ASSERT_EQ(expected.count(shade[27][38]), 0u);
+    ASSERT_EQ(expected.count(WTRI_CANARY), 0u);
+    const double x[3] = {-0.75, 0.75, -0.75}, z[3] = {2, 2, 3.5};
+    const int32_t u[3] = {0, 3 << 15, 0}, v[3] = {0, 0, 3 << 15}, light[3] = {0, 28 << 16, 0};
+    world_clip_vertex c[3] = {};
+    for (int i = 0; i < 3; i++) {
+        c[i].x = fx(x[i]), c[i].y = -FX_ONE, c[i].z = fx(z[i]);
+        c[i].u = u[i], c[i].v = v[i], c[i].light = light[i];
+        c[i].colour_class = 4;
+    }
+    clear();
+    EXPECT_EQ(world_grass_draw(c, 1, 5, nullptr, MAT_TERRAIN, &camera, frame, &clip), 28);
+    std::set<int> drawn;
+    for (int i = 0; i < 320 * 240; i++)
+        if (frame[i] != WTRI_CANARY)
+            drawn.insert(frame[i]);
+    EXPECT_EQ(drawn, expected);
 }
 
 TEST_F(WorldGrass, BlendMapsChooseTheGrassyLayers)
@@ -209,48 +246,47 @@ struct grass_case {
     double x[3], y[3], z[3];   // whole units
     int64_t u[3], v[3];
     int light[3];              // whole levels
-    int again;                 // drawn twice in one frame: the second runs out of budget
+    int again;                 // drawn twice in one frame
     int blades;
-    int32_t used;
     uint32_t hash;             // frame and depth
 };
 
 // Rows are worked in short arithmetic when the triangle's texture extent allows it and in wide
 // arithmetic beyond: triangles either side of that limit, at both grid spacings, wound both
-// ways, far from the origin, barely wider than a point, and cut short by the budget within a
-// row, all draw the blades the wide arithmetic has always drawn.
+// ways, far from the origin, barely wider than a point, and drawn twice in one frame, all draw
+// the blades of every grid point inside, with weights divided exactly.
 const grass_case grass_cases[] = {
     {"small", {-1, 1, -1}, {-1, -1, -1}, {2, 2, 5}, {0, 2 << 16, 0}, {0, 0, 3 << 16},
-     {20, 10, 28}, 0, 61, 117, 0x4f43f8ab},
+     {20, 10, 28}, 0, 61, 0xf95dda63},
     {"small wound back", {-1, -1, 1}, {-1, -1, -1}, {2, 5, 2}, {0, 0, 2 << 16},
-     {0, 3 << 16, 0}, {20, 28, 10}, 0, 61, 117, 0x4f43f8ab},
+     {0, 3 << 16, 0}, {20, 28, 10}, 0, 61, 0xf95dda63},
     {"slanted", {-2, 1.5, 0.5}, {-1, -0.5, 1.2}, {1.5, 3, 6.5}, {70000, 900000, 300000},
-     {-50000, 100000, 1200000}, {3, 31, 17}, 0, 1866, 3978, 0x3464f859},
+     {-50000, 100000, 1200000}, {3, 31, 17}, 0, 1866, 0x3464f859},
     {"obtuse", {-2, 2, 0.3}, {-1, -1, -0.8}, {1.2, 2.5, 6}, {-300000, 800000, 100000},
-     {200000, -100000, 900000}, {31, 0, 14}, 0, 1659, 4216, 0x651bac7c},
+     {200000, -100000, 900000}, {31, 0, 14}, 0, 1659, 0x651bac7c},
     {"far from the origin", {-1, 1, -1}, {-1, -1, -1}, {2, 2, 5},
      {2147000000, 2147400000, 2147100000}, {-2147000000, -2146900000, -2146600000},
-     {12, 12, 12}, 0, 279, 625, 0x819695b6},
+     {12, 12, 12}, 0, 279, 0x819695b6},
     {"wide, just inside", {-1, 1, -1}, {-1, -1, -1}, {4.5, 4.5, 6},
      {-(1 << 29), (1 << 29) - 32769, -(1 << 29)}, {0, 0, 3 << 15}, {20, 20, 20},
-     0, 32768, 32768, 0x2d872105},
+     0, 65536, 0x453ce8c5},
     {"wide, just outside", {-1, 1, -1}, {-1, -1, -1}, {4.5, 4.5, 6},
      {-(1 << 29), (1 << 29) - 32768, -(1 << 29)}, {0, 0, 3 << 15}, {20, 20, 20},
-     0, 32768, 32768, 0xc1cfec45},
+     0, 65537, 0x453ce8c5},
     {"tall, just inside", {-1, -0.5, 1}, {-1, -1, -1}, {4.5, 6, 4.5}, {0, 3 << 15, 5 << 15},
-     {(1 << 29) - 32769, -(1 << 29), (1 << 29) - 32769}, {20, 9, 30}, 0, 5461, 32768, 0xbc3511d2},
+     {(1 << 29) - 32769, -(1 << 29), (1 << 29) - 32769}, {20, 9, 30}, 0, 81916, 0x989a0288},
     {"tall, just outside", {-1, -0.5, 1}, {-1, -1, -1}, {4.5, 6, 4.5}, {0, 3 << 15, 5 << 15},
-     {(1 << 29) - 32768, -(1 << 29), (1 << 29) - 32768}, {20, 9, 30}, 0, 5461, 32768, 0xbc3511d2},
+     {(1 << 29) - 32768, -(1 << 29), (1 << 29) - 32768}, {20, 9, 30}, 0, 81922, 0xb2e59488},
     {"fine grid, wide", {-1, 1, 0}, {-1, -1, -1}, {1, 1, 3.5},
-     {-(1 << 29), (1 << 29) - 16385, 0}, {0, 0, 5 << 14}, {5, 25, 15}, 0, 32768, 32768, 0x1d663dc5},
+     {-(1 << 29), (1 << 29) - 16385, 0}, {0, 0, 5 << 14}, {5, 25, 15}, 0, 196606, 0x18189950},
     {"fine grid, too wide", {-1, 1, 0}, {-1, -1, -1}, {1, 1, 3.5},
-     {-(1 << 29), (1 << 29) - 16384, 0}, {0, 0, 5 << 14}, {5, 25, 15}, 0, 32768, 32768, 0x1d663dc5},
+     {-(1 << 29), (1 << 29) - 16384, 0}, {0, 0, 5 << 14}, {5, 25, 15}, 0, 196607, 0x18189950},
     {"barely wider than a point", {-1, 1, -1}, {-1, -1, -1}, {2, 2, 5}, {0, 10, 0},
-     {0, 0, 10}, {20, 20, 20}, 0, 1, 1, 0x99397285},
+     {0, 0, 10}, {20, 20, 20}, 0, 1, 0x99397285},
     {"a sliver", {-1, 1, 0.8}, {-1, -1, -1}, {2, 2, 5}, {0, 40 << 16, 39 << 16},
-     {0, 1 << 16, 1 << 16}, {20, 20, 20}, 0, 15, 805, 0xb86d0905},
-    {"budget ends within a row", {-1.5, 1.5, -1.5}, {-1, -1, -1}, {1, 1, 5}, {0, 30 << 16, 0},
-     {0, 0, 40 << 16}, {20, 20, 20}, 1, 18534, 32768, 0xc4322445},
+     {0, 1 << 16, 1 << 16}, {20, 20, 20}, 0, 15, 0xb86d0905},
+    {"drawn twice in a frame", {-1.5, 1.5, -1.5}, {-1, -1, -1}, {1, 1, 5}, {0, 30 << 16, 0},
+     {0, 0, 40 << 16}, {20, 20, 20}, 1, 19522, 0x238bcd85},
 };
 
 TEST_F(WorldGrass, RowArithmeticDrawsThePinnedBlades)
@@ -273,15 +309,15 @@ TEST_F(WorldGrass, RowArithmeticDrawsThePinnedBlades)
             blades += world_grass_draw(c, 1, 5, nullptr, MAT_TERRAIN, &camera, frame, &clip);
         uint32_t hash = test_frame_depth_hash(frame);
         EXPECT_EQ(blades, g.blades) << g.name;
-        EXPECT_EQ(world_grass_used(), g.used) << g.name;
         EXPECT_EQ(hash, g.hash) << g.name;
         EXPECT_TRUE(guards_intact()) << g.name;
     }
 }
 
 // Triangles of every slant, from a few grid points to thousands, at both spacings and a few
-// texture widths: the blades as the wide arithmetic has always drawn them. The edges of each
-// row's run of inside points are met here far more often than in a scene.
+// texture widths: the blades of every grid point inside, each weight divided exactly, as a
+// plain point-by-point division draws them. The edges of each row's run of inside points are
+// met here far more often than in a scene.
 TEST_F(WorldGrass, ScatteredTrianglesDrawThePinnedBlades)
 {
     add_material(5, 1, MAT_TERRAIN | MAT_GRASS);
@@ -303,8 +339,8 @@ TEST_F(WorldGrass, ScatteredTrianglesDrawThePinnedBlades)
         blades += world_grass_draw(c, range(1, 4), 5, nullptr, MAT_TERRAIN, &camera, frame, &clip);
         hash = test_frame_depth_hash(frame, hash);
     }
-    EXPECT_EQ(blades, 213759);
-    EXPECT_EQ(hash, 0xcb6b17fbu);
+    EXPECT_EQ(blades, 240953);
+    EXPECT_EQ(hash, 0x17b07c24u);
 }
 
 TEST_F(WorldGrass, PictureOfAGrassyFloor)

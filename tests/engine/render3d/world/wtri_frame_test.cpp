@@ -34,17 +34,17 @@ struct town_view {
 // edge, a wide view over the fog at a slant, and the terrain again by night.
 const town_view town_views[] = {
     {"terrain", 2.0, 2.6, -7.5, 2.0, 0.0, 1.5, 11,
-     {0x37b80754, 0x74abe8fe}, {0x31d1ada6, 0x31d1ada6}},
+     {0x40b23a8e, 0x316a68fb}, {0x31d1ada6, 0x31d1ada6}},
     {"building", -7.0, 3.0, 2.0, 0.0, 1.5, 8.0, 15,
-     {0xe5178322, 0xac80b5e3}, {0x28c3b7a5, 0x28c3b7a5}},
+     {0x3191bef4, 0x2f3e3e18}, {0x28c3b7a5, 0x28c3b7a5}},
     {"close to a wall", -1.0, 1.2, 5.0, 0.5, 1.0, 8.0, 15,
      {0x38473b1f, 0x38473b1f}, {0x496df224, 0x496df224}},
     {"water", 7.0, 2.0, -8.0, 12.0, -1.2, 0.0, 13,
-     {0x0b132dfa, 0x5e347447}, {0xaecf692b, 0xaecf692b}},
+     {0x00c2b283, 0x1afd3aa1}, {0xaecf692b, 0xaecf692b}},
     {"fog", -15.0, 2.0, -10.0, -10.0, 1.0, 6.0, 10,
-     {0x5d46ba34, 0xa937ecf8}, {0x32ab8ae3, 0x32ab8ae3}},
+     {0xf23a5d30, 0xd1a650bc}, {0x32ab8ae3, 0x32ab8ae3}},
     {"night", -4.0, 3.0, -6.0, 2.0, 0.0, 1.0, 0,
-     {0x4b7cda18, 0x9ae84c4e}, {0x2c3806b5, 0x2c3806b5}},
+     {0x5c810d74, 0xee6b57a9}, {0x2c3806b5, 0x2c3806b5}},
 };
 
 int32_t to_fx(double v) { return (int32_t)lround(v * FX_ONE); }
