@@ -34,15 +34,7 @@ int asset_name_equal_n(const char* a, const char* b, size_t n)
 
 int asset_field_equal(const char* field, size_t n, const char* name)
 {
-    if (!field || !name)
-        return 0;
-    for (size_t i = 0; i < n; i++) {
-        if (asset_upper(field[i]) != asset_upper(name[i]))
-            return 0;
-        if (!name[i])
-            return 1;
-    }
-    return name[n] == 0;
+    return asset_name_equal_n(field, name, n) && strnlen(name, n + 1) <= n;
 }
 
 int asset_copy(char* dst, size_t size, const char* src)
