@@ -264,6 +264,18 @@ TEST_F(TriMesh, EverySubmeshDrawsWithItsOwnMaterialHoweverManyThereAre)
     EXPECT_TRUE(centre_drawn());
 }
 
+// Material slot `slot` on albedo texture `main`, drawn with texture `lod` beyond 2.0.
+material* detail_material(int slot, int main, int lod, char* name)
+{
+    material* m = mat_get(mat_slot_reset(slot));
+    m->name = name;
+    m->texture = (uint16_t)main;
+    m->roughness = 220;
+    m->lod_texture = (uint16_t)lod;
+    m->lod_distance = 2 * FX_ONE;
+    return m;
+}
+
 // A material whose level-of-detail texture is another size than its own: beyond the detail
 // distance its normal and height maps shade only when they are the size of the texture drawn
 // (a map sized for the main texture would be read out of step, or past its end).
@@ -297,12 +309,7 @@ TEST_F(TriMesh, DetailTextureShadesOnlyWithMapsOfItsOwnSize)
         tex_pool(TEX_HEIGHTMAP)[MAPS] = tex_slot{0, nullptr, c.maps, c.maps, heights.data(), nullptr};
         tex_normalmap_table()[MAPS] =
             tex_normal_entry{normals.data(), (uint16_t)c.maps, (uint16_t)c.maps, nullptr};
-        material* m = mat_get(mat_slot_reset(MAT));
-        m->name = name;
-        m->texture = MAIN;
-        m->roughness = 220;
-        m->lod_texture = LOD;
-        m->lod_distance = 2 * FX_ONE;
+        material* m = detail_material(MAT, MAIN, LOD, name);
         auto frame = [&](int with_maps) {
             m->normalmap = with_maps ? MAPS : TEX_NONE;
             m->heightmap = with_maps ? MAPS : TEX_NONE;
@@ -531,12 +538,7 @@ TEST_F(TriMesh, PictureOfDetailTexturesAndTheirMaps)
     tex_normalmap_table()[SMALL_MAPS] = tex_normal_entry{small_normals, 32, 32, nullptr};
     tex_normalmap_table()[LARGE_MAPS] = tex_normal_entry{large_normals, 64, 64, nullptr};
     static char name[] = "BALL";
-    material* m = mat_get(mat_slot_reset(MAT));
-    m->name = name;
-    m->texture = MAIN;
-    m->roughness = 220;
-    m->lod_texture = LOD;
-    m->lod_distance = 2 * FX_ONE;
+    material* m = detail_material(MAT, MAIN, LOD, name);
     m->heightmap_amp = 60;
     sub.material = MAT;
     scene_light light = {};
