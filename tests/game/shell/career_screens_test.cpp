@@ -264,9 +264,7 @@ TEST_F(Career, AMatchFromTheHubDoesNotOfferTheEarlierMatchsReel)
         ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
         run_to(f);
         f++;
-        m->state = ZV_STATE_CELEBRATION;
-        m->celebration_timer = 5.0f;
-        press(K_ENTER);
+        skip_celebration(m);
         ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
     };
     play_to_report();

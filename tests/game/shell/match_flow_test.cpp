@@ -409,9 +409,7 @@ TEST_F(Flow, MatchEndSavesTheReelAndHandsOverToTheReportOrTheAssessor)
     // Confirm on the end celebration goes straight to the report.
     press(K_ENTER);
     ASSERT_EQ(sh()->screen, ZV_SCR_MATCH);
-    m->state = ZV_STATE_CELEBRATION;
-    m->celebration_timer = 5.0f;
-    press(K_ENTER);
+    skip_celebration(m);
     EXPECT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
     // A referee-mode match ends on the assessor report.
     sh()->screen = ZV_SCR_MATCH;
@@ -488,9 +486,7 @@ TEST_F(Flow, ClipsAFailedSaveLeftAreTriedOnceMoreWhenTheCelebrationEnds)
     f++;
     dos_set_saves_locked(0);
     ASSERT_EQ(zv_hgl_unsaved(), 1);
-    m->state = ZV_STATE_CELEBRATION;
-    m->celebration_timer = 5.0f;
-    press(K_ENTER);
+    skip_celebration(m);
     ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
     EXPECT_EQ(zv_hgl_unsaved(), 0);
     EXPECT_EQ(sh()->last_hgl_slot, 0);
@@ -509,9 +505,7 @@ TEST_F(Flow, AFailedTryAtTheCelebrationsEndKeepsTheReelWrittenEarlier)
     ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_CARD, 20, -1, 0, 0, 0, 0, "CARD", ""), 2);
     run_to(f);
     f++;
-    m->state = ZV_STATE_CELEBRATION;
-    m->celebration_timer = 5.0f;
-    press(K_ENTER);
+    skip_celebration(m);
     ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
     EXPECT_EQ(zv_hgl_unsaved(), 1);
     EXPECT_EQ(sh()->last_hgl_slot, 0);

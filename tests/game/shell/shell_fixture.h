@@ -14,6 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/video/camera.h"
 #include "game/shell/entry.h"
+#include "game/sim/match.h"
 #include "game/shell/shell.h"
 #include "platform/dos/dosfile.h"
 #include "platform/dos/dpmi.h"
@@ -129,6 +130,13 @@ struct ShellTree : ::testing::Test {
         f += 2;
     }
     void press(uint8_t key) { keys({key}); }
+    // Confirm on the end celebration of m, which ends the match on its report.
+    void skip_celebration(zv_match* m)
+    {
+        m->state = ZV_STATE_CELEBRATION;
+        m->celebration_timer = 5.0f;
+        press(0x1C);
+    }
 
     int booted = 0;
 };
