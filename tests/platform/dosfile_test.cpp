@@ -1,5 +1,6 @@
 // DOS-style names on the host: resolution, matching, scans, the tree fence and saves.
 #include "platform/dos/dosfile.h"
+#include "tests/support/as_nobody.h"
 
 #include <gtest/gtest.h>
 #include <climits>
@@ -9,7 +10,6 @@
 #include <ctime>
 #include <string>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -337,18 +337,12 @@ TEST_F(DosFiles, ReadOnlyFolderFailsWithItsReason)
     ASSERT_TRUE(dos_save_file("Pics\\slot.sav", "old", 3));
     ASSERT_EQ(chmod(base.c_str(), 0755), 0);
     ASSERT_EQ(chmod((game + "/Pics").c_str(), 0555), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(3);
+    int code = test_as_nobody([] {
         int ok = dos_save_file("Pics\\slot.sav", "new", 3);
-        _exit(ok ? 1 : strcmp(dos_save_error(), "READ-ONLY FOLDER") == 0 ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        return ok ? 1 : strcmp(dos_save_error(), "READ-ONLY FOLDER") == 0 ? 0 : 2;
+    });
     chmod((game + "/Pics").c_str(), 0755);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved anyway, 2: another reason, 3: no ordinary user";
+    EXPECT_EQ(code, 0) << "1: saved anyway, 2: another reason, 3: no ordinary user, -1: no exit";
     EXPECT_EQ(slurp("Pics\\slot.sav"), "old");
 }
 
@@ -534,18 +528,12 @@ TEST_F(DosFiles, AFileThisUserMayNotWriteIsNotReplaced)
         GTEST_SKIP() << "needs a file owned by another user";
     ASSERT_TRUE(dos_save_file("Pics\\slot.sav", "old", 3));
     ASSERT_EQ(chmod(base.c_str(), 0755), 0);
-    ASSERT_EQ(chown((game + "/Pics").c_str(), 65534, 65534), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(3);
+    ASSERT_EQ(chown((game + "/Pics").c_str(), TEST_NOBODY, TEST_NOBODY), 0);
+    int code = test_as_nobody([] {
         int ok = dos_save_file("Pics\\slot.sav", "new", 3);
-        _exit(ok ? 1 : strcmp(dos_save_error(), "READ-ONLY FILE") == 0 ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced anyway, 2: another reason, 3: no ordinary user";
+        return ok ? 1 : strcmp(dos_save_error(), "READ-ONLY FILE") == 0 ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0) << "1: replaced anyway, 2: another reason, 3: no ordinary user, -1: no exit";
     EXPECT_EQ(slurp("Pics\\slot.sav"), "old");
 }
 
@@ -556,7 +544,7 @@ TEST_F(DosFiles, SaveKeepsTheFilesOwnerAndGroup)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs a file owned by another user";
-    const uid_t player = 65534;
+    const uid_t player = TEST_NOBODY;
     const std::string path = game + "/ASSTS/ZVDB/ZV_OPTS.CFG";
     ASSERT_TRUE(dos_save_file("ASSTS\\ZVDB\\ZV_OPTS.CFG", "first", 5));
     ASSERT_EQ(chown(path.c_str(), player, player), 0);
@@ -574,20 +562,14 @@ TEST_F(DosFiles, SaveKeepsTheFilesOwnerAndGroup)
     ASSERT_EQ(chown((game + "/ASSTS/ZVDB").c_str(), player, player), 0);
     ASSERT_EQ(chown(path.c_str(), player, 0), 0);
     ASSERT_EQ(chmod(path.c_str(), 0660), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(player) != 0 || setuid(player) != 0)
-            _exit(4);
+    int code = test_as_nobody([] {
         FILE* f = dos_fopen("ASSTS\\ZVDB\\ZV_OPTS.CFG", "rb");
         if (!f)
-            _exit(1);
+            return 1;
         fclose(f);
-        _exit(dos_save_file("ASSTS\\ZVDB\\ZV_OPTS.CFG", "third", 5) ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: unreadable, 2: not saved, 4: no ordinary user";
+        return dos_save_file("ASSTS\\ZVDB\\ZV_OPTS.CFG", "third", 5) ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0) << "1: unreadable, 2: not saved, 3: no ordinary user, -1: no exit";
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, player);
     EXPECT_EQ(st.st_mode & 07777, 0660u);

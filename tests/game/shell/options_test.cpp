@@ -22,6 +22,7 @@
 #include "game/sim/match.h"
 #include "platform/dos/dosfile.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/as_nobody.h"
 
 namespace {
 
@@ -271,26 +272,20 @@ TEST_F(OptionsFile, AFileWithoutReadPermissionIsNamedAndNeverReplaced)
     ASSERT_EQ(chmod("ASSTS/ZVDB/ZV_OPTS.CFG", 0), 0);
     if (geteuid() == 0) {
         ASSERT_EQ(chmod(root.c_str(), 0755), 0);
-        ASSERT_EQ(chown("ASSTS/ZVDB", 65534, 65534), 0);
+        ASSERT_EQ(chown("ASSTS/ZVDB", TEST_NOBODY, TEST_NOBODY), 0);
     }
     const std::string said_path = root + "/ASSTS/ZVDB/said.txt";
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(3);
+    int code = test_as_nobody([&said_path] {
         if (!freopen(said_path.c_str(), "w", stderr))
-            _exit(4);
+            return 4;
         zv_options_defaults();
         if (zv_options_load() != 0)
-            _exit(5);
+            return 5;
         fflush(stderr);
-        _exit(zv_options_save() ? 1 : strcmp(zv_options_save_failure(), "FILE UNREADABLE") ? 2 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved over it, 2: another reason, 3: no ordinary "
-                                         "user, 5: loaded";
+        return zv_options_save() ? 1 : strcmp(zv_options_save_failure(), "FILE UNREADABLE") ? 2 : 0;
+    });
+    EXPECT_EQ(code, 0) << "1: saved over it, 2: another reason, 3: no ordinary user, 5: loaded, "
+                          "-1: no exit";
     FILE* f = fopen(said_path.c_str(), "r");
     ASSERT_NE(f, nullptr);
     char said[256] = {0};

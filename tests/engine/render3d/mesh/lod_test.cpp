@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/assets/mesh.h"
@@ -15,6 +14,7 @@
 #include "engine/render3d/world/scene.h"
 #include "tests/support/asset_tree.h"
 #include "tools/assetfmt.h"
+#include "tests/support/as_nobody.h"
 
 namespace {
 
@@ -167,16 +167,8 @@ TEST_F(LodFiles, AnUnreadableFirstNameFallsToTheSecond)
     put("ASSTS/MESH/TREE_2.ZMS", lod_mesh_bytes(2));
     ASSERT_EQ(chmod((root + "/ASSTS/MESH/TREE_LOD2.ZMS").c_str(), 0), 0);
     ASSERT_EQ(chmod(root.c_str(), 0755), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(3);
-        _exit(import(2) == 2 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not the second file's triangles, 3: no ordinary user";
+    int code = test_as_nobody([this] { return import(2) == 2 ? 0 : 1; });
+    EXPECT_EQ(code, 0) << "1: not the second file's triangles, 3: no ordinary user, -1: no exit";
 }
 
 } // namespace
