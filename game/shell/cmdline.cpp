@@ -12,14 +12,12 @@ const char* const ZV_CMDLINE_OUT_HELP =
     "folder below either that exists, outside ASSTS and ..\\ASSTS (for example ZV_BENCH.LOG, "
     "LOGS\\BENCH.TXT or ..\\BENCH.TXT)";
 
-// 1 when host lies inside the folder the DOS name data_dir means.
-static int cmdline_inside(const char* host, const char* data_dir)
+// 1 when the name lies in the folder the DOS name data_dir means, judged by where each
+// folder on its way really leads.
+static int cmdline_inside(const char* name, const char* data_dir)
 {
     char data[DOS_HOST_PATH_MAX];
-    if (!dos_resolve(data_dir, data, sizeof data))
-        return 0;
-    size_t n = strlen(data);
-    return strncmp(host, data, n) == 0 && (host[n] == '/' || host[n] == 0);
+    return dos_resolve(data_dir, data, sizeof data) && dos_passes_through(name, data);
 }
 
 const char* zv_cmdline_out_problem(const zv_cmdline* cmd)
@@ -37,9 +35,9 @@ const char* zv_cmdline_out_problem(const zv_cmdline* cmd)
                "does not exist";
     if (dos_is_directory(name))
         return "it is a folder";
-    if (cmdline_inside(host, "ASSTS"))
+    if (cmdline_inside(name, "ASSTS"))
         return "it lies in the game's data folder ASSTS";
-    if (cmdline_inside(host, "..\\ASSTS"))
+    if (cmdline_inside(name, "..\\ASSTS"))
         return "it lies in the data folder ..\\ASSTS";
     return nullptr;
 }

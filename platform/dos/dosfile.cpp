@@ -1,6 +1,7 @@
 // dosfile.cpp -- DOS-style file names on the host: separators, case-insensitive matching
 // in sorted order, DOS wildcards, whole-file saves through a temporary file, and a fence
-// that keeps every name inside the program's tree (the folder it settled in and the one above).
+// that keeps every name inside the program's tree (the folder it settled in and the one above)
+// as a folder mounted as a DOS drive would, links on the way followed wherever they lead.
 #include "platform/dos/dosfile.h"
 
 #include <cctype>
@@ -67,12 +68,18 @@ static int dos_tree_ready()
     return dos_tree_known || dos_set_tree_above_here();
 }
 
+// 1 when the host path is the host folder dir or lies below it.
+static int dos_within(const char* path, const char* dir)
+{
+    size_t n = strlen(dir);
+    if (n == 1 && dir[0] == '/')
+        return path[0] == '/';
+    return strncmp(path, dir, n) == 0 && (path[n] == '/' || path[n] == 0);
+}
+
 static int dos_inside_tree(const char* path)
 {
-    size_t n = strlen(dos_tree);
-    if (n == 1 && dos_tree[0] == '/')
-        return path[0] == '/';
-    return strncmp(path, dos_tree, n) == 0 && (path[n] == '/' || path[n] == 0);
+    return dos_within(path, dos_tree);
 }
 
 static int dos_join(char* out, size_t size, const char* dir, const char* name)
@@ -115,64 +122,131 @@ static int dos_is_separator(char c)
     return c == '\\' || c == '/';
 }
 
-int dos_resolve(const char* dos_path, char* host_path, int host_size)
+// Why the last dos_resolve failed on the way: 1 when a folder the name passes through is not
+// there (or is no folder), so a save can say which.
+static int dos_resolve_missing_folder;
+
+// The name's place in the tree as a DOS drive sees it: the current folder's place, then the
+// name's components, ".." taking the last one off (never above the tree) and "." nothing.
+// Written '/'-separated, relative to the tree; 1, or 0 for a name that cannot be mapped.
+static int dos_place(const char* dos_path, char* place, size_t size)
 {
+    char cwd[PATH_MAX];
+    char cur[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd) || !realpath(cwd, cur) || !dos_inside_tree(cur))
+        return 0;
+    size_t root = strcmp(dos_tree, "/") == 0 ? 0 : strlen(dos_tree);
+    const char* here = cur + root;
+    while (*here == '/')
+        here++;
+    size_t n = strlen(here);
+    if (n >= size)
+        return 0;
+    memcpy(place, here, n + 1);
+    const char* p = dos_path;
+    while (*p) {
+        while (dos_is_separator(*p))
+            p++;
+        size_t len = 0;
+        while (p[len] && !dos_is_separator(p[len]))
+            len++;
+        if (len == 0 || (len == 1 && p[0] == '.')) {
+            p += len;
+            continue;
+        }
+        if (len == 2 && p[0] == '.' && p[1] == '.') {
+            if (n == 0)
+                return 0;   // above the tree
+            char* slash = strrchr(place, '/');
+            n = slash ? (size_t)(slash - place) : 0;
+            place[n] = 0;
+            p += len;
+            continue;
+        }
+        for (size_t i = 0; i < len; i++)
+            if (p[i] == '*' || p[i] == '?')
+                return 0;
+        if (n + 1 + len >= size)
+            return 0;
+        if (n > 0)
+            place[n++] = '/';
+        memcpy(place + n, p, len);
+        n += len;
+        place[n] = 0;
+        p += len;
+    }
+    return 1;
+}
+
+// dos_resolve's walk; with watch given, *seen is set when a step of it (a folder on the way
+// or the end) lies in the host folder watch.
+static int dos_walk(const char* dos_path, char* host_path, int host_size, const char* watch,
+                    int* seen)
+{
+    dos_resolve_missing_folder = 0;
     if (!dos_path || !host_path || host_size <= 0 || !dos_tree_ready())
         return 0;
     size_t len = strlen(dos_path);
     if (len == 0 || len >= (size_t)DOS_PATH_MAX || strchr(dos_path, ':') ||
         dos_is_separator(dos_path[0]))
         return 0;
-    char cur[PATH_MAX];
-    char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd) || !realpath(cwd, cur) || !dos_inside_tree(cur))
+    char place[PATH_MAX + DOS_PATH_MAX];
+    if (!dos_place(dos_path, place, sizeof place))
         return 0;
-    const char* p = dos_path;
+    // Walked from the top of the tree, each component matched in the folder reached so far.
+    // A link on the way is followed wherever it leads: it is how the player laid out his
+    // folders (the data on another disk, one copy shared by several game folders).
+    char cur[PATH_MAX];
+    memcpy(cur, dos_tree, sizeof cur);
+    char* p = place;
     while (*p) {
-        while (dos_is_separator(*p))
-            p++;
-        if (!*p)
-            break;
-        char comp[DOS_PATH_MAX];
-        size_t n = 0;
-        while (p[n] && !dos_is_separator(p[n]))
-            n++;
-        memcpy(comp, p, n);
-        comp[n] = 0;
-        p += n;
-        int last = 1;
-        for (const char* q = p; *q; q++)
-            if (!dos_is_separator(*q))
-                last = 0;
-        if (strcmp(comp, ".") == 0)
-            continue;
-        if (strcmp(comp, "..") == 0) {
-            dos_parent(cur);
-            if (!dos_inside_tree(cur))
-                return 0;
-            continue;
-        }
-        if (strpbrk(comp, "*?"))
-            return 0;
+        char* end = strchr(p, '/');
+        int last = end == nullptr;
+        if (end)
+            *end = 0;
         char name[DOS_PATH_MAX];
         char next[PATH_MAX];
-        if (!dos_find_entry(cur, comp, name, sizeof name)) {
+        if (!dos_find_entry(cur, p, name, sizeof name)) {
             // A new file takes its name as written; a missing folder cannot be mapped.
-            if (!last || !dos_join(next, sizeof next, cur, comp))
+            if (!last || !dos_join(next, sizeof next, cur, p)) {
+                dos_resolve_missing_folder = !last;
                 return 0;
+            }
             memcpy(cur, next, sizeof cur);
             break;
         }
         char real[PATH_MAX];
-        if (!dos_join(next, sizeof next, cur, name) || !realpath(next, real) ||
-            !dos_inside_tree(real))
-            return 0;   // a dangling link or one that leads out of the tree
+        if (!dos_join(next, sizeof next, cur, name))
+            return 0;
+        if (!realpath(next, real)) {
+            dos_resolve_missing_folder = !last;   // a dangling link
+            return 0;
+        }
         memcpy(cur, real, sizeof cur);
+        if (watch && dos_within(cur, watch))
+            *seen = 1;
+        if (last)
+            break;
+        p = end + 1;
     }
+    if (watch && dos_within(cur, watch))
+        *seen = 1;
     if (strlen(cur) >= (size_t)host_size)
         return 0;
     memcpy(host_path, cur, strlen(cur) + 1);
     return 1;
+}
+
+int dos_resolve(const char* dos_path, char* host_path, int host_size)
+{
+    return dos_walk(dos_path, host_path, host_size, nullptr, nullptr);
+}
+
+int dos_passes_through(const char* dos_path, const char* host_dir)
+{
+    char host[PATH_MAX];
+    int seen = 0;
+    return host_dir && dos_walk(dos_path, host, sizeof host, host_dir, &seen) && seen;
 }
 
 static int dos_stat(const char* dos_path, struct stat* st)
@@ -370,12 +444,14 @@ static int dos_saves_locked;
 
 void dos_set_saves_locked(int locked) { dos_saves_locked = locked != 0; }
 
+// The current folder's place in the tree is read from where the host says it is, so a change
+// of folder stays where that place can be found: inside the tree, not through a link out of it.
 int dos_chdir(const char* dos_path)
 {
     char host[PATH_MAX];
     struct stat st;
-    return dos_resolve(dos_path, host, sizeof host) && stat(host, &st) == 0 &&
-           S_ISDIR(st.st_mode) && chdir(host) == 0;
+    return dos_resolve(dos_path, host, sizeof host) && dos_inside_tree(host) &&
+           stat(host, &st) == 0 && S_ISDIR(st.st_mode) && chdir(host) == 0;
 }
 
 static int dos_write_all(int fd, const uint8_t* data, size_t size)
@@ -583,7 +659,7 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     if (!data && size > 0)
         return dos_save_failed(dos_path, "NOTHING TO SAVE");
     if (!dos_resolve_entry(dos_path, folder, sizeof folder, base, sizeof base))
-        return dos_save_failed(dos_path, "BAD FILE NAME");
+        return dos_save_failed(dos_path, dos_resolve_missing_folder ? "FOLDER MISSING" : "BAD FILE NAME");
     // The folder is opened once, without following a link, and every step after works
     // inside it by name, so the temporary file and the rename stay in the same folder.
     int dir = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -609,8 +685,9 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
         return dos_save_failed(dos_path, dos_reason_of(err));
     }
     // A save made by the superuser must not take a player's file away from him (who could
-    // then no longer read it). Only the superuser may give a file away: when even he cannot,
-    // the old file stays; anyone else keeps what the system lets him and saves as himself.
+    // then no longer read it). Only the superuser may give a file away; where even he cannot
+    // (a file system whose owners are fixed), as for anyone else, the file keeps what the
+    // system lets this user give it and the save goes on.
     if (existing)
         dos_keep_owner(fd, &st);
     int err = 0;
@@ -743,11 +820,9 @@ int dos_findfirst(const char* dos_pattern, dos_find* find)
             strlen(e->d_name) >= (size_t)DOS_PATH_MAX || !dos_wild_match(pattern, e->d_name))
             continue;
         char path[PATH_MAX];
-        char real[PATH_MAX];
         struct stat st;
-        // Links leading out of the tree are left out of the listing.
-        if (!dos_join(path, sizeof path, dir, e->d_name) || !realpath(path, real) ||
-            !dos_inside_tree(real) || stat(real, &st) != 0)
+        // A dangling link is no entry the game could use.
+        if (!dos_join(path, sizeof path, dir, e->d_name) || stat(path, &st) != 0)
             continue;
         if (scan->count == capacity) {
             int grown = capacity ? capacity * 2 : 32;

@@ -1,6 +1,6 @@
 // dosfile.h -- DOS-style file names on the host file system: '\' and '/' both separate, each
 // component matched exactly or else case-insensitively (first in sorted order), new files
-// named as written, directories never opened as files, links not followed out of the tree.
+// named as written, directories never opened as files, links followed wherever they lead.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -9,8 +9,10 @@
 constexpr int DOS_PATH_MAX = 260;
 constexpr int DOS_HOST_PATH_MAX = 4096;  // room for any host path dos_resolve gives
 
-// The tree the program may reach. Names are relative to the current directory; drive letters,
-// absolute names, ".." above the tree and links leading out of it are refused. Until it is
+// The tree the program may name. Names are relative to the current directory; drive letters,
+// absolute names and ".." above the tree are refused, as on a folder mounted as a DOS drive
+// (".." takes the name back one component, whatever link it came through). A link on the way
+// is the player's own layout and is followed wherever it leads. Until it is
 // set, the tree is the parent of the directory the program started in, so start-up can look
 // for a game folder one level up (and change to ".."); dos_set_tree_above_here then makes it
 // the parent of the folder the game settled in, so that folder's "..\ASSTS" names resolve
@@ -19,8 +21,13 @@ constexpr int DOS_HOST_PATH_MAX = 4096;  // room for any host path dos_resolve g
 int dos_set_tree(const char* host_dir);
 int dos_set_tree_above_here();
 
-// Resolves a DOS-style path to a host path; returns 1, or 0 when it cannot be mapped safely.
+// Resolves a DOS-style path to a host path, every link on the way followed; returns 1, or 0
+// when it cannot be mapped (a name out of the tree, a missing folder, a dangling link).
 int dos_resolve(const char* dos_path, char* host_path, int host_size);
+// 1 when the name resolves and it, or a folder on its way, really lies in the host folder
+// host_dir (a path dos_resolve gave): a link into that folder, or a linked folder inside it
+// wherever it leads, counts as that folder.
+int dos_passes_through(const char* dos_path, const char* host_dir);
 // Opens as fopen does, but never waits on what is not a file: a named pipe, device or folder
 // in the file's place is refused, and said on standard error naming the file. Null for
 // refusals and failures, with dos_open_error() telling why.
@@ -37,9 +44,10 @@ void dos_set_read_fault(const char* dos_path, int err);
 int dos_exists(const char* dos_path);                    // a regular file
 long dos_file_size(const char* dos_path);                // -1 when absent
 long long dos_file_time(const char* dos_path);           // modification time in seconds, -1 when absent
-// Removes a regular file's name from its folder; a link to one (inside the tree) is removed
-// itself, never the file it points at. 1 when removed.
+// Removes a regular file's name from its folder; a link to one is removed itself, never the
+// file it points at. 1 when removed.
 int dos_remove(const char* dos_path);
+// Changes to a folder inside the tree (not to one a link leads out of it). 1 on success.
 int dos_chdir(const char* dos_path);
 int dos_is_directory(const char* dos_path);
 // 1 when anything at all (a file of any kind, a folder, a link) stands at the name, found by
@@ -49,14 +57,15 @@ int dos_name_taken(const char* dos_path);
 int dos_mkdir(const char* dos_path);
 
 // Whole-file save, the one every save of the program goes through: written to a temporary
-// file created exclusively under a fresh name in the same folder (never through a link, never
-// over an existing file), every write checked, flushed, then renamed over the old file, whose
-// owner, group and permissions it keeps (with the owner's read added), the owner and group
-// as far as the system lets this user give them (a player's own save keeps the group only
-// where he belongs to it). An existing
-// file without its owner's write bit, or that this user may not write, is never replaced
-// ("READ-ONLY FILE"). A temporary file an interrupted save of the same name left is removed;
-// nothing else is.
+// file created exclusively under a fresh name in the same folder (the folder the name leads
+// to, through links; never through a link at the name itself, never over an existing file),
+// every write checked, flushed, then renamed over the old file, whose owner, group and
+// permissions it keeps (with the owner's read added), the owner and group as far as the
+// system lets this user give them (a player's own save keeps the group only where he belongs
+// to it). An existing file without its owner's write bit, or that this user may not write,
+// is never replaced ("READ-ONLY FILE"); a link at the name is refused ("BAD FILE NAME"), and
+// so is a save into a folder that is not there ("FOLDER MISSING"). A temporary file an
+// interrupted save of the same name left is removed; nothing else is.
 // Returns 1, or 0 with the old file untouched and dos_save_error() telling why; a failure is
 // named on standard error with the file and the reason.
 int dos_save_file(const char* dos_path, const void* data, size_t size);
@@ -73,7 +82,7 @@ struct dos_find {
     char name[DOS_PATH_MAX]; // the entry's name as stored
     long size;
     int is_directory;
-    int is_link;             // the entry is a symbolic link (inside the tree)
+    int is_link;             // the entry is a symbolic link (dangling ones are not listed)
     // private scan state
     void* scan;
     int index;

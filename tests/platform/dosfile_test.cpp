@@ -98,8 +98,10 @@ TEST_F(DosFiles, NamesResolveLikeDos)
         {"C:\\AUTOEXEC.BAT", nullptr},
         {"\\etc\\passwd", nullptr},
         {"/etc/passwd", nullptr},
-        {"esc\\secret.txt", nullptr},
-        {"esc", nullptr},
+        {"esc\\secret.txt", "../outside/secret.txt"},   // a link leads wherever it leads
+        {"esc", "../outside"},
+        {"esc\\..\\data.txt", "game/DATA.txt"},         // ".." takes back the name, not the link
+        {"esc\\..\\..\\..", nullptr},
         {"inside\\A.RAW", "game/Pics/a.raw"},
         {"NOPE\\file", nullptr},
         {"Pics\\*.raw", nullptr},
@@ -113,7 +115,9 @@ TEST_F(DosFiles, NamesResolveLikeDos)
             continue;
         }
         ASSERT_TRUE(ok) << c.dos;
-        std::string want = *c.host ? root + "/" + c.host : root;
+        std::string want = strncmp(c.host, "../", 3) == 0 ? base + "/" + (c.host + 3)
+                           : *c.host                      ? root + "/" + c.host
+                                                          : root;
         EXPECT_EQ(std::string(host), want) << c.dos;
     }
 }
@@ -137,11 +141,14 @@ TEST_F(DosFiles, ChdirUpKeepsNamesWorking)
     EXPECT_EQ(slurp("GAME\\pics\\c.txt"), "c");
     EXPECT_FALSE(dos_chdir(".."));
     EXPECT_FALSE(dos_chdir("game\\pics\\c.txt"));
+    EXPECT_FALSE(dos_chdir("game\\esc"));   // out of the tree the current folder has no place
+    EXPECT_TRUE(dos_chdir("game\\inside"));
+    EXPECT_EQ(slurp("..\\data.txt"), "upper");
 }
 
 // Once the game has settled in its folder, the tree is that folder's parent: the folder above
-// (its ASSTS included) is reached by any reader or writer, nothing higher is, by ".." or by a
-// link, even when the tree was wider before.
+// (its ASSTS included) is reached by any reader or writer, nothing higher is by "..", even
+// when the tree was wider before; a link the player laid is followed wherever it leads.
 TEST_F(DosFiles, TheFolderAboveTheOneSettledInIsTheTree)
 {
     put("root/ABOVE.TXT", "above");
@@ -160,8 +167,8 @@ TEST_F(DosFiles, TheFolderAboveTheOneSettledInIsTheTree)
         {"Pics\\..\\..\\ABOVE.TXT", 1},
         {"..\\..\\ABOVE_ROOT.TXT", 0},
         {"..\\..\\outside\\secret.txt", 0},
-        {"high", 0},
-        {"esc\\secret.txt", 0},
+        {"high", 1},
+        {"esc\\secret.txt", 1},
     };
     for (const auto& c : cases) {
         char host[PATH_MAX];
@@ -204,7 +211,7 @@ TEST_F(DosFiles, ScansAreSortedAndMatchDosWildcards)
         {"Pics/?.RAW", "B.RAW a.raw"},
         {"pics\\c*", "c.txt"},
         {"pics\\*.wav", ""},
-        {"*", "ASSTS DATA.txt Data.TXT Pics assts inside"},   // the escaping link is left out
+        {"*", "ASSTS DATA.txt Data.TXT Pics assts esc inside"},
         {"data.*", "DATA.txt Data.TXT"},
         {"nope\\*", ""},
     };
@@ -233,12 +240,16 @@ TEST_F(DosFiles, SaveReplacesTheFileWhole)
     EXPECT_EQ(slurp("ASSTS\\ZVDB\\ZV_OPTS.CFG"), "two");
     EXPECT_TRUE(dos_remove("ASSTS\\zvdb\\zv_opts.cfg"));
     EXPECT_FALSE(dos_exists("ASSTS\\ZVDB\\ZV_OPTS.CFG"));
-    EXPECT_FALSE(dos_save_file("esc\\secret.txt", "x", 1));
+    // A folder reached through a link is saved in like any other.
+    ASSERT_TRUE(dos_save_file("esc\\SLOT.SAV", "linked", 6));
+    EXPECT_EQ(slurp("esc\\slot.sav"), "linked");
+    struct stat st;
+    EXPECT_EQ(stat((base + "/outside/SLOT.SAV").c_str(), &st), 0);
 }
 
 // A delete takes the name away from its folder, as remove() does: a link there goes itself
-// and the file it points at stays. What is no file to the game (a link to a folder, a dangling
-// link, one leading out of the tree) is not removed.
+// and the file it points at stays, wherever it is. What is no file to the game (a link to a
+// folder, a dangling link) is not removed.
 TEST_F(DosFiles, RemoveTakesALinkAwayAndNeverWhatItPointsAt)
 {
     put("root/game/MYREEL.BAK", "reel");
@@ -252,7 +263,7 @@ TEST_F(DosFiles, RemoveTakesALinkAwayAndNeverWhatItPointsAt)
         {"HGL_1.SAV", "../../Pics/a.raw", "Assts\\zvdb\\hgl_1.sav", 1},
         {"HGL_2.SAV", "../../Pics", "ASSTS\\ZVDB\\HGL_2.SAV", 0},
         {"HGL_3.SAV", "../../GONE.BAK", "ASSTS\\ZVDB\\HGL_3.SAV", 0},
-        {"HGL_4.SAV", "../../../../outside/secret.txt", "ASSTS\\ZVDB\\HGL_4.SAV", 0},
+        {"HGL_4.SAV", "../../../../outside/secret.txt", "ASSTS\\ZVDB\\HGL_4.SAV", 1},
     };
     for (const auto& c : cases) {
         const std::string link = game + "/ASSTS/ZVDB/" + c.link;
@@ -267,6 +278,32 @@ TEST_F(DosFiles, RemoveTakesALinkAwayAndNeverWhatItPointsAt)
     FILE* f = fopen((base + "/outside/secret.txt").c_str(), "rb");
     ASSERT_NE(f, nullptr);
     fclose(f);
+}
+
+// A save that cannot be made names why: a folder on the way that is not there (missing, a
+// file, a dangling link) is a missing folder, not a bad name.
+TEST_F(DosFiles, ASaveSaysWhetherItsFolderIsMissingOrItsNameIsBad)
+{
+    ASSERT_EQ(symlink((base + "/gone").c_str(), (game + "/lost").c_str()), 0);
+    ASSERT_EQ(symlink("Pics/a.raw", (game + "/link.sav").c_str()), 0);
+    static const struct {
+        const char* dos;
+        const char* reason;
+    } cases[] = {
+        {"NOPE\\ZV_OPTS.CFG", "FOLDER MISSING"},
+        {"ASSTS\\NOPE\\DEEPER\\ZV_OPTS.CFG", "FOLDER MISSING"},
+        {"Data.TXT\\ZV_OPTS.CFG", "FOLDER MISSING"},
+        {"lost\\ZV_OPTS.CFG", "FOLDER MISSING"},
+        {"link.sav", "BAD FILE NAME"},
+        {"..\\..\\ZV_OPTS.CFG", "BAD FILE NAME"},
+        {"C:\\ZV_OPTS.CFG", "BAD FILE NAME"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(dos_save_file(c.dos, "x", 1)) << c.dos;
+        EXPECT_STREQ(dos_save_error(), c.reason) << c.dos;
+    }
+    struct stat st;
+    EXPECT_NE(stat((base + "/gone").c_str(), &st), 0);
 }
 
 TEST_F(DosFiles, FailedSaveLeavesTheOldFileAndNoTemporary)
@@ -346,12 +383,14 @@ TEST_F(DosFiles, ReadOnlyFolderFailsWithItsReason)
     EXPECT_EQ(slurp("Pics\\slot.sav"), "old");
 }
 
-TEST_F(DosFiles, ScansMarkLinksInsideTheTree)
+// Links are listed and marked wherever they lead; a dangling one is no entry.
+TEST_F(DosFiles, ScansMarkLinks)
 {
+    ASSERT_EQ(symlink((base + "/gone").c_str(), (game + "/dangling").c_str()), 0);
     dos_find f;
     int links = 0, folders = 0;
     for (int more = dos_findfirst("*.*", &f); more; more = dos_findnext(&f)) {
-        if (strcmp(f.name, "inside") == 0) {
+        if (strcmp(f.name, "inside") == 0 || strcmp(f.name, "esc") == 0) {
             EXPECT_TRUE(f.is_link);
             EXPECT_TRUE(f.is_directory);
             links++;
@@ -360,10 +399,13 @@ TEST_F(DosFiles, ScansMarkLinksInsideTheTree)
             EXPECT_FALSE(f.is_link);
             folders++;
         }
-        EXPECT_STRNE(f.name, "esc");   // leads out of the tree: never listed
+        EXPECT_STRNE(f.name, "dangling");
     }
-    EXPECT_EQ(links, 1);
+    EXPECT_EQ(links, 2);
     EXPECT_EQ(folders, 1);
+    ASSERT_TRUE(dos_findfirst("esc\\*.TXT", &f));
+    EXPECT_STREQ(f.name, "secret.txt");
+    dos_findclose(&f);
 }
 
 TEST_F(DosFiles, MkdirMakesOneFolderInsideTheTree)

@@ -6,15 +6,19 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <vector>
 
 #include "game/audio/bank.h"
 #include "game/audio/sfx.h"
+#include "game/present/hgl_file.h"
+#include "game/present/highlight.h"
 #include "game/present/ui_images.h"
 #include "game/shell/cmdline.h"
 #include "game/shell/options.h"
 #include "game/shell/pickers.h"
+#include "game/sim/replay.h"
 #include "game/world/world.h"
 #include "platform/dos/dosfile.h"
 #include "tests/engine/sound/wav_files.h"
@@ -22,6 +26,26 @@
 namespace {
 
 struct Boot : ShellTree {};
+
+// A folder of data for a game folder elsewhere, removed with the fixture's tree unless it
+// is made outside it.
+struct DataFolder {
+    std::string path;
+    ~DataFolder()
+    {
+        if (!path.empty())
+            system(("rm -rf '" + path + "'").c_str());
+    }
+};
+
+// A data folder outside the tree: a disk of its own, or one copy that several game folders
+// share.
+void make_data_elsewhere(DataFolder* data)
+{
+    char tmpl[] = "/tmp/zvdataXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    data->path = tmpl;
+}
 
 TEST_F(Boot, WithoutAPaletteTheEngineFailsAndTheProgramExitsWithOne)
 {
@@ -228,6 +252,13 @@ TEST_F(Boot, ReportNameThatMustNotBeWrittenLeavesTheStandardOutputCopyOnly)
     const std::string beside = root.substr(root.rfind('/') + 1) + ".victim";
     const std::string out_of_tree = "..\\..\\" + beside;
     const std::string abs_name = root + "/ABS.LOG";
+    // Judged by where the folders really lead: a link to the data folder is the data folder,
+    // and so is a folder inside it linked to one elsewhere.
+    DataFolder elsewhere;
+    make_data_elsewhere(&elsewhere);
+    ASSERT_EQ(symlink((game + "/ASSTS").c_str(), (game + "/DATA").c_str()), 0);
+    ASSERT_EQ(symlink(elsewhere.path.c_str(), (game + "/ASSTS/LINKED").c_str()), 0);
+    ASSERT_EQ(symlink((root + "/ASSTS").c_str(), (root + "/UPDATA").c_str()), 0);
     const struct {
         const char* name;
         const char* why;
@@ -241,6 +272,9 @@ TEST_F(Boot, ReportNameThatMustNotBeWrittenLeavesTheStandardOutputCopyOnly)
         {"NOFOLDER\\RUN.LOG", "folder that does not exist", game + "/NOFOLDER/RUN.LOG"},
         {"ASSTS\\PAL\\DERIDO.PAL", "data folder ASSTS", game + "/ASSTS/PAL/DERIDO.PAL"},
         {"assts/new.log", "data folder ASSTS", game + "/ASSTS/new.log"},
+        {"DATA\\NEW.LOG", "data folder ASSTS", game + "/ASSTS/NEW.LOG"},
+        {"ASSTS\\LINKED\\NEW.LOG", "data folder ASSTS", elsewhere.path + "/NEW.LOG"},
+        {"..\\UPDATA\\NEW.LOG", "data folder ..\\ASSTS", root + "/ASSTS/NEW.LOG"},
         {"ASSTS", "it is a folder", game + "/ZV_BENCH.LOG"},
         {"..", "it is a folder", root + "/ZV_BENCH.LOG"},
         {"RUN*.LOG", "it holds a wildcard (* or ?)", game + "/RUN*.LOG"},
@@ -290,7 +324,11 @@ TEST_F(Boot, ReportNameInTheFolderAboveIsWritten)
     ASSERT_NE(f, nullptr);
     fputs("old report", f);
     fclose(f);
-    for (const char* name : {"..\\NEW.LOG", "..\\old.log", "..\\LOGS\\BENCH.TXT"}) {
+    // A folder the player linked to one elsewhere takes the report too.
+    DataFolder elsewhere;
+    make_data_elsewhere(&elsewhere);
+    ASSERT_EQ(symlink(elsewhere.path.c_str(), (game + "/LINKED").c_str()), 0);
+    for (const char* name : {"..\\NEW.LOG", "..\\old.log", "..\\LOGS\\BENCH.TXT", "linked\\RUN.LOG"}) {
         pc_reset();
         dpmi_reset();
         clock_reset();
@@ -305,8 +343,9 @@ TEST_F(Boot, ReportNameInTheFolderAboveIsWritten)
         EXPECT_EQ(code, 0) << name;
         EXPECT_EQ(err.find("benchmark report"), std::string::npos) << name << ": " << err;
     }
-    for (const char* file : {"/NEW.LOG", "/OLD.LOG", "/LOGS/BENCH.TXT"})
-        EXPECT_EQ(count_of(file_text(root + file), "\r\n"), 31) << file;
+    for (const std::string& file : {root + "/NEW.LOG", root + "/OLD.LOG", root + "/LOGS/BENCH.TXT",
+                                    elsewhere.path + "/RUN.LOG"})
+        EXPECT_EQ(count_of(file_text(file), "\r\n"), 31) << file;
     EXPECT_EQ(file_text(game + "/ZV_BENCH.LOG"), "<none>");
 }
 
@@ -318,28 +357,29 @@ void put_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
     fclose(f);
 }
 
-// A game folder holding only its palette, with the world and its rosters, a UI image, an
-// effect, a chant and a music track only one folder up: each of them loads from ..\ASSTS.
-TEST_F(Boot, DataOnlyOneFolderUpIsLoadedFromThere)
+// The folder above the game folder holds the world and its rosters, a UI image, an effect, a
+// chant and a music track in its ASSTS (a folder, or a link the player laid to a data folder
+// elsewhere), the game folder only its palette: each of them loads from ..\ASSTS.
+void expect_data_one_folder_up_loads(Boot* t, const std::string& assts)
 {
-    make_dirs(root + "/ASSTS/ZVDB");
-    make_dirs(root + "/ASSTS/SOUND");
+    Boot::make_dirs(assts + "/ZVDB");
+    Boot::make_dirs(assts + "/SOUND");
     std::string cmd = "cp " ZV_SOURCE_DIR "/ASSTS/ZVDB/WORLD.VDB " ZV_SOURCE_DIR "/ASSTS/ZVDB/PLAYERS.VDB " +
-                      root + "/ASSTS/ZVDB/";
+                      assts + "/ZVDB/";
     ASSERT_EQ(system(cmd.c_str()), 0);
-    put_bytes(root + "/ASSTS/ZVDB/ZV_LOGO.RAW", std::vector<uint8_t>(96 * 42, 5));
-    put_bytes(root + "/ASSTS/SOUND/ZV_KICK.WAV", wav_bytes(std::vector<uint8_t>(300, 77)));
-    put_bytes(root + "/ASSTS/SOUND/ZV_CH3.WAV", wav_bytes(std::vector<uint8_t>(200, 66)));
-    put_bytes(root + "/ASSTS/SOUND/ZV_BGM0.WAV", wav_bytes(std::vector<uint8_t>(400, 55)));
+    put_bytes(assts + "/ZVDB/ZV_LOGO.RAW", std::vector<uint8_t>(96 * 42, 5));
+    put_bytes(assts + "/SOUND/ZV_KICK.WAV", wav_bytes(std::vector<uint8_t>(300, 77)));
+    put_bytes(assts + "/SOUND/ZV_CH3.WAV", wav_bytes(std::vector<uint8_t>(200, 66)));
+    put_bytes(assts + "/SOUND/ZV_BGM0.WAV", wav_bytes(std::vector<uint8_t>(400, 55)));
     testing::internal::CaptureStderr();
-    to_menu();
+    t->to_menu();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
     const zv_world* w = zv_shell_world();
     EXPECT_EQ(w->n_clubs, 5357);
     // The first player of the first club as the roster file stores him, name at byte 12 of
     // the 32-byte record after the 16-byte header: read, not generated.
-    std::string roster = file_text(root + "/ASSTS/ZVDB/PLAYERS.VDB");
+    std::string roster = file_text(assts + "/ZVDB/PLAYERS.VDB");
     ASSERT_GT(roster.size(), 48u);
     EXPECT_STREQ(w->clubs[0].players[0].name, roster.c_str() + 28);
     const zv_sprite* logo = zv_sprite_get(ZV_SPR_LOGO);
@@ -354,6 +394,61 @@ TEST_F(Boot, DataOnlyOneFolderUpIsLoadedFromThere)
     ASSERT_EQ(bank->music_track, 0);   // the main menu's first track
     ASSERT_EQ(bank->music[bank->music_buf].length, 400u);
     EXPECT_EQ(bank->music[bank->music_buf].data[0], 55);
+}
+
+TEST_F(Boot, DataOnlyOneFolderUpIsLoadedFromThere)
+{
+    expect_data_one_folder_up_loads(this, root + "/ASSTS");
+}
+
+TEST_F(Boot, DataOneFolderUpIsLoadedThroughALinkToAFolderElsewhere)
+{
+    DataFolder data;
+    make_data_elsewhere(&data);
+    ASSERT_EQ(symlink(data.path.c_str(), (root + "/ASSTS").c_str()), 0);
+    expect_data_one_folder_up_loads(this, data.path);
+}
+
+// A game folder whose ASSTS is a link to a data folder outside the folder above it: the game
+// starts on the palette and the world found through it, and what it saves lands in that
+// folder, where the highlight reels are listed from too; the link stays a link.
+TEST_F(Boot, AnAsstsLinkedToADataFolderElsewhereIsReadAndSavedThrough)
+{
+    DataFolder data;
+    make_data_elsewhere(&data);
+    ASSERT_EQ(symlink(data.path.c_str(), (game + "/ASSTS").c_str()), 0);
+    std::string cmd = "cp " ZV_SOURCE_DIR "/ASSTS/ZVDB/WORLD.VDB " ZV_SOURCE_DIR "/ASSTS/ZVDB/PLAYERS.VDB " +
+                      data.path + "/ZVDB/";
+    make_dirs(data.path + "/ZVDB");
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    testing::internal::CaptureStderr();
+    to_menu();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(zv_shell_world()->n_clubs, 5357);
+
+    press(0x43);   // F9: menu music off, saved with the options
+    std::string options = file_text(data.path + "/ZVDB/ZV_OPTS.CFG");
+    ASSERT_EQ(options.size(), 44u);
+    EXPECT_EQ(options[12], 0);
+
+    static zv_match m;
+    memset(&m, 0, sizeof m);
+    for (int k = 0; k < 40; k++)
+        zv_replay_capture_frame(&m);
+    zv_hgl_clear();
+    ASSERT_EQ(zv_hgl_capture_clip(&m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
+    ASSERT_EQ(zv_hgl_save(&m), 0);
+    zv_hgl_clear();
+    // The reel is listed from whichever slot of the data folder holds it.
+    ASSERT_EQ(rename((data.path + "/ZVDB/HGL_0.SAV").c_str(), (data.path + "/ZVDB/HGL_5.SAV").c_str()), 0);
+    zv_hgl_listing list[8];
+    ASSERT_EQ(zv_hgl_list_files(list, 8), 1);
+    EXPECT_EQ(list[0].slot, 5);
+    EXPECT_EQ(list[0].clip_count, 1);
+
+    struct stat st;
+    ASSERT_EQ(lstat((game + "/ASSTS").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 // The game folder's world comes first; one there that is refused is named with the reason and

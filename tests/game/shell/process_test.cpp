@@ -307,6 +307,29 @@ TEST_F(GameFolder, BenchmarkReportNameThatMustNotBeWrittenLeavesTheStandardOutpu
     EXPECT_NE(read_all(dir + "/ZV_BENCH.LOG").find("RENDERER BENCHMARK"), std::string::npos);
 }
 
+// A game folder whose ASSTS is a link to the data kept elsewhere (another disk, one copy that
+// several game folders share) starts on the palette and the world found through it; once it
+// ended with exit code 1, the palette unread.
+TEST_F(GameFolder, StartsWhenItsAsstsLinksToADataFolderElsewhere)
+{
+    copy_palette();
+    ASSERT_EQ(system(("cp '" ZV_SOURCE_DIR "/ASSTS/ZVDB/WORLD.VDB' '" ZV_SOURCE_DIR "/ASSTS/ZVDB/PLAYERS.VDB' '" +
+                      dir + "/ASSTS/ZVDB/'").c_str()), 0);
+    char tmpl[] = "/tmp/zv_dataXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string data = std::string(tmpl) + "/DATA";
+    ASSERT_EQ(rename((dir + "/ASSTS").c_str(), data.c_str()), 0);
+    ASSERT_EQ(symlink(data.c_str(), (dir + "/ASSTS").c_str()), 0);
+    int code = run("-bench", "30");
+    std::string complaint = read_all(err), said = read_all(out);
+    system(("rm -rf '" + std::string(tmpl) + "'").c_str());
+    EXPECT_EQ(code, 0) << complaint;
+    for (const char* word : {"DERIDO.PAL", "not used", "WORLD.VDB"})
+        EXPECT_EQ(complaint.find(word), std::string::npos) << word << ": " << complaint;
+    EXPECT_NE(said.find("Fixture:          Dynamo Holmeholm (60) vs Sporting Velgoby (62)"),
+              std::string::npos) << said;
+}
+
 // Started from a folder whose ASSTS is a link to the ASSTS of the folder above: the palette is
 // found through the link, the game settles there, and everything after it reads through the
 // link as well (once the start ended with exit code 1 on the palette the probe had just read).
