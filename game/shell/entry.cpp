@@ -42,34 +42,44 @@ static int entry_can_open(const char* path)
 }
 
 // The world database from the game folder's ASSTS, else from the one above, else the built-in
-// world. Careers saved with one world are refused with another, so a file that is there but
-// refused is named on standard error and in the log with the reason, also when the other one
-// stands in; folders without one are no fault.
+// world. Careers saved with one world are refused with another, so each file that is there but
+// refused is named on standard error with the reason, and the log says what stands in; folders
+// without one are no fault.
 static void entry_load_world(zv_world* world)
 {
     static const char* const paths[2] = {"ASSTS\\ZVDB\\WORLD.VDB", "..\\ASSTS\\ZVDB\\WORLD.VDB"};
-    const char* refused = nullptr;
-    char why[128] = "";
+    const char* used = nullptr;
+    const char* refused[2];
+    char why[2][128];
+    int n = 0;
     for (const char* path : paths) {
         if (zv_world_load(world, path)) {
-            if (refused) {
-                fprintf(stderr, "zarnvello: %s not used (%s): the world of %s is used instead\n",
-                        refused, why, path);
-                console_print("WORLD.VDB refused: %s used", path);
-            }
-            return;
+            used = path;
+            break;
         }
-        if (!refused && strcmp(zv_world_load_error(), "not found") != 0) {
-            refused = path;
-            snprintf(why, sizeof why, "%s", zv_world_load_error());
+        if (strcmp(zv_world_load_error(), "not found") != 0) {
+            refused[n] = path;
+            snprintf(why[n], sizeof why[n], "%s", zv_world_load_error());
+            n++;
         }
     }
-    zv_world_load_fallback(world);
-    if (!refused)
-        return;
-    fprintf(stderr, "zarnvello: %s not used (%s): the built-in world is used instead, and careers "
-                    "saved with the file's world will not load\n", refused, why);
-    console_print("WORLD.VDB refused: built-in world used");
+    if (!used)
+        zv_world_load_fallback(world);
+    for (int i = 0; i < n; i++) {
+        if (i + 1 < n)
+            fprintf(stderr, "zarnvello: %s not used (%s)\n", refused[i], why[i]);
+        else if (used)
+            fprintf(stderr, "zarnvello: %s not used (%s): the world of %s is used instead\n",
+                    refused[i], why[i], used);
+        else
+            fprintf(stderr, "zarnvello: %s not used (%s): the built-in world is used instead, and "
+                            "careers saved with the file's world will not load\n",
+                    refused[i], why[i]);
+    }
+    if (n && used)
+        console_print("WORLD.VDB refused: %s used", used);
+    else if (n)
+        console_print("WORLD.VDB refused: built-in world used");
 }
 
 static const char* entry_lighting_detail()

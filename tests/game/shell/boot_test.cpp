@@ -452,8 +452,8 @@ TEST_F(Boot, AnAsstsLinkedToADataFolderElsewhereIsReadAndSavedThrough)
 }
 
 // The game folder's world comes first; one there that is refused is named with the reason and
-// the one above stands in; with neither usable the built-in world does, and the first refusal
-// is named.
+// the one above stands in; with neither usable the built-in world does, and each refusal is
+// named.
 TEST_F(Boot, TheGameFoldersWorldComesFirstAndARefusedOneIsNamed)
 {
     const std::string shipped = ZV_SOURCE_DIR "/ASSTS/ZVDB/WORLD.VDB";
@@ -474,7 +474,8 @@ TEST_F(Boot, TheGameFoldersWorldComesFirstAndARefusedOneIsNamed)
          "zarnvello: ASSTS\\ZVDB\\WORLD.VDB not used (it holds no clubs): the world of "
          "..\\ASSTS\\ZVDB\\WORLD.VDB is used instead\n"},
         {"refused in both", one_club, one_club, 2,
-         "zarnvello: ASSTS\\ZVDB\\WORLD.VDB not used (it holds no clubs): the built-in world"},
+         "zarnvello: ASSTS\\ZVDB\\WORLD.VDB not used (it holds no clubs)\n"
+         "zarnvello: ..\\ASSTS\\ZVDB\\WORLD.VDB not used (it holds no clubs): the built-in world"},
         {"refused only above", "", one_club, 2,
          "zarnvello: ..\\ASSTS\\ZVDB\\WORLD.VDB not used (it holds no clubs): the built-in world"},
     };
