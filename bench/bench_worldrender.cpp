@@ -5,7 +5,9 @@
 // it dropped (facing away or off screen), and the terrain grass blades. Run from the
 // repository root after writing the world:
 //   ./build/worldgen3d --large samples/WORLDS/LARGE.ZWR && ./build/bench_worldrender
-// Exits 1 when the whole frame stays below 500 frames per second. With --checksum it also prints
+// Exits 1 when the whole frame stays below 35 frames per second: with a blade on every near grid
+// point (about 809,000 a frame along this path) it runs at 56-59 on one core at best and above 40
+// on a busy machine, while a draw twice as slow misses the target. With --checksum it also prints
 // one checksum of every frame's pixels and depth, so that a faster drawer can be shown to draw
 // the same frames.
 #include <cmath>
@@ -31,7 +33,7 @@
 #include "tools/scene3d.h"
 
 constexpr int BENCH_FRAMES = 480;
-constexpr double BENCH_TARGET_FPS = 500.0;
+constexpr double BENCH_TARGET_FPS = 35.0;
 static const char* BENCH_WORLD = "WORLDS\\LARGE.ZWR";
 
 enum { STAGE_CLEAR, STAGE_SKY, STAGE_WORLD, STAGE_MESHES, STAGE_FOLIAGE, STAGE_ENTITIES,

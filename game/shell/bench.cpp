@@ -184,6 +184,17 @@ static int bench_club(const zv_world* w, int given, int picked)
 static zv_bench_sums bench_sums;
 static char bench_text[4096];
 
+// 1 when the whole report (len bytes, none when len is not above 0) reached standard output.
+// A console line before it that failed says nothing about the report, so only the report's own
+// writes count.
+static int bench_print(const char* text, int len)
+{
+    fflush(stdout);
+    clearerr(stdout);
+    int put = len > 0 && fputs(text, stdout) >= 0;
+    return fflush(stdout) == 0 && put && !ferror(stdout);
+}
+
 int zv_bench_run(const zv_cmdline* cmd, engine_camera* camera)
 {
     zv_world* world = zv_shell_world();
@@ -255,17 +266,20 @@ int zv_bench_run(const zv_cmdline* cmd, engine_camera* camera)
     fx.hour = m->kickoff_hour;
     fx.attendance = m->attendance_pct;
     fx.light_mode = bench_light_mode();
-    if (zv_bench_format(bench_text, sizeof bench_text, &stats, &fx, 0) > 0)
-        fputs(bench_text, stdout);
-    fflush(stdout);
+    int printed = bench_print(bench_text,
+                              zv_bench_format(bench_text, sizeof bench_text, &stats, &fx, 0));
+    if (!printed)
+        fprintf(stderr, "zarnvello: could not write the benchmark report to standard output\n");
     // Written like every save: whole, through a temporary file, or not at all. A name that
-    // must not be written leaves the copy above the only one.
+    // must not be written leaves the copy above the only one, if that copy was written.
     const char* refused = zv_cmdline_out_problem(cmd);
     int len = zv_bench_format(bench_text, sizeof bench_text, &stats, &fx, 1);
     if (refused)
-        fprintf(stderr, "zarnvello: did not write the benchmark report file %s%s: %s; the report is "
-                        "on standard output only. %s\n",
-                cmd->bench_out, cmd->bench_out_too_long ? "..." : "", refused, ZV_CMDLINE_OUT_HELP);
+        fprintf(stderr, "zarnvello: did not write the benchmark report file %s%s: %s; %s %s\n",
+                cmd->bench_out, cmd->bench_out_too_long ? "..." : "", refused,
+                printed ? "the report is on standard output only."
+                        : "the report could not be written at all.",
+                ZV_CMDLINE_OUT_HELP);
     else if (len <= 0 || !dos_save_file(cmd->bench_out, bench_text, (size_t)len))
         fprintf(stderr, "zarnvello: could not write the benchmark report file %s (%s)\n",
                 cmd->bench_out, len <= 0 ? "REPORT TOO LONG" : dos_save_error());

@@ -191,7 +191,7 @@ struct grass_grid {
 
 // The grid's rows, worked in T: int64_t where the triangle's extent proves that every value
 // fits (see world_grass_draw), __int128 otherwise. Returns the blades drawn.
-template <typename T> static int grass_rows(const grass_paint* paint, const grass_grid* q)
+template <typename T> static int64_t grass_rows(const grass_paint* paint, const grass_grid* q)
 {
     const grass_paint copy = *paint;
     const grass_paint* g = &copy;
@@ -203,7 +203,8 @@ template <typename T> static int grass_rows(const grass_paint* paint, const gras
     // The weights step along a row exactly as a quotient and a remainder.
     T qs1 = grass_floor_div(n1_step * 65536, d), rs1 = n1_step * 65536 - qs1 * d;
     T qs2 = grass_floor_div(n2_step * 65536, d), rs2 = n2_step * 65536 - qs2 * d;
-    int blades = 0;
+    // A triangle with a wide texture extent can grow more blades than an int counts.
+    int64_t blades = 0;
     for (int64_t gv = q->v_first; gv <= q->vmax; gv += q->step) {
         T pv = (T)gv - q->v0, pu = (T)q->u_first - q->u0;
         T n1 = pu * ev2 - eu2 * pv, n2 = eu1 * pv - pu * ev1;
@@ -226,9 +227,9 @@ template <typename T> static int grass_rows(const grass_paint* paint, const gras
     return blades;
 }
 
-int world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
-                     const terrain_blend* blend, uint16_t flags, const engine_camera* camera,
-                     uint8_t* frame, const clip_span_buffer* clip)
+int64_t world_grass_draw(const world_clip_vertex* c, int32_t tex_width, int32_t id,
+                         const terrain_blend* blend, uint16_t flags, const engine_camera* camera,
+                         uint8_t* frame, const clip_span_buffer* clip)
 {
     if (!c || !camera || !frame || !clip || !(flags & MAT_TERRAIN) || tex_width <= 0)
         return 0;

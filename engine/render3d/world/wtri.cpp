@@ -951,7 +951,7 @@ static void wtri_draw_faced(world_compiled* w, uint32_t tri, const uint32_t* idx
         if (wtri_nearest_z() > WORLD_GRASS_NEAR)
             return;
         wtri_blend_coords(w, idx);
-        wtri_stats.blades += (uint32_t)world_grass_draw(wtri_corner, WTRI_BLEND_SCALE >> 16, m.id,
+        wtri_stats.blades += (uint64_t)world_grass_draw(wtri_corner, WTRI_BLEND_SCALE >> 16, m.id,
                                                         m.blend_rec, MAT_TERRAIN, camera, dest,
                                                         clip);
         return;
@@ -984,7 +984,7 @@ static void wtri_draw_faced(world_compiled* w, uint32_t tri, const uint32_t* idx
     wtri_draw_polygon(w, idx, inside, shown, poly, count, st.size * FX_ONE, camera, dest, &p,
                       clip);
     if (st.flags & MAT_TERRAIN)
-        wtri_stats.blades += (uint32_t)world_grass_draw(wtri_corner, st.size, m.id, nullptr,
+        wtri_stats.blades += (uint64_t)world_grass_draw(wtri_corner, st.size, m.id, nullptr,
                                                         st.flags, camera, dest, clip);
 }
 

@@ -49,7 +49,7 @@ struct world_tri_stats {
     uint32_t culled;
     uint32_t drawn;
     uint32_t hidden;   // left before set-up: the stored depth hid them
-    uint32_t blades;
+    uint64_t blades;   // one frame of a crafted world can draw more than 2^32
 };
 
 // How squarely the camera at `camera` sees a refractive surface through `point` with face

@@ -5,6 +5,7 @@
 // what is wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -305,6 +306,36 @@ TEST_F(GameFolder, BenchmarkReportNameThatMustNotBeWrittenLeavesTheStandardOutpu
     EXPECT_NE(read_all(above + "/NEW.LOG").find("RENDERER BENCHMARK"), std::string::npos);
     EXPECT_EQ(run("-bench", "30", "-out"), 0);   // a missing name keeps the default
     EXPECT_NE(read_all(dir + "/ZV_BENCH.LOG").find("RENDERER BENCHMARK"), std::string::npos);
+}
+
+// Standard output that takes nothing (a full device): the report name still gets its file, and
+// a name that must not be written leaves no copy anywhere, which standard error says instead of
+// claiming the standard output copy; the run still ends with 0 either way.
+TEST_F(GameFolder, BenchmarkReportOnAFullStandardOutputSaysWhereItWent)
+{
+    copy_palette();
+    const struct {
+        const char* name;
+        const char* said;   // on standard error besides the failed standard output
+        int written;        // the file at the name holds the report
+    } cases[] = {
+        {"R*.LOG", "did not write the benchmark report file R*.LOG: it holds a wildcard (* or ?); "
+                   "the report could not be written at all.", 0},
+        {"RUN.LOG", "", 1},
+    };
+    out = "/dev/full";
+    for (const auto& c : cases) {
+        EXPECT_EQ(run("-bench", "30", "-out", c.name), 0) << c.name;
+        std::string complaint = read_all(err);
+        EXPECT_NE(complaint.find("could not write the benchmark report to standard output"),
+                  std::string::npos)
+            << c.name << ": " << complaint;
+        EXPECT_NE(complaint.find(c.said), std::string::npos) << c.name << ": " << complaint;
+        EXPECT_EQ(complaint.find("standard output only"), std::string::npos) << c.name << ": " << complaint;
+        std::string file = read_all(dir + "/" + c.name);
+        EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), c.written ? 31 : 0) << c.name;
+        EXPECT_EQ(file.find("TOTAL FRAME TIME:") != std::string::npos, c.written == 1) << c.name;
+    }
 }
 
 // A game folder whose ASSTS is a link to the data kept elsewhere (another disk, one copy that

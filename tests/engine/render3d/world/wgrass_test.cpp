@@ -34,7 +34,7 @@ struct WorldGrass : WorldTris {
         triangle(a, b, c, material);
         triangle(b, d, c, material);
     }
-    uint32_t blades() const { return world_tris_stats().blades; }
+    uint64_t blades() const { return world_tris_stats().blades; }
     int grass_pixels(int x0, int x1) const
     {
         int n = 0;
@@ -141,10 +141,10 @@ TEST_F(WorldGrass, EveryTriangleGrowsAllItsBladesWhateverCameBefore)
         small[i].x = fx(sx[i]), small[i].y = -FX_ONE, small[i].z = fx(sz[i]);
         small[i].u = su[i], small[i].v = sv[i], small[i].light = 20 << 16;
     }
-    int alone = world_grass_draw(small, 1, 5, nullptr, MAT_TERRAIN, &camera, frame, &clip);
+    int64_t alone = world_grass_draw(small, 1, 5, nullptr, MAT_TERRAIN, &camera, frame, &clip);
     EXPECT_GT(alone, 50);
     engine_timer()->frames++;
-    int first = world_grass_draw(big, 1, 5, nullptr, MAT_TERRAIN, &camera, frame, &clip);
+    int64_t first = world_grass_draw(big, 1, 5, nullptr, MAT_TERRAIN, &camera, frame, &clip);
     EXPECT_GT(first, 40000);
     EXPECT_EQ(world_grass_draw(small, 1, 5, nullptr, MAT_TERRAIN, &camera, frame, &clip), alone);
     EXPECT_EQ(world_grass_draw(big, 1, 5, nullptr, MAT_TERRAIN, &camera, frame, &clip), first);
@@ -154,7 +154,7 @@ TEST_F(WorldGrass, EveryTriangleGrowsAllItsBladesWhateverCameBefore)
     floor(0.5, 8, 6, 5, 2);
     build();
     draw_all();
-    uint32_t once = blades();
+    uint64_t once = blades();
     EXPECT_GT(once, 40000u);
     draw_all();
     EXPECT_EQ(blades(), 2 * once);
@@ -304,7 +304,7 @@ TEST_F(WorldGrass, RowArithmeticDrawsThePinnedBlades)
         }
         engine_timer()->frames++;
         clear();
-        int blades = 0;
+        int64_t blades = 0;
         for (int k = 0; k <= g.again; k++)
             blades += world_grass_draw(c, 1, 5, nullptr, MAT_TERRAIN, &camera, frame, &clip);
         uint32_t hash = test_frame_depth_hash(frame);
@@ -322,7 +322,7 @@ TEST_F(WorldGrass, ScatteredTrianglesDrawThePinnedBlades)
 {
     add_material(5, 1, MAT_TERRAIN | MAT_GRASS);
     uint32_t hash = TEST_FNV_BASIS;
-    int blades = 0;
+    int64_t blades = 0;
     for (int t = 0; t < 300; t++) {
         world_clip_vertex c[3] = {};
         int32_t extent = 1 << range(12, 20);
