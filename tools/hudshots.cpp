@@ -109,7 +109,8 @@ static void shots_states()
     m->celebration_team = 0;
     m->celebration_level = 4;
     snprintf(m->celebration_title, sizeof m->celebration_title, "CHAMPIONS!");
-    snprintf(m->celebration_caption, sizeof m->celebration_caption, "%s WIN THE FINAL 2-0",
+    // A longer name is cut to what the 44-byte caption holds.
+    snprintf(m->celebration_caption, sizeof m->celebration_caption, "%.25s WIN THE FINAL 2-0",
              m->teams[0].name);
     shots_write(m, 0, 12.3f, "hud_end_celebration_final");
 

@@ -14,10 +14,9 @@ static void ref_button(uint8_t* b, int x0, int x1, int selected, int fill, int f
     gfx_draw_frame(b, x0 + 1, 201, x1 - 1, 217, 71);
 }
 
-static const char* ref_code(const zv_match* m, int team, char* out)
+static void ref_code(const zv_match* m, int team, char* out)
 {
     snprintf(out, 4, "%.3s", m->teams[team == 1 ? 1 : 0].code);
-    return out;
 }
 
 void zv_hud_referee_decision(uint8_t* buffer, const zv_match* match, float ui_time)
@@ -60,7 +59,7 @@ void zv_hud_referee_decision(uint8_t* buffer, const zv_match* match, float ui_ti
     int cursor = match->review_call;
     int kind = match->review_kind;
     if (kind == 2) {
-        snprintf(text, sizeof text, "GOAL CHECK (%s) - YOUR CALL:", ref_code(match, inc->team, line));
+        snprintf(text, sizeof text, "GOAL CHECK (%s) - YOUR CALL:", inc->team == 1 ? away : home);
         gfx_text5(buffer, 18, 180, text, 121);
         if (advice)
             gfx_text5(buffer, 18, 190, "VAR ADVISES REVIEW [V] BEFORE CALL!", b6 ? 121 : 148);
@@ -77,7 +76,7 @@ void zv_hud_referee_decision(uint8_t* buffer, const zv_match* match, float ui_ti
         snprintf(text, sizeof text, "%s - AWARD TO:",
                  inc->kind == ZV_INC_THROW_IN ? "BALL OUT (THROW-IN)" : "ENDLINE (CORNER / GOAL KICK)");
         gfx_text5(buffer, 18, 180, text, 121);
-        snprintf(text, sizeof text, "LINESMAN SIGNAL: %s", ref_code(match, inc->signalled_team, line));
+        snprintf(text, sizeof text, "LINESMAN SIGNAL: %s", inc->signalled_team == 1 ? away : home);
         gfx_text5(buffer, 18, 190, text, 88);
         for (int k = 0; k < 2; k++) {
             int x0 = 26 + 138 * k;

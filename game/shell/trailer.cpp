@@ -218,12 +218,13 @@ static void trailer_season(zv_season_record* r, const zv_world* w, int club, int
     }
     if (j >= 6 && j % 5 == 2)
         r->cup_won = 1;
+    // Cut to the record's fields, as the career's own season end cuts them.
     if (c) {
-        trailer_copy(r->club_code, sizeof r->club_code, c->abbr);
-        trailer_copy(r->club_name, sizeof r->club_name, c->name);
+        snprintf(r->club_code, sizeof r->club_code, "%.3s", c->abbr);
+        snprintf(r->club_name, sizeof r->club_name, "%.19s", c->name);
     }
     if (league)
-        trailer_copy(r->league_name, sizeof r->league_name, league->name);
+        snprintf(r->league_name, sizeof r->league_name, "%.19s", league->name);
 }
 
 static void trailer_showcase_manager(zv_trailer* t, zv_world* w, zv_career* c, int modest)

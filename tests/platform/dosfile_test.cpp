@@ -218,8 +218,11 @@ TEST_F(DosFiles, ScansAreSortedAndMatchDosWildcards)
     for (const auto& c : cases) {
         std::string got;
         dos_find f;
-        for (int ok = dos_findfirst(c.pattern, &f); ok; ok = dos_findnext(&f))
-            got += (got.empty() ? "" : " ") + std::string(f.name);
+        for (int ok = dos_findfirst(c.pattern, &f); ok; ok = dos_findnext(&f)) {
+            if (!got.empty())
+                got += ' ';
+            got += f.name;
+        }
         dos_findclose(&f);
         EXPECT_EQ(got, c.names) << c.pattern;
     }

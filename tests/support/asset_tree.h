@@ -59,7 +59,8 @@ protected:
             size_t slash = rel.find('/', start);
             if (slash == std::string::npos)
                 slash = rel.size();
-            path += "/" + rel.substr(start, slash - start);
+            path += '/';
+            path.append(rel, start, slash - start);
             mkdir(path.c_str(), 0755);
             start = slash + 1;
         }
@@ -81,7 +82,8 @@ protected:
     void put_text(const std::string& rel, const char* text)
     {
         put(rel, std::vector<uint8_t>(text, text + strlen(text)));
-    }    // n bytes, byte i = (seed + i) mod 251, so every image has its own pixels.
+    }
+    // n bytes, byte i = (seed + i) mod 251, so every image has its own pixels.
     void put_raw(const std::string& rel, size_t n, int seed = 0)
     {
         std::vector<uint8_t> b(n);

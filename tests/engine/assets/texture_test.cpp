@@ -196,7 +196,9 @@ TEST_F(Textures, CompactionKeepsOrderAndCountsMoves)
     tex_slot* pool = tex_pool(TEX_ALBEDO);
     for (int i : {1, 4, 5}) {
         pool[i].pixels = (uint8_t*)malloc(1);
-        pool[i].name = strdup(("T" + std::to_string(i)).c_str());
+        char name[16];
+        snprintf(name, sizeof name, "T%d", i);
+        pool[i].name = strdup(name);
     }
     EXPECT_EQ(tex_compact_albedo(), 3);
     EXPECT_STREQ(pool[0].name, "T1");

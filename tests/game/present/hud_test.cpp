@@ -1,12 +1,15 @@
 // The broadcast overlays drawn into a cleared frame: the free-kick power fill and who sees
 // the guide, event-banner priority, the call banner's progress, the substitution board's
-// slider and bounds, radar dots kept in the box, the player card and the pause panel forms.
+// slider and bounds, radar dots kept in the box, the player card, the pause panel forms and the
+// referee's decision lines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "game/present/hud.h"
 #include "game/present/stadium.h"
+#include "game/present/toolkit.h"
 #include "present_fixture.h"
 
 namespace {
@@ -257,6 +260,40 @@ TEST_F(Hud, RefereeDecisionButtonsByMenu)
     clear();
     zv_hud_referee_decision(b(), m, 0.0f);
     EXPECT_EQ(at(241, 150), 71);
+}
+
+// The goal check names the incident's team and the ball-out line the side the flag favours,
+// each by its own code, and nothing else in that colour on the line.
+TEST_F(Hud, RefereeDecisionLinesNameTheRightSide)
+{
+    snprintf(m->teams[0].code, sizeof m->teams[0].code, "HOM");
+    snprintf(m->teams[1].code, sizeof m->teams[1].code, "AWY");
+    m->referee_mode = 1;
+    m->state = ZV_STATE_WHISTLE;
+    struct {
+        int review_kind, team, signalled_team;
+        int y, colour;
+        const char* line;
+    } cases[] = {
+        {2, 0, 1, 180, 121, "GOAL CHECK (HOM) - YOUR CALL:"},
+        {2, 1, 0, 180, 121, "GOAL CHECK (AWY) - YOUR CALL:"},
+        {1, 1, 0, 190, 88, "LINESMAN SIGNAL: HOM"},
+        {1, 0, 1, 190, 88, "LINESMAN SIGNAL: AWY"},
+    };
+    for (const auto& c : cases) {
+        m->review_kind = c.review_kind;
+        m->incident.kind = ZV_INC_THROW_IN;
+        m->incident.team = c.team;
+        m->incident.signalled_team = c.signalled_team;
+        clear();
+        zv_hud_referee_decision(b(), m, 0.0f);
+        std::vector<uint8_t> want(320 * 240, 0);
+        gfx_text5(want.data(), 18, c.y, c.line, c.colour);
+        for (int y = c.y; y < c.y + 5; y++)
+            for (int x = 14; x < 300; x++)
+                ASSERT_EQ(at(x, y) == c.colour, want[y * 320 + x] == c.colour)
+                    << c.line << " at " << x << "," << y;
+    }
 }
 
 }  // namespace

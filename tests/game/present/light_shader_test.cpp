@@ -60,8 +60,9 @@ TEST_P(LightShader, EveryLevelAndSpanLengthMatchesTheTablePath)
             zv_light_table_run(b, start, count, step, levels, zv_light_rows(),
                                zv_light_pair_table());
             ASSERT_EQ(memcmp(a, b, sizeof a), 0) << "level " << level << " count " << count;
-            if (level)   // the bytes past the span are never touched
+            if (level) {   // the bytes past the span are never touched
                 ASSERT_EQ(memcmp(a + 4 * count, b + 4 * count, sizeof a - 4 * count), 0);
+            }
         }
     // Mixed levels along the row, and a count of 0 or below does nothing.
     for (int i = 0; i < ZV_LEVEL_STRIDE; i++)

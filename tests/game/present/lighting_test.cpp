@@ -142,8 +142,9 @@ TEST_F(Lighting, ClearNightPoolsTheFloodlightsAndDarkensTheCorners)
                 int v = zv_light_map_value(i, j);
                 near += v >= 100 && v <= 156;
             }
-        if (tier >= 2)
+        if (tier >= 2) {
             EXPECT_GT(near * 10, cells * 6) << tier;
+        }
         // Beyond the pitch the ground falls away toward the corners.
         EXPECT_LT(zv_light_map_value(150, 2), zv_light_map_value(72, 49));
         EXPECT_LT(zv_light_map_value(140, 95), zv_light_map_value(72, 49));

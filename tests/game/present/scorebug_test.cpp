@@ -63,8 +63,9 @@ TEST_F(ScoreBug, MomentumBarColumns)
         zv_hud_score_bug(b(), m, &tv, 0.0f);
         EXPECT_EQ(at(5, 23), 50);
         EXPECT_EQ(at(c.home_last == 116 ? 115 : c.home_last, 24), 50) << c.momentum;
-        if (c.home_last != 116)
+        if (c.home_last != 116) {
             EXPECT_EQ(at(c.home_last + 1, 23), 143) << c.momentum;
+        }
         EXPECT_EQ(at(227, 23), 143);
         EXPECT_EQ(at(116, 22), 255);
         EXPECT_EQ(at(4, 25), 0);

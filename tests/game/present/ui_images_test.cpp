@@ -82,8 +82,9 @@ TEST_F(UiImages, FilesAreFoundInEitherAssetFolderAndMustBeLongEnough)
             write(root + here, c.here_size, 1);
         if (c.above_size)
             write(root + above, c.above_size, 2);
-        if (c.here_pipe)
+        if (c.here_pipe) {
             ASSERT_EQ(mkfifo((root + here).c_str(), 0644), 0);
+        }
         testing::internal::CaptureStderr();
         zv_sprites_load_all();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.what;

@@ -6,6 +6,7 @@
 // draw routines' texts and the squad's fitness bars from fixed career records.
 #include "tests/game/shell/shell_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -490,7 +491,8 @@ TEST_F(Career, SlotListsShowFilesThatWouldNotLoadAsDamaged)
     };
     const Damage damages[] = {
         {"as saved", ZV_SLOT_SAVED, [](auto&, size_t) {}},
-        {"truncated", ZV_SLOT_DAMAGED, [](auto& b, size_t) { b.resize(b.size() - 100); }},
+        {"truncated", ZV_SLOT_DAMAGED,
+         [](auto& b, size_t) { b.resize(b.size() - std::min<size_t>(b.size(), 100)); }},
         {"header only", ZV_SLOT_DAMAGED, [](auto& b, size_t header) { b.resize(header); }},
         {"random bytes", ZV_SLOT_DAMAGED, [&](auto& b, size_t) { b = noise; }},
         {"empty file", ZV_SLOT_DAMAGED, [](auto& b, size_t) { b.clear(); }},

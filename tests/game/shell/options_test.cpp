@@ -194,8 +194,9 @@ TEST_F(OptionsFile, APipeOrAFolderInTheFilesPlaceIsRefusedWithoutWaiting)
         std::string said = testing::internal::GetCapturedStderr();
         EXPECT_STREQ(dos_open_error(), c.said);
         // Named once: the same name refused again at once is not said twice.
-        if (&c == &cases[0])
+        if (&c == &cases[0]) {
             EXPECT_EQ(said, std::string("ASSTS\\ZVDB\\ZV_OPTS.CFG: not used, it is ") + c.said + "\n");
+        }
     }
     system("rm -rf ASSTS/ZVDB/ZV_OPTS.CFG");
 }

@@ -15,22 +15,6 @@
 
 namespace {
 
-// 1 when every pixel `text` sets at (x, y) in the 5x5 font holds `colour` in `frame`.
-int shows_text(const std::vector<uint8_t>& frame, int x, int y, const char* text, int colour)
-{
-    std::vector<uint8_t> alone(320 * 240, 0);
-    gfx_text5(alone.data(), x, y, text, 1);
-    int lit = 0;
-    for (size_t i = 0; i < alone.size(); i++) {
-        if (!alone[i])
-            continue;
-        lit++;
-        if (frame[i] != colour)
-            return 0;
-    }
-    return lit > 0;
-}
-
 zv_match g_match;
 
 } // namespace

@@ -159,7 +159,8 @@ TEST_F(WorldLoad, CapacitiesAreNeverExceeded)
 
 TEST_F(WorldLoad, TheRestOfALongLineIsDiscarded)
 {
-    std::string padding = "#" + std::string(254, 'x');
+    std::string padding = "#";
+    padding.append(254, 'x');
     write_file("WORLD.VDB", world_text_with_clubs(2) + padding + "C|5|Tail|TLX\n" + "C|6|Next|NXT\n");
     ASSERT_EQ(zv_world_load(&world, "WORLD.VDB"), 1);
     EXPECT_EQ(world.n_confeds, 2);

@@ -164,11 +164,11 @@ TEST_F(TownLoad, OnlyLightsWithAConeRecordDeriveTheirCone)
     const uint8_t two[8] = {4 + 2 * 10, 0, 0, 0, 2, 0, 0, 0};   // size, count
     memcpy(&bytes[at + 4], two, sizeof two);
     bytes.erase(bytes.begin() + (long)(at + 12 + 20), bytes.begin() + (long)(at + 12 + 30));
-    ASSERT_EQ(dos_save_file("WORLDS\CONES.ZWR", bytes.data(), bytes.size()), 1);
+    ASSERT_EQ(dos_save_file("WORLDS\\CONES.ZWR", bytes.data(), bytes.size()), 1);
     testing::internal::CaptureStdout();
-    int loaded = world_load("WORLDS\CONES.ZWR");
+    int loaded = world_load("WORLDS\\CONES.ZWR");
     testing::internal::GetCapturedStdout();
-    dos_remove("WORLDS\CONES.ZWR");
+    EXPECT_EQ(dos_remove("WORLDS\\CONES.ZWR"), 1);
     ASSERT_EQ(loaded, 1);
 
     scene_light spot = s.lights[0], plain = s.lights[1];
