@@ -223,10 +223,10 @@ static int dos_walk(const char* dos_path, char* host_path, int host_size, const 
             return 0;
         }
         memcpy(cur, real, sizeof cur);
-        if (watch && dos_within(cur, watch))
-            *seen = 1;
         if (last)
             break;
+        if (watch && dos_within(cur, watch))
+            *seen = 1;
         p = end + 1;
     }
     if (watch && dos_within(cur, watch))
