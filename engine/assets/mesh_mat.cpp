@@ -460,7 +460,7 @@ int zms_load_textures(const char* path, zms_mesh* mesh)
     snprintf(scan, sizeof scan, "%s\\*.RAW", textures);
     dos_find f;
     for (int more = dos_findfirst(scan, &f); more && count < ZMS_MAX_TEXTURES; more = dos_findnext(&f)) {
-        if (f.is_directory || f.is_link || !asset_copy(names[count], sizeof names[0], f.name))
+        if (f.is_directory || !asset_copy(names[count], sizeof names[0], f.name))
             continue;
         count++;
     }

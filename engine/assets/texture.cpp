@@ -150,8 +150,6 @@ static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* p
         return;
     dos_find f;
     for (int more = dos_findfirst(pattern, &f); more; more = dos_findnext(&f)) {
-        if (f.is_link)
-            continue;
         int slot = tex_pool_free_slot(pool);
         if (slot < 0)
             continue;
@@ -184,7 +182,7 @@ static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* p
     if (snprintf(scan, sizeof scan, "%s\\*.*", folder_part) >= (int)sizeof scan)
         return;
     for (int more = dos_findfirst(scan, &f); more; more = dos_findnext(&f)) {
-        if (!f.is_directory || f.is_link || f.name[0] == '.')
+        if (!f.is_directory || f.name[0] == '.')
             continue;
         char sub_pattern[256];
         char sub_prefix[256];
@@ -269,7 +267,7 @@ void tex_load_terrain()
 {
     dos_find d;
     for (int more = dos_findfirst("assts\\textr\\terrn\\*.*", &d); more; more = dos_findnext(&d)) {
-        if (!d.is_directory || d.is_link || d.name[0] == '.')
+        if (!d.is_directory || d.name[0] == '.')
             continue;
         char folder[64];
         asset_copy(folder, sizeof folder, d.name);
@@ -278,7 +276,7 @@ void tex_load_terrain()
         snprintf(scan, sizeof scan, "assts\\textr\\terrn\\%s\\height*.raw", folder);
         dos_find f;
         for (int any = dos_findfirst(scan, &f); any; any = dos_findnext(&f))
-            if (!f.is_directory && !f.is_link)
+            if (!f.is_directory)
                 tex_terrain_file(folder, f.name);
     }
 }
@@ -289,7 +287,7 @@ void mat_load_particle_textures()
     int loaded = 0;
     dos_find f;
     for (int more = dos_findfirst("assts\\textr\\prtcl\\*.raw", &f); more; more = dos_findnext(&f)) {
-        if (f.is_directory || f.is_link)
+        if (f.is_directory)
             continue;
         char path[128];
         if (snprintf(path, sizeof path, "ASSTS\\TEXTR\\PRTCL\\%s", f.name) >= (int)sizeof path)

@@ -48,7 +48,8 @@ const tex_slot* tex_pool_slot(int kind, int index);
 // Fills the albedo, sky and terrain pools from assts\textr; always 1.
 int tex_manager_init();
 // Loads every file matching the pattern into free slots of the pool, then the subfolders
-// (no links, at most TEX_SCAN_DEPTH levels down).
+// (at most TEX_SCAN_DEPTH levels down). A link counts as what it leads to; the depth limit is
+// what ends a linked folder that leads back up the walk.
 void tex_load_dir(const char* pattern, const char* prefix, tex_slot* pool);
 // The HEIGHT and BLEND maps of every folder under assts\textr\terrn.
 void tex_load_terrain();

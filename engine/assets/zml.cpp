@@ -328,7 +328,7 @@ void mat_load_zml_dir()
     int applied = 0;
     dos_find f;
     for (int more = dos_findfirst("assts\\matl\\*.zml", &f); more; more = dos_findnext(&f)) {
-        if (f.is_directory || f.is_link)
+        if (f.is_directory)
             continue;
         char path[128];
         if (snprintf(path, sizeof path, "ASSTS\\MATL\\%s", f.name) >= (int)sizeof path)

@@ -83,6 +83,21 @@ protected:
     {
         put(rel, std::vector<uint8_t>(text, text + strlen(text)));
     }
+    // A symbolic link at rel (its folders made first) to target, both below the root; the
+    // target need not exist.
+    void put_link(const std::string& rel, const std::string& target)
+    {
+        size_t slash = rel.rfind('/');
+        if (slash != std::string::npos)
+            dir(rel.substr(0, slash));
+        ASSERT_EQ(symlink((root + "/" + target).c_str(), (root + "/" + rel).c_str()), 0) << rel;
+    }
+    // Removes everything below the root, for a table whose cases each lay their own tree.
+    void clear()
+    {
+        std::string cmd = "rm -rf '" + root + "'/*";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
     // n bytes, byte i = (seed + i) mod 251, so every image has its own pixels.
     void put_raw(const std::string& rel, size_t n, int seed = 0)
     {

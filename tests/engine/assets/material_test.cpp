@@ -327,3 +327,43 @@ TEST_F(Materials, FullTableRefusesNewFilesWithAMessage)
     mat_load_zml_dir();
     EXPECT_TRUE(logged("MAT: cannot load EXTRA.ZML - material table full"));
 }
+
+// The material folder's scan takes a link for what it leads to: a linked file is applied under
+// the link's name, a linked folder is scanned, and a link to a folder (the scan's own, under a
+// file's name), one leading round to itself or a dangling one is passed over.
+TEST_F(Materials, FolderScanTakesALinkForWhatItLeadsTo)
+{
+    struct {
+        const char* what;
+        const char* link;   // both below the root
+        const char* target;
+        const char* name;   // the material applied, or null for none
+        int roughness;
+    } cases[] = {
+        {"linked file", "ASSTS/MATL/ROCK.ZML", "STORE/ROCK.TXT", "ROCK", 9},
+        {"linked folder", "ASSTS/MATL", "STORE/MATL", "GRASS", 4},
+        {"folder leading up", "ASSTS/MATL/UP.ZML", "ASSTS/MATL", nullptr, 0},
+        {"file leading to itself", "ASSTS/MATL/SELF.ZML", "ASSTS/MATL/SELF.ZML", nullptr, 0},
+        {"dangling file", "ASSTS/MATL/GONE.ZML", "STORE/NONE.ZML", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mat_free_names();
+        for (int i = 0; i < MAX_MATERIALS; i++)
+            mat_slot_reset(i);
+        console_reset("test");
+        clear();
+        put_text("STORE/ROCK.TXT", "roughness = 9\n");
+        put_text("STORE/MATL/GRASS.ZML", "roughness = 4\n");
+        put_link(c.link, c.target);
+        mat_load_zml_dir();
+        if (!c.name) {
+            EXPECT_FALSE(logged("MAT: applied"));
+            continue;
+        }
+        EXPECT_TRUE(logged("MAT: applied 1 .ZML override(s)"));
+        int slot = mat_find_by_name(c.name);
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(mat_get(slot)->roughness, c.roughness);
+    }
+}

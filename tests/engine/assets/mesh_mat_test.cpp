@@ -214,3 +214,39 @@ TEST_F(MeshMaterials, WithoutAMaterialFileTheTexturesFolderLoadsSorted)
     lay_mesh("ASSTS/MESH/BARE", "BARE");
     EXPECT_FALSE(zms_load_textures("ASSTS\\MESH\\BARE\\BARE.ZMS", &mesh));
 }
+
+// The TEXTURES folder's scan takes a link for what it leads to: a linked file loads, a linked
+// folder is scanned, and a link to a folder (the scan's own, under a file's name), one leading
+// round to itself or a dangling one is passed over.
+TEST_F(MeshMaterials, TexturesScanTakesALinkForWhatItLeadsTo)
+{
+    struct {
+        const char* what;
+        const char* link;   // both below the root
+        const char* target;
+        int count;          // textures loaded, and the first one's side and first pixel
+        int side;
+        int pixel;
+    } cases[] = {
+        {"linked file", "ASSTS/MESH/BOX/TEXTURES/SIDE.RAW", "STORE/SIDE.RAW", 1, 128, 5},
+        {"linked folder", "ASSTS/MESH/BOX/TEXTURES", "STORE/TEX", 1, 64, 7},
+        {"folder leading up", "ASSTS/MESH/BOX/TEXTURES/UP.RAW", "ASSTS/MESH/BOX/TEXTURES", 0, 0, 0},
+        {"file leading to itself", "ASSTS/MESH/BOX/TEXTURES/SELF.RAW", "ASSTS/MESH/BOX/TEXTURES/SELF.RAW", 0, 0, 0},
+        {"dangling file", "ASSTS/MESH/BOX/TEXTURES/GONE.RAW", "STORE/NONE.RAW", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mesh_free(&mesh);
+        clear();
+        put_raw("STORE/SIDE.RAW", 16384, 5);
+        put_raw("STORE/TEX/A.RAW", 4096, 7);
+        lay_mesh("ASSTS/MESH/BOX", "BOX");
+        put_link(c.link, c.target);
+        EXPECT_EQ(zms_load_textures("ASSTS\\MESH\\BOX\\BOX.ZMS", &mesh), c.count != 0);
+        ASSERT_EQ(mesh.tex_count, c.count);
+        if (c.count == 0)
+            continue;
+        EXPECT_EQ(mesh.tex_side[0], c.side);
+        EXPECT_EQ(mesh.tex_pixels[0][0], c.pixel);
+    }
+}

@@ -404,3 +404,38 @@ TEST_F(Meshes, NoAnimsFolderLogsAndKeepsNoPose)
     EXPECT_EQ(mesh.pose, nullptr);
     EXPECT_FALSE(zms_load_anims(nullptr, &mesh));
 }
+
+// The ANIMS folder's scan takes a link for what it leads to: a linked file loads, a linked
+// folder is scanned, and a link to a folder (the scan's own, under a file's name), one leading
+// round to itself or a dangling one is passed over.
+TEST_F(Meshes, AnimsScanTakesALinkForWhatItLeadsTo)
+{
+    struct {
+        const char* what;
+        const char* link;   // both below the root
+        const char* target;
+        int count;          // animations loaded, and the first one's frames
+        int frames;
+    } cases[] = {
+        {"linked file", "ASSTS/CHAR/MAN/ANIMS/WALK.ZAN", "STORE/WALK.ZAN", 1, 3},
+        {"linked folder", "ASSTS/CHAR/MAN/ANIMS", "STORE/ANIMS", 1, 2},
+        {"folder leading up", "ASSTS/CHAR/MAN/ANIMS/UP.ZAN", "ASSTS/CHAR/MAN/ANIMS", 0, 0},
+        {"file leading to itself", "ASSTS/CHAR/MAN/ANIMS/SELF.ZAN", "ASSTS/CHAR/MAN/ANIMS/SELF.ZAN", 0, 0},
+        {"dangling file", "ASSTS/CHAR/MAN/ANIMS/GONE.ZAN", "STORE/NONE.ZAN", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mesh_free(&mesh);
+        clear();
+        put("ASSTS/CHAR/MAN/MAN.ZMS", fmt_zms_bytes(mesh_quad()));
+        put("STORE/WALK.ZAN", fmt_zan_bytes(anim_make(3, 4, 3)));
+        put("STORE/ANIMS/RUN.ZAN", fmt_zan_bytes(anim_make(2, 4, 2)));
+        put_link(c.link, c.target);
+        ASSERT_TRUE(zms_load("ASSTS\\CHAR\\MAN\\MAN.ZMS", &mesh));
+        EXPECT_EQ(zms_load_anims("ASSTS\\CHAR\\MAN\\MAN.ZMS", &mesh), c.count != 0);
+        ASSERT_EQ(mesh.zan_count, c.count);
+        if (c.count != 0) {
+            EXPECT_EQ(mesh.zan[0]->frame_count, c.frames);
+        }
+    }
+}

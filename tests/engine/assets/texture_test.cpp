@@ -80,27 +80,92 @@ TEST_F(Textures, AlbedoRefuses512And2048ByteFilesWhileParticlesTakeThem)
     EXPECT_TRUE(logged("MAT: loaded 2 particle textures"));
 }
 
-TEST_F(Textures, SubfoldersLoadWithTheirNameDotFoldersAndLinksAreSkipped)
+TEST_F(Textures, SubfoldersLoadWithTheirNameAndDotFoldersAreSkipped)
 {
     put_raw("ASSTS/TEXTR/ALBDO/TOP.RAW", 256);
     put_raw("ASSTS/TEXTR/ALBDO/ROCKS/GRANITE.RAW", 1024);
     put_raw("ASSTS/TEXTR/ALBDO/.HIDDEN/SECRET.RAW", 256);
     put_raw("ASSTS/TEXTR/SKY/CLOUDS.RAW", 16384);
     put_raw("ASSTS/TEXTR/SKY/NIGHT/STARS.RAW", 256);
-    // A link back to the root folder would make the scan loop for ever.
-    ASSERT_EQ(symlink((root + "/ASSTS/TEXTR/ALBDO").c_str(), (root + "/ASSTS/TEXTR/ALBDO/ROCKS/LOOP").c_str()), 0);
-    ASSERT_EQ(symlink((root + "/ASSTS/TEXTR/ALBDO/TOP.RAW").c_str(), (root + "/ASSTS/TEXTR/ALBDO/ALIAS.RAW").c_str()), 0);
     tex_manager_init();
     EXPECT_EQ(loaded(TEX_ALBEDO), 2);
     int g = tex_pool_find(tex_pool(TEX_ALBEDO), TEX_POOL_SLOTS, "granite.raw");
     ASSERT_GE(g, 0);
     EXPECT_STREQ(tex_pool(TEX_ALBEDO)[g].folder, "ROCKS");
     EXPECT_EQ(tex_pool_find(tex_pool(TEX_ALBEDO), TEX_POOL_SLOTS, "SECRET.RAW"), -1);
-    EXPECT_EQ(tex_pool_find(tex_pool(TEX_ALBEDO), TEX_POOL_SLOTS, "ALIAS.RAW"), -1);
     EXPECT_EQ(loaded(TEX_SKY), 2);
     int s = tex_pool_find(tex_pool(TEX_SKY), TEX_POOL_SLOTS, "STARS.RAW");
     ASSERT_GE(s, 0);
     EXPECT_STREQ(tex_pool(TEX_SKY)[s].folder, "NIGHT");
+}
+
+// Every texture scan takes a link for what it leads to: a linked file loads under the link's
+// name, a linked folder is walked under the link's name, a folder leading back up the walk is
+// walked until the depth limit, and a dangling link or one that leads round to itself is
+// passed over.
+TEST_F(Textures, ScansTakeALinkForWhatItLeadsTo)
+{
+    enum { ALBEDO, TERRAIN, PARTICLES };
+    struct {
+        const char* what;
+        int scan;
+        const char* link;     // both below the root
+        const char* target;
+        int pool;
+        int count;            // slots of the pool loaded afterwards
+        const char* name;     // a slot looked for, with its folder and width
+        const char* folder;
+        int width;
+    } cases[] = {
+        {"linked file", ALBEDO, "ASSTS/TEXTR/ALBDO/LINKED.RAW", "STORE/REAL.RAW", TEX_ALBEDO, 2, "LINKED.RAW", "ALBDO", 32},
+        {"linked folder", ALBEDO, "ASSTS/TEXTR/ALBDO/FAR", "STORE/DEEP", TEX_ALBEDO, 2, "INNER.RAW", "FAR", 16},
+        {"folder leading up", ALBEDO, "ASSTS/TEXTR/ALBDO/UP", "ASSTS/TEXTR/ALBDO", TEX_ALBEDO,
+         TEX_SCAN_DEPTH + 1, "TOP.RAW", "ALBDO", 16},
+        {"file leading to itself", ALBEDO, "ASSTS/TEXTR/ALBDO/SELF.RAW", "ASSTS/TEXTR/ALBDO/SELF.RAW", TEX_ALBEDO, 1,
+         nullptr, nullptr, 0},
+        {"dangling file", ALBEDO, "ASSTS/TEXTR/ALBDO/GONE.RAW", "STORE/NONE.RAW", TEX_ALBEDO, 1, nullptr, nullptr, 0},
+        {"dangling folder", ALBEDO, "ASSTS/TEXTR/ALBDO/GONE", "STORE/NONE", TEX_ALBEDO, 1, nullptr, nullptr, 0},
+        {"linked terrain map", TERRAIN, "ASSTS/TEXTR/TERRN/FIELD/HEIGHT.RAW", "STORE/MAP.RAW", TEX_TERRAIN_HEIGHT, 1,
+         "HEIGHT.RAW", "FIELD", 128},
+        {"linked terrain folder", TERRAIN, "ASSTS/TEXTR/TERRN/HILL", "STORE/TERRAIN", TEX_TERRAIN_HEIGHT, 1,
+         "HEIGHT.RAW", "HILL", 128},
+        {"terrain folder leading up", TERRAIN, "ASSTS/TEXTR/TERRN/UP", "ASSTS/TEXTR/TERRN", TEX_TERRAIN_HEIGHT, 0,
+         nullptr, nullptr, 0},
+        {"dangling terrain map", TERRAIN, "ASSTS/TEXTR/TERRN/FIELD/HEIGHT.RAW", "STORE/NONE.RAW", TEX_TERRAIN_HEIGHT,
+         0, nullptr, nullptr, 0},
+        {"linked particle", PARTICLES, "ASSTS/TEXTR/PRTCL/SPARK.RAW", "STORE/REAL.RAW", TEX_ALBEDO, 1, "SPARK.RAW",
+         "PRTCL", 32},
+        {"particle leading to itself", PARTICLES, "ASSTS/TEXTR/PRTCL/SELF.RAW", "ASSTS/TEXTR/PRTCL/SELF.RAW", TEX_ALBEDO,
+         0, nullptr, nullptr, 0},
+        {"dangling particle", PARTICLES, "ASSTS/TEXTR/PRTCL/GONE.RAW", "STORE/NONE.RAW", TEX_ALBEDO, 0, nullptr,
+         nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tex_manager_free();
+        clear();
+        put_raw("STORE/REAL.RAW", 1024);
+        put_raw("STORE/DEEP/INNER.RAW", 256);
+        put_raw("STORE/MAP.RAW", 16384);
+        put_raw("STORE/TERRAIN/HEIGHT.RAW", 16384);
+        put_raw("ASSTS/TEXTR/ALBDO/TOP.RAW", 256);
+        dir("ASSTS/TEXTR/TERRN/FIELD");
+        dir("ASSTS/TEXTR/PRTCL");
+        put_link(c.link, c.target);
+        if (c.scan == ALBEDO)
+            tex_load_dir("assts\\textr\\albdo\\*.raw", "ASSTS\\TEXTR\\ALBDO\\", tex_pool(TEX_ALBEDO));
+        else if (c.scan == TERRAIN)
+            tex_load_terrain();
+        else
+            mat_load_particle_textures();
+        EXPECT_EQ(loaded(c.pool), c.count);
+        if (!c.name)
+            continue;
+        int i = tex_pool_find(tex_pool(c.pool), TEX_POOL_SLOTS, c.name);
+        ASSERT_GE(i, 0);
+        EXPECT_STREQ(tex_pool(c.pool)[i].folder, c.folder);
+        EXPECT_EQ(tex_pool(c.pool)[i].width, c.width);
+    }
 }
 
 TEST_F(Textures, ScanDepthIsLimited)
