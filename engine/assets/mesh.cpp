@@ -191,7 +191,7 @@ int zms_load(const char* path, zms_mesh* mesh)
     if (!mesh)
         return 0;
     memset(mesh, 0, sizeof *mesh);
-    FILE* f = path ? dos_fopen(path, "rb") : nullptr;
+    FILE* f = path ? dos_fopen_seekable(path) : nullptr;
     if (!f)
         return 0;
     int ok = zms_load_open(f, mesh);

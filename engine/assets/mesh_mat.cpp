@@ -237,7 +237,7 @@ static int zms_normal_map(const char* textures, const char* value)
         return -1;
     // The largest normal map is 512 x 512 three-byte texels; it is read whole.
     long length = -1;
-    FILE* f = dos_fopen_limited(path, "rb", 512L * 512 * 3, &length);
+    FILE* f = dos_fopen_limited(path, 512L * 512 * 3, &length);
     if (!f)
         return -1;
     int side = zms_normal_side(length);
@@ -359,10 +359,10 @@ int zms_load_materials(const char* path, zms_mesh* mesh)
     snprintf(textures, sizeof textures, "%sTEXTURES", folder);
     char file[256];
     snprintf(file, sizeof file, "%s%s.ZML", folder, mesh_name);
-    FILE* f = dos_fopen_limited(file, "r", ZML_FILE_MAX, nullptr);
+    FILE* f = dos_fopen_limited(file, ZML_FILE_MAX, nullptr);
     if (!f) {
         snprintf(file, sizeof file, "%sMESH.ZML", folder);
-        f = dos_fopen_limited(file, "r", ZML_FILE_MAX, nullptr);
+        f = dos_fopen_limited(file, ZML_FILE_MAX, nullptr);
     }
     if (!f)
         return 0;

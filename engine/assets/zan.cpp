@@ -142,7 +142,7 @@ int zan_load(const char* path, zan_anim* anim)
     if (!anim)
         return 0;
     memset(anim, 0, sizeof *anim);
-    FILE* f = path ? dos_fopen(path, "rb") : nullptr;
+    FILE* f = path ? dos_fopen_seekable(path) : nullptr;
     if (!f)
         return 0;
     int ok = zan_load_open(f, anim);

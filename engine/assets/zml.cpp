@@ -304,7 +304,7 @@ int zml_parse_file(const char* path, int index)
     material* m = mat_get(index);
     if (!path || !m)
         return 0;
-    FILE* f = dos_fopen_limited(path, "r", ZML_FILE_MAX, nullptr);
+    FILE* f = dos_fopen_limited(path, ZML_FILE_MAX, nullptr);
     if (!f)
         return 0;
     if (!m->name)

@@ -28,7 +28,7 @@ int wav_load(const char* path, sound_sample* sample) {
     if (path == nullptr || sample == nullptr)
         return 0;
     long file_size = -1;
-    FILE* f = dos_fopen_limited(path, "rb", WAV_FILE_MAX, &file_size);
+    FILE* f = dos_fopen_limited(path, WAV_FILE_MAX, &file_size);
     if (f == nullptr)
         return 0;
     uint8_t header[WAV_HEADER_SIZE];

@@ -123,7 +123,7 @@ static int pal_parse_line(const char* line, uint8_t* rgb)
 
 int pal_parse_file(const char* path, uint8_t* palette)
 {
-    FILE* f = path ? dos_fopen_limited(path, "rb", PAL_FILE_MAX, nullptr) : nullptr;
+    FILE* f = path ? dos_fopen_limited(path, PAL_FILE_MAX, nullptr) : nullptr;
     if (!f)
         return 0;
     char line[PAL_LINE_SIZE];

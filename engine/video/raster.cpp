@@ -74,7 +74,7 @@ int img_read_file(const char* path, uint8_t* destination, int width, int height)
         return 0;
     // One or two bytes a pixel: anything larger is refused before it is read.
     long size = -1;
-    FILE* f = path ? dos_fopen_limited(path, "rb", 2 * pixels, &size) : nullptr;
+    FILE* f = path ? dos_fopen_limited(path, 2 * pixels, &size) : nullptr;
     if (!f) {
         // An oversized file was opened and refused for its size (the file layer names it on
         // standard error): like any other wrong size it is no missing file.

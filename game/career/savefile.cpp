@@ -119,7 +119,7 @@ int zv_save_text_ok(const char* text, size_t field) { return memchr(text, 0, fie
 
 int zv_save_read_prefix(const char* dos_path, uint8_t* out, size_t size)
 {
-    FILE* f = dos_fopen(dos_path, "rb");
+    FILE* f = dos_fopen_start(dos_path, (long long)size, nullptr);
     if (!f)
         return 0;
     size_t got = fread(out, 1, size, f);
@@ -157,7 +157,8 @@ int zv_save_write_image(const char* dos_path, uint8_t* image, size_t size, int m
 
 int zv_save_read_exact(const char* dos_path, uint8_t* out, size_t size)
 {
-    FILE* f = dos_fopen(dos_path, "rb");
+    // One byte more than its size is read, whatever size the file reports.
+    FILE* f = dos_fopen_start(dos_path, (long long)size + 1, nullptr);
     if (!f)
         return zv_save_refuse(dos_open_error());
     size_t got = fread(out, 1, size, f);

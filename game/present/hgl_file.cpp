@@ -369,12 +369,21 @@ int zv_hgl_parse(const uint8_t* bytes, size_t size, zv_hgl_file* file)
 // What reading a slot's file found.
 enum { HGL_SLOT_READ, HGL_SLOT_UNOPENED, HGL_SLOT_TOO_LARGE, HGL_SLOT_UNREADABLE };
 
-// 1 when anything at all (a file, a folder, a pipe) holds the slot's name.
+// 1 when anything at all (a file, a folder, a pipe, a link even to nothing) holds the slot's
+// name.
 static int slot_taken(int slot)
 {
     char path[64];
     hgl_path(slot, path, sizeof path);
     return dos_name_taken(path);
+}
+
+// 1 when the slot's name is a link: the player's own, which a save never writes through.
+static int slot_is_link(int slot)
+{
+    char path[64];
+    hgl_path(slot, path, sizeof path);
+    return dos_is_link(path);
 }
 
 // Reads the slot's file into hgl_io and its size into `size`.
@@ -385,7 +394,8 @@ static int read_slot(int slot, size_t* size)
         return HGL_SLOT_UNOPENED;
     char path[64];
     hgl_path(slot, path, sizeof path);
-    FILE* f = dos_fopen(path, "rb");
+    // One byte more than the largest reel is read, whatever size the file reports.
+    FILE* f = dos_fopen_start(path, (long long)sizeof hgl_io + 1, nullptr);
     if (!f)
         return HGL_SLOT_UNOPENED;
     size_t n = fread(hgl_io, 1, sizeof hgl_io, f);
@@ -610,11 +620,12 @@ static int save_failed(const char* reason, const char* path, int named)
 // The slot and sequence of a new match's first save: the first slot whose file is missing or
 // fails the format check, else the one holding the lowest sequence; the highest sequence found
 // + 1. A slot whose file is there but cannot be read may hold a newer reel than any other, so
-// it is never taken, and with no free slot beside it none can be chosen safely (0).
+// it is never taken, and with no free slot beside it none can be chosen safely (0). A slot
+// whose name is a link is never taken either: its reel still counts for the sequence.
 static int choose_slot(int* slot_out, uint32_t* sequence_out)
 {
     int free_slot = -1;
-    int lowest_slot = 0;
+    int lowest_slot = -1;
     uint32_t lowest = 0xFFFFFFFFu;
     uint32_t highest = 0;
     int any = 0;
@@ -627,20 +638,21 @@ static int choose_slot(int* slot_out, uint32_t* sequence_out)
             unreadable = 1;
             continue;
         }
+        int linked = slot_is_link(s);
         if (got != HGL_SLOT_READ || !zv_hgl_parse_header(hgl_io, n, &h, nullptr)) {
-            if (free_slot < 0)
+            if (free_slot < 0 && !linked)
                 free_slot = s;
             continue;
         }
         if (!any || h.sequence > highest)
             highest = h.sequence;
         any = 1;
-        if (h.sequence < lowest) {
+        if (!linked && h.sequence < lowest) {
             lowest = h.sequence;
             lowest_slot = s;
         }
     }
-    if (free_slot < 0 && unreadable)
+    if (free_slot < 0 && (unreadable || lowest_slot < 0))
         return 0;
     *slot_out = free_slot >= 0 ? free_slot : lowest_slot;
     *sequence_out = any ? highest + 1 : 1;

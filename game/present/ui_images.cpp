@@ -33,10 +33,10 @@ int zv_sprite_load_raw(zv_sprite* sprite, const char* name, int width, int heigh
     size_t size = (size_t)width * (size_t)height;
     char path[160];
     snprintf(path, sizeof path, "ASSTS\\ZVDB\\%s", name);
-    FILE* f = dos_fopen(path, "rb");
+    FILE* f = dos_fopen_start(path, (long long)size, nullptr);
     if (!f) {
         snprintf(path, sizeof path, "..\\ASSTS\\ZVDB\\%s", name);
-        f = dos_fopen(path, "rb");
+        f = dos_fopen_start(path, (long long)size, nullptr);
     }
     if (!f)
         return 0;

@@ -34,7 +34,7 @@ static sb_config entry_sound = {0x220, 5, 1, 22050};
 
 static int entry_can_open(const char* path)
 {
-    FILE* f = dos_fopen(path, "rb");
+    FILE* f = dos_fopen_start(path, 0, nullptr);
     if (!f)
         return 0;
     fclose(f);

@@ -108,7 +108,7 @@ int zv_options_load()
 {
     options_file_kept = 0;
     // Only the first 44 bytes are read, whatever the file's length.
-    FILE* f = dos_fopen(ZV_OPTIONS_PATH, "rb");
+    FILE* f = dos_fopen_start(ZV_OPTIONS_PATH, ZV_OPTIONS_SIZE, nullptr);
     if (!f) {
         if (strncmp(dos_open_error(), "unreadable", 10) == 0)
             options_keep_file(dos_open_error());

@@ -90,7 +90,7 @@ int zv_players_vdb_load(zv_world* w, const char* path)
     if (!w || !w->clubs || !path || w->n_clubs <= 0 || w->n_clubs > MAX_CLUBS)
         return 0;
     // Every club of a full world; a larger file is refused unread.
-    FILE* f = dos_fopen_limited(path, "rb", ROSTER_HEADER_BYTES + (long)MAX_CLUBS * ROSTER_CLUB_BYTES,
+    FILE* f = dos_fopen_limited(path, ROSTER_HEADER_BYTES + (long)MAX_CLUBS * ROSTER_CLUB_BYTES,
                                 nullptr);
     if (!f)
         return 0;

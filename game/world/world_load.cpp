@@ -249,7 +249,7 @@ int zv_world_load(zv_world* w, const char* path)
 {
     if (!w || !w->clubs || !w->confeds || !w->nations || !w->leagues || !path)
         return 0;
-    FILE* f = dos_fopen_limited(path, "r", WORLD_VDB_MAX, nullptr);
+    FILE* f = dos_fopen_limited(path, WORLD_VDB_MAX, nullptr);
     world_load_reason = dos_open_error();
     if (!f)
         return 0;

@@ -14,6 +14,7 @@
 #include <limits.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -90,17 +91,22 @@ static int dos_join(char* out, size_t size, const char* dir, const char* name)
 }
 
 // The entry of dir that a DOS name means: the exact name when it exists, else the first
-// case-insensitive match in byte order. 1 with the stored name in found.
+// case-insensitive match in byte order. 1 with the stored name in found; 0 with errno telling
+// why (ENOENT when the folder was searched and holds no such name).
 static int dos_find_entry(const char* dir, const char* name, char* found, size_t size)
 {
     char path[PATH_MAX];
     struct stat st;
-    if (!dos_join(path, sizeof path, dir, name))
+    if (!dos_join(path, sizeof path, dir, name)) {
+        errno = ENAMETOOLONG;
         return 0;
+    }
     if (lstat(path, &st) == 0) {
         snprintf(found, size, "%s", name);
         return 1;
     }
+    if (errno != ENOENT)
+        return 0;
     DIR* d = opendir(dir);
     if (!d)
         return 0;
@@ -114,6 +120,7 @@ static int dos_find_entry(const char* dir, const char* name, char* found, size_t
         }
     }
     closedir(d);
+    errno = ENOENT;
     return have;
 }
 
@@ -122,9 +129,19 @@ static int dos_is_separator(char c)
     return c == '\\' || c == '/';
 }
 
-// Why the last dos_resolve failed on the way: 1 when a folder the name passes through is not
-// there (or is no folder), so a save can say which.
-static int dos_resolve_missing_folder;
+// Why the last dos_resolve failed at a step of its way, in a save's words, so a save can say
+// what is wrong with its folder; null when the name itself was refused.
+static const char* dos_way_reason;
+
+static const char* dos_way_reason_of(int err)
+{
+    switch (err) {
+    case EACCES:
+    case EPERM: return "FOLDER UNREADABLE";
+    case ELOOP: return "TOO MANY LINKS";
+    default: return "FOLDER MISSING";
+    }
+}
 
 // The name's place in the tree as a DOS drive sees it: the current folder's place, then the
 // name's components, ".." taking the last one off (never above the tree) and "." nothing.
@@ -183,7 +200,7 @@ static int dos_place(const char* dos_path, char* place, size_t size)
 static int dos_walk(const char* dos_path, char* host_path, int host_size, const char* watch,
                     int* seen)
 {
-    dos_resolve_missing_folder = 0;
+    dos_way_reason = nullptr;
     if (!dos_path || !host_path || host_size <= 0 || !dos_tree_ready())
         return 0;
     size_t len = strlen(dos_path);
@@ -209,7 +226,7 @@ static int dos_walk(const char* dos_path, char* host_path, int host_size, const 
         if (!dos_find_entry(cur, p, name, sizeof name)) {
             // A new file takes its name as written; a missing folder cannot be mapped.
             if (!last || !dos_join(next, sizeof next, cur, p)) {
-                dos_resolve_missing_folder = !last;
+                dos_way_reason = dos_way_reason_of(errno);
                 return 0;
             }
             memcpy(cur, next, sizeof cur);
@@ -219,7 +236,7 @@ static int dos_walk(const char* dos_path, char* host_path, int host_size, const 
         if (!dos_join(next, sizeof next, cur, name))
             return 0;
         if (!realpath(next, real)) {
-            dos_resolve_missing_folder = !last;   // a dangling link
+            dos_way_reason = dos_way_reason_of(errno);   // a dangling link, a loop, a locked folder
             return 0;
         }
         memcpy(cur, real, sizeof cur);
@@ -262,13 +279,22 @@ const char* dos_open_error()
     return dos_open_reason;
 }
 
-// What a refused entry is, for the message that names it.
-static const char* dos_kind_of(mode_t mode)
+// What a refused entry is, for the message that names it; fd, when open, tells a terminal
+// from another device.
+static const char* dos_kind_of(mode_t mode, dev_t rdev, int fd)
 {
     if (S_ISDIR(mode))
         return "a folder, not a file";
     if (S_ISFIFO(mode))
         return "a named pipe, not a file";
+    if (S_ISSOCK(mode))
+        return "a socket, not a file";
+    if (S_ISCHR(mode)) {
+        // Linux's terminal majors: the virtual consoles, /dev/tty and the pseudo-terminals.
+        unsigned m = major(rdev);
+        if ((fd >= 0 && isatty(fd)) || m == 4 || m == 5 || (m >= 136 && m <= 143))
+            return "a terminal, not a file";
+    }
     if (S_ISCHR(mode) || S_ISBLK(mode))
         return "a device, not a file";
     return "not a regular file";
@@ -288,20 +314,6 @@ static FILE* dos_refuse(const char* dos_path, const char* reason, int fd)
     return nullptr;
 }
 
-// The open(2) flags of an fopen mode; the truncation of "w" waits until the file is known
-// to be a regular file. -1 for a mode fopen would not take.
-static int dos_open_flags(const char* mode, int* truncate)
-{
-    int rw = strchr(mode, '+') ? O_RDWR : O_WRONLY;
-    *truncate = mode[0] == 'w';
-    switch (mode[0]) {
-    case 'r': return strchr(mode, '+') ? O_RDWR : O_RDONLY;
-    case 'w': return rw | O_CREAT;
-    case 'a': return rw | O_CREAT | O_APPEND;
-    default: return -1;
-    }
-}
-
 static char dos_fault_path[PATH_MAX];
 static int dos_fault_errno;
 
@@ -310,6 +322,207 @@ void dos_set_read_fault(const char* dos_path, int err)
     dos_fault_errno = 0;
     if (err && dos_path && dos_resolve(dos_path, dos_fault_path, sizeof dos_fault_path))
         dos_fault_errno = err;
+}
+
+// Opens a data file for reading without ever waiting: a named pipe, a socket, a device or a
+// folder in its place is refused and named. The descriptor stays non-blocking, so a read that
+// would wait fails instead. -1 with dos_open_reason set.
+static int dos_open_data(const char* dos_path, char* host, size_t host_size, struct stat* st)
+{
+    dos_open_reason = "not found";
+    if (!dos_resolve(dos_path, host, (int)host_size))
+        return -1;
+    int fd = open(host, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        int err = errno;
+        struct stat what;
+        // A socket, or a terminal no longer there, cannot even be opened: say what it is.
+        if ((err == ENXIO || err == EISDIR || err == ENODEV) && stat(host, &what) == 0 &&
+            !S_ISREG(what.st_mode)) {
+            dos_refuse(dos_path, dos_kind_of(what.st_mode, what.st_rdev, -1), -1);
+            return -1;
+        }
+        dos_open_reason = err == ENOENT                 ? "not found"
+                          : err == EACCES || err == EPERM ? "unreadable, no read permission"
+                          : err == EIO                    ? "unreadable, a disk error"
+                                                          : "unreadable";
+        return -1;
+    }
+    if (fstat(fd, st) != 0) {
+        close(fd);
+        dos_open_reason = "unreadable";
+        return -1;
+    }
+    if (!S_ISREG(st->st_mode)) {
+        dos_refuse(dos_path, dos_kind_of(st->st_mode, st->st_rdev, fd), fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A file read into memory: its bytes, and the error its reads give instead when reading it
+// failed (or a read fault is set on it).
+struct dos_memfile {
+    uint8_t* data;
+    long long size;
+    long long pos;
+    int err;
+};
+
+static ssize_t dos_mem_read(void* cookie, char* out, size_t n)
+{
+    dos_memfile* m = (dos_memfile*)cookie;
+    if (m->err) {
+        errno = m->err;
+        return -1;
+    }
+    if (m->pos >= m->size)
+        return 0;
+    if ((long long)n > m->size - m->pos)
+        n = (size_t)(m->size - m->pos);
+    memcpy(out, m->data + m->pos, n);
+    m->pos += (long long)n;
+    return (ssize_t)n;
+}
+
+// As on a file: past the end reads nothing, before the start is an error.
+static int dos_mem_seek(void* cookie, off64_t* offset, int whence)
+{
+    dos_memfile* m = (dos_memfile*)cookie;
+    long long base;
+    switch (whence) {
+    case SEEK_SET: base = 0; break;
+    case SEEK_CUR: base = m->pos; break;
+    case SEEK_END: base = m->size; break;
+    default: errno = EINVAL; return -1;
+    }
+    if (*offset < -base || *offset > LLONG_MAX - base) {
+        errno = EINVAL;
+        return -1;
+    }
+    m->pos = base + *offset;
+    *offset = m->pos;
+    return 0;
+}
+
+static int dos_mem_close(void* cookie)
+{
+    dos_memfile* m = (dos_memfile*)cookie;
+    free(m->data);
+    free(m);
+    return 0;
+}
+
+enum { DOS_READ_WOULD_WAIT = -2, DOS_READ_NO_MEMORY = -1, DOS_READ_DONE = 1 };
+
+// Reads are made in whole blocks: some files of the system (the kernel's page map) refuse a
+// read of an odd length.
+constexpr long long DOS_READ_BLOCK = 64 * 1024;
+
+// Reads at least limit bytes of an open data file into memory, when it has them, and at most a
+// block more, whatever size the file reports (a file may say 0 and never end). A read error
+// ends it early and is kept for the reads; fault, when set, is the error every read gives, as
+// on a failing disk.
+static int dos_read_up_to(int fd, long long reported, long long limit, int fault, dos_memfile* m)
+{
+    long long blocks_max = limit / DOS_READ_BLOCK + 1;
+    long long first = reported >= 0 && reported < limit ? reported + 1 : limit;
+    long long blocks = first / DOS_READ_BLOCK + 1;
+    long long capacity = blocks * DOS_READ_BLOCK;
+    m->data = (uint8_t*)malloc((size_t)capacity);
+    if (!m->data)
+        return DOS_READ_NO_MEMORY;
+    while (m->size < limit) {
+        if (m->size == capacity) {
+            blocks = blocks > blocks_max / 2 ? blocks_max : blocks * 2;
+            capacity = blocks * DOS_READ_BLOCK;
+            uint8_t* more = (uint8_t*)realloc(m->data, (size_t)capacity);
+            if (!more)
+                return DOS_READ_NO_MEMORY;
+            m->data = more;
+        }
+        ssize_t n = -1;
+        if (fault)
+            errno = fault;
+        else
+            n = read(fd, m->data + m->size, (size_t)(capacity - m->size));
+        if (n < 0 && errno == EINTR && !fault)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return DOS_READ_WOULD_WAIT;
+        if (n < 0) {
+            m->err = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        m->size += n;
+    }
+    return DOS_READ_DONE;
+}
+
+// The shared open of dos_fopen_limited and dos_fopen_start: at most limit bytes read into
+// memory; with refuse_more, a file that holds more than max_size is refused as too large.
+static FILE* dos_fopen_read(const char* dos_path, long long max_size, int refuse_more, long* size)
+{
+    char host[PATH_MAX];
+    struct stat st;
+    dos_open_reason = "not found";
+    if (!dos_path || max_size < 0 || max_size >= LONG_MAX)
+        return nullptr;
+    int fd = dos_open_data(dos_path, host, sizeof host, &st);
+    if (fd < 0)
+        return nullptr;
+    static char reason[112];
+    if (refuse_more && (long long)st.st_size > max_size) {
+        snprintf(reason, sizeof reason, "%lld bytes, larger than any valid file of its kind (%lld)",
+                 (long long)st.st_size, max_size);
+        return dos_refuse(dos_path, reason, fd);
+    }
+    int fault = dos_fault_errno && strcmp(host, dos_fault_path) == 0 ? dos_fault_errno : 0;
+    dos_memfile* m = (dos_memfile*)calloc(1, sizeof *m);
+    int got = m ? dos_read_up_to(fd, (long long)st.st_size, refuse_more ? max_size + 1 : max_size,
+                                 fault, m)
+                : DOS_READ_NO_MEMORY;
+    if (got != DOS_READ_DONE) {
+        if (m)
+            dos_mem_close(m);
+        if (got == DOS_READ_WOULD_WAIT)
+            return dos_refuse(dos_path, "a file that makes its reader wait for more, not a plain file", fd);
+        close(fd);
+        dos_open_reason = "unreadable, out of memory";
+        return nullptr;
+    }
+    close(fd);
+    if (refuse_more && m->size > max_size) {
+        dos_mem_close(m);
+        snprintf(reason, sizeof reason, "more than %lld bytes, larger than any valid file of its kind",
+                 max_size);
+        return dos_refuse(dos_path, reason, -1);
+    }
+    if (m->size > max_size)
+        m->size = max_size;
+    cookie_io_functions_t io = {dos_mem_read, nullptr, dos_mem_seek, dos_mem_close};
+    FILE* f = fopencookie(m, "rb", io);
+    if (!f) {
+        dos_mem_close(m);
+        dos_open_reason = "unreadable, out of memory";
+        return nullptr;
+    }
+    dos_open_reason = "";
+    if (size)
+        *size = (long)m->size;
+    return f;
+}
+
+FILE* dos_fopen_limited(const char* dos_path, long long max_size, long* size)
+{
+    return dos_fopen_read(dos_path, max_size, 1, size);
+}
+
+FILE* dos_fopen_start(const char* dos_path, long long bytes, long* size)
+{
+    return dos_fopen_read(dos_path, bytes, 0, size);
 }
 
 static ssize_t dos_fault_read(void*, char*, size_t)
@@ -323,75 +536,27 @@ static int dos_fault_close(void* cookie)
     return close((int)(intptr_t)cookie);
 }
 
-// The stream of an opened file: the plain one, or one whose reads fail while a read fault
-// is set on that file.
-static FILE* dos_stream(int fd, const char* mode, const char* host)
-{
-    if (!dos_fault_errno || strcmp(host, dos_fault_path) != 0)
-        return fdopen(fd, mode);
-    cookie_io_functions_t io = {dos_fault_read, nullptr, nullptr, dos_fault_close};
-    return fopencookie((void*)(intptr_t)fd, mode, io);
-}
-
-FILE* dos_fopen_limited(const char* dos_path, const char* mode, long long max_size, long* size)
+FILE* dos_fopen_seekable(const char* dos_path)
 {
     char host[PATH_MAX];
-    int truncate = 0;
-    int flags = mode ? dos_open_flags(mode, &truncate) : -1;
-    dos_open_reason = "not found";
-    if (flags < 0 || !dos_resolve(dos_path, host, sizeof host))
-        return nullptr;
-    // Never waits: a named pipe or a device in the file's place would otherwise hold the
-    // open (and the program) until something came to its other end.
-    int fd = open(host, flags | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        int err = errno;
-        if (err == ENXIO)
-            return dos_refuse(dos_path, dos_kind_of(S_IFIFO), -1);
-        if (err == EISDIR)
-            return dos_refuse(dos_path, dos_kind_of(S_IFDIR), -1);
-        dos_open_reason = err == ENOENT                 ? "not found"
-                          : err == EACCES || err == EPERM ? "unreadable, no read permission"
-                          : err == EIO                    ? "unreadable, a disk error"
-                                                          : "unreadable";
-        return nullptr;
-    }
     struct stat st;
-    if (fstat(fd, &st) != 0) {
-        close(fd);
-        dos_open_reason = "unreadable";
+    int fd = dos_path ? dos_open_data(dos_path, host, sizeof host, &st) : -1;
+    if (fd < 0)
         return nullptr;
+    FILE* f;
+    if (dos_fault_errno && strcmp(host, dos_fault_path) == 0) {
+        cookie_io_functions_t io = {dos_fault_read, nullptr, nullptr, dos_fault_close};
+        f = fopencookie((void*)(intptr_t)fd, "rb", io);
+    } else {
+        f = fdopen(fd, "rb");
     }
-    if (!S_ISREG(st.st_mode))
-        return dos_refuse(dos_path, dos_kind_of(st.st_mode), fd);
-    if (max_size >= 0 && (long long)st.st_size > max_size) {
-        static char reason[96];
-        snprintf(reason, sizeof reason, "%lld bytes, larger than any valid file of its kind (%lld)",
-                 (long long)st.st_size, max_size);
-        return dos_refuse(dos_path, reason, fd);
-    }
-    int status = fcntl(fd, F_GETFL);
-    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 ||
-        (truncate && ftruncate(fd, 0) != 0)) {
-        close(fd);
-        dos_open_reason = "unreadable";
-        return nullptr;
-    }
-    FILE* f = dos_stream(fd, mode, host);
     if (!f) {
         close(fd);
         dos_open_reason = "unreadable";
         return nullptr;
     }
     dos_open_reason = "";
-    if (size)
-        *size = (long)st.st_size;
     return f;
-}
-
-FILE* dos_fopen(const char* dos_path, const char* mode)
-{
-    return dos_fopen_limited(dos_path, mode, -1, nullptr);
 }
 
 int dos_exists(const char* dos_path)
@@ -420,13 +585,6 @@ int dos_is_directory(const char* dos_path)
 {
     struct stat st;
     return dos_stat(dos_path, &st) && S_ISDIR(st.st_mode);
-}
-
-int dos_name_taken(const char* dos_path)
-{
-    char host[PATH_MAX];
-    struct stat st;
-    return dos_resolve(dos_path, host, sizeof host) && lstat(host, &st) == 0;
 }
 
 int dos_mkdir(const char* dos_path)
@@ -594,28 +752,35 @@ static const char* dos_replace_refusal(int dir, const char* base, const struct s
 // Gives the temporary file the owner and group of the file it replaces, as writing that
 // file in place would keep them, as far as the system lets this user: where it does not (a
 // player not in the file's group, a file system whose owners are fixed), the save goes on.
-static void dos_keep_owner(int fd, const struct stat* old)
+// 1 when the new file has the old one's owner and group.
+static int dos_keep_owner(int fd, const struct stat* old)
 {
     struct stat now;
-    if (fstat(fd, &now) != 0 || (now.st_uid == old->st_uid && now.st_gid == old->st_gid))
-        return;
-    if (fchown(fd, old->st_uid, old->st_gid) != 0 && now.st_gid != old->st_gid)
-        (void)fchown(fd, (uid_t)-1, old->st_gid);
+    if (fstat(fd, &now) != 0)
+        return 0;
+    if (now.st_uid == old->st_uid && now.st_gid == old->st_gid)
+        return 1;
+    if (fchown(fd, old->st_uid, old->st_gid) == 0)
+        return 1;
+    // Not this user's to give away: the group alone, where he belongs to it.
+    return now.st_gid != old->st_gid && fchown(fd, (uid_t)-1, old->st_gid) == 0;
 }
 
 // The folder a save or a delete works in (resolved like any name) and the entry's name in
-// it, matched there without following it, so that a link at the name is seen as a link.
+// it, matched there without following it, so that a link at the name, dangling or not, is
+// seen as a link.
 static int dos_resolve_entry(const char* dos_path, char* folder, size_t folder_size, char* name,
                             size_t name_size)
 {
-    char host[PATH_MAX];
-    if (!dos_resolve(dos_path, host, sizeof host))
+    dos_way_reason = nullptr;
+    if (!dos_path || strlen(dos_path) >= (size_t)DOS_PATH_MAX)
         return 0;
     const char* last = dos_path;
     for (const char* q = dos_path; *q; q++)
         if (dos_is_separator(*q))
             last = q + 1;
-    if (!*last || strcmp(last, ".") == 0 || strcmp(last, "..") == 0)
+    if (!*last || strcmp(last, ".") == 0 || strcmp(last, "..") == 0 || strpbrk(last, "*?:") ||
+        strlen(last) >= name_size)
         return 0;
     char dos_folder[DOS_PATH_MAX];
     if (last == dos_path) {
@@ -628,7 +793,27 @@ static int dos_resolve_entry(const char* dos_path, char* folder, size_t folder_s
         return 0;
     if (!dos_find_entry(folder, last, name, name_size))
         snprintf(name, name_size, "%s", last);
-    return strlen(last) < name_size;
+    return 1;
+}
+
+int dos_name_taken(const char* dos_path)
+{
+    char folder[PATH_MAX];
+    char name[NAME_MAX + 1];
+    char path[PATH_MAX];
+    struct stat st;
+    return dos_resolve_entry(dos_path, folder, sizeof folder, name, sizeof name) &&
+           dos_join(path, sizeof path, folder, name) && lstat(path, &st) == 0;
+}
+
+int dos_is_link(const char* dos_path)
+{
+    char folder[PATH_MAX];
+    char name[NAME_MAX + 1];
+    char path[PATH_MAX];
+    struct stat st;
+    return dos_resolve_entry(dos_path, folder, sizeof folder, name, sizeof name) &&
+           dos_join(path, sizeof path, folder, name) && lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 int dos_remove(const char* dos_path)
@@ -659,12 +844,12 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     if (!data && size > 0)
         return dos_save_failed(dos_path, "NOTHING TO SAVE");
     if (!dos_resolve_entry(dos_path, folder, sizeof folder, base, sizeof base))
-        return dos_save_failed(dos_path, dos_resolve_missing_folder ? "FOLDER MISSING" : "BAD FILE NAME");
+        return dos_save_failed(dos_path, dos_way_reason ? dos_way_reason : "BAD FILE NAME");
     // The folder is opened once, without following a link, and every step after works
     // inside it by name, so the temporary file and the rename stay in the same folder.
     int dir = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0)
-        return dos_save_failed(dos_path, dos_reason_of(errno));
+        return dos_save_failed(dos_path, errno == EACCES ? "FOLDER UNREADABLE" : dos_reason_of(errno));
     // A link at the save name is never written through nor replaced, wherever it leads.
     int existing = fstatat(dir, base, &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (existing && !S_ISREG(st.st_mode)) {

@@ -11,8 +11,10 @@ constexpr int DOS_HOST_PATH_MAX = 4096;  // room for any host path dos_resolve g
 
 // The tree the program may name. Names are relative to the current directory; drive letters,
 // absolute names and ".." above the tree are refused, as on a folder mounted as a DOS drive
-// (".." takes the name back one component, whatever link it came through). A link on the way
-// is the player's own layout and is followed wherever it leads. Until it is
+// (".." takes the name back one component, not back along a link the name came through;
+// the current folder itself stands at its real place, so after changing into a linked folder
+// ".." is the real parent of the folder the link leads to). A link on the way is the
+// player's own layout and is followed wherever it leads. Until it is
 // set, the tree is the parent of the directory the program started in, so start-up can look
 // for a game folder one level up (and change to ".."); dos_set_tree_above_here then makes it
 // the parent of the folder the game settled in, so that folder's "..\ASSTS" names resolve
@@ -28,17 +30,25 @@ int dos_resolve(const char* dos_path, char* host_path, int host_size);
 // host_dir (a path dos_resolve gave): a link into that folder, or a linked folder inside it
 // wherever it leads, counts as that folder.
 int dos_passes_through(const char* dos_path, const char* host_dir);
-// Opens as fopen does, but never waits on what is not a file: a named pipe, device or folder
-// in the file's place is refused, and said on standard error naming the file. Null for
-// refusals and failures, with dos_open_error() telling why.
-FILE* dos_fopen(const char* dos_path, const char* mode);
-// The same for a kind of file whose largest valid file is max_size bytes: a larger one is
-// refused (and said) before anything is read. *size, when given, gets the file's size.
-FILE* dos_fopen_limited(const char* dos_path, const char* mode, long long max_size, long* size);
-// Why the last dos_fopen gave null, short and lower case ("not found", "a named pipe, not a
+// Data files are opened for reading only and never make the program wait: a named pipe, a
+// socket, a terminal, a device or a folder in the file's place is refused and named on
+// standard error. Null for refusals and failures, with dos_open_error() telling why.
+//
+// A kind of file whose largest valid file is max_size bytes: read whole into memory, at most
+// max_size + 1 bytes whatever size the file reports (a file may say 0 and never end), and
+// refused (named, with the reason) when it holds more or when a read would wait. The stream
+// reads and seeks over those bytes; *size, when given, gets how many there are.
+FILE* dos_fopen_limited(const char* dos_path, long long max_size, long* size);
+// The same for a kind of which only the first `bytes` are read: a longer file is used, its
+// rest never read. With 0 it only tells whether the file can be opened.
+FILE* dos_fopen_start(const char* dos_path, long long bytes, long* size);
+// A kind read only as far as its own counts and offsets reach: the stream reads the file
+// itself, and a read that would wait fails.
+FILE* dos_fopen_seekable(const char* dos_path);
+// Why the last open gave null, short and lower case ("not found", "a named pipe, not a
 // file", ...); "" after one that opened.
 const char* dos_open_error();
-// Tests: every read through dos_fopen of the named file fails with err, as on a failing
+// Tests: every read of the named file through these opens fails with err, as on a failing
 // disk, until called again with err 0.
 void dos_set_read_fault(const char* dos_path, int err);
 int dos_exists(const char* dos_path);                    // a regular file
@@ -50,9 +60,13 @@ int dos_remove(const char* dos_path);
 // Changes to a folder inside the tree (not to one a link leads out of it). 1 on success.
 int dos_chdir(const char* dos_path);
 int dos_is_directory(const char* dos_path);
-// 1 when anything at all (a file of any kind, a folder, a link) stands at the name, found by
-// name even in a folder that cannot be listed.
+// 1 when anything at all stands at the name: a file of any kind, a folder, a link, even one
+// that leads nowhere or round in a loop (the folders on the way are followed, the entry
+// itself is not). Found by name even in a folder that cannot be listed.
 int dos_name_taken(const char* dos_path);
+// 1 when the entry at the name is itself a link, wherever it leads or if nowhere: a name no
+// save writes through.
+int dos_is_link(const char* dos_path);
 // Creates one folder (its parent must exist); 1 when it exists afterwards as a folder.
 int dos_mkdir(const char* dos_path);
 
@@ -64,7 +78,9 @@ int dos_mkdir(const char* dos_path);
 // system lets this user give them (a player's own save keeps the group only where he belongs
 // to it). An existing file without its owner's write bit, or that this user may not write,
 // is never replaced ("READ-ONLY FILE"); a link at the name is refused ("BAD FILE NAME"), and
-// so is a save into a folder that is not there ("FOLDER MISSING"). A temporary file an
+// so is a save into a folder that is not there ("FOLDER MISSING"), one on the way that cannot
+// be entered or read ("FOLDER UNREADABLE") or a way of links in a loop or too long ("TOO MANY
+// LINKS"). A temporary file an
 // interrupted save of the same name left is removed; nothing else is.
 // Returns 1, or 0 with the old file untouched and dos_save_error() telling why; a failure is
 // named on standard error with the file and the reason.

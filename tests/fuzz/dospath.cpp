@@ -36,7 +36,7 @@ static void fz_put(const std::string& path, const char* text)
 }
 
 // The tree: GAME/ASSTS/ZVDB/{WORLD.VDB, world.vdb, Sub/}, GAME/inner -> ASSTS, GAME/out -> the
-// folder above the tree, GAME/ASSTS/escape -> /etc/hostname, and OUTSIDE.TXT beside GAME.
+// folder above the tree, GAME/ASSTS/escape -> OUTSIDE.TXT, which lies beside GAME.
 static int fz_setup()
 {
     char base[] = "/tmp/zv_fz_dosXXXXXX";
@@ -110,8 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     }
     int way_out = fence == fz_base;
-    FILE* f = dos_fopen(name, "rb");
-    if (f) {
+    FILE* opened[3] = {dos_fopen_limited(name, 64, nullptr), dos_fopen_start(name, 15, nullptr),
+                       dos_fopen_seekable(name)};
+    for (FILE* f : opened) {
+        if (!f)
+            continue;
         char text[16] = {0};
         if (fread(text, 1, sizeof text - 1, f) > 0 && strncmp(text, "outside", 7) == 0 && !way_out)
             __builtin_trap();
@@ -125,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } while (dos_findnext(&find));
     }
     dos_exists(name);
+    dos_name_taken(name);
     dos_is_directory(name);
     dos_file_size(name);
     if (chdir(fz_back) != 0)

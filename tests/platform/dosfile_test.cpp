@@ -11,6 +11,8 @@
 #include <string>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,7 +70,7 @@ protected:
 
     std::string slurp(const char* dos)
     {
-        FILE* f = dos_fopen(dos, "rb");
+        FILE* f = dos_fopen_start(dos, 255, nullptr);
         if (!f)
             return "<none>";
         char buf[256] = {0};
@@ -124,8 +126,9 @@ TEST_F(DosFiles, NamesResolveLikeDos)
 
 TEST_F(DosFiles, DirectoriesAreNeverOpenedAsFiles)
 {
-    EXPECT_EQ(dos_fopen("pics", "rb"), nullptr);
-    EXPECT_EQ(dos_fopen("ASSTS", "r"), nullptr);
+    EXPECT_EQ(dos_fopen_start("pics", 64, nullptr), nullptr);
+    EXPECT_EQ(dos_fopen_limited("ASSTS", 64, nullptr), nullptr);
+    EXPECT_EQ(dos_fopen_seekable("ASSTS"), nullptr);
     EXPECT_TRUE(dos_is_directory("pics"));
     EXPECT_FALSE(dos_exists("pics"));
     EXPECT_EQ(dos_file_size("pics"), -1);
@@ -173,7 +176,7 @@ TEST_F(DosFiles, TheFolderAboveTheOneSettledInIsTheTree)
     for (const auto& c : cases) {
         char host[PATH_MAX];
         EXPECT_EQ(dos_resolve(c.dos, host, sizeof host), c.inside) << c.dos;
-        FILE* f = dos_fopen(c.dos, "rb");
+        FILE* f = dos_fopen_start(c.dos, 64, nullptr);
         EXPECT_EQ(f != nullptr, c.inside != 0) << c.dos;
         if (f)
             fclose(f);
@@ -309,6 +312,83 @@ TEST_F(DosFiles, ASaveSaysWhetherItsFolderIsMissingOrItsNameIsBad)
     EXPECT_NE(stat((base + "/gone").c_str(), &st), 0);
 }
 
+// A way that cannot be followed says why: links in a loop or in a chain longer than the system
+// follows are too many links, and a folder on the way that this user may not enter or read is
+// unreadable (tried as an ordinary user, since the superuser enters anything).
+TEST_F(DosFiles, ASaveSaysWhenItsWayHasTooManyLinksOrAFolderItCannotRead)
+{
+    ASSERT_EQ(symlink("round", (game + "/round").c_str()), 0);
+    std::string next = "Pics";
+    for (int i = 0; i < 48; i++) {
+        std::string name = "chain" + std::to_string(i);
+        ASSERT_EQ(symlink(next.c_str(), (game + "/" + name).c_str()), 0) << name;
+        next = name;
+    }
+    static const struct {
+        const char* dos;
+        const char* reason;
+    } cases[] = {
+        {"round\\ZV_OPTS.CFG", "TOO MANY LINKS"},
+        {"chain47\\ZV_OPTS.CFG", "TOO MANY LINKS"},
+        {"chain3\\ZV_OPTS.CFG", nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dos_save_file(c.dos, "x", 1), c.reason == nullptr) << c.dos;
+        EXPECT_STREQ(dos_save_error(), c.reason ? c.reason : "") << c.dos;
+    }
+    EXPECT_EQ(slurp("Pics\\ZV_OPTS.CFG"), "x");
+
+    ASSERT_EQ(chmod(base.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((game + "/locked").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((game + "/locked/ZVDB").c_str(), 0777), 0);
+    int code = test_as_nobody([] {
+        if (dos_save_file("locked\\ZVDB\\ZV_OPTS.CFG", "x", 1))
+            return 1;
+        if (strcmp(dos_save_error(), "FOLDER UNREADABLE") != 0)
+            return 2;
+        return dos_save_file("locked\\ZV_OPTS.CFG", "x", 1) == 0 &&
+                       strcmp(dos_save_error(), "FOLDER UNREADABLE") == 0
+                   ? 0
+                   : 4;
+    });
+    EXPECT_EQ(code, 0) << "1: saved, 2 and 4: another reason, 3: no ordinary user, -1: no exit";
+}
+
+// Anything at all at a name holds it, whatever it is or where it leads: the slot choosers ask
+// this, so a link that leads nowhere is no free slot, and the save beside it is left alone.
+TEST_F(DosFiles, AnythingStandingAtANameTakesIt)
+{
+    ASSERT_EQ(mkfifo((game + "/ASSTS/ZVDB/PIPE.SAV").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir((game + "/ASSTS/ZVDB/DIR.SAV").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("WORLD.VDB", (game + "/ASSTS/ZVDB/LINK.SAV").c_str()), 0);
+    ASSERT_EQ(symlink((base + "/gone").c_str(), (game + "/ASSTS/ZVDB/GONE.SAV").c_str()), 0);
+    ASSERT_EQ(symlink("LOOP.SAV", (game + "/ASSTS/ZVDB/LOOP.SAV").c_str()), 0);
+    static const struct {
+        const char* dos;
+        int taken;
+        int link;
+    } cases[] = {
+        {"ASSTS\\ZVDB\\WORLD.VDB", 1, 0}, {"ASSTS\\zvdb\\World.Vdb", 1, 0}, {"ASSTS\\ZVDB\\DIR.SAV", 1, 0},
+        {"ASSTS\\ZVDB\\PIPE.SAV", 1, 0},  {"ASSTS\\ZVDB\\LINK.SAV", 1, 1},  {"ASSTS\\ZVDB\\GONE.SAV", 1, 1},
+        {"ASSTS\\Zvdb\\gone.sav", 1, 1},  {"ASSTS\\ZVDB\\LOOP.SAV", 1, 1},  {"ASSTS\\ZVDB\\FREE.SAV", 0, 0},
+        {"assts\\zvdb\\world.vdb", 0, 0}, {"NOPE\\FREE.SAV", 0, 0},         {"..\\..\\FREE.SAV", 0, 0},
+        {"inside\\a.raw", 1, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dos_name_taken(c.dos), c.taken) << c.dos;
+        EXPECT_EQ(dos_is_link(c.dos), c.link) << c.dos;
+    }
+    for (const char* name : {"ASSTS\\ZVDB\\GONE.SAV", "ASSTS\\ZVDB\\LOOP.SAV"}) {
+        EXPECT_FALSE(dos_save_file(name, "x", 1)) << name;
+        EXPECT_STREQ(dos_save_error(), "BAD FILE NAME") << name;
+    }
+    char target[PATH_MAX];
+    ssize_t n = readlink((game + "/ASSTS/ZVDB/GONE.SAV").c_str(), target, sizeof target - 1);
+    ASSERT_GT(n, 0);
+    target[n] = 0;
+    EXPECT_EQ(std::string(target), base + "/gone") << "the link is left as it was";
+}
+
 TEST_F(DosFiles, FailedSaveLeavesTheOldFileAndNoTemporary)
 {
     ASSERT_TRUE(dos_save_file("slot.sav", "old contents", 12));
@@ -423,44 +503,103 @@ TEST_F(DosFiles, MkdirMakesOneFolderInsideTheTree)
     EXPECT_NE(stat((base + "/x").c_str(), &st), 0);
 }
 
-// A named pipe or a folder in a file's place is refused at once, for reading and for writing,
-// and said on standard error naming the file. Tried in a child under an alarm, since an open
-// that waits on a pipe would never return.
-TEST_F(DosFiles, NonFilesAreRefusedWithoutWaiting)
+// Whatever stands in a data file's place that is no file (a named pipe, a socket, a
+// terminal, a device, a folder) is refused at once by every open, and said on standard error
+// naming the file and what it is. Tried in a child under an alarm, since an open that waits on
+// a pipe would never return.
+TEST_F(DosFiles, NonFilesAreRefusedWithoutWaitingAndNamedForWhatTheyAre)
 {
     ASSERT_EQ(mkfifo((game + "/ASSTS/ZVDB/PIPE.PAL").c_str(), 0644), 0);
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sock_path = game + "/ASSTS/ZVDB/SOCK.PAL";
+    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+    memcpy(addr.sun_path, sock_path.c_str(), sock_path.size() + 1);
+    ASSERT_EQ(bind(sock, (sockaddr*)&addr, sizeof addr), 0);
+    ASSERT_EQ(symlink("/dev/tty", (game + "/ASSTS/ZVDB/TTY.PAL").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", (game + "/ASSTS/ZVDB/NULL.PAL").c_str()), 0);
     static const struct {
         const char* name;
-        const char* mode;
+        const char* kind;
     } cases[] = {
-        {"ASSTS\\ZVDB\\PIPE.PAL", "rb"}, {"assts\\zvdb\\pipe.pal", "r"}, {"ASSTS\\ZVDB\\PIPE.PAL", "wb"},
-        {"ASSTS\\ZVDB\\PIPE.PAL", "r+b"}, {"ASSTS\\ZVDB\\PIPE.PAL", "ab"}, {"Pics", "rb"}, {"Pics", "wb"},
+        {"ASSTS\\ZVDB\\PIPE.PAL", "a named pipe, not a file"},
+        {"ASSTS\\zvdb\\Pipe.pal", "a named pipe, not a file"},
+        {"ASSTS\\ZVDB\\SOCK.PAL", "a socket, not a file"},
+        {"ASSTS\\ZVDB\\TTY.PAL", "a terminal, not a file"},
+        {"ASSTS\\ZVDB\\NULL.PAL", "a device, not a file"},
+        {"Pics", "a folder, not a file"},
     };
     pid_t pid = fork();
+    ASSERT_GE(pid, 0);
     if (pid == 0) {
         alarm(5);
         for (const auto& c : cases)
-            if (dos_fopen(c.name, c.mode) || dos_fopen_limited(c.name, c.mode, 1 << 20, nullptr))
+            if (dos_fopen_limited(c.name, 1 << 20, nullptr) || dos_fopen_start(c.name, 16, nullptr) ||
+                dos_fopen_seekable(c.name))
                 _exit(1);
         _exit(0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_FALSE(WIFSIGNALED(status)) << "an open waited on the pipe";
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "a pipe or a folder was opened as a file";
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(dos_fopen("ASSTS\\ZVDB\\PIPE.PAL", "rb"), nullptr);
-    std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("ASSTS\\ZVDB\\PIPE.PAL"), std::string::npos) << said;
-    EXPECT_NE(said.find("named pipe"), std::string::npos) << said;
-    EXPECT_STREQ(dos_open_error(), "a named pipe, not a file");
-    // The ordinary files beside it still open, and a write still creates and truncates.
+    ASSERT_FALSE(WIFSIGNALED(status)) << "an open waited";
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "something that is no file was opened as one";
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(dos_fopen_limited(c.name, 1 << 20, nullptr), nullptr) << c.name;
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, std::string(c.name) + ": not used, it is " + c.kind + "\n") << c.name;
+        EXPECT_STREQ(dos_open_error(), c.kind) << c.name;
+    }
+    EXPECT_EQ(close(sock), 0);
+    // The ordinary files beside them still open.
     EXPECT_EQ(slurp("ASSTS\\ZVDB\\WORLD.VDB"), "world");
-    FILE* f = dos_fopen("Data.TXT", "wb");
+}
+
+// A file may report one size and hold another: one that says 0 and never ends (a link to the
+// kernel's page map) is read no further than its kind may hold and refused as too large at
+// once, and of a kind read only at its start just that start is read. A file whose read would
+// wait is refused, never waited on.
+TEST_F(DosFiles, FilesAreReadNoFurtherThanTheirKindWhateverSizeTheyReport)
+{
+    ASSERT_EQ(symlink("/proc/self/pagemap", (game + "/ASSTS/ZVDB/ENDLESS.VDB").c_str()), 0);
+    struct stat st;
+    ASSERT_EQ(stat("/proc/self/pagemap", &st), 0);
+    ASSERT_EQ(st.st_size, 0) << "the page map no longer reports size 0";
+    time_t start = time(nullptr);
+    testing::internal::CaptureStderr();
+    long size = -1;
+    EXPECT_EQ(dos_fopen_limited("ASSTS\\ZVDB\\ENDLESS.VDB", 4 << 20, &size), nullptr);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_LE(time(nullptr) - start, 2);
+    EXPECT_EQ(size, -1);
+    EXPECT_EQ(said, "ASSTS\\ZVDB\\ENDLESS.VDB: not used, it is more than 4194304 bytes, larger than any "
+                    "valid file of its kind\n");
+
+    FILE* f = dos_fopen_start("ASSTS\\ZVDB\\ENDLESS.VDB", 16, &size);
     ASSERT_NE(f, nullptr);
-    fputs("new", f);
-    fclose(f);
-    EXPECT_EQ(slurp("Data.TXT"), "new");
+    EXPECT_EQ(size, 16);
+    ASSERT_EQ(fseek(f, 0, SEEK_END), 0);
+    EXPECT_EQ(ftell(f), 16) << "the stream ends where the read stopped";
+    EXPECT_EQ(fclose(f), 0);
+
+    // A file that holds fewer bytes than it reports: the stream holds what was there.
+    f = dos_fopen_limited("ASSTS\\ZVDB\\WORLD.VDB", 5, &size);
+    ASSERT_NE(f, nullptr);
+    char buf[8] = {0};
+    EXPECT_EQ(fread(buf, 1, sizeof buf, f), 5u);
+    EXPECT_STREQ(buf, "world");
+    EXPECT_EQ(fclose(f), 0);
+
+    dos_set_read_fault("ASSTS\\ZVDB\\WORLD.VDB", EAGAIN);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dos_fopen_limited("ASSTS\\ZVDB\\WORLD.VDB", 5, nullptr), nullptr);
+    said = testing::internal::GetCapturedStderr();
+    dos_set_read_fault(nullptr, 0);
+    EXPECT_NE(said.find("ASSTS\\ZVDB\\WORLD.VDB: not used, it is a file that makes its reader wait"),
+              std::string::npos)
+        << said;
 }
 
 // A file larger than the largest of its kind is refused before a byte of it is read; a
@@ -474,17 +613,17 @@ TEST_F(DosFiles, FilesLargerThanTheirKindAreRefusedUnread)
     fclose(make);
     long size = -1;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(dos_fopen_limited("ASSTS\\ZVDB\\HUGE.BIN", "rb", 1 << 20, &size), nullptr);
+    EXPECT_EQ(dos_fopen_limited("ASSTS\\ZVDB\\HUGE.BIN", 1 << 20, &size), nullptr);
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("ASSTS\\ZVDB\\HUGE.BIN"), std::string::npos) << said;
     EXPECT_NE(std::string(dos_open_error()).find("4294967296 bytes"), std::string::npos) << dos_open_error();
     EXPECT_EQ(size, -1);
-    FILE* f = dos_fopen_limited("ASSTS\\ZVDB\\WORLD.VDB", "rb", 5, &size);
+    FILE* f = dos_fopen_limited("ASSTS\\ZVDB\\WORLD.VDB", 5, &size);
     ASSERT_NE(f, nullptr) << "a file of exactly the largest size is taken";
     fclose(f);
     EXPECT_EQ(size, 5);
-    EXPECT_EQ(dos_fopen_limited("ASSTS\\ZVDB\\WORLD.VDB", "rb", 4, nullptr), nullptr);
-    EXPECT_EQ(dos_fopen_limited("ASSTS\\ZVDB\\NONE.BIN", "rb", 4, nullptr), nullptr);
+    EXPECT_EQ(dos_fopen_limited("ASSTS\\ZVDB\\WORLD.VDB", 4, nullptr), nullptr);
+    EXPECT_EQ(dos_fopen_limited("ASSTS\\ZVDB\\NONE.BIN", 4, nullptr), nullptr);
     EXPECT_STREQ(dos_open_error(), "not found");
 }
 
@@ -608,7 +747,7 @@ TEST_F(DosFiles, SaveKeepsTheFilesOwnerAndGroup)
     ASSERT_EQ(chown(path.c_str(), player, 0), 0);
     ASSERT_EQ(chmod(path.c_str(), 0660), 0);
     int code = test_as_nobody([] {
-        FILE* f = dos_fopen("ASSTS\\ZVDB\\ZV_OPTS.CFG", "rb");
+        FILE* f = dos_fopen_start("ASSTS\\ZVDB\\ZV_OPTS.CFG", 64, nullptr);
         if (!f)
             return 1;
         fclose(f);

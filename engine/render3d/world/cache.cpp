@@ -363,7 +363,7 @@ int zoca_read(world_compiled* w, const char* path)
     if (!w)
         return 0;
     long len = -1;
-    FILE* f = dos_fopen_limited(path, "rb", (long long)ZOCA_FILE_MAX, &len);
+    FILE* f = dos_fopen_limited(path, (long long)ZOCA_FILE_MAX, &len);
     if (!f)
         return 0;
     zoca_source s = {f, nullptr, (size_t)len, 0, 0};

@@ -106,7 +106,7 @@ void wbuf_writer_free(wbuf_writer* w)
 uint8_t* wbuf_load_file(const char* path, size_t max, size_t* size)
 {
     long len = -1;
-    FILE* f = dos_fopen_limited(path, "rb", (long long)max, &len);
+    FILE* f = dos_fopen_limited(path, (long long)max, &len);
     if (!f)
         return nullptr;
     uint8_t* data = (uint8_t*)malloc(len ? (size_t)len : 1);

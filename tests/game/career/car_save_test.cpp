@@ -443,6 +443,29 @@ TEST_F(CarSave, ASaveInAFolderThatCannotBeListedStillLists)
     EXPECT_EQ(zv_career_load(0, loaded.get(), &world), 1);
 }
 
+// A slot whose name is a link that leads nowhere or round in a loop is no free slot: it lists
+// as one that cannot be read, a save there is refused, and the link stays as it was.
+TEST_F(CarSave, ASlotWhoseNameIsALinkLeadingNowhereIsNotEmpty)
+{
+    static const char* const targets[] = {"/nonexistent/zv/CAR_1.SAV", "CAR_1.SAV"};
+    for (const char* target : targets) {
+        SCOPED_TRACE(target);
+        const std::string slot1 = save_slot_path("CAR_", 1);
+        ASSERT_EQ(symlink(target, slot1.c_str()), 0);
+        zv_career_save_header h;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(zv_career_list_slot(1, &world, &h), ZV_SLOT_DAMAGED);
+        EXPECT_EQ(zv_career_save(1, career.get(), &world), 0);
+        testing::internal::GetCapturedStderr();
+        char back[256];
+        ssize_t n = readlink(slot1.c_str(), back, sizeof back - 1);
+        ASSERT_GT(n, 0);
+        back[n] = 0;
+        EXPECT_STREQ(back, target);
+        EXPECT_EQ(unlink(slot1.c_str()), 0);
+    }
+}
+
 TEST_F(CarSave, ASaveKilledBeforeItsRenameLeavesThePreviousFileLoadable)
 {
     ASSERT_EQ(zv_career_save(0, career.get(), &world), 1);

@@ -3,6 +3,7 @@
 #include "game/present/hgl_file.h"
 
 #include <gtest/gtest.h>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -392,6 +393,85 @@ TEST_F(HglFiles, AnUnreadableSlotIsNeverTakenForANewReel)
     zv_hgl_header h;
     ASSERT_EQ(zv_hgl_read_header(5, &h, nullptr, nullptr), 1);
     EXPECT_EQ(h.sequence, 18u);
+}
+
+// Whatever stands at a slot's name holds the slot, a link that leads nowhere or round in a
+// loop as much as a file: the reel goes to the next free slot and the thing at the name is
+// left as it was.
+TEST_F(HglFiles, AnythingAtASlotsNameHoldsItAndIsLeftAsItWas)
+{
+    static const struct {
+        const char* what;
+        const char* link;   // the link's target; without one, a named pipe or a folder
+        int fifo;
+    } cases[] = {
+        {"a folder", nullptr, 0},
+        {"a named pipe", nullptr, 1},
+        {"a link to a file that is no reel", "WORLD.VDB", 0},
+        {"a link that leads nowhere", "/nonexistent/zv/HGL_0.SAV", 0},
+        {"a link in a loop", "HGL_0.SAV", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zv_hgl_clear();
+        capture(1);
+        const std::string slot0 = root + "/ASSTS/ZVDB/HGL_0.SAV";
+        put_text("ASSTS/ZVDB/WORLD.VDB", "world");
+        if (c.link) {
+            ASSERT_EQ(symlink(c.link, slot0.c_str()), 0);
+        } else if (c.fifo) {
+            ASSERT_EQ(mkfifo(slot0.c_str(), 0644), 0);
+        } else {
+            ASSERT_EQ(mkdir(slot0.c_str(), 0755), 0);
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(zv_hgl_save(live_match()), 1);
+        testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(zv_hgl_save_error(), "");
+        struct stat st;
+        ASSERT_EQ(lstat(slot0.c_str(), &st), 0);
+        if (c.link) {
+            char target[PATH_MAX];
+            ssize_t n = readlink(slot0.c_str(), target, sizeof target - 1);
+            ASSERT_GT(n, 0);
+            target[n] = 0;
+            EXPECT_STREQ(target, c.link);
+            EXPECT_EQ(unlink(slot0.c_str()), 0);
+        } else {
+            EXPECT_EQ(c.fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode), 1);
+            EXPECT_EQ(c.fifo ? unlink(slot0.c_str()) : rmdir(slot0.c_str()), 0);
+        }
+        EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/WORLD.VDB"), std::vector<uint8_t>({'w', 'o', 'r', 'l', 'd'}));
+        EXPECT_EQ(unlink((root + "/ASSTS/ZVDB/HGL_1.SAV").c_str()), 0);
+    }
+}
+
+// A reel behind a link at a slot's name is the player's: it counts for the sequence, but when
+// every slot is full the oldest reel that is no link gives way, even when the linked one is older.
+TEST_F(HglFiles, AReelBehindALinkNeverGivesWay)
+{
+    capture(1);
+    std::vector<uint8_t> reel = encode_store();
+    for (int s = 0; s < 8; s++) {
+        test_put32(reel, 12, (uint32_t)(10 + s));
+        restamp(reel);
+        if (s == 0) {
+            put("ASSTS/ZVDB/KEPT.SAV", reel);
+            ASSERT_EQ(symlink("KEPT.SAV", (root + "/ASSTS/ZVDB/HGL_0.SAV").c_str()), 0);
+        } else {
+            write_slot(s, reel);
+        }
+    }
+    std::vector<uint8_t> kept = test_file_bytes("ASSTS/ZVDB/KEPT.SAV");
+    EXPECT_EQ(zv_hgl_save(live_match()), 1);
+    EXPECT_STREQ(zv_hgl_save_error(), "");
+    zv_hgl_header h;
+    ASSERT_EQ(zv_hgl_read_header(1, &h, nullptr, nullptr), 1);
+    EXPECT_EQ(h.sequence, 18u);
+    EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/KEPT.SAV"), kept);
+    struct stat st;
+    ASSERT_EQ(lstat((root + "/ASSTS/ZVDB/HGL_0.SAV").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 // A folder whose listing fails still shows what stands at a slot's name: the name that cannot

@@ -117,9 +117,10 @@ TEST_F(TownLoad, RefusedFilesChangeNothing)
     testing::internal::GetCapturedStdout();
     uint32_t tris = world_compiled_get()->triangle_count;
     // A cut copy of the town and a file of unknown magic.
-    long size = dos_file_size("WORLDS\\TOWN.ZWR");
+    long size = -1;
+    FILE* f = dos_fopen_limited("WORLDS\\TOWN.ZWR", 512 << 20, &size);
+    ASSERT_NE(f, nullptr);
     std::vector<uint8_t> bytes((size_t)size);
-    FILE* f = dos_fopen("WORLDS\\TOWN.ZWR", "rb");
     ASSERT_EQ(fread(bytes.data(), 1, bytes.size(), f), bytes.size());
     fclose(f);
     ASSERT_EQ(dos_save_file("WORLDS\\CUT.ZWR", bytes.data(), 200), 1);
@@ -250,9 +251,10 @@ TEST_F(TownLoad, CacheFileGivesBackTheCompiledWorld)
             << "draw vertex " << j;
 
     // The same file cut short in its last section is refused and the loaded world stays.
-    long size = dos_file_size("WORLDS\\BOXES.ZOC");
+    long size = -1;
+    FILE* f = dos_fopen_limited("WORLDS\\BOXES.ZOC", 512 << 20, &size);
+    ASSERT_NE(f, nullptr);
     std::vector<uint8_t> bytes((size_t)size);
-    FILE* f = dos_fopen("WORLDS\\BOXES.ZOC", "rb");
     ASSERT_EQ(fread(bytes.data(), 1, bytes.size(), f), bytes.size());
     fclose(f);
     size_t ranges_end = 36 + 88 * (size_t)V + 14 * (size_t)T + 72 * (size_t)c.node_count +
