@@ -161,7 +161,9 @@ static int zms_split_path(const char* path, char* folder, size_t folder_size, ch
     return 1;
 }
 
-// The side of a map file loaded for a mesh material.
+// The side of a map file loaded for a mesh material; the largest valid file is 256 x 256, two
+// bytes a texel.
+constexpr long long ZMS_MAP_FILE_MAX = 256 * 256 * 2;
 static int zms_map_side(long length)
 {
     switch (length) {
@@ -183,17 +185,21 @@ static int zms_pool_map(int kind, const char* textures, const char* value)
     char path[256];
     if (snprintf(path, sizeof path, "%s\\%s", textures, value) >= (int)sizeof path)
         return -1;
-    long length = dos_file_size(path);
-    if (length < 0)
+    // A missing map is passed over without a word.
+    if (!dos_exists(path))
         return -1;
     slot = tex_pool_free_slot(pool);
     if (slot < 0)
         return -1;
+    long length;
+    uint8_t* data = img_read_bytes(path, ZMS_MAP_FILE_MAX, &length);
+    if (!data)
+        return -1;
     int side = zms_map_side(length);
     uint8_t* pixels = (uint8_t*)malloc((size_t)side * side);
-    if (!pixels)
-        return -1;
-    if (!img_read_file(path, pixels, side, side)) {
+    int ok = pixels && img_from_bytes(path, data, length, pixels, side, side);
+    free(data);
+    if (!ok) {
         free(pixels);
         return -1;
     }
@@ -472,18 +478,26 @@ int zms_load_textures(const char* path, zms_mesh* mesh)
         char file[320];
         if (snprintf(file, sizeof file, "%s\\%s", textures, names[i]) >= (int)sizeof file)
             continue;
-        long length = dos_file_size(file);
+        // The largest valid file is 512 x 512, two bytes a texel.
+        long length;
+        uint8_t* data = img_read_bytes(file, 512 * 512 * 2, &length);
+        if (!data)
+            continue;
         int side;
         switch (length) {
-        case -1: case 4096: case 8192: side = 64; break;
+        case 4096: case 8192: side = 64; break;
         case 16384: case 32768: side = 128; break;
         case 65536: case 131072: side = 256; break;
         default: side = 512; break;
         }
         uint8_t* pixels = (uint8_t*)malloc((size_t)side * side);
-        if (!pixels)
+        if (!pixels) {
+            free(data);
             break;
-        if (!img_read_file(file, pixels, side, side)) {
+        }
+        int ok = img_from_bytes(file, data, length, pixels, side, side);
+        free(data);
+        if (!ok) {
             free(pixels);
             continue;
         }

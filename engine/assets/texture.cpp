@@ -80,28 +80,41 @@ static int tex_read_dimension(const char* p, int64_t* value, const char** end)
     return 1;
 }
 
-int tex_terrain_size(const char* tag, long length, int32_t* width, int32_t* height)
+// The sides of a tag's first "_WxH", when it has one and both fit 31 bits and are not zero.
+static int tex_tag_size(const char* tag, int64_t* w, int64_t* h)
 {
     for (const char* p = tag ? strchr(tag, '_') : nullptr; p; p = strchr(p + 1, '_')) {
-        int64_t w, h;
         const char* q;
-        if (!tex_read_dimension(p + 1, &w, &q) || (*q != 'x' && *q != 'X') ||
-            !tex_read_dimension(q + 1, &h, &q))
+        if (!tex_read_dimension(p + 1, w, &q) || (*q != 'x' && *q != 'X') || !tex_read_dimension(q + 1, h, &q))
             continue;
-        // The first "_WxH" decides: it is used when it matches the length, else the square
-        // table applies. Zero and oversized sides never match.
-        if (w > 0 && h > 0 && w <= INT32_MAX && h <= INT32_MAX &&
-            (w * h == (int64_t)length || 2 * w * h == (int64_t)length)) {
-            *width = (int32_t)w;
-            *height = (int32_t)h;
-            return 1;
-        }
-        break;
+        // The first "_WxH" decides, even one that can give no picture.
+        return *w > 0 && *h > 0 && *w <= INT32_MAX && *h <= INT32_MAX;
+    }
+    return 0;
+}
+
+int tex_terrain_size(const char* tag, long length, int32_t* width, int32_t* height)
+{
+    // A size in the tag is used when it matches the length, else the square table applies.
+    int64_t w, h;
+    if (tex_tag_size(tag, &w, &h) && (w * h == (int64_t)length || 2 * w * h == (int64_t)length)) {
+        *width = (int32_t)w;
+        *height = (int32_t)h;
+        return 1;
     }
     int side = tex_side_terrain(length);
     *width = side;
     *height = side;
     return side != 0;
+}
+
+long long tex_terrain_file_max(const char* tag)
+{
+    // A tag's size counts only when the picture fits a texture (width x height within 31 bits).
+    int64_t w, h;
+    if (tex_tag_size(tag, &w, &h) && w * h <= INT32_MAX && 2 * w * h > TEX_TERRAIN_FILE_MAX)
+        return 2 * w * h;
+    return TEX_TERRAIN_FILE_MAX;
 }
 
 int tex_pool_free_slot(const tex_slot* pool)
@@ -112,16 +125,16 @@ int tex_pool_free_slot(const tex_slot* pool)
     return -1;
 }
 
-// Loads one image into a free slot. The platform loader names the slot with a fixed text;
-// the slot keeps only heap names it owns, so that name is never kept.
-static int tex_slot_load(tex_slot* slot, const char* path, int width, int height, const char* name,
-                         const char* folder)
+// Loads one image, from its file's bytes, into a free slot. The platform loader names the slot
+// with a fixed text; the slot keeps only heap names it owns, so that name is never kept.
+static int tex_slot_load(tex_slot* slot, const char* path, const uint8_t* data, long size, int width,
+                         int height, const char* name, const char* folder)
 {
     free(slot->name);
     slot->name = nullptr;
     free(slot->folder);
     slot->folder = nullptr;
-    int ok = raw_image_load(slot, path, width, height);
+    int ok = raw_image_from_bytes(slot, path, data, size, width, height);
     slot->name = nullptr;
     if (!ok)
         return 0;
@@ -157,10 +170,15 @@ static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* p
         if (snprintf(path, sizeof path, "%s%s", prefix, f.name) >= (int)sizeof path)
             continue;
         console_print("Loading texture:%s", path);
-        int side = tex_side_albedo(dos_file_size(path));
+        long size;
+        uint8_t* data = img_read_bytes(path, TEX_ALBEDO_FILE_MAX, &size);
+        if (!data)
+            continue;
+        int side = tex_side_albedo(size);
         char folder[128];
         tex_prefix_folder(prefix, folder, sizeof folder);
-        tex_slot_load(&pool[slot], path, side, side, f.name, folder);
+        tex_slot_load(&pool[slot], path, data, size, side, side, f.name, folder);
+        free(data);
     }
 
     char folder_part[128];
@@ -213,13 +231,14 @@ static void tex_upper(char* s)
 // Loads one terrain map; 1 when it loaded. A length without a size skips it.
 static int tex_terrain_map(tex_slot* slot, const char* path, const char* tag, const char* name)
 {
-    long length = dos_file_size(path);
-    if (length < 0)
+    long length;
+    uint8_t* data = img_read_bytes(path, tex_terrain_file_max(tag), &length);
+    if (!data)
         return 0;
     int32_t w, h;
-    if (!tex_terrain_size(tag, length, &w, &h))
-        return 0;
-    return tex_slot_load(slot, path, w, h, name, tag);
+    int ok = tex_terrain_size(tag, length, &w, &h) && tex_slot_load(slot, path, data, length, w, h, name, tag);
+    free(data);
+    return ok;
 }
 
 // One HEIGHT*.RAW of a terrain folder with its BLEND partner.
@@ -297,11 +316,15 @@ void mat_load_particle_textures()
             console_print("MAT: texture slots full, can't load %s", f.name);
             continue;
         }
-        int side = tex_side_particle(dos_file_size(path));
-        uint8_t* pixels = (uint8_t*)malloc((size_t)side * (size_t)side);
-        if (!pixels)
+        long size;
+        uint8_t* data = img_read_bytes(path, TEX_PARTICLE_FILE_MAX, &size);
+        if (!data)
             continue;
-        if (!img_read_file(path, pixels, side, side)) {
+        int side = tex_side_particle(size);
+        uint8_t* pixels = (uint8_t*)malloc((size_t)side * (size_t)side);
+        int ok = pixels && img_from_bytes(path, data, size, pixels, side, side);
+        free(data);
+        if (!ok) {
             free(pixels);
             continue;
         }

@@ -66,9 +66,18 @@ int tex_compact_albedo();
 // Releases every pixel buffer, name and folder string of the pools and the normal-map table.
 void tex_manager_free();
 
+// The largest valid file of each kind, two bytes a texel at the largest side its table gives;
+// a file that holds more is refused unread past that.
+constexpr long long TEX_ALBEDO_FILE_MAX = 512 * 512 * 2;
+constexpr long long TEX_PARTICLE_FILE_MAX = 512 * 512 * 2;
+constexpr long long TEX_TERRAIN_FILE_MAX = 1024 * 1024 * 2;   // or more, as a tag's size asks
+
 // The side of a square texture from its file length, per loader.
 int tex_side_albedo(long length);                 // 64 for any length outside the table
 int tex_side_particle(long length);               // 16 for any length outside the table
 int tex_side_terrain(long length);                // 0: the map is skipped
 // Width and height of a terrain map from its tag's "_WxH" part or else its length; 0 to skip.
 int tex_terrain_size(const char* tag, long length, int32_t* width, int32_t* height);
+// The largest valid terrain map of a tag: two bytes a texel of its "_WxH", when that is larger
+// than the square table's largest.
+long long tex_terrain_file_max(const char* tag);

@@ -66,54 +66,77 @@ const uint8_t (*raster_dither_bytes())[RASTER_DITHER_COLUMNS] { return dither_by
 
 const uint32_t* raster_recip_table() { return recip_table; }
 
-int img_read_file(const char* path, uint8_t* destination, int width, int height)
+uint8_t* img_read_bytes(const char* path, long long max_size, long* size)
 {
-    // Sizes are compared in 64 bits so that a huge request cannot wrap onto a small file.
-    int64_t pixels = (int64_t)width * height;
-    if (width <= 0 || height <= 0 || !destination)
-        return 0;
-    // One or two bytes a pixel: anything larger is refused before it is read.
-    long size = -1;
-    FILE* f = path ? dos_fopen_limited(path, 2 * pixels, &size) : nullptr;
+    *size = -1;
+    FILE* f = path && max_size >= 0 ? dos_fopen_limited(path, max_size, size) : nullptr;
     if (!f) {
-        // An oversized file was opened and refused for its size (the file layer names it on
-        // standard error): like any other wrong size it is no missing file.
-        if (!path || dos_file_size(path) <= 2 * pixels)
+        // A file that opens but is refused for what it holds (too large, or a reading that
+        // would wait) is named on standard error by the file layer: it is no missing file.
+        FILE* probe = path ? dos_fopen_start(path, 0, nullptr) : nullptr;
+        if (probe)
+            fclose(probe);
+        else
             console_print("Image file: %s not found...\n", path ? path : "");
-        return 0;
+        *size = -1;
+        return nullptr;
     }
-    uint8_t* data = (uint8_t*)malloc(size > 0 ? (size_t)size : 1);
+    uint8_t* data = (uint8_t*)malloc(*size > 0 ? (size_t)*size : 1);
     if (!data) {
         console_print("Image memory couldn't be allocated...");
         fclose(f);
-        return 0;
+        *size = -1;
+        return nullptr;
     }
-    size_t got = size > 0 ? fread(data, 1, (size_t)size, f) : 0;
+    size_t got = *size > 0 ? fread(data, 1, (size_t)*size, f) : 0;
     fclose(f);
-    if (got < (size_t)size) {
+    if (got < (size_t)*size) {
         free(data);
-        return 0;
+        *size = -1;
+        return nullptr;
     }
+    return data;
+}
+
+int img_from_bytes(const char* path, const uint8_t* data, long size, uint8_t* destination, int width,
+                   int height)
+{
+    // Sizes are compared in 64 bits so that a huge request cannot wrap onto a small file.
+    int64_t pixels = (int64_t)width * height;
+    if (width <= 0 || height <= 0 || !destination || !data)
+        return 0;
     if ((int64_t)size == pixels) {
         memcpy(destination, data, (size_t)pixels);
     } else if ((int64_t)size == 2 * pixels) {
         for (int64_t i = 0; i < pixels; i++)
             destination[i] = data[2 * i];
     } else {
-        free(data);
-        fprintf(stderr, "%s: not used, it is %ld bytes, not %d x %d or twice that\n", path, size,
+        fprintf(stderr, "%s: not used, it is %ld bytes, not %d x %d or twice that\n", path ? path : "", size,
                 width, height);
         return 0;
     }
-    free(data);
-    console_print("Loaded Image file: %s\n", path);
+    console_print("Loaded Image file: %s\n", path ? path : "");
     return 1;
 }
 
-int raw_image_load(tex_slot* texture, const char* path, int width, int height)
+int img_read_file(const char* path, uint8_t* destination, int width, int height)
 {
-    if (!texture)
+    if (width <= 0 || height <= 0 || !destination)
         return 0;
+    // One or two bytes a pixel: no more is ever read.
+    long size = -1;
+    uint8_t* data = img_read_bytes(path, 2 * (int64_t)width * height, &size);
+    if (!data)
+        return 0;
+    int ok = img_from_bytes(path, data, size, destination, width, height);
+    free(data);
+    return ok;
+}
+
+// Sets the texture's size and allocates its pixels, named with the fixed text; 1 when there
+// are pixels to fill.
+static int raw_image_begin(tex_slot* texture, const char* path, int width, int height)
+{
     texture->width = width;
     texture->height = height;
     texture->pixels = nullptr;
@@ -124,10 +147,30 @@ int raw_image_load(tex_slot* texture, const char* path, int width, int height)
     if (!texture->pixels)
         return 0;
     console_print("Loading RAW:%s | w:%d h:%d", path ? path : "", width, height);
-    if (!img_read_file(path, texture->pixels, width, height)) {
+    return 1;
+}
+
+// A failed fill leaves the texture without pixels.
+static int raw_image_end(tex_slot* texture, int filled)
+{
+    if (!filled) {
         free(texture->pixels);
         texture->pixels = nullptr;
-        return 0;
     }
-    return 1;
+    return filled;
+}
+
+int raw_image_load(tex_slot* texture, const char* path, int width, int height)
+{
+    if (!texture || !raw_image_begin(texture, path, width, height))
+        return 0;
+    return raw_image_end(texture, img_read_file(path, texture->pixels, width, height));
+}
+
+int raw_image_from_bytes(tex_slot* texture, const char* path, const uint8_t* data, long size, int width,
+                         int height)
+{
+    if (!texture || !raw_image_begin(texture, path, width, height))
+        return 0;
+    return raw_image_end(texture, img_from_bytes(path, data, size, texture->pixels, width, height));
 }

@@ -30,3 +30,13 @@ const uint32_t* raster_recip_table();
 int img_read_file(const char* path, uint8_t* destination, int width, int height);
 // Allocates the texture's pixels and reads the image into them; 0 leaves the pixels null.
 int raw_image_load(tex_slot* texture, const char* path, int width, int height);
+// For loaders whose image size follows from the file's length: the file read whole, no further
+// than max_size bytes whatever size it reports (a larger one is refused and named on standard
+// error), into memory the caller frees, with *size the bytes read; null when it could not be
+// read, a file that cannot be opened logged as not found.
+uint8_t* img_read_bytes(const char* path, long long max_size, long* size);
+// img_read_file and raw_image_load over a file's bytes already read; path names it in messages.
+int img_from_bytes(const char* path, const uint8_t* data, long size, uint8_t* destination, int width,
+                   int height);
+int raw_image_from_bytes(tex_slot* texture, const char* path, const uint8_t* data, long size, int width,
+                         int height);

@@ -3,6 +3,7 @@
 // to search the engine log.
 #pragma once
 #include <gtest/gtest.h>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -83,14 +84,22 @@ protected:
     {
         put(rel, std::vector<uint8_t>(text, text + strlen(text)));
     }
-    // A symbolic link at rel (its folders made first) to target, both below the root; the
-    // target need not exist.
+    // A symbolic link at rel (its folders made first) to target, below the root unless it
+    // starts with '/'; the target need not exist.
     void put_link(const std::string& rel, const std::string& target)
     {
         size_t slash = rel.rfind('/');
         if (slash != std::string::npos)
             dir(rel.substr(0, slash));
-        ASSERT_EQ(symlink((root + "/" + target).c_str(), (root + "/" + rel).c_str()), 0) << rel;
+        std::string to = target[0] == '/' ? target : root + "/" + target;
+        ASSERT_EQ(symlink(to.c_str(), (root + "/" + rel).c_str()), 0) << rel;
+    }
+    // Seconds a call takes.
+    template <typename F> static double seconds(F call)
+    {
+        auto start = std::chrono::steady_clock::now();
+        call();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     // Removes everything below the root, for a table whose cases each lay their own tree.
     void clear()

@@ -8,7 +8,6 @@
 #include "engine/core/console.h"
 #include "engine/render3d/sky/sky.h"
 #include "engine/video/raster.h"
-#include "platform/dos/dosfile.h"
 
 static sky_layer sky_layers[SKY_LAYERS];
 static tex_slot sky_layer_textures[SKY_LAYERS];
@@ -180,12 +179,21 @@ int sky_layer_load_texture(uint32_t layer, const char* path, int32_t width, int3
                 break;
             }
         }
-        if (width <= 0 || height <= 0)
-            sky_size_from_length(dos_file_size(path), &width, &height);
+    }
+    // A size the caller or the name gives bounds the read; else the bytes read decide it.
+    int by_length = width <= 0 || height <= 0;
+    uint8_t* data = nullptr;
+    long length = -1;
+    if (by_length) {
+        data = img_read_bytes(path, SKY_FILE_MAX, &length);
+        sky_size_from_length(length, &width, &height);
     }
     tex_slot* texture = &sky_layer_textures[layer];
     raw_image_free(texture);
-    if (!raw_image_load(texture, path, width, height)) {
+    int loaded = by_length ? raw_image_from_bytes(texture, path, data, length, width, height)
+                           : raw_image_load(texture, path, width, height);
+    free(data);
+    if (!loaded) {
         console_print("sky_layer_load_texture failed: %s (%dx%d)", path, width, height);
         return 0;
     }

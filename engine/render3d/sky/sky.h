@@ -14,6 +14,9 @@ constexpr int SKY_LAYERS = 4;
 constexpr int SKY_NAME = 64;
 constexpr int SKY_COLUMNS = 320;    // column tables for a 320-wide screen, focal length 160
 constexpr int SKY_STARS = 48;
+// The largest picture file whose size its name does not give (a 320-wide strip 6,553 rows
+// tall fits); a larger one is refused.
+constexpr long long SKY_FILE_MAX = 2 * 1024 * 1024;
 
 struct sky_layer {
     tex_slot* texture;      // not owned; null = no picture

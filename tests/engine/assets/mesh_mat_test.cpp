@@ -250,3 +250,44 @@ TEST_F(MeshMaterials, TexturesScanTakesALinkForWhatItLeadsTo)
         EXPECT_EQ(mesh.tex_pixels[0][0], c.pixel);
     }
 }
+
+// A map or folder texture that says it is empty and never ends (the kernel's page map, linked
+// in) is read no further than the largest valid file of its kind, then refused at once and
+// named on standard error; nothing is loaded.
+TEST_F(MeshMaterials, AnEndlessTextureThatSaysItIsEmptyIsRefusedAtOnce)
+{
+    struct {
+        const char* what;
+        const char* folder;
+        const char* material;   // the mesh's material file, or null for none
+        const char* said;
+    } cases[] = {
+        {"map named by a material", "ASSTS/MESH/CRATE", "[WOOD]\ntexture = ENDLESS.RAW\n",
+         "ASSTS\\MESH\\CRATE\\TEXTURES\\ENDLESS.RAW: not used, it is more than 131072 bytes, larger than any "
+         "valid file of its kind\n"},
+        {"texture of the folder", "ASSTS/MESH/BOX", nullptr,
+         "ASSTS\\MESH\\BOX\\TEXTURES\\ENDLESS.RAW: not used, it is more than 524288 bytes, larger than any valid "
+         "file of its kind\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mesh_free(&mesh);
+        tex_manager_free();
+        clear();
+        std::string folder = c.folder;
+        std::string name = folder.substr(folder.rfind('/') + 1);
+        lay_mesh(folder, name.c_str());
+        put_link(folder + "/TEXTURES/ENDLESS.RAW", "/proc/self/pagemap");
+        if (c.material)
+            put_text(folder + "/" + name + ".ZML", c.material);
+        std::string path = "ASSTS\\MESH\\" + name + "\\" + name + ".ZMS";
+        testing::internal::CaptureStderr();
+        int ok = 0;
+        double took = seconds([&] { ok = zms_load_textures(path.c_str(), &mesh); });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        EXPECT_LT(took, 1.0);
+        EXPECT_EQ(ok, c.material != nullptr);   // a material file loads whatever its maps do
+        EXPECT_EQ(tex_pool_find(tex_pool(TEX_ALBEDO), TEX_POOL_SLOTS, "ENDLESS.RAW"), -1);
+        EXPECT_EQ(mesh.tex_pixels[0], nullptr);
+    }
+}

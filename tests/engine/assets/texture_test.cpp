@@ -273,3 +273,53 @@ TEST_F(Textures, CompactionKeepsOrderAndCountsMoves)
     EXPECT_EQ(pool[5].name, nullptr);
     EXPECT_EQ(tex_compact_albedo(), 0);
 }
+
+// A file that says it is empty and never ends (the kernel's page map, linked in) is read no
+// further than the largest valid file of its kind, a size its tag gives included, then refused
+// at once and named on standard error; nothing is loaded.
+TEST_F(Textures, AnEndlessFileThatSaysItIsEmptyIsRefusedAtOnce)
+{
+    enum { ALBEDO, TERRAIN, PARTICLES };
+    struct {
+        const char* what;
+        int scan;
+        const char* link;
+        const char* said;
+        int pool;
+    } cases[] = {
+        {"albedo", ALBEDO, "ASSTS/TEXTR/ALBDO/ENDLESS.RAW",
+         "ASSTS\\TEXTR\\ALBDO\\ENDLESS.RAW: not used, it is more than 524288 bytes, larger than any valid file "
+         "of its kind\n",
+         TEX_ALBEDO},
+        {"terrain", TERRAIN, "ASSTS/TEXTR/TERRN/FIELD/HEIGHT.RAW",
+         "ASSTS\\TEXTR\\TERRN\\FIELD\\HEIGHT.RAW: not used, it is more than 2097152 bytes, larger than any valid "
+         "file of its kind\n",
+         TEX_TERRAIN_HEIGHT},
+        {"terrain sized by its tag", TERRAIN, "ASSTS/TEXTR/TERRN/WIDE/HEIGHT_2048x1024.RAW",
+         "ASSTS\\TEXTR\\TERRN\\WIDE\\HEIGHT_2048x1024.RAW: not used, it is more than 4194304 bytes, larger than "
+         "any valid file of its kind\n",
+         TEX_TERRAIN_HEIGHT},
+        {"particle", PARTICLES, "ASSTS/TEXTR/PRTCL/ENDLESS.RAW",
+         "ASSTS\\TEXTR\\PRTCL\\ENDLESS.RAW: not used, it is more than 524288 bytes, larger than any valid file "
+         "of its kind\n",
+         TEX_ALBEDO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tex_manager_free();
+        clear();
+        put_link(c.link, "/proc/self/pagemap");
+        testing::internal::CaptureStderr();
+        double took = seconds([&] {
+            if (c.scan == ALBEDO)
+                tex_load_dir("assts\\textr\\albdo\\*.raw", "ASSTS\\TEXTR\\ALBDO\\", tex_pool(TEX_ALBEDO));
+            else if (c.scan == TERRAIN)
+                tex_load_terrain();
+            else
+                mat_load_particle_textures();
+        });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        EXPECT_LT(took, 1.0);
+        EXPECT_EQ(loaded(c.pool), 0);
+    }
+}

@@ -100,6 +100,43 @@ TEST_F(SkyFiles, SizesComeFromTheNameThenTheLength)
     sky_reset();
 }
 
+// A picture that says it is empty and never ends (the kernel's page map, linked in) is read no
+// further than its name's size allows, or else the largest picture whose size its length
+// gives, then refused at once and named on standard error; an ordinary picture still loads.
+TEST_F(SkyFiles, AnEndlessFileThatSaysItIsEmptyIsRefusedAtOnce)
+{
+    sky_reset();
+    struct {
+        const char* file;
+        const char* said;
+        const char* logged;
+    } cases[] = {
+        {"ENDLESS.RAW",
+         "ENDLESS.RAW: not used, it is more than 2097152 bytes, larger than any valid file of its kind\n",
+         "sky_layer_load_texture failed: ENDLESS.RAW (1280x240)"},
+        {"ENDLESS_640x200.RAW",
+         "ENDLESS_640x200.RAW: not used, it is more than 256000 bytes, larger than any valid file of its kind\n",
+         "sky_layer_load_texture failed: ENDLESS_640x200.RAW (640x200)"},
+    };
+    for (const auto& c : cases) {
+        put_link(c.file, "/proc/self/pagemap");
+        testing::internal::CaptureStderr();
+        int ok = 1;
+        double took = seconds([&] { ok = sky_layer_load_texture(1, c.file, 0, 0); });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.file;
+        EXPECT_LT(took, 1.0) << c.file;
+        EXPECT_EQ(ok, 0) << c.file;
+        EXPECT_TRUE(logged(c.logged)) << c.file;
+        EXPECT_EQ(sky_layer_is_visible(1), 0) << c.file;
+    }
+    put_raw("PANO.RAW", 307200, 4);
+    ASSERT_EQ(sky_layer_load_texture(1, "PANO.RAW", 0, 0), 1);
+    EXPECT_EQ(sky_layer_get(1)->texture->width, 1280);
+    EXPECT_EQ(sky_layer_get(1)->texture->pixels[307199], (uint8_t)((4 + 307199) % 251));
+    sky_layers_free();
+    sky_reset();
+}
+
 struct SkyDraw : RasterFixture {
     clip_span_buffer clip;
     engine_camera camera;
