@@ -6,8 +6,9 @@
 // repository root after writing the world:
 //   ./build/worldgen3d --large samples/WORLDS/LARGE.ZWR && ./build/bench_worldrender
 // Exits 1 when the whole frame stays below 35 frames per second: with a blade on every near grid
-// point (about 809,000 a frame along this path) it runs at 56-59 on one core at best and above 40
-// on a busy machine, while a draw twice as slow misses the target. With --checksum it also prints
+// point (about 809,000 a frame along this path) it ran at 41-59 on one core at load averages up
+// to 9 (56-59 at best) and at 38-44 near a load of 20, while a draw twice as slow misses the
+// target. With --checksum it also prints
 // one checksum of every frame's pixels and depth, so that a faster drawer can be shown to draw
 // the same frames.
 #include <cmath>

@@ -488,7 +488,7 @@ static FILE* dos_fopen_read(const char* dos_path, long long max_size, int refuse
         if (m)
             dos_mem_close(m);
         if (got == DOS_READ_WOULD_WAIT)
-            return dos_refuse(dos_path, "a file that makes its reader wait for more, not a plain file", fd);
+            return dos_refuse(dos_path, "a file that makes its reader wait, not a plain file", fd);
         close(fd);
         dos_open_reason = "unreadable, out of memory";
         return nullptr;
