@@ -22,7 +22,6 @@ struct dos_entry {
     char name[DOS_PATH_MAX];
     long size;
     int is_directory;
-    int is_link;
 };
 
 struct dos_scan {
@@ -565,14 +564,6 @@ int dos_exists(const char* dos_path)
     return dos_stat(dos_path, &st) && S_ISREG(st.st_mode);
 }
 
-long dos_file_size(const char* dos_path)
-{
-    struct stat st;
-    if (!dos_stat(dos_path, &st) || !S_ISREG(st.st_mode))
-        return -1;
-    return (long)st.st_size;
-}
-
 long long dos_file_time(const char* dos_path)
 {
     struct stat st;
@@ -954,7 +945,6 @@ static void dos_fill(dos_find* find)
     memcpy(find->name, e->name, sizeof find->name);
     find->size = e->size;
     find->is_directory = e->is_directory;
-    find->is_link = e->is_link;
 }
 
 void dos_findclose(dos_find* find)
@@ -1020,8 +1010,6 @@ int dos_findfirst(const char* dos_pattern, dos_find* find)
         dos_entry* out = &scan->entries[scan->count++];
         memcpy(out->name, e->d_name, strlen(e->d_name) + 1);
         out->is_directory = S_ISDIR(st.st_mode) ? 1 : 0;
-        struct stat lst;
-        out->is_link = lstat(path, &lst) == 0 && S_ISLNK(lst.st_mode) ? 1 : 0;
         out->size = out->is_directory ? 0 : (long)st.st_size;
     }
     closedir(d);

@@ -52,7 +52,6 @@ const char* dos_open_error();
 // disk, until called again with err 0.
 void dos_set_read_fault(const char* dos_path, int err);
 int dos_exists(const char* dos_path);                    // a regular file
-long dos_file_size(const char* dos_path);                // -1 when absent
 long long dos_file_time(const char* dos_path);           // modification time in seconds, -1 when absent
 // Removes a regular file's name from its folder; a link to one is removed itself, never the
 // file it points at. 1 when removed.
@@ -97,8 +96,7 @@ void dos_set_saves_locked(int locked);
 struct dos_find {
     char name[DOS_PATH_MAX]; // the entry's name as stored
     long size;
-    int is_directory;
-    int is_link;             // the entry is a symbolic link (dangling ones are not listed)
+    int is_directory;        // links are listed as what they lead to; dangling ones not at all
     // private scan state
     void* scan;
     int index;

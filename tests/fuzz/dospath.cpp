@@ -130,7 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dos_exists(name);
     dos_name_taken(name);
     dos_is_directory(name);
-    dos_file_size(name);
     if (chdir(fz_back) != 0)
         __builtin_trap();
     return 0;

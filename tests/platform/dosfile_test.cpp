@@ -131,8 +131,7 @@ TEST_F(DosFiles, DirectoriesAreNeverOpenedAsFiles)
     EXPECT_EQ(dos_fopen_seekable("ASSTS"), nullptr);
     EXPECT_TRUE(dos_is_directory("pics"));
     EXPECT_FALSE(dos_exists("pics"));
-    EXPECT_EQ(dos_file_size("pics"), -1);
-    EXPECT_EQ(dos_file_size("pics\\b.raw"), 3);
+    EXPECT_EQ(slurp("pics\\b.raw"), "bbb");
     EXPECT_EQ(slurp("assts\\zvdb\\world.vdb"), "<none>");
     EXPECT_EQ(slurp("ASSTS\\ZVDB\\world.vdb"), "world");
     EXPECT_FALSE(dos_save_file("Pics", "x", 1));
@@ -466,20 +465,19 @@ TEST_F(DosFiles, ReadOnlyFolderFailsWithItsReason)
     EXPECT_EQ(slurp("Pics\\slot.sav"), "old");
 }
 
-// Links are listed and marked wherever they lead; a dangling one is no entry.
-TEST_F(DosFiles, ScansMarkLinks)
+// Links are listed as what they lead to, wherever that is; a dangling one is no entry.
+TEST_F(DosFiles, ScansListLinksAsWhatTheyLeadTo)
 {
     ASSERT_EQ(symlink((base + "/gone").c_str(), (game + "/dangling").c_str()), 0);
     dos_find f;
     int links = 0, folders = 0;
     for (int more = dos_findfirst("*.*", &f); more; more = dos_findnext(&f)) {
         if (strcmp(f.name, "inside") == 0 || strcmp(f.name, "esc") == 0) {
-            EXPECT_TRUE(f.is_link);
             EXPECT_TRUE(f.is_directory);
             links++;
         }
         if (strcmp(f.name, "Pics") == 0) {
-            EXPECT_FALSE(f.is_link);
+            EXPECT_TRUE(f.is_directory);
             folders++;
         }
         EXPECT_STRNE(f.name, "dangling");

@@ -10,6 +10,7 @@
 #include "engine/render3d/world/scene.h"
 #include "engine/render3d/world/wbuf.h"
 #include "tests/support/asset_tree.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(FoliageFile, SavesThroughTheSavePathAndLoadsOnlyAWholeChunk)
     foliage_init();
     foliage_clear();
     ASSERT_EQ(foliage_save("EMPTY.FOL"), 1);
-    EXPECT_EQ(dos_file_size("EMPTY.FOL"), 0);   // no foliage, no chunk
+    EXPECT_EQ(test_file_bytes("EMPTY.FOL").size(), 0u);   // no foliage, no chunk
     for (int i = 0; i < 3; i++) {
         foliage_trees()[i].flags = FOLIAGE_USED;
         foliage_trees()[i].x = (i + 1) * FX_ONE;
@@ -145,7 +146,7 @@ TEST_F(FoliageFile, SavesThroughTheSavePathAndLoadsOnlyAWholeChunk)
     foliage_build_grid();
     foliage_distance_table()->grass = 7 * FX_ONE;
     ASSERT_EQ(foliage_save("TOWN.FOL"), 1);
-    EXPECT_EQ(dos_file_size("TOWN.FOL"), 8 + 60 + 4 * 40);
+    EXPECT_EQ(test_file_bytes("TOWN.FOL").size(), 8u + 60 + 4 * 40);
     foliage_inst trees[3];
     memcpy(trees, foliage_trees(), sizeof trees);
 
@@ -188,7 +189,7 @@ TEST_F(FoliageFile, SavesThroughTheSavePathAndLoadsOnlyAWholeChunk)
     dos_set_saves_locked(1);
     EXPECT_EQ(foliage_save("TOWN.FOL"), 0);
     dos_set_saves_locked(0);
-    EXPECT_EQ(dos_file_size("TOWN.FOL"), 8 + 60 + 4 * 40);
+    EXPECT_EQ(test_file_bytes("TOWN.FOL").size(), 8u + 60 + 4 * 40);
     foliage_clear();
 }
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/assets/assets.h"
@@ -214,7 +215,9 @@ TEST_F(TownLoad, CacheFileGivesBackTheCompiledWorld)
     ASSERT_EQ(world_compile(&s, &c), 1);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(zoca_write(&c, "WORLDS\\BOXES.ZOC"), 1);
-    ASSERT_GT(dos_file_size("WORLDS\\BOXES.ZOC"), 4 << 20);
+    struct stat st;
+    ASSERT_EQ(stat("WORLDS/BOXES.ZOC", &st), 0);
+    ASSERT_GT(st.st_size, 4 << 20);
     world_compiled* w = world_compiled_get();
     ASSERT_EQ(zoca_read(w, "WORLDS\\BOXES.ZOC"), 1);
     uint32_t V = c.vertex_count, T = c.triangle_count, B = c.brush_count;
