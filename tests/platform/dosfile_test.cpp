@@ -424,7 +424,7 @@ TEST_F(DosFiles, PlantedTemporaryLinkIsNeitherFollowedNorInstalled)
     FILE* f = fopen((base + "/outside/secret.txt").c_str(), "rb");
     ASSERT_NE(f, nullptr);
     char text[32] = {0};
-    fread(text, 1, sizeof text - 1, f);
+    EXPECT_EQ(fread(text, 1, sizeof text - 1, f), 6u);
     fclose(f);
     EXPECT_STREQ(text, "secret");
     struct stat st;
@@ -444,7 +444,7 @@ TEST_F(DosFiles, SaveThroughALinkOutOfTheTreeIsRefused)
     FILE* f = fopen((base + "/outside/secret.txt").c_str(), "rb");
     ASSERT_NE(f, nullptr);
     char text[32] = {0};
-    fread(text, 1, sizeof text - 1, f);
+    EXPECT_EQ(fread(text, 1, sizeof text - 1, f), 6u);
     fclose(f);
     EXPECT_STREQ(text, "secret");
 }

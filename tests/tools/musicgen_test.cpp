@@ -13,6 +13,7 @@
 #include "platform/dos/dosfile.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/fresh_process.h"
+#include "tests/support/shell_step.h"
 
 namespace {
 
@@ -67,9 +68,7 @@ TEST(Musicgen, PassesItsChecksAndReproducesTheShippedFilesInTheLoadersFormat)
         EXPECT_EQ(fresh.size(), shipped.size()) << g.name;
         EXPECT_TRUE(fresh == shipped) << g.name << " differs from the shipped file: run ./build/musicgen";
     }
-    chdir(ZV_SOURCE_DIR);
-    dos_set_tree(ZV_SOURCE_DIR "/..");
-    system(("rm -rf " + root).c_str());
+    test_leave_scratch(root);
 }
 
 TEST(Musicgen, ARefusedFolderFailsTheRun)
@@ -82,5 +81,5 @@ TEST(Musicgen, ARefusedFolderFailsTheRun)
     // no ASSTS\SOUND folder to write into
     int status = system(("cd " + root + " && '" + program + "' > /dev/null 2>&1").c_str());
     EXPECT_NE(status, 0);
-    system(("rm -rf " + root).c_str());
+    EXPECT_TRUE(test_shell("rm -rf '" + root + "'"));
 }

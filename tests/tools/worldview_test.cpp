@@ -10,6 +10,7 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/fresh_process.h"
+#include "tests/support/shell_step.h"
 
 namespace {
 
@@ -30,13 +31,15 @@ worldview_run run_worldview(const char* damage)
     std::string setup = "mkdir -p '" + dir + "/ASSTS/PAL' '" + dir + "/shots' && cp '" ZV_SOURCE_DIR
                         "/ASSTS/PAL/DERIDO.PAL' '" + dir + "/ASSTS/PAL/' && cp -r '" ZV_SOURCE_DIR
                         "/samples' '" + dir + "/' && cd '" + dir + "/samples/WORLDS' && " + damage;
-    if (system(setup.c_str()) != 0)
-        return r;
-    std::string cmd = "cd '" + dir + "' && '" + fresh_process_beside("worldview") + "' shots > out.txt 2>&1";
-    r.status = system(cmd.c_str());
-    std::vector<uint8_t> out = test_file_bytes((dir + "/out.txt").c_str());
-    r.said.assign(out.begin(), out.end());
-    system(("rm -rf '" + dir + "'").c_str());
+    testing::AssertionResult made = test_shell(setup);
+    EXPECT_TRUE(made);
+    if (made) {
+        std::string cmd = "cd '" + dir + "' && '" + fresh_process_beside("worldview") + "' shots > out.txt 2>&1";
+        r.status = system(cmd.c_str());
+        std::vector<uint8_t> out = test_file_bytes((dir + "/out.txt").c_str());
+        r.said.assign(out.begin(), out.end());
+    }
+    EXPECT_TRUE(test_shell("rm -rf '" + dir + "'"));
     return r;
 }
 

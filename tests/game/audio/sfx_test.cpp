@@ -6,6 +6,7 @@
 #include "game/audio/sfx.h"
 
 #include "tests/engine/sound/wav_files.h"
+#include "tests/support/shell_step.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -98,8 +99,8 @@ TEST_F(Sfx, FilesOneFolderUpStandInForMissingOrRefusedOnes) {
     struct game_folder {
         std::string root;
         ~game_folder() {
-            if (chdir(root.c_str()) == 0)
-                system(("rm -rf " + root + "/game").c_str());
+            EXPECT_EQ(chdir(root.c_str()), 0) << root;
+            EXPECT_TRUE(test_shell("rm -rf '" + root + "/game'"));
         }
     } cleanup{dir.root};
     ASSERT_EQ(chdir((dir.root + "/game").c_str()), 0);

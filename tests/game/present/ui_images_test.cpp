@@ -13,6 +13,7 @@
 
 #include "game/present/ui_images.h"
 #include "platform/dos/dosfile.h"
+#include "tests/support/shell_step.h"
 
 namespace {
 
@@ -23,16 +24,14 @@ struct UiImages : ::testing::Test {
         char tmpl[] = "/tmp/zvuiXXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         root = tmpl;
-        system(("mkdir -p " + root + "/ASSTS/ZVDB " + root + "/game/ASSTS/ZVDB").c_str());
+        ASSERT_TRUE(test_shell("mkdir -p " + root + "/ASSTS/ZVDB " + root + "/game/ASSTS/ZVDB"));
         ASSERT_EQ(chdir((root + "/game").c_str()), 0);
         ASSERT_TRUE(dos_set_tree(root.c_str()));
     }
     void TearDown() override
     {
         zv_sprites_free_all();
-        chdir(ZV_SOURCE_DIR);
-        dos_set_tree(ZV_SOURCE_DIR "/..");
-        system(("rm -rf " + root).c_str());
+        test_leave_scratch(root);
     }
     void write(const std::string& path, size_t size, uint8_t value)
     {
@@ -117,8 +116,8 @@ TEST_F(UiImages, FilesAreFoundInEitherAssetFolderAndMustBeLongEnough)
 
 TEST_F(UiImages, TheShippedImagesAllLoadAtTheirSizes)
 {
-    chdir(ZV_SOURCE_DIR);
-    dos_set_tree(ZV_SOURCE_DIR "/..");
+    ASSERT_EQ(chdir(ZV_SOURCE_DIR), 0) << ZV_SOURCE_DIR;
+    ASSERT_TRUE(dos_set_tree(ZV_SOURCE_DIR "/.."));
     zv_sprites_load_all();
     for (int i = 0; i < ZV_SPRITE_COUNT; i++) {
         const zv_sprite* s = zv_sprite_get(i);

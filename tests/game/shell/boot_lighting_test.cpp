@@ -11,7 +11,7 @@ namespace {
 struct BootLighting : ShellTree {
     void boot_with(std::vector<const char*> args)
     {
-        add_palette(game);
+        ASSERT_TRUE(add_palette(game));
         enter(game);
         args.insert(args.begin(), "zarnvello");
         testing::internal::CaptureStdout();

@@ -33,8 +33,9 @@ struct DataFolder {
     std::string path;
     ~DataFolder()
     {
-        if (!path.empty())
-            system(("rm -rf '" + path + "'").c_str());
+        if (!path.empty()) {
+            EXPECT_TRUE(test_shell("rm -rf '" + path + "'"));
+        }
     }
 };
 
@@ -49,7 +50,7 @@ void make_data_elsewhere(DataFolder* data)
 
 TEST_F(Boot, WithoutAPaletteTheEngineFailsAndTheProgramExitsWithOne)
 {
-    make_dirs(game + "/ASSTS/ZVDB");
+    ASSERT_TRUE(make_dirs(game + "/ASSTS/ZVDB"));
     enter(game);
     const char* argv[] = {"zarnvello"};
     testing::internal::CaptureStdout();
@@ -73,8 +74,8 @@ TEST_F(Boot, WithoutAPaletteTheEngineFailsAndTheProgramExitsWithOne)
 
 TEST_F(Boot, StartedFromAChildFolderTheGameMovesUpAndSavesThere)
 {
-    add_palette(game);
-    make_dirs(game + "/bin");
+    ASSERT_TRUE(add_palette(game));
+    ASSERT_TRUE(make_dirs(game + "/bin"));
     enter(game + "/bin");
     // Skip the splash, mute the music with F9 (which saves the options), quit with ESC.
     tap(1, 0x1C);
@@ -104,7 +105,7 @@ TEST_F(Boot, StartedFromAChildFolderTheGameMovesUpAndSavesThere)
 
 TEST_F(Boot, AValidOptionsFileIsReadAndAppliedAtBoot)
 {
-    add_palette(game);
+    ASSERT_TRUE(add_palette(game));
     enter(game);
     zv_options_defaults();
     zv_options_get()->match_minutes = 10;
@@ -131,7 +132,7 @@ TEST_F(Boot, WithoutAWorldFileTheBuiltInWorldIsLoadedAndPickersAreSet)
 
 TEST_F(Boot, NoJitReachesTheEngine)
 {
-    add_palette(game);
+    ASSERT_TRUE(add_palette(game));
     enter(game);
     const char* argv[] = {"zarnvello", "-nojit"};
     testing::internal::CaptureStdout();
@@ -144,7 +145,7 @@ TEST_F(Boot, NoJitReachesTheEngine)
 
 TEST_F(Boot, BenchmarkModeEndsTheBootWithExitCodeZero)
 {
-    add_palette(game);
+    ASSERT_TRUE(add_palette(game));
     enter(game);
     const char* argv[] = {"zarnvello", "-nojit", "-bench", "40"};
     testing::internal::CaptureStdout();
@@ -191,7 +192,7 @@ int count_of(const std::string& text, const std::string& what)
 
 TEST_F(Boot, BenchmarkPrintsItsReportAndWritesTheSameLinesWithCrLf)
 {
-    add_palette(game);
+    ASSERT_TRUE(add_palette(game));
     enter(game);
     // Hour 30 is played at 22:00: the report names the hour of the match, not the word given.
     const char* argv[] = {"zarnvello", "-bench", "30", "-weather", "rain", "-hour", "30"};
@@ -221,7 +222,7 @@ TEST_F(Boot, BenchmarkPrintsItsReportAndWritesTheSameLinesWithCrLf)
 // refuses it, the pipe stays, and the standard output copy is whole.
 TEST_F(Boot, BenchmarkReportThatCannotBeSavedKeepsTheStandardOutputCopy)
 {
-    add_palette(game);
+    ASSERT_TRUE(add_palette(game));
     enter(game);
     ASSERT_EQ(mkfifo((game + "/RUN.LOG").c_str(), 0644), 0);
     const char* argv[] = {"zarnvello", "-bench", "30", "-out", "RUN.LOG"};
@@ -245,8 +246,8 @@ TEST_F(Boot, BenchmarkReportThatCannotBeSavedKeepsTheStandardOutputCopy)
 // with 0, and no file changes.
 TEST_F(Boot, ReportNameThatMustNotBeWrittenLeavesTheStandardOutputCopyOnly)
 {
-    add_palette(game);
-    make_dirs(root + "/ASSTS/ZVDB");
+    ASSERT_TRUE(add_palette(game));
+    ASSERT_TRUE(make_dirs(root + "/ASSTS/ZVDB"));
     std::string too_long(64, 'R');
     // Beside the tree, where "..\..\" from the game folder leads.
     const std::string beside = root.substr(root.rfind('/') + 1) + ".victim";
@@ -255,7 +256,7 @@ TEST_F(Boot, ReportNameThatMustNotBeWrittenLeavesTheStandardOutputCopyOnly)
     // Judged by where the folders really lead: a link to the data folder is the data folder,
     // and so is a folder inside it linked to one elsewhere.
     DataFolder elsewhere;
-    make_data_elsewhere(&elsewhere);
+    ASSERT_NO_FATAL_FAILURE(make_data_elsewhere(&elsewhere));
     ASSERT_EQ(symlink((game + "/ASSTS").c_str(), (game + "/DATA").c_str()), 0);
     ASSERT_EQ(symlink(elsewhere.path.c_str(), (game + "/ASSTS/LINKED").c_str()), 0);
     ASSERT_EQ(symlink((root + "/ASSTS").c_str(), (root + "/UPDATA").c_str()), 0);
@@ -318,15 +319,15 @@ TEST_F(Boot, ReportNameThatMustNotBeWrittenLeavesTheStandardOutputCopyOnly)
 // included, through the one save path.
 TEST_F(Boot, ReportNameInTheFolderAboveIsWritten)
 {
-    add_palette(game);
-    make_dirs(root + "/LOGS");
+    ASSERT_TRUE(add_palette(game));
+    ASSERT_TRUE(make_dirs(root + "/LOGS"));
     FILE* f = fopen((root + "/OLD.LOG").c_str(), "wb");
     ASSERT_NE(f, nullptr);
     fputs("old report", f);
     fclose(f);
     // A folder the player linked to one elsewhere takes the report too.
     DataFolder elsewhere;
-    make_data_elsewhere(&elsewhere);
+    ASSERT_NO_FATAL_FAILURE(make_data_elsewhere(&elsewhere));
     ASSERT_EQ(symlink(elsewhere.path.c_str(), (game + "/LINKED").c_str()), 0);
     for (const char* name : {"..\\NEW.LOG", "..\\old.log", "..\\LOGS\\BENCH.TXT", "linked\\RUN.LOG"}) {
         pc_reset();
@@ -362,8 +363,8 @@ void put_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
 // elsewhere), the game folder only its palette: each of them loads from ..\ASSTS.
 void expect_data_one_folder_up_loads(Boot* t, const std::string& assts)
 {
-    Boot::make_dirs(assts + "/ZVDB");
-    Boot::make_dirs(assts + "/SOUND");
+    ASSERT_TRUE(Boot::make_dirs(assts + "/ZVDB"));
+    ASSERT_TRUE(Boot::make_dirs(assts + "/SOUND"));
     std::string cmd = "cp " ZV_SOURCE_DIR "/ASSTS/ZVDB/WORLD.VDB " ZV_SOURCE_DIR "/ASSTS/ZVDB/PLAYERS.VDB " +
                       assts + "/ZVDB/";
     ASSERT_EQ(system(cmd.c_str()), 0);
@@ -398,15 +399,15 @@ void expect_data_one_folder_up_loads(Boot* t, const std::string& assts)
 
 TEST_F(Boot, DataOnlyOneFolderUpIsLoadedFromThere)
 {
-    expect_data_one_folder_up_loads(this, root + "/ASSTS");
+    ASSERT_NO_FATAL_FAILURE(expect_data_one_folder_up_loads(this, root + "/ASSTS"));
 }
 
 TEST_F(Boot, DataOneFolderUpIsLoadedThroughALinkToAFolderElsewhere)
 {
     DataFolder data;
-    make_data_elsewhere(&data);
+    ASSERT_NO_FATAL_FAILURE(make_data_elsewhere(&data));
     ASSERT_EQ(symlink(data.path.c_str(), (root + "/ASSTS").c_str()), 0);
-    expect_data_one_folder_up_loads(this, data.path);
+    ASSERT_NO_FATAL_FAILURE(expect_data_one_folder_up_loads(this, data.path));
 }
 
 // A game folder whose ASSTS is a link to a data folder outside the folder above it: the game
@@ -415,11 +416,11 @@ TEST_F(Boot, DataOneFolderUpIsLoadedThroughALinkToAFolderElsewhere)
 TEST_F(Boot, AnAsstsLinkedToADataFolderElsewhereIsReadAndSavedThrough)
 {
     DataFolder data;
-    make_data_elsewhere(&data);
+    ASSERT_NO_FATAL_FAILURE(make_data_elsewhere(&data));
     ASSERT_EQ(symlink(data.path.c_str(), (game + "/ASSTS").c_str()), 0);
     std::string cmd = "cp " ZV_SOURCE_DIR "/ASSTS/ZVDB/WORLD.VDB " ZV_SOURCE_DIR "/ASSTS/ZVDB/PLAYERS.VDB " +
                       data.path + "/ZVDB/";
-    make_dirs(data.path + "/ZVDB");
+    ASSERT_TRUE(make_dirs(data.path + "/ZVDB"));
     ASSERT_EQ(system(cmd.c_str()), 0);
     testing::internal::CaptureStderr();
     to_menu();
@@ -480,9 +481,9 @@ TEST_F(Boot, TheGameFoldersWorldComesFirstAndARefusedOneIsNamed)
          "zarnvello: ..\\ASSTS\\ZVDB\\WORLD.VDB not used (it holds no clubs): the built-in world"},
     };
     for (const auto& c : cases) {
-        system(("rm -rf " + root + "/ASSTS " + game + "/ASSTS").c_str());
-        add_palette(game);
-        make_dirs(root + "/ASSTS/ZVDB");
+        ASSERT_TRUE(test_shell("rm -rf " + root + "/ASSTS " + game + "/ASSTS")) << c.what;
+        ASSERT_TRUE(add_palette(game));
+        ASSERT_TRUE(make_dirs(root + "/ASSTS/ZVDB"));
         for (int up = 0; up < 2; up++) {
             const std::string& text = up ? c.above : c.here;
             std::string to = (up ? root : game) + "/ASSTS/ZVDB/WORLD.VDB";

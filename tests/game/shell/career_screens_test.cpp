@@ -70,7 +70,7 @@ struct Career : ShellTree {
     // The main menu with the shipped world in the game folder.
     void to_menu()
     {
-        add_palette(game);
+        ASSERT_TRUE(add_palette(game));
         std::string cmd = "cp " ZV_SOURCE_DIR "/ASSTS/ZVDB/WORLD.VDB " ZV_SOURCE_DIR
                           "/ASSTS/ZVDB/PLAYERS.VDB " + game + "/ASSTS/ZVDB/";
         ASSERT_EQ(system(cmd.c_str()), 0);

@@ -23,6 +23,7 @@
 #include "platform/dos/dosfile.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/as_nobody.h"
+#include "tests/support/shell_step.h"
 
 namespace {
 
@@ -40,14 +41,12 @@ struct OptionsFile : ::testing::Test {
         root = tmpl;
         ASSERT_EQ(chdir(root.c_str()), 0);
         ASSERT_TRUE(dos_set_tree(root.c_str()));
-        system("mkdir -p ASSTS/ZVDB");
+        ASSERT_TRUE(test_shell("mkdir -p ASSTS/ZVDB"));
         zv_shell_reset();
     }
     void TearDown() override
     {
-        chdir(ZV_SOURCE_DIR);
-        dos_set_tree(ZV_SOURCE_DIR "/..");
-        system(("rm -rf " + root).c_str());
+        test_leave_scratch(root);
     }
     void write_file(const std::vector<uint8_t>& bytes)
     {
@@ -175,19 +174,20 @@ TEST_F(OptionsFile, APipeOrAFolderInTheFilesPlaceIsRefusedWithoutWaiting)
         {"folder", [](const char* p) { return mkdir(p, 0755); }, "a folder, not a file"},
     };
     for (const auto& c : cases) {
-        system("rm -rf ASSTS/ZVDB/ZV_OPTS.CFG");
+        ASSERT_TRUE(test_shell("rm -rf ASSTS/ZVDB/ZV_OPTS.CFG")) << c.what;
         ASSERT_EQ(c.make("ASSTS/ZVDB/ZV_OPTS.CFG"), 0) << c.what;
         pid_t pid = fork();
         if (pid == 0) {
             alarm(5);
-            freopen("/dev/null", "w", stderr);
+            if (!freopen("/dev/null", "w", stderr))
+                _exit(2);
             zv_options_defaults();
             _exit(zv_options_load() == 0 ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_FALSE(WIFSIGNALED(status)) << c.what << ": the load waited";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << ": loaded";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << ": 1 loaded, 2 standard error not sent away";
         zv_options_defaults();
         testing::internal::CaptureStderr();
         EXPECT_EQ(zv_options_load(), 0) << c.what;
@@ -198,7 +198,7 @@ TEST_F(OptionsFile, APipeOrAFolderInTheFilesPlaceIsRefusedWithoutWaiting)
             EXPECT_EQ(said, std::string("ASSTS\\ZVDB\\ZV_OPTS.CFG: not used, it is ") + c.said + "\n");
         }
     }
-    system("rm -rf ASSTS/ZVDB/ZV_OPTS.CFG");
+    EXPECT_TRUE(test_shell("rm -rf ASSTS/ZVDB/ZV_OPTS.CFG"));
 }
 
 TEST_F(OptionsFile, CorrectionsAreNotWrittenBackUntilTheNextSave)
@@ -215,7 +215,7 @@ TEST_F(OptionsFile, CorrectionsAreNotWrittenBackUntilTheNextSave)
 
 TEST_F(OptionsFile, AFailedSaveIsLoggedAndReportsFailure)
 {
-    system("rm -rf ASSTS");
+    ASSERT_TRUE(test_shell("rm -rf ASSTS"));
     zv_options_defaults();
     testing::internal::CaptureStderr();
     EXPECT_EQ(zv_options_save(), 0);
@@ -290,8 +290,9 @@ TEST_F(OptionsFile, AFileWithoutReadPermissionIsNamedAndNeverReplaced)
     FILE* f = fopen(said_path.c_str(), "r");
     ASSERT_NE(f, nullptr);
     char said[256] = {0};
-    fread(said, 1, sizeof said - 1, f);
+    size_t got = fread(said, 1, sizeof said - 1, f);
     fclose(f);
+    ASSERT_GT(got, 0u) << said_path << ": nothing was said";
     EXPECT_NE(strstr(said, "ZV_OPTS.CFG"), nullptr) << said;
     EXPECT_NE(strstr(said, "no read permission"), nullptr) << said;
     struct stat st;

@@ -20,6 +20,7 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/fresh_process.h"
+#include "tests/support/shell_step.h"
 
 namespace {
 
@@ -155,8 +156,9 @@ protected:
     }
     void TearDown() override
     {
-        if (!dir.empty())
-            system(("rm -rf '" + dir.substr(0, dir.rfind('/')) + "'").c_str());
+        if (!dir.empty()) {
+            EXPECT_TRUE(test_shell("rm -rf '" + dir.substr(0, dir.rfind('/')) + "'"));
+        }
     }
     void copy_palette()
     {
@@ -353,7 +355,7 @@ TEST_F(GameFolder, StartsWhenItsAsstsLinksToADataFolderElsewhere)
     ASSERT_EQ(symlink(data.c_str(), (dir + "/ASSTS").c_str()), 0);
     int code = run("-bench", "30");
     std::string complaint = read_all(err), said = read_all(out);
-    system(("rm -rf '" + std::string(tmpl) + "'").c_str());
+    EXPECT_TRUE(test_shell("rm -rf '" + std::string(tmpl) + "'"));
     EXPECT_EQ(code, 0) << complaint;
     for (const char* word : {"DERIDO.PAL", "not used", "WORLD.VDB"})
         EXPECT_EQ(complaint.find(word), std::string::npos) << word << ": " << complaint;

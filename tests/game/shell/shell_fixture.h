@@ -21,6 +21,7 @@
 #include "platform/host/host.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/pc.h"
+#include "tests/support/shell_step.h"
 
 struct ShellTree : ::testing::Test {
     std::string root;      // the tree the program may reach
@@ -34,7 +35,7 @@ struct ShellTree : ::testing::Test {
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         root = tmpl;
         game = root + "/game";
-        mkdir(game.c_str(), 0755);
+        ASSERT_EQ(mkdir(game.c_str(), 0755), 0) << game;
         pc_reset();
         dpmi_reset();
         clock_reset();
@@ -48,24 +49,19 @@ struct ShellTree : ::testing::Test {
             zv_shell_shutdown();
         headless_script_clear();
         clock_set_stepped(0, 0);
-        chdir(ZV_SOURCE_DIR);
-        dos_set_tree(ZV_SOURCE_DIR "/..");
-        std::string cmd = "rm -rf " + root;
-        system(cmd.c_str());
+        test_leave_scratch(root);
     }
 
-    void add_palette(const std::string& folder)
+    // The folder's ASSTS/PAL with the palette in it, and ASSTS/ZVDB.
+    static testing::AssertionResult add_palette(const std::string& folder)
     {
-        make_dirs(folder + "/ASSTS/PAL");
-        make_dirs(folder + "/ASSTS/ZVDB");
-        std::string cmd = "cp " ZV_SOURCE_DIR "/ASSTS/PAL/DERIDO.PAL " + folder + "/ASSTS/PAL/";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        return test_shell("mkdir -p '" + folder + "/ASSTS/PAL' '" + folder + "/ASSTS/ZVDB' && cp '"
+                          ZV_SOURCE_DIR "/ASSTS/PAL/DERIDO.PAL' '" + folder + "/ASSTS/PAL/'");
     }
 
-    static void make_dirs(const std::string& path)
+    static testing::AssertionResult make_dirs(const std::string& path)
     {
-        std::string cmd = "mkdir -p " + path;
-        system(cmd.c_str());
+        return test_shell("mkdir -p '" + path + "'");
     }
 
     // Enters a folder of the tree and makes the tree the reachable root.
@@ -78,8 +74,8 @@ struct ShellTree : ::testing::Test {
     // A game folder with the palette, entered and booted to the splash screen.
     void boot()
     {
-        add_palette(game);
-        enter(game);
+        ASSERT_TRUE(add_palette(game));
+        ASSERT_NO_FATAL_FAILURE(enter(game));
         const char* argv[] = {"zarnvello"};
         testing::internal::CaptureStdout();
         int code = zv_shell_boot(1, argv, &camera);
@@ -113,7 +109,7 @@ struct ShellTree : ::testing::Test {
     // Boots and leaves the splash with Enter: the main menu, with frame 2 the next free one.
     void to_menu()
     {
-        boot();
+        ASSERT_NO_FATAL_FAILURE(boot());
         tap(0, 0x1C);
         run(2);
         f = 2;

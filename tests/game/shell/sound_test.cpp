@@ -42,7 +42,7 @@ struct Sound : ShellTree {
 
     void add_sounds(const std::vector<std::string>& names)
     {
-        make_dirs(game + "/ASSTS/SOUND");
+        ASSERT_TRUE(make_dirs(game + "/ASSTS/SOUND"));
         for (const std::string& name : names) {
             std::string cmd = "cp " ZV_SOURCE_DIR "/ASSTS/SOUND/" + name + " " + game + "/ASSTS/SOUND/";
             ASSERT_EQ(system(cmd.c_str()), 0) << cmd;

@@ -37,7 +37,7 @@ struct Trailer : ShellTree {
 
     void boot_trailer(std::vector<const char*> words)
     {
-        add_palette(game);
+        ASSERT_TRUE(add_palette(game));
         std::string cmd = "cp " ZV_SOURCE_DIR "/ASSTS/ZVDB/WORLD.VDB " ZV_SOURCE_DIR
                           "/ASSTS/ZVDB/PLAYERS.VDB " + game + "/ASSTS/ZVDB/";
         ASSERT_EQ(system(cmd.c_str()), 0);
