@@ -787,24 +787,26 @@ static int dos_resolve_entry(const char* dos_path, char* folder, size_t folder_s
     return 1;
 }
 
-int dos_name_taken(const char* dos_path)
+// What stands at the name itself, the folders on the way followed and the entry not.
+static int dos_lstat_entry(const char* dos_path, struct stat* st)
 {
     char folder[PATH_MAX];
     char name[NAME_MAX + 1];
     char path[PATH_MAX];
-    struct stat st;
     return dos_resolve_entry(dos_path, folder, sizeof folder, name, sizeof name) &&
-           dos_join(path, sizeof path, folder, name) && lstat(path, &st) == 0;
+           dos_join(path, sizeof path, folder, name) && lstat(path, st) == 0;
+}
+
+int dos_name_taken(const char* dos_path)
+{
+    struct stat st;
+    return dos_lstat_entry(dos_path, &st);
 }
 
 int dos_is_link(const char* dos_path)
 {
-    char folder[PATH_MAX];
-    char name[NAME_MAX + 1];
-    char path[PATH_MAX];
     struct stat st;
-    return dos_resolve_entry(dos_path, folder, sizeof folder, name, sizeof name) &&
-           dos_join(path, sizeof path, folder, name) && lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+    return dos_lstat_entry(dos_path, &st) && S_ISLNK(st.st_mode);
 }
 
 int dos_remove(const char* dos_path)

@@ -25,6 +25,17 @@ protected:
             n += tex_pool(kind)[i].pixels != nullptr;
         return n;
     }
+
+    enum { ALBEDO, TERRAIN, PARTICLES };
+    static void run_scan(int scan)
+    {
+        if (scan == ALBEDO)
+            tex_load_dir("assts\\textr\\albdo\\*.raw", "ASSTS\\TEXTR\\ALBDO\\", tex_pool(TEX_ALBEDO));
+        else if (scan == TERRAIN)
+            tex_load_terrain();
+        else
+            mat_load_particle_textures();
+    }
 };
 
 TEST_F(Textures, SideTablesPerLoader)
@@ -105,7 +116,6 @@ TEST_F(Textures, SubfoldersLoadWithTheirNameAndDotFoldersAreSkipped)
 // passed over.
 TEST_F(Textures, ScansTakeALinkForWhatItLeadsTo)
 {
-    enum { ALBEDO, TERRAIN, PARTICLES };
     struct {
         const char* what;
         int scan;
@@ -152,12 +162,7 @@ TEST_F(Textures, ScansTakeALinkForWhatItLeadsTo)
         dir("ASSTS/TEXTR/TERRN/FIELD");
         dir("ASSTS/TEXTR/PRTCL");
         put_link(c.link, c.target);
-        if (c.scan == ALBEDO)
-            tex_load_dir("assts\\textr\\albdo\\*.raw", "ASSTS\\TEXTR\\ALBDO\\", tex_pool(TEX_ALBEDO));
-        else if (c.scan == TERRAIN)
-            tex_load_terrain();
-        else
-            mat_load_particle_textures();
+        run_scan(c.scan);
         EXPECT_EQ(loaded(c.pool), c.count);
         if (!c.name)
             continue;
@@ -279,7 +284,6 @@ TEST_F(Textures, CompactionKeepsOrderAndCountsMoves)
 // at once and named on standard error; nothing is loaded.
 TEST_F(Textures, AnEndlessFileThatSaysItIsEmptyIsRefusedAtOnce)
 {
-    enum { ALBEDO, TERRAIN, PARTICLES };
     struct {
         const char* what;
         int scan;
@@ -311,12 +315,7 @@ TEST_F(Textures, AnEndlessFileThatSaysItIsEmptyIsRefusedAtOnce)
         put_link(c.link, "/proc/self/pagemap");
         testing::internal::CaptureStderr();
         double took = seconds([&] {
-            if (c.scan == ALBEDO)
-                tex_load_dir("assts\\textr\\albdo\\*.raw", "ASSTS\\TEXTR\\ALBDO\\", tex_pool(TEX_ALBEDO));
-            else if (c.scan == TERRAIN)
-                tex_load_terrain();
-            else
-                mat_load_particle_textures();
+            run_scan(c.scan);
         });
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
         EXPECT_LT(took, 1.0);
