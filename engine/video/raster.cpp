@@ -73,10 +73,7 @@ uint8_t* img_read_bytes(const char* path, long long max_size, long* size)
     if (!f) {
         // A file that opens but is refused for what it holds (too large, or a reading that
         // would wait) is named on standard error by the file layer: it is no missing file.
-        FILE* probe = path ? dos_fopen_start(path, 0, nullptr) : nullptr;
-        if (probe)
-            fclose(probe);
-        else
+        if (!path || !dos_can_open(path))
             console_print("Image file: %s not found...\n", path ? path : "");
         *size = -1;
         return nullptr;

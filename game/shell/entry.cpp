@@ -32,15 +32,6 @@ static const char* const ENTRY_PALETTE_UP = "..\\ASSTS\\PAL\\DERIDO.PAL";
 static zv_cmdline entry_cmdline;
 static sb_config entry_sound = {0x220, 5, 1, 22050};
 
-static int entry_can_open(const char* path)
-{
-    FILE* f = dos_fopen_start(path, 0, nullptr);
-    if (!f)
-        return 0;
-    fclose(f);
-    return 1;
-}
-
 // The world database from the game folder's ASSTS, else from the one above, else the built-in
 // world. Careers saved with one world are refused with another, so each file that is there but
 // refused is named on standard error with the reason, and the log says what stands in; folders
@@ -112,7 +103,7 @@ int zv_shell_boot(int argc, const char* const* argv, engine_camera* camera)
         snprintf(here, sizeof here, "%s", ".");
     if (!dos_resolve("..", up, sizeof up))
         snprintf(up, sizeof up, "%s", "..");
-    if (!entry_can_open(ENTRY_PALETTE) && entry_can_open(ENTRY_PALETTE_UP))
+    if (!dos_can_open(ENTRY_PALETTE) && dos_can_open(ENTRY_PALETTE_UP))
         dos_chdir("..");
     dos_set_tree_above_here();
 

@@ -535,6 +535,18 @@ static int dos_fault_close(void* cookie)
     return close((int)(intptr_t)cookie);
 }
 
+int dos_can_open(const char* dos_path)
+{
+    char host[PATH_MAX];
+    struct stat st;
+    int fd = dos_path ? dos_open_data(dos_path, host, sizeof host, &st) : -1;
+    if (fd < 0)
+        return 0;
+    close(fd);
+    dos_open_reason = "";
+    return 1;
+}
+
 FILE* dos_fopen_seekable(const char* dos_path)
 {
     char host[PATH_MAX];

@@ -40,11 +40,13 @@ int dos_passes_through(const char* dos_path, const char* host_dir);
 // reads and seeks over those bytes; *size, when given, gets how many there are.
 FILE* dos_fopen_limited(const char* dos_path, long long max_size, long* size);
 // The same for a kind of which only the first `bytes` are read: a longer file is used, its
-// rest never read. With 0 it only tells whether the file can be opened.
+// rest never read.
 FILE* dos_fopen_start(const char* dos_path, long long bytes, long* size);
 // A kind read only as far as its own counts and offsets reach: the stream reads the file
 // itself, and a read that would wait fails.
 FILE* dos_fopen_seekable(const char* dos_path);
+// 1 when the file opens as a data file (refusals named as by the opens above), nothing read.
+int dos_can_open(const char* dos_path);
 // Why the last open gave null, short and lower case ("not found", "a named pipe, not a
 // file", ...); "" after one that opened.
 const char* dos_open_error();

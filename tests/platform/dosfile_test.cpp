@@ -535,7 +535,7 @@ TEST_F(DosFiles, NonFilesAreRefusedWithoutWaitingAndNamedForWhatTheyAre)
         alarm(5);
         for (const auto& c : cases)
             if (dos_fopen_limited(c.name, 1 << 20, nullptr) || dos_fopen_start(c.name, 16, nullptr) ||
-                dos_fopen_seekable(c.name))
+                dos_fopen_seekable(c.name) || dos_can_open(c.name))
                 _exit(1);
         _exit(0);
     }

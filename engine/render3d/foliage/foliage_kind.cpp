@@ -320,11 +320,7 @@ static int foliage_load_family(int family, int kind)
     int found = 0;
     for (int i = 0; i < 3 && !found; i++) {
         snprintf(path, sizeof path, forms[i], name, name);
-        FILE* f = dos_fopen_start(path, 0, nullptr);
-        if (f) {
-            fclose(f);
-            found = 1;
-        }
+        found = dos_can_open(path);
     }
     if (!found || !zms_load(path, &kd->mesh))
         return 0;

@@ -76,11 +76,8 @@ static int lod_file(const scene_mesh_instance* inst, int level, zms_mesh* out)
     for (const char* form : forms) {
         char file[300];
         snprintf(file, sizeof file, form, path, level);
-        FILE* f = dos_fopen_start(file, 0, nullptr);
-        if (f) {
-            fclose(f);
+        if (dos_can_open(file))
             return zms_load(file, out);
-        }
     }
     return 0;
 }
