@@ -590,6 +590,16 @@ int dos_is_directory(const char* dos_path)
     return dos_stat(dos_path, &st) && S_ISDIR(st.st_mode);
 }
 
+int dos_identity(const char* dos_path, dos_file_id* id)
+{
+    struct stat st;
+    if (!id || !dos_stat(dos_path, &st))
+        return 0;
+    id->device = (uint64_t)st.st_dev;
+    id->inode = (uint64_t)st.st_ino;
+    return 1;
+}
+
 int dos_mkdir(const char* dos_path)
 {
     char host[PATH_MAX];

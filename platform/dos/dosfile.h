@@ -61,6 +61,14 @@ int dos_remove(const char* dos_path);
 // Changes to a folder inside the tree (not to one a link leads out of it). 1 on success.
 int dos_chdir(const char* dos_path);
 int dos_is_directory(const char* dos_path);
+// What a name really leads to, as the system knows it: the same device and inode is the same
+// folder or file whatever way of links reached it, so a walk that follows links can enter
+// each real folder once. 1 when the name leads to something.
+struct dos_file_id {
+    uint64_t device;
+    uint64_t inode;
+};
+int dos_identity(const char* dos_path, dos_file_id* id);
 // 1 when anything at all stands at the name: a file of any kind, a folder, a link, even one
 // that leads nowhere or round in a loop (the folders on the way are followed, the entry
 // itself is not). Found by name even in a folder that cannot be listed.
