@@ -129,16 +129,32 @@ static int dos_is_separator(char c)
 }
 
 // Why the last dos_resolve failed at a step of its way, in a save's words, so a save can say
-// what is wrong with its folder; null when the name itself was refused.
+// what is wrong with its folder; null when the name itself was refused. The detail names the
+// host folder where the way stopped and what is wrong with it.
 static const char* dos_way_reason;
+static char dos_way_detail[PATH_MAX + 80];
 
-static const char* dos_way_reason_of(int err)
+static void dos_way_failed(int err, const char* where)
 {
     switch (err) {
     case EACCES:
-    case EPERM: return "FOLDER UNREADABLE";
-    case ELOOP: return "TOO MANY LINKS";
-    default: return "FOLDER MISSING";
+    case EPERM:
+        dos_way_reason = "FOLDER UNREADABLE";
+        snprintf(dos_way_detail, sizeof dos_way_detail, "%s cannot be entered or read", where);
+        break;
+    case ELOOP:
+        dos_way_reason = "TOO MANY LINKS";
+        snprintf(dos_way_detail, sizeof dos_way_detail,
+                 "%s is a loop of links or a longer chain than the system follows", where);
+        break;
+    case ENOTDIR:
+        dos_way_reason = "FOLDER MISSING";
+        snprintf(dos_way_detail, sizeof dos_way_detail, "%s is a file, not a folder", where);
+        break;
+    default:
+        dos_way_reason = "FOLDER MISSING";
+        snprintf(dos_way_detail, sizeof dos_way_detail, "%s is not there", where);
+        break;
     }
 }
 
@@ -200,6 +216,7 @@ static int dos_walk(const char* dos_path, char* host_path, int host_size, const 
                     int* seen)
 {
     dos_way_reason = nullptr;
+    dos_way_detail[0] = 0;
     if (!dos_path || !host_path || host_size <= 0 || !dos_tree_ready())
         return 0;
     size_t len = strlen(dos_path);
@@ -223,9 +240,13 @@ static int dos_walk(const char* dos_path, char* host_path, int host_size, const 
         char name[DOS_PATH_MAX];
         char next[PATH_MAX];
         if (!dos_find_entry(cur, p, name, sizeof name)) {
-            // A new file takes its name as written; a missing folder cannot be mapped.
-            if (!last || !dos_join(next, sizeof next, cur, p)) {
-                dos_way_reason = dos_way_reason_of(errno);
+            // A new file takes its name as written, but only where the folder was searched and
+            // holds no such name: a folder that cannot be entered hides what is in it.
+            int err = errno;
+            if (!dos_join(next, sizeof next, cur, p))
+                return 0;
+            if (!last || err != ENOENT) {
+                dos_way_failed(err, err == ENOENT ? next : cur);
                 return 0;
             }
             memcpy(cur, next, sizeof cur);
@@ -235,7 +256,7 @@ static int dos_walk(const char* dos_path, char* host_path, int host_size, const 
         if (!dos_join(next, sizeof next, cur, name))
             return 0;
         if (!realpath(next, real)) {
-            dos_way_reason = dos_way_reason_of(errno);   // a dangling link, a loop, a locked folder
+            dos_way_failed(errno, next);   // a dangling link, a loop, a locked folder
             return 0;
         }
         memcpy(cur, real, sizeof cur);
@@ -299,17 +320,25 @@ static const char* dos_kind_of(mode_t mode, dev_t rdev, int fd)
     return "not a regular file";
 }
 
-// A file the program will not use is named on standard error with the reason, once even when
-// it is tried again at once (a probe, then the load).
+// A file the program will not use is named on standard error with what is wrong, once even
+// when it is tried again at once (a probe, then the load). key decides what counts as the
+// same again: the file, or for a folder that hides many files, the folder.
+static void dos_name_once(const char* dos_path, const char* key, const char* what)
+{
+    static char last[PATH_MAX + 80];
+    if (strcmp(last, key) != 0)
+        fprintf(stderr, "%s: %s\n", dos_path, what);
+    snprintf(last, sizeof last, "%s", key);
+}
+
 static FILE* dos_refuse(const char* dos_path, const char* reason, int fd)
 {
-    static char last[DOS_PATH_MAX];
     if (fd >= 0)
         close(fd);
     dos_open_reason = reason;
-    if (strcmp(last, dos_path) != 0)
-        fprintf(stderr, "%s: not used, it is %s\n", dos_path, reason);
-    snprintf(last, sizeof last, "%s", dos_path);
+    char what[160];
+    snprintf(what, sizeof what, "not used, it is %s", reason);
+    dos_name_once(dos_path, dos_path, what);
     return nullptr;
 }
 
@@ -329,14 +358,26 @@ void dos_set_read_fault(const char* dos_path, int err)
 static int dos_open_data(const char* dos_path, char* host, size_t host_size, struct stat* st)
 {
     dos_open_reason = "not found";
-    if (!dos_resolve(dos_path, host, (int)host_size))
+    if (!dos_resolve(dos_path, host, (int)host_size)) {
+        // A missing folder is as silent as a missing file; one that cannot be entered or a way
+        // of links that never ends hides a file that may be there, so it is named, once for
+        // the folder rather than for every file looked for in it.
+        if (dos_way_reason && strcmp(dos_way_reason, "FOLDER MISSING") != 0) {
+            static char what[sizeof dos_way_detail + 16];
+            snprintf(what, sizeof what, "not read, %s", dos_way_detail);
+            dos_name_once(dos_path, dos_way_detail, what);
+            dos_open_reason = strcmp(dos_way_reason, "TOO MANY LINKS") == 0
+                                  ? "not read, its way is a loop of links"
+                                  : "not read, its folder cannot be entered or read";
+        }
         return -1;
+    }
     int fd = open(host, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         int err = errno;
         struct stat what;
         // A socket, or a terminal no longer there, cannot even be opened: say what it is.
-        if ((err == ENXIO || err == EISDIR || err == ENODEV) && stat(host, &what) == 0 &&
+        if ((err == ENXIO || err == ENODEV) && stat(host, &what) == 0 &&
             !S_ISREG(what.st_mode)) {
             dos_refuse(dos_path, dos_kind_of(what.st_mode, what.st_rdev, -1), -1);
             return -1;
@@ -412,43 +453,44 @@ static int dos_mem_close(void* cookie)
     return 0;
 }
 
-enum { DOS_READ_WOULD_WAIT = -2, DOS_READ_NO_MEMORY = -1, DOS_READ_DONE = 1 };
+enum { DOS_READ_REFUSES_LENGTH = -3, DOS_READ_WOULD_WAIT = -2, DOS_READ_NO_MEMORY = -1, DOS_READ_DONE = 1 };
 
-// Reads are made in whole blocks: some files of the system (the kernel's page map) refuse a
-// read of an odd length.
+// Each read asks for no more than is still wanted, and for at most this much at a time.
 constexpr long long DOS_READ_BLOCK = 64 * 1024;
 
-// Reads at least limit bytes of an open data file into memory, when it has them, and at most a
-// block more, whatever size the file reports (a file may say 0 and never end). A read error
-// ends it early and is kept for the reads; fault, when set, is the error every read gives, as
-// on a failing disk.
-static int dos_read_up_to(int fd, long long reported, long long limit, int fault, dos_memfile* m)
+// Reads up to want bytes of an open data file into memory, whatever size the file reports (a
+// file may say 0 and never end), never asking for more. The buffer starts at the reported size
+// and grows only as bytes arrive. A read error ends it early and is kept for the stream's
+// reads; fault, when set, is the error every read gives, as on a failing disk.
+static int dos_read_up_to(int fd, long long reported, long long want, int fault, dos_memfile* m)
 {
-    long long blocks_max = limit / DOS_READ_BLOCK + 1;
-    long long first = reported >= 0 && reported < limit ? reported + 1 : limit;
-    long long blocks = first / DOS_READ_BLOCK + 1;
-    long long capacity = blocks * DOS_READ_BLOCK;
-    m->data = (uint8_t*)malloc((size_t)capacity);
+    long long capacity = reported >= 0 && reported < want ? reported + 1 : want;
+    if (capacity < DOS_READ_BLOCK)
+        capacity = want < DOS_READ_BLOCK ? want : DOS_READ_BLOCK;
+    m->data = (uint8_t*)malloc(capacity > 0 ? (size_t)capacity : 1);
     if (!m->data)
         return DOS_READ_NO_MEMORY;
-    while (m->size < limit) {
+    while (m->size < want) {
         if (m->size == capacity) {
-            blocks = blocks > blocks_max / 2 ? blocks_max : blocks * 2;
-            capacity = blocks * DOS_READ_BLOCK;
+            capacity = capacity > want / 2 ? want : capacity * 2;
             uint8_t* more = (uint8_t*)realloc(m->data, (size_t)capacity);
             if (!more)
                 return DOS_READ_NO_MEMORY;
             m->data = more;
         }
+        long long ask = capacity - m->size < DOS_READ_BLOCK ? capacity - m->size : DOS_READ_BLOCK;
         ssize_t n = -1;
         if (fault)
             errno = fault;
         else
-            n = read(fd, m->data + m->size, (size_t)(capacity - m->size));
+            n = read(fd, m->data + m->size, (size_t)ask);
         if (n < 0 && errno == EINTR && !fault)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return DOS_READ_WOULD_WAIT;
+        // Some files of the system (the kernel's page map) take reads of certain lengths only.
+        if (n < 0 && errno == EINVAL)
+            return DOS_READ_REFUSES_LENGTH;
         if (n < 0) {
             m->err = errno;
             break;
@@ -460,8 +502,19 @@ static int dos_read_up_to(int fd, long long reported, long long limit, int fault
     return DOS_READ_DONE;
 }
 
-// The shared open of dos_fopen_limited and dos_fopen_start: at most limit bytes read into
-// memory; with refuse_more, a file that holds more than max_size is refused as too large.
+// A read that could not get its memory: named with the file, as any refusal is.
+static FILE* dos_out_of_memory(const char* dos_path, int fd)
+{
+    if (fd >= 0)
+        close(fd);
+    dos_open_reason = "unreadable, out of memory";
+    dos_name_once(dos_path, dos_path, "not read, out of memory");
+    return nullptr;
+}
+
+// The shared open of dos_fopen_limited and dos_fopen_start: with refuse_more, at most
+// max_size + 1 bytes are read and a file that holds more than max_size is refused as too
+// large; without, at most max_size bytes are read and the rest of the file is left unread.
 static FILE* dos_fopen_read(const char* dos_path, long long max_size, int refuse_more, long* size)
 {
     char host[PATH_MAX];
@@ -480,33 +533,29 @@ static FILE* dos_fopen_read(const char* dos_path, long long max_size, int refuse
     }
     int fault = dos_fault_errno && strcmp(host, dos_fault_path) == 0 ? dos_fault_errno : 0;
     dos_memfile* m = (dos_memfile*)calloc(1, sizeof *m);
-    int got = m ? dos_read_up_to(fd, (long long)st.st_size, refuse_more ? max_size + 1 : max_size,
-                                 fault, m)
-                : DOS_READ_NO_MEMORY;
-    if (got != DOS_READ_DONE) {
-        if (m)
-            dos_mem_close(m);
-        if (got == DOS_READ_WOULD_WAIT)
-            return dos_refuse(dos_path, "a file that makes its reader wait, not a plain file", fd);
-        close(fd);
-        dos_open_reason = "unreadable, out of memory";
-        return nullptr;
-    }
+    if (!m)
+        return dos_out_of_memory(dos_path, fd);
+    int got = dos_read_up_to(fd, (long long)st.st_size, refuse_more ? max_size + 1 : max_size, fault, m);
     close(fd);
+    if (got != DOS_READ_DONE) {
+        dos_mem_close(m);
+        if (got == DOS_READ_WOULD_WAIT)
+            return dos_refuse(dos_path, "a file that makes its reader wait, not a plain file", -1);
+        if (got == DOS_READ_REFUSES_LENGTH)
+            return dos_refuse(dos_path, "a system file that refuses plain reads, not a plain file", -1);
+        return dos_out_of_memory(dos_path, -1);
+    }
     if (refuse_more && m->size > max_size) {
         dos_mem_close(m);
         snprintf(reason, sizeof reason, "more than %lld bytes, larger than any valid file of its kind",
                  max_size);
         return dos_refuse(dos_path, reason, -1);
     }
-    if (m->size > max_size)
-        m->size = max_size;
     cookie_io_functions_t io = {dos_mem_read, nullptr, dos_mem_seek, dos_mem_close};
     FILE* f = fopencookie(m, "rb", io);
     if (!f) {
         dos_mem_close(m);
-        dos_open_reason = "unreadable, out of memory";
-        return nullptr;
+        return dos_out_of_memory(dos_path, -1);
     }
     dos_open_reason = "";
     if (size)
@@ -524,17 +573,6 @@ FILE* dos_fopen_start(const char* dos_path, long long bytes, long* size)
     return dos_fopen_read(dos_path, bytes, 0, size);
 }
 
-static ssize_t dos_fault_read(void*, char*, size_t)
-{
-    errno = dos_fault_errno;
-    return -1;
-}
-
-static int dos_fault_close(void* cookie)
-{
-    return close((int)(intptr_t)cookie);
-}
-
 int dos_can_open(const char* dos_path)
 {
     char host[PATH_MAX];
@@ -547,6 +585,51 @@ int dos_can_open(const char* dos_path)
     return 1;
 }
 
+// A stream on the file itself, for kinds read only as far as their own counts reach.
+struct dos_seekfile {
+    int fd;
+    int fault;
+    char path[DOS_PATH_MAX];
+};
+
+static ssize_t dos_seek_read(void* cookie, char* out, size_t n)
+{
+    dos_seekfile* s = (dos_seekfile*)cookie;
+    ssize_t got;
+    if (s->fault) {
+        errno = s->fault;
+        got = -1;
+    } else {
+        do
+            got = read(s->fd, out, n);
+        while (got < 0 && errno == EINTR);
+    }
+    // The read fails rather than wait, and the file is named as the memory opens name it.
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        int err = errno;
+        dos_name_once(s->path, s->path, "not used, it is a file that makes its reader wait, not a plain file");
+        errno = err;
+    }
+    return got;
+}
+
+static int dos_seek_seek(void* cookie, off64_t* offset, int whence)
+{
+    off64_t at = lseek64(((dos_seekfile*)cookie)->fd, *offset, whence);
+    if (at < 0)
+        return -1;
+    *offset = at;
+    return 0;
+}
+
+static int dos_seek_close(void* cookie)
+{
+    dos_seekfile* s = (dos_seekfile*)cookie;
+    int ok = close(s->fd);
+    free(s);
+    return ok;
+}
+
 FILE* dos_fopen_seekable(const char* dos_path)
 {
     char host[PATH_MAX];
@@ -554,17 +637,17 @@ FILE* dos_fopen_seekable(const char* dos_path)
     int fd = dos_path ? dos_open_data(dos_path, host, sizeof host, &st) : -1;
     if (fd < 0)
         return nullptr;
-    FILE* f;
-    if (dos_fault_errno && strcmp(host, dos_fault_path) == 0) {
-        cookie_io_functions_t io = {dos_fault_read, nullptr, nullptr, dos_fault_close};
-        f = fopencookie((void*)(intptr_t)fd, "rb", io);
-    } else {
-        f = fdopen(fd, "rb");
-    }
+    dos_seekfile* s = (dos_seekfile*)calloc(1, sizeof *s);
+    if (!s)
+        return dos_out_of_memory(dos_path, fd);
+    s->fd = fd;
+    s->fault = dos_fault_errno && strcmp(host, dos_fault_path) == 0 ? dos_fault_errno : 0;
+    snprintf(s->path, sizeof s->path, "%s", dos_path);
+    cookie_io_functions_t io = {dos_seek_read, nullptr, dos_seek_seek, dos_seek_close};
+    FILE* f = fopencookie(s, "rb", io);
     if (!f) {
-        close(fd);
-        dos_open_reason = "unreadable";
-        return nullptr;
+        free(s);
+        return dos_out_of_memory(dos_path, fd);
     }
     dos_open_reason = "";
     return f;
@@ -669,11 +752,12 @@ static const char* dos_reason_of(int err)
 
 // Every failed save names its file and the reason on standard error, whoever made it; the
 // callers add only their own log lines. Saves locked on purpose say nothing.
-static int dos_save_failed(const char* dos_path, const char* reason)
+static int dos_save_failed(const char* dos_path, const char* reason, const char* detail = "")
 {
     dos_save_reason = reason;
     if (!dos_saves_locked)
-        fprintf(stderr, "%s: not saved, %s\n", dos_path ? dos_path : "(no name)", reason);
+        fprintf(stderr, "%s: not saved, %s%s%s%s\n", dos_path ? dos_path : "(no name)", reason,
+                *detail ? " (" : "", detail, *detail ? ")" : "");
     return 0;
 }
 
@@ -764,19 +848,22 @@ static const char* dos_replace_refusal(int dir, const char* base, const struct s
 
 // Gives the temporary file the owner and group of the file it replaces, as writing that
 // file in place would keep them, as far as the system lets this user: where it does not (a
-// player not in the file's group, a file system whose owners are fixed), the save goes on.
-// 1 when the new file has the old one's owner and group.
-static int dos_keep_owner(int fd, const struct stat* old)
+// player not in the file's group, a file system whose owners are fixed), the save goes on and
+// the caller tells what changed. Null when the new file has the old one's owner and group.
+static const char* dos_keep_owner(int fd, const struct stat* old)
 {
     struct stat now;
     if (fstat(fd, &now) != 0)
-        return 0;
+        return "its owner and group could not be checked";
     if (now.st_uid == old->st_uid && now.st_gid == old->st_gid)
-        return 1;
+        return nullptr;
     if (fchown(fd, old->st_uid, old->st_gid) == 0)
-        return 1;
+        return nullptr;
     // Not this user's to give away: the group alone, where he belongs to it.
-    return now.st_gid != old->st_gid && fchown(fd, (uid_t)-1, old->st_gid) == 0;
+    int group_kept = now.st_gid == old->st_gid || fchown(fd, (uid_t)-1, old->st_gid) == 0;
+    if (now.st_uid != old->st_uid)
+        return group_kept ? "its owner could not be kept" : "its owner and group could not be kept";
+    return group_kept ? nullptr : "its group could not be kept";
 }
 
 // The folder a save or a delete works in (resolved like any name) and the entry's name in
@@ -859,12 +946,15 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     if (!data && size > 0)
         return dos_save_failed(dos_path, "NOTHING TO SAVE");
     if (!dos_resolve_entry(dos_path, folder, sizeof folder, base, sizeof base))
-        return dos_save_failed(dos_path, dos_way_reason ? dos_way_reason : "BAD FILE NAME");
+        return dos_way_reason ? dos_save_failed(dos_path, dos_way_reason, dos_way_detail)
+                              : dos_save_failed(dos_path, "BAD FILE NAME");
     // The folder is opened once, without following a link, and every step after works
     // inside it by name, so the temporary file and the rename stay in the same folder.
     int dir = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir < 0)
-        return dos_save_failed(dos_path, errno == EACCES ? "FOLDER UNREADABLE" : dos_reason_of(errno));
+    if (dir < 0) {
+        dos_way_failed(errno, folder);
+        return dos_save_failed(dos_path, dos_way_reason, dos_way_detail);
+    }
     // A link at the save name is never written through nor replaced, wherever it leads.
     int existing = fstatat(dir, base, &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (existing && !S_ISREG(st.st_mode)) {
@@ -888,8 +978,7 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     // then no longer read it). Only the superuser may give a file away; where even he cannot
     // (a file system whose owners are fixed), as for anyone else, the file keeps what the
     // system lets this user give it and the save goes on.
-    if (existing)
-        dos_keep_owner(fd, &st);
+    const char* owner_lost = existing ? dos_keep_owner(fd, &st) : nullptr;
     int err = 0;
     errno = 0;
     // The new file keeps the old one's permissions (a private 0600 stays private), always
@@ -910,6 +999,8 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     // The rename itself reaches the disk with the folder.
     fsync(dir);
     close(dir);
+    if (owner_lost && !dos_saves_locked)
+        fprintf(stderr, "%s: saved, but %s\n", dos_path, owner_lost);
     return 1;
 }
 

@@ -32,18 +32,22 @@ int dos_resolve(const char* dos_path, char* host_path, int host_size);
 int dos_passes_through(const char* dos_path, const char* host_dir);
 // Data files are opened for reading only and never make the program wait: a named pipe, a
 // socket, a terminal, a device or a folder in the file's place is refused and named on
-// standard error. Null for refusals and failures, with dos_open_error() telling why.
+// standard error, and so is a folder on the way that cannot be entered or read (once for all
+// the files looked for in it); a missing file or folder is silent. Null for refusals and
+// failures, with dos_open_error() telling why.
 //
 // A kind of file whose largest valid file is max_size bytes: read whole into memory, at most
-// max_size + 1 bytes whatever size the file reports (a file may say 0 and never end), and
-// refused (named, with the reason) when it holds more or when a read would wait. The stream
-// reads and seeks over those bytes; *size, when given, gets how many there are.
+// max_size + 1 bytes whatever size the file reports (a file may say 0 and never end), no read
+// asking for more than is still wanted, and refused (named, with the reason) when it holds
+// more, when a read would wait, when it refuses plain reads (a system file) or when its
+// memory cannot be had. The stream reads and seeks over those bytes; *size, when given, gets
+// how many there are.
 FILE* dos_fopen_limited(const char* dos_path, long long max_size, long* size);
 // The same for a kind of which only the first `bytes` are read: a longer file is used, its
 // rest never read.
 FILE* dos_fopen_start(const char* dos_path, long long bytes, long* size);
 // A kind read only as far as its own counts and offsets reach: the stream reads the file
-// itself, and a read that would wait fails.
+// itself, and a read that would wait fails, the file named on standard error.
 FILE* dos_fopen_seekable(const char* dos_path);
 // 1 when the file opens as a data file (refusals named as by the opens above), nothing read.
 int dos_can_open(const char* dos_path);
@@ -85,14 +89,16 @@ int dos_mkdir(const char* dos_path);
 // every write checked, flushed, then renamed over the old file, whose owner, group and
 // permissions it keeps (with the owner's read added), the owner and group as far as the
 // system lets this user give them (a player's own save keeps the group only where he belongs
-// to it). An existing file without its owner's write bit, or that this user may not write,
-// is never replaced ("READ-ONLY FILE"); a link at the name is refused ("BAD FILE NAME"), and
-// so is a save into a folder that is not there ("FOLDER MISSING"), one on the way that cannot
-// be entered or read ("FOLDER UNREADABLE") or a way of links in a loop or too long ("TOO MANY
-// LINKS"). A temporary file an
-// interrupted save of the same name left is removed; nothing else is.
+// to it; what could not be kept is said on standard error after the save). An existing file
+// without its owner's write bit, or that this user may not write, is never replaced
+// ("READ-ONLY FILE"); a link at the name is refused ("BAD FILE NAME"), and so is a save into a
+// folder that is not there or is a file ("FOLDER MISSING"), one on the way that cannot be
+// entered or read ("FOLDER UNREADABLE") or a way of links in a loop or too long ("TOO MANY
+// LINKS"). A temporary file an interrupted save of the same name left is removed; nothing
+// else is.
 // Returns 1, or 0 with the old file untouched and dos_save_error() telling why; a failure is
-// named on standard error with the file and the reason.
+// named on standard error with the file and the reason, and for a way that cannot be
+// followed, the folder where it stops.
 int dos_save_file(const char* dos_path, const void* data, size_t size);
 // Why the last dos_save_file failed, short and upper case ("READ-ONLY FOLDER", "DISK FULL",
 // "BAD FILE NAME", ...); "" after a save that worked.

@@ -26,8 +26,8 @@ protected:
     {
         FILE* f = fopen((base + "/" + rel).c_str(), "wb");
         ASSERT_NE(f, nullptr) << rel;
-        fputs(text, f);
-        fclose(f);
+        ASSERT_GE(fputs(text, f), 0) << rel;
+        ASSERT_EQ(fclose(f), 0) << rel;
     }
     void dir(const std::string& rel) { ASSERT_EQ(mkdir((base + "/" + rel).c_str(), 0755), 0) << rel; }
 
@@ -75,7 +75,8 @@ protected:
             return "<none>";
         char buf[256] = {0};
         size_t n = fread(buf, 1, sizeof buf - 1, f);
-        fclose(f);
+        if (fclose(f) != 0)
+            return "<close failed>";
         return std::string(buf, n);
     }
 };
@@ -177,8 +178,9 @@ TEST_F(DosFiles, TheFolderAboveTheOneSettledInIsTheTree)
         EXPECT_EQ(dos_resolve(c.dos, host, sizeof host), c.inside) << c.dos;
         FILE* f = dos_fopen_start(c.dos, 64, nullptr);
         EXPECT_EQ(f != nullptr, c.inside != 0) << c.dos;
-        if (f)
-            fclose(f);
+        if (f) {
+            EXPECT_EQ(fclose(f), 0) << c.dos;
+        }
         EXPECT_EQ(dos_exists(c.dos), c.inside) << c.dos;
     }
     EXPECT_FALSE(dos_save_file("..\\..\\ABOVE_ROOT.TXT", "x", 1));
@@ -197,7 +199,7 @@ TEST_F(DosFiles, TheFolderAboveTheOneSettledInIsTheTree)
     ASSERT_NE(f, nullptr);
     char b[8] = {0};
     EXPECT_EQ(fread(b, 1, sizeof b - 1, f), 6u);
-    fclose(f);
+    EXPECT_EQ(fclose(f), 0);
     EXPECT_STREQ(b, "higher");
     EXPECT_EQ(access((base + "/NEW.TXT").c_str(), F_OK), -1);
 }
@@ -282,7 +284,7 @@ TEST_F(DosFiles, RemoveTakesALinkAwayAndNeverWhatItPointsAt)
     EXPECT_TRUE(dos_is_directory("Pics"));
     FILE* f = fopen((base + "/outside/secret.txt").c_str(), "rb");
     ASSERT_NE(f, nullptr);
-    fclose(f);
+    EXPECT_EQ(fclose(f), 0);
 }
 
 // A save that cannot be made names why: a folder on the way that is not there (missing, a
@@ -309,6 +311,16 @@ TEST_F(DosFiles, ASaveSaysWhetherItsFolderIsMissingOrItsNameIsBad)
     }
     struct stat st;
     EXPECT_NE(stat((base + "/gone").c_str(), &st), 0);
+
+    // A file where a folder should be is named as such, on the save; a read through it finds
+    // nothing, as through a missing folder, and says nothing.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(dos_save_file("Data.TXT\\ZV_OPTS.CFG", "x", 1));
+    EXPECT_EQ(dos_fopen_start("Data.TXT\\ZV_OPTS.CFG", 44, nullptr), nullptr);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(dos_open_error(), "not found");
+    EXPECT_EQ(said, "Data.TXT\\ZV_OPTS.CFG: not saved, FOLDER MISSING (" + game +
+                        "/Data.TXT is a file, not a folder)\n");
 }
 
 // A way that cannot be followed says why: links in a loop or in a chain longer than the system
@@ -340,17 +352,34 @@ TEST_F(DosFiles, ASaveSaysWhenItsWayHasTooManyLinksOrAFolderItCannotRead)
     ASSERT_EQ(chmod(base.c_str(), 0755), 0);
     ASSERT_EQ(mkdir((game + "/locked").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((game + "/locked/ZVDB").c_str(), 0777), 0);
-    int code = test_as_nobody([] {
+    ASSERT_EQ(mkdir((game + "/shut").c_str(), 0700), 0);
+    const std::string locked = game + "/locked", shut = game + "/shut";
+    int code = test_as_nobody([&] {
         if (dos_save_file("locked\\ZVDB\\ZV_OPTS.CFG", "x", 1))
             return 1;
         if (strcmp(dos_save_error(), "FOLDER UNREADABLE") != 0)
             return 2;
-        return dos_save_file("locked\\ZV_OPTS.CFG", "x", 1) == 0 &&
-                       strcmp(dos_save_error(), "FOLDER UNREADABLE") == 0
+        if (dos_save_file("locked\\ZV_OPTS.CFG", "x", 1) != 0 ||
+            strcmp(dos_save_error(), "FOLDER UNREADABLE") != 0)
+            return 4;
+        // A file in a folder that cannot be entered may be there: the read names the folder
+        // (once for all its files) and never takes the file for one that is unreadable or new.
+        testing::internal::CaptureStderr();
+        FILE* first = dos_fopen_start("shut\\ZV_OPTS.CFG", 44, nullptr);
+        int unreadable = strncmp(dos_open_error(), "unreadable", 10) == 0;
+        FILE* second = dos_fopen_limited("shut\\WORLD.VDB", 64, nullptr);
+        int saved = dos_save_file("shut\\ZV_OPTS.CFG", "x", 1);
+        std::string said = testing::internal::GetCapturedStderr();
+        if (first || second || unreadable || saved)
+            return 5;
+        return said == "shut\\ZV_OPTS.CFG: not read, " + shut + " cannot be entered or read\n"
+                       "shut\\ZV_OPTS.CFG: not saved, FOLDER UNREADABLE (" + shut +
+                           " cannot be entered or read)\n"
                    ? 0
-                   : 4;
+                   : 6;
     });
-    EXPECT_EQ(code, 0) << "1: saved, 2 and 4: another reason, 3: no ordinary user, -1: no exit";
+    EXPECT_EQ(code, 0) << "1: saved, 2 and 4: another reason, 3: no ordinary user, -1: no exit, "
+                          "5: read or saved, 6: not named as it should be";
 }
 
 // Anything at all at a name holds it, whatever it is or where it leads: the slot choosers ask
@@ -425,7 +454,7 @@ TEST_F(DosFiles, PlantedTemporaryLinkIsNeitherFollowedNorInstalled)
     ASSERT_NE(f, nullptr);
     char text[32] = {0};
     EXPECT_EQ(fread(text, 1, sizeof text - 1, f), 6u);
-    fclose(f);
+    EXPECT_EQ(fclose(f), 0);
     EXPECT_STREQ(text, "secret");
     struct stat st;
     ASSERT_EQ(lstat((folder + "ZV_OPTS.CFG").c_str(), &st), 0);
@@ -445,7 +474,7 @@ TEST_F(DosFiles, SaveThroughALinkOutOfTheTreeIsRefused)
     ASSERT_NE(f, nullptr);
     char text[32] = {0};
     EXPECT_EQ(fread(text, 1, sizeof text - 1, f), 6u);
-    fclose(f);
+    EXPECT_EQ(fclose(f), 0);
     EXPECT_STREQ(text, "secret");
 }
 
@@ -460,7 +489,7 @@ TEST_F(DosFiles, ReadOnlyFolderFailsWithItsReason)
         int ok = dos_save_file("Pics\\slot.sav", "new", 3);
         return ok ? 1 : strcmp(dos_save_error(), "READ-ONLY FOLDER") == 0 ? 0 : 2;
     });
-    chmod((game + "/Pics").c_str(), 0755);
+    EXPECT_EQ(chmod((game + "/Pics").c_str(), 0755), 0);
     EXPECT_EQ(code, 0) << "1: saved anyway, 2: another reason, 3: no ordinary user, -1: no exit";
     EXPECT_EQ(slurp("Pics\\slot.sav"), "old");
 }
@@ -555,26 +584,58 @@ TEST_F(DosFiles, NonFilesAreRefusedWithoutWaitingAndNamedForWhatTheyAre)
     EXPECT_EQ(slurp("ASSTS\\ZVDB\\WORLD.VDB"), "world");
 }
 
+// Bytes the process has read from files so far, as the kernel counts them.
+static long long test_bytes_read()
+{
+    FILE* f = fopen("/proc/self/io", "r");
+    if (!f)
+        return -1;
+    long long n = -1;
+    char line[128];
+    while (fgets(line, sizeof line, f))
+        if (sscanf(line, "rchar: %lld", &n) == 1)
+            break;
+    if (fclose(f) != 0)
+        return -1;
+    return n;
+}
+
 // A file may report one size and hold another: one that says 0 and never ends (a link to the
-// kernel's page map) is read no further than its kind may hold and refused as too large at
-// once, and of a kind read only at its start just that start is read. A file whose read would
-// wait is refused, never waited on.
+// kernel's page map) is read no further than its kind may hold and refused at once, as too
+// large, or, where it refuses a read of the length asked, as a system file. Of a kind read
+// only at its start just that start is read, and of a kind with a largest size one byte more.
+// A file whose read would wait is refused, never waited on.
 TEST_F(DosFiles, FilesAreReadNoFurtherThanTheirKindWhateverSizeTheyReport)
 {
-    ASSERT_EQ(symlink("/proc/self/pagemap", (game + "/ASSTS/ZVDB/ENDLESS.VDB").c_str()), 0);
     struct stat st;
     ASSERT_EQ(stat("/proc/self/pagemap", &st), 0);
     ASSERT_EQ(st.st_size, 0) << "the page map no longer reports size 0";
-    time_t start = time(nullptr);
-    testing::internal::CaptureStderr();
-    long size = -1;
-    EXPECT_EQ(dos_fopen_limited("ASSTS\\ZVDB\\ENDLESS.VDB", 4 << 20, &size), nullptr);
-    std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_LE(time(nullptr) - start, 2);
-    EXPECT_EQ(size, -1);
-    EXPECT_EQ(said, "ASSTS\\ZVDB\\ENDLESS.VDB: not used, it is more than 4194304 bytes, larger than any "
-                    "valid file of its kind\n");
+    static const struct {
+        const char* name;
+        long long max;
+        const char* reason;
+    } endless[] = {
+        {"ENDLESS.VDB", (4 << 20) - 1, "more than 4194303 bytes, larger than any valid file of its kind"},
+        {"PAGEMAP.VDB", 4 << 20, "a system file that refuses plain reads, not a plain file"},
+    };
+    for (const auto& c : endless) {
+        ASSERT_EQ(symlink("/proc/self/pagemap", (game + "/ASSTS/ZVDB/" + c.name).c_str()), 0);
+        const std::string dos = std::string("ASSTS\\ZVDB\\") + c.name;
+        time_t start = time(nullptr);
+        testing::internal::CaptureStderr();
+        long size = -1;
+        long long before = test_bytes_read();
+        EXPECT_EQ(dos_fopen_limited(dos.c_str(), c.max, &size), nullptr);
+        long long after = test_bytes_read();
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_LE(time(nullptr) - start, 2);
+        EXPECT_LE(after - before, c.max + 1 + 1024) << "no more than one byte past the largest";
+        EXPECT_EQ(size, -1);
+        EXPECT_EQ(said, dos + ": not used, it is " + c.reason + "\n");
+        EXPECT_STREQ(dos_open_error(), c.reason);
+    }
 
+    long size = -1;
     FILE* f = dos_fopen_start("ASSTS\\ZVDB\\ENDLESS.VDB", 16, &size);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(size, 16);
@@ -582,22 +643,61 @@ TEST_F(DosFiles, FilesAreReadNoFurtherThanTheirKindWhateverSizeTheyReport)
     EXPECT_EQ(ftell(f), 16) << "the stream ends where the read stopped";
     EXPECT_EQ(fclose(f), 0);
 
-    // A file that holds fewer bytes than it reports: the stream holds what was there.
-    f = dos_fopen_limited("ASSTS\\ZVDB\\WORLD.VDB", 5, &size);
-    ASSERT_NE(f, nullptr);
-    char buf[8] = {0};
-    EXPECT_EQ(fread(buf, 1, sizeof buf, f), 5u);
-    EXPECT_STREQ(buf, "world");
-    EXPECT_EQ(fclose(f), 0);
+    // A long plain file: of its start just the bytes asked for are read.
+    const std::string longer = game + "/ASSTS/ZVDB/LONG.CFG";
+    FILE* make = fopen(longer.c_str(), "wb");
+    ASSERT_NE(make, nullptr);
+    ASSERT_EQ(ftruncate(fileno(make), 1 << 20), 0);
+    ASSERT_EQ(fclose(make), 0);
+    for (long long bytes : {44LL, 200000LL}) {
+        long long before = test_bytes_read();
+        ASSERT_GE(before, 0);
+        f = dos_fopen_start("ASSTS\\ZVDB\\LONG.CFG", bytes, &size);
+        long long after = test_bytes_read();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(fclose(f), 0);
+        EXPECT_EQ(size, bytes);
+        // Reading the count itself adds a little.
+        EXPECT_GE(after - before, bytes);
+        EXPECT_LT(after - before, bytes + 1024) << bytes;
+    }
 
+    // A file that holds fewer bytes than it reports (the system's attribute files say a page
+    // and hold a line): the stream holds what was there.
+    const char* attribute = "/sys/devices/system/cpu/online";
+    if (stat(attribute, &st) == 0 && st.st_size == 4096) {
+        ASSERT_EQ(symlink(attribute, (game + "/ASSTS/ZVDB/SHORT.VDB").c_str()), 0);
+        f = dos_fopen_limited("ASSTS\\ZVDB\\SHORT.VDB", 4096, &size);
+        ASSERT_NE(f, nullptr);
+        EXPECT_GT(size, 0);
+        EXPECT_LT(size, 4096);
+        char buf[4097] = {0};
+        EXPECT_EQ(fread(buf, 1, sizeof buf, f), (size_t)size);
+        EXPECT_EQ(buf[size - 1], '\n');
+        EXPECT_EQ(fclose(f), 0);
+    }
+
+    // A read that would wait refuses the file, on the stream on the file itself too.
     dos_set_read_fault("ASSTS\\ZVDB\\WORLD.VDB", EAGAIN);
     testing::internal::CaptureStderr();
     EXPECT_EQ(dos_fopen_limited("ASSTS\\ZVDB\\WORLD.VDB", 5, nullptr), nullptr);
-    said = testing::internal::GetCapturedStderr();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "ASSTS\\ZVDB\\WORLD.VDB: not used, it is a file that makes its reader wait, not a "
+                    "plain file\n");
     dos_set_read_fault(nullptr, 0);
-    EXPECT_NE(said.find("ASSTS\\ZVDB\\WORLD.VDB: not used, it is a file that makes its reader wait"),
-              std::string::npos)
-        << said;
+    put("root/game/ASSTS/ZVDB/BALL.ZMS", "mesh");
+    dos_set_read_fault("ASSTS\\ZVDB\\BALL.ZMS", EAGAIN);
+    f = dos_fopen_seekable("ASSTS\\ZVDB\\BALL.ZMS");
+    ASSERT_NE(f, nullptr);
+    char buf[8];
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(fread(buf, 1, sizeof buf, f), 0u);
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ferror(f));
+    EXPECT_EQ(fclose(f), 0);
+    dos_set_read_fault(nullptr, 0);
+    EXPECT_EQ(said, "ASSTS\\ZVDB\\BALL.ZMS: not used, it is a file that makes its reader wait, not a "
+                    "plain file\n");
 }
 
 // A file larger than the largest of its kind is refused before a byte of it is read; a
@@ -608,7 +708,7 @@ TEST_F(DosFiles, FilesLargerThanTheirKindAreRefusedUnread)
     FILE* make = fopen(path.c_str(), "wb");
     ASSERT_NE(make, nullptr);
     ASSERT_EQ(ftruncate(fileno(make), 4LL << 30), 0);
-    fclose(make);
+    ASSERT_EQ(fclose(make), 0);
     long size = -1;
     testing::internal::CaptureStderr();
     EXPECT_EQ(dos_fopen_limited("ASSTS\\ZVDB\\HUGE.BIN", 1 << 20, &size), nullptr);
@@ -618,7 +718,7 @@ TEST_F(DosFiles, FilesLargerThanTheirKindAreRefusedUnread)
     EXPECT_EQ(size, -1);
     FILE* f = dos_fopen_limited("ASSTS\\ZVDB\\WORLD.VDB", 5, &size);
     ASSERT_NE(f, nullptr) << "a file of exactly the largest size is taken";
-    fclose(f);
+    EXPECT_EQ(fclose(f), 0);
     EXPECT_EQ(size, 5);
     EXPECT_EQ(dos_fopen_limited("ASSTS\\ZVDB\\WORLD.VDB", 4, nullptr), nullptr);
     EXPECT_EQ(dos_fopen_limited("ASSTS\\ZVDB\\NONE.BIN", 4, nullptr), nullptr);
@@ -690,7 +790,7 @@ TEST_F(DosFiles, SaveKeepsTheFilesPermissionsAndNeverReplacesAReadOnlyFile)
             << std::oct << c.mode;
         struct stat st;
         ASSERT_EQ(stat(path.c_str(), &st), 0);
-        chmod(path.c_str(), 0600);
+        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
         EXPECT_EQ(ok, c.after != 0) << std::oct << c.mode;
         EXPECT_EQ(st.st_mode & 07777, c.after ? c.after : c.mode) << std::oct << c.mode;
         EXPECT_EQ(slurp("ASSTS\\ZVDB\\slot.sav"), c.after ? "second" : "first") << std::oct << c.mode;
@@ -748,10 +848,17 @@ TEST_F(DosFiles, SaveKeepsTheFilesOwnerAndGroup)
         FILE* f = dos_fopen_start("ASSTS\\ZVDB\\ZV_OPTS.CFG", 64, nullptr);
         if (!f)
             return 1;
-        fclose(f);
-        return dos_save_file("ASSTS\\ZVDB\\ZV_OPTS.CFG", "third", 5) ? 0 : 2;
+        if (fclose(f) != 0)
+            return 5;
+        // The save goes on, and says what it could not keep.
+        testing::internal::CaptureStderr();
+        int saved = dos_save_file("ASSTS\\ZVDB\\ZV_OPTS.CFG", "third", 5);
+        std::string said = testing::internal::GetCapturedStderr();
+        if (!saved)
+            return 2;
+        return said == "ASSTS\\ZVDB\\ZV_OPTS.CFG: saved, but its group could not be kept\n" ? 0 : 4;
     });
-    EXPECT_EQ(code, 0) << "1: unreadable, 2: not saved, 3: no ordinary user, -1: no exit";
+    EXPECT_EQ(code, 0) << "1: unreadable, 2: not saved, 3: no ordinary user, -1: no exit, 4: not said";
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, player);
     EXPECT_EQ(st.st_mode & 07777, 0660u);

@@ -263,11 +263,11 @@ TEST_F(MeshMaterials, AnEndlessTextureThatSaysItIsEmptyIsRefusedAtOnce)
         const char* said;
     } cases[] = {
         {"map named by a material", "ASSTS/MESH/CRATE", "[WOOD]\ntexture = ENDLESS.RAW\n",
-         "ASSTS\\MESH\\CRATE\\TEXTURES\\ENDLESS.RAW: not used, it is more than 131072 bytes, larger than any "
-         "valid file of its kind\n"},
+         "ASSTS\\MESH\\CRATE\\TEXTURES\\ENDLESS.RAW: not used, it is a system file that "
+         "refuses plain reads, not a plain file\n"},
         {"texture of the folder", "ASSTS/MESH/BOX", nullptr,
-         "ASSTS\\MESH\\BOX\\TEXTURES\\ENDLESS.RAW: not used, it is more than 524288 bytes, larger than any valid "
-         "file of its kind\n"},
+         "ASSTS\\MESH\\BOX\\TEXTURES\\ENDLESS.RAW: not used, it is a system file that "
+         "refuses plain reads, not a plain file\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

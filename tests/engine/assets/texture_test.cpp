@@ -292,20 +292,20 @@ TEST_F(Textures, AnEndlessFileThatSaysItIsEmptyIsRefusedAtOnce)
         int pool;
     } cases[] = {
         {"albedo", ALBEDO, "ASSTS/TEXTR/ALBDO/ENDLESS.RAW",
-         "ASSTS\\TEXTR\\ALBDO\\ENDLESS.RAW: not used, it is more than 524288 bytes, larger than any valid file "
-         "of its kind\n",
+         "ASSTS\\TEXTR\\ALBDO\\ENDLESS.RAW: not used, it is a system file that "
+         "refuses plain reads, not a plain file\n",
          TEX_ALBEDO},
         {"terrain", TERRAIN, "ASSTS/TEXTR/TERRN/FIELD/HEIGHT.RAW",
-         "ASSTS\\TEXTR\\TERRN\\FIELD\\HEIGHT.RAW: not used, it is more than 2097152 bytes, larger than any valid "
-         "file of its kind\n",
+         "ASSTS\\TEXTR\\TERRN\\FIELD\\HEIGHT.RAW: not used, it is a system file that "
+         "refuses plain reads, not a plain file\n",
          TEX_TERRAIN_HEIGHT},
         {"terrain sized by its tag", TERRAIN, "ASSTS/TEXTR/TERRN/WIDE/HEIGHT_2048x1024.RAW",
-         "ASSTS\\TEXTR\\TERRN\\WIDE\\HEIGHT_2048x1024.RAW: not used, it is more than 4194304 bytes, larger than "
-         "any valid file of its kind\n",
+         "ASSTS\\TEXTR\\TERRN\\WIDE\\HEIGHT_2048x1024.RAW: not used, it is a system file that "
+         "refuses plain reads, not a plain file\n",
          TEX_TERRAIN_HEIGHT},
         {"particle", PARTICLES, "ASSTS/TEXTR/PRTCL/ENDLESS.RAW",
-         "ASSTS\\TEXTR\\PRTCL\\ENDLESS.RAW: not used, it is more than 524288 bytes, larger than any valid file "
-         "of its kind\n",
+         "ASSTS\\TEXTR\\PRTCL\\ENDLESS.RAW: not used, it is a system file that "
+         "refuses plain reads, not a plain file\n",
          TEX_ALBEDO},
     };
     for (const auto& c : cases) {

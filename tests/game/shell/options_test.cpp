@@ -302,6 +302,72 @@ TEST_F(OptionsFile, AFileWithoutReadPermissionIsNamedAndNeverReplaced)
     EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/ZV_OPTS.CFG"), mine);
 }
 
+// Where the options folder cannot hold the file, nothing claims a file is there: a folder
+// this user may not enter is named on the load and the save says so; a file in the folder's
+// place reads as no options at all and the save says the folder is missing. Run as an
+// ordinary user, since the superuser enters any folder.
+TEST_F(OptionsFile, AFolderThatCannotHoldTheFileIsWhatTheMessagesName)
+{
+    static const struct {
+        const char* what;
+        int shut;   // 1: the folder cannot be entered; 0: a file stands in its place
+        const char* load_says;
+        const char* save_reason;
+        const char* save_says;
+    } cases[] = {
+        {"shut folder", 1, "ZV_OPTS.CFG: not read, %s/ASSTS/ZVDB cannot be entered or read\n",
+         "FOLDER UNREADABLE", "not saved, FOLDER UNREADABLE (%s/ASSTS/ZVDB cannot be entered or read)"},
+        {"file in its place", 0, "", "FOLDER MISSING",
+         "not saved, FOLDER MISSING (%s/ASSTS/ZVDB is a file, not a folder)"},
+    };
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(root.c_str(), real), nullptr);
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir("out", 0755), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown("out", TEST_NOBODY, TEST_NOBODY), 0);
+    }
+    for (const auto& c : cases) {
+        ASSERT_TRUE(test_shell("rm -rf ASSTS/ZVDB"));
+        if (c.shut) {
+            ASSERT_EQ(mkdir("ASSTS/ZVDB", 0700), 0);
+        } else {
+            FILE* f = fopen("ASSTS/ZVDB", "wb");
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(fclose(f), 0);
+        }
+        const std::string said_path = std::string(real) + "/out/said.txt";
+        const char* reason = c.save_reason;
+        int code = test_as_nobody([&said_path, reason] {
+            if (!freopen(said_path.c_str(), "w", stderr))
+                return 4;
+            zv_options_defaults();
+            if (zv_options_load() != 0)
+                return 5;
+            int saved = zv_options_save();
+            if (fflush(stderr) != 0)
+                return 4;
+            if (saved)
+                return 1;
+            return strcmp(zv_options_save_failure(), reason) == 0 ? 0 : 2;
+        });
+        EXPECT_EQ(code, 0) << c.what << " (1: saved, 2: another reason, 3: no ordinary user, "
+                                        "4: no place to write, 5: loaded)";
+        std::vector<uint8_t> bytes = test_file_bytes(said_path.c_str());
+        std::string said(bytes.begin(), bytes.end());
+        char load[512], save[512];
+        snprintf(load, sizeof load, c.load_says, real);
+        snprintf(save, sizeof save, c.save_says, real);
+        EXPECT_EQ(said.find("not read ("), std::string::npos) << c.what << ": " << said;
+        EXPECT_EQ(said.find("FILE UNREADABLE"), std::string::npos) << c.what << ": " << said;
+        if (*load) {
+            EXPECT_NE(said.find(load), std::string::npos) << c.what << ": " << said;
+        }
+        EXPECT_NE(said.find(save), std::string::npos) << c.what << ": " << said;
+        ASSERT_EQ(unlink(said_path.c_str()), 0);
+    }
+}
+
 TEST_F(OptionsFile, ApplyReachesTheSetUpValuesAndTheLiveMatch)
 {
     write_file(valid_with(24, 7));

@@ -112,10 +112,10 @@ TEST_F(SkyFiles, AnEndlessFileThatSaysItIsEmptyIsRefusedAtOnce)
         const char* logged;
     } cases[] = {
         {"ENDLESS.RAW",
-         "ENDLESS.RAW: not used, it is more than 2097152 bytes, larger than any valid file of its kind\n",
+         "ENDLESS.RAW: not used, it is a system file that refuses plain reads, not a plain file\n",
          "sky_layer_load_texture failed: ENDLESS.RAW (1280x240)"},
         {"ENDLESS_640x200.RAW",
-         "ENDLESS_640x200.RAW: not used, it is more than 256000 bytes, larger than any valid file of its kind\n",
+         "ENDLESS_640x200.RAW: not used, it is a system file that refuses plain reads, not a plain file\n",
          "sky_layer_load_texture failed: ENDLESS_640x200.RAW (640x200)"},
     };
     for (const auto& c : cases) {
