@@ -1,0 +1,174 @@
+// dosfind.cpp -- find-first/next over one folder: DOS wildcards matched case-insensitively,
+// entries sorted, links listed as what they lead to.
+#include "platform/dos/dosfind.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <limits.h>
+#include <sys/stat.h>
+
+#include "platform/dos/dosway.h"
+
+struct dos_entry {
+    char name[DOS_PATH_MAX];
+    long size;
+    int is_directory;
+};
+
+struct dos_scan {
+    int count;
+    dos_entry* entries;
+};
+
+
+static int dos_same_char(char a, char b)
+{
+    return tolower((unsigned char)a) == tolower((unsigned char)b);
+}
+
+// DOS wildcards, case-insensitive: '*' any run, '?' any one character.
+static int dos_wild(const char* pattern, const char* name)
+{
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern && (*pattern == '?' || dos_same_char(*pattern, *name))) {
+            pattern++;
+            name++;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return 0;
+        }
+    }
+    while (*pattern == '*')
+        pattern++;
+    return *pattern == 0;
+}
+
+// As on DOS, "NAME.*" also finds NAME with no extension, and "*.*" finds everything.
+static int dos_wild_match(const char* pattern, const char* name)
+{
+    if (dos_wild(pattern, name))
+        return 1;
+    size_t n = strlen(pattern);
+    if (n >= 2 && strcmp(pattern + n - 2, ".*") == 0 && !strchr(name, '.')) {
+        char stem[DOS_PATH_MAX];
+        memcpy(stem, pattern, n - 2);
+        stem[n - 2] = 0;
+        return dos_wild(stem, name);
+    }
+    return 0;
+}
+
+static int dos_entry_order(const void* a, const void* b)
+{
+    return strcmp(((const dos_entry*)a)->name, ((const dos_entry*)b)->name);
+}
+
+static void dos_fill(dos_find* find)
+{
+    const dos_scan* scan = (const dos_scan*)find->scan;
+    const dos_entry* e = &scan->entries[find->index];
+    memcpy(find->name, e->name, sizeof find->name);
+    find->size = e->size;
+    find->is_directory = e->is_directory;
+}
+
+void dos_findclose(dos_find* find)
+{
+    if (!find || !find->scan)
+        return;
+    dos_scan* scan = (dos_scan*)find->scan;
+    free(scan->entries);
+    free(scan);
+    find->scan = nullptr;
+}
+
+int dos_findfirst(const char* dos_pattern, dos_find* find)
+{
+    if (!find)
+        return 0;
+    find->scan = nullptr;
+    find->index = 0;
+    if (!dos_pattern || strlen(dos_pattern) >= (size_t)DOS_PATH_MAX)
+        return 0;
+    char folder[DOS_PATH_MAX];
+    const char* pattern = dos_pattern;
+    for (const char* q = dos_pattern; *q; q++)
+        if (dos_is_separator(*q))
+            pattern = q + 1;
+    size_t folder_len = (size_t)(pattern - dos_pattern);
+    if (folder_len == 0) {
+        strcpy(folder, ".");
+    } else {
+        memcpy(folder, dos_pattern, folder_len);
+        folder[folder_len] = 0;
+    }
+    if (!*pattern)
+        return 0;
+    char dir[PATH_MAX];
+    if (!dos_resolve(folder, dir, sizeof dir))
+        return 0;
+    DIR* d = opendir(dir);
+    if (!d)
+        return 0;
+    dos_scan* scan = (dos_scan*)calloc(1, sizeof *scan);
+    int capacity = 0;
+    while (scan) {
+        dirent* e = readdir(d);
+        if (!e)
+            break;
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0 ||
+            strlen(e->d_name) >= (size_t)DOS_PATH_MAX || !dos_wild_match(pattern, e->d_name))
+            continue;
+        char path[PATH_MAX];
+        struct stat st;
+        // A dangling link is no entry the game could use.
+        if (!dos_join(path, sizeof path, dir, e->d_name) || stat(path, &st) != 0)
+            continue;
+        if (scan->count == capacity) {
+            int grown = capacity ? capacity * 2 : 32;
+            dos_entry* more = (dos_entry*)realloc(scan->entries, (size_t)grown * sizeof *more);
+            if (!more)
+                break;
+            scan->entries = more;
+            capacity = grown;
+        }
+        dos_entry* out = &scan->entries[scan->count++];
+        memcpy(out->name, e->d_name, strlen(e->d_name) + 1);
+        out->is_directory = S_ISDIR(st.st_mode) ? 1 : 0;
+        out->size = out->is_directory ? 0 : (long)st.st_size;
+    }
+    closedir(d);
+    if (!scan)
+        return 0;
+    find->scan = scan;
+    if (scan->count == 0) {
+        dos_findclose(find);
+        return 0;
+    }
+    qsort(scan->entries, (size_t)scan->count, sizeof *scan->entries, dos_entry_order);
+    dos_fill(find);
+    return 1;
+}
+
+int dos_findnext(dos_find* find)
+{
+    if (!find || !find->scan)
+        return 0;
+    const dos_scan* scan = (const dos_scan*)find->scan;
+    if (find->index + 1 >= scan->count) {
+        dos_findclose(find);
+        return 0;
+    }
+    find->index++;
+    dos_fill(find);
+    return 1;
+}

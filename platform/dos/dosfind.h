@@ -1,0 +1,17 @@
+// dosfind.h -- find-first/next over one folder, as DOS lists it.
+#pragma once
+#include "platform/dos/dospath.h"
+
+// find-first/next over one folder, entries in sorted order; the pattern's last component may
+// hold DOS wildcards (* and ?).
+struct dos_find {
+    char name[DOS_PATH_MAX]; // the entry's name as stored
+    long size;
+    int is_directory;        // links are listed as what they lead to; dangling ones not at all
+    // private scan state
+    void* scan;
+    int index;
+};
+int dos_findfirst(const char* dos_pattern, dos_find* find); // 1 when an entry was found
+int dos_findnext(dos_find* find);
+void dos_findclose(dos_find* find);

@@ -1,0 +1,266 @@
+// dossave.cpp -- whole-file saves through a temporary file in the same folder: created
+// exclusively, every write checked, flushed and renamed over the old file, whose owner, group
+// and permissions it keeps; and deletes that remove a name, never what a link points at.
+#include "platform/dos/dossave.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "platform/dos/dospath.h"
+#include "platform/dos/dosway.h"
+
+static int dos_saves_locked;
+
+void dos_set_saves_locked(int locked) { dos_saves_locked = locked != 0; }
+
+static int dos_write_all(int fd, const uint8_t* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return 0;
+        }
+        if (n == 0)
+            return 0;
+        data += n;
+        size -= (size_t)n;
+    }
+    return 1;
+}
+
+static const char* dos_save_reason = "";
+
+const char* dos_save_error()
+{
+    return dos_save_reason;
+}
+
+// A short reason a player can read, from the error that stopped a save.
+static const char* dos_reason_of(int err)
+{
+    switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return "READ-ONLY FOLDER";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return "DISK FULL";
+    case ENOENT:
+    case ENOTDIR: return "FOLDER MISSING";
+    case ENAMETOOLONG: return "NAME TOO LONG";
+    case EIO: return "DISK ERROR";
+    default: return "WRITE FAILED";
+    }
+}
+
+// Every failed save names its file and the reason on standard error, whoever made it; the
+// callers add only their own log lines. Saves locked on purpose say nothing.
+static int dos_save_failed(const char* dos_path, const char* reason, const char* detail = "")
+{
+    dos_save_reason = reason;
+    if (!dos_saves_locked)
+        fprintf(stderr, "%s: not saved, %s%s%s%s\n", dos_path ? dos_path : "(no name)", reason,
+                *detail ? " (" : "", detail, *detail ? ")" : "");
+    return 0;
+}
+
+static const char dos_temp_digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+static const int DOS_TEMP_TAG = 6;
+
+// The temporary file is made next to the target under a fresh random name, created
+// exclusively: it can be neither a link planted in advance nor a file that already exists,
+// and two saves never share one.
+static int dos_make_temp(int dir, const char* base, char* name, size_t size)
+{
+    static unsigned counter;
+    for (int attempt = 0; attempt < 64; attempt++) {
+        struct timespec ts;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        uint32_t x = (uint32_t)ts.tv_nsec ^ ((uint32_t)getpid() << 16) ^ (++counter * 2654435761u);
+        char tag[DOS_TEMP_TAG + 1];
+        for (int i = 0; i < DOS_TEMP_TAG; i++) {
+            tag[i] = dos_temp_digits[x % 36];
+            x /= 36;
+        }
+        tag[DOS_TEMP_TAG] = 0;
+        int n = snprintf(name, size, "%s.tmp%s", base, tag);
+        if (n <= 0 || (size_t)n >= size) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        int fd = openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// A temporary file of the save to base: base, ".tmp" and a tag dos_make_temp could have made.
+static int dos_is_own_temp(const char* name, const char* base)
+{
+    size_t n = strlen(base);
+    if (strncmp(name, base, n) != 0 || strncmp(name + n, ".tmp", 4) != 0)
+        return 0;
+    const char* tag = name + n + 4;
+    for (int i = 0; i < DOS_TEMP_TAG; i++)
+        if (!tag[i] || !strchr(dos_temp_digits, tag[i]))
+            return 0;
+    return tag[DOS_TEMP_TAG] == 0;
+}
+
+// A save killed between making its temporary file and the rename leaves that file behind;
+// the next save of the same file removes it. Only plain files of that save's own naming,
+// untouched for a minute, so a save another copy of the game has in flight is left alone,
+// and nothing of another name, whatever it looks like.
+static void dos_remove_stale_temps(int dir, const char* base)
+{
+    int fd = dup(dir);
+    DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!d) {
+        if (fd >= 0)
+            close(fd);
+        return;
+    }
+    time_t now = time(nullptr);
+    while (dirent* e = readdir(d)) {
+        struct stat st;
+        if (dos_is_own_temp(e->d_name, base) &&
+            fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_mtime + 60 <= now)
+            unlinkat(dir, e->d_name, 0);
+    }
+    closedir(d);
+}
+
+// Why an existing file at the save name may not be replaced, or null when it may. A file
+// without its owner's write bit was made read-only on purpose and is kept even from the
+// superuser; one this user may not write is not replaced through the folder either.
+static const char* dos_replace_refusal(int dir, const char* base, const struct stat* st)
+{
+    if (!(st->st_mode & S_IWUSR))
+        return "READ-ONLY FILE";
+    if (faccessat(dir, base, W_OK, AT_EACCESS) == 0)
+        return nullptr;
+    int err = errno;
+    // In a folder this user may not write either, the folder is what stops the save.
+    if (faccessat(dir, ".", W_OK, AT_EACCESS) != 0)
+        return dos_reason_of(errno);
+    return err == EACCES || err == EPERM ? "READ-ONLY FILE" : dos_reason_of(err);
+}
+
+// Gives the temporary file the owner and group of the file it replaces, as writing that
+// file in place would keep them, as far as the system lets this user: where it does not (a
+// player not in the file's group, a file system whose owners are fixed), the save goes on and
+// the caller tells what changed. Null when the new file has the old one's owner and group.
+static const char* dos_keep_owner(int fd, const struct stat* old)
+{
+    struct stat now;
+    if (fstat(fd, &now) != 0)
+        return "its owner and group could not be checked";
+    if (now.st_uid == old->st_uid && now.st_gid == old->st_gid)
+        return nullptr;
+    if (fchown(fd, old->st_uid, old->st_gid) == 0)
+        return nullptr;
+    // Not this user's to give away: the group alone, where he belongs to it.
+    int group_kept = now.st_gid == old->st_gid || fchown(fd, (uid_t)-1, old->st_gid) == 0;
+    if (now.st_uid != old->st_uid)
+        return group_kept ? "its owner could not be kept" : "its owner and group could not be kept";
+    return group_kept ? nullptr : "its group could not be kept";
+}
+
+int dos_remove(const char* dos_path)
+{
+    char folder[PATH_MAX];
+    char name[NAME_MAX + 1];
+    if (dos_saves_locked || !dos_exists(dos_path) ||
+        !dos_resolve_entry(dos_path, folder, sizeof folder, name, sizeof name))
+        return 0;
+    // The name goes from its folder, as remove() does: a link there is removed itself, never
+    // the file it points at.
+    int dir = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0)
+        return 0;
+    int removed = unlinkat(dir, name, 0) == 0;
+    close(dir);
+    return removed;
+}
+
+int dos_save_file(const char* dos_path, const void* data, size_t size)
+{
+    char folder[PATH_MAX];
+    char base[NAME_MAX + 1];
+    struct stat st;
+    dos_save_reason = "";
+    if (dos_saves_locked)
+        return dos_save_failed(dos_path, "SAVES LOCKED");
+    if (!data && size > 0)
+        return dos_save_failed(dos_path, "NOTHING TO SAVE");
+    if (!dos_resolve_entry(dos_path, folder, sizeof folder, base, sizeof base))
+        return dos_way_reason() ? dos_save_failed(dos_path, dos_way_reason(), dos_way_detail())
+                                : dos_save_failed(dos_path, "BAD FILE NAME");
+    // The folder is opened once, without following a link, and every step after works
+    // inside it by name, so the temporary file and the rename stay in the same folder.
+    int dir = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) {
+        dos_way_failed(errno, folder);
+        return dos_save_failed(dos_path, dos_way_reason(), dos_way_detail());
+    }
+    // A link at the save name is never written through nor replaced, wherever it leads.
+    int existing = fstatat(dir, base, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (existing && !S_ISREG(st.st_mode)) {
+        close(dir);
+        return dos_save_failed(dos_path, S_ISLNK(st.st_mode) ? "BAD FILE NAME" : "NAME IS TAKEN");
+    }
+    const char* refused = existing ? dos_replace_refusal(dir, base, &st) : nullptr;
+    if (refused) {
+        close(dir);
+        return dos_save_failed(dos_path, refused);
+    }
+    dos_remove_stale_temps(dir, base);
+    char temp[NAME_MAX + 1];
+    int fd = dos_make_temp(dir, base, temp, sizeof temp);
+    if (fd < 0) {
+        int err = errno;
+        close(dir);
+        return dos_save_failed(dos_path, dos_reason_of(err));
+    }
+    // A save made by the superuser must not take a player's file away from him (who could
+    // then no longer read it). Only the superuser may give a file away; where even he cannot
+    // (a file system whose owners are fixed), as for anyone else, the file keeps what the
+    // system lets this user give it and the save goes on.
+    const char* owner_lost = existing ? dos_keep_owner(fd, &st) : nullptr;
+    int err = 0;
+    errno = 0;
+    // The new file keeps the old one's permissions (a private 0600 stays private), always
+    // with the owner's read, so a save never leaves a file the game cannot load.
+    if (existing && fchmod(fd, (st.st_mode & 0777) | S_IRUSR) != 0)
+        err = errno;
+    if (!err && (!dos_write_all(fd, (const uint8_t*)data, size) || fsync(fd) != 0))
+        err = errno ? errno : EIO;
+    if (close(fd) != 0 && !err)
+        err = errno;
+    if (!err && renameat(dir, temp, dir, base) != 0)
+        err = errno;
+    if (err) {
+        unlinkat(dir, temp, 0);
+        close(dir);
+        return dos_save_failed(dos_path, dos_reason_of(err));
+    }
+    // The rename itself reaches the disk with the folder.
+    fsync(dir);
+    close(dir);
+    if (owner_lost && !dos_saves_locked)
+        fprintf(stderr, "%s: saved, but %s\n", dos_path, owner_lost);
+    return 1;
+}

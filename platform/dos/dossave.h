@@ -1,0 +1,30 @@
+// dossave.h -- whole-file saves through a temporary file, and deletes of a name alone.
+#pragma once
+#include <cstddef>
+
+// Whole-file save, the one every save of the program goes through: written to a temporary
+// file created exclusively under a fresh name in the same folder (the folder the name leads
+// to, through links; never through a link at the name itself, never over an existing file),
+// every write checked, flushed, then renamed over the old file, whose owner, group and
+// permissions it keeps (with the owner's read added), the owner and group as far as the
+// system lets this user give them (a player's own save keeps the group only where he belongs
+// to it; what could not be kept is said on standard error after the save). An existing file
+// without its owner's write bit, or that this user may not write, is never replaced
+// ("READ-ONLY FILE"); a link at the name is refused ("BAD FILE NAME"), and so is a save into a
+// folder that is not there or is a file ("FOLDER MISSING"), one on the way that cannot be
+// entered or read ("FOLDER UNREADABLE") or a way of links in a loop or too long ("TOO MANY
+// LINKS"). A temporary file an interrupted save of the same name left is removed; nothing
+// else is.
+// Returns 1, or 0 with the old file untouched and dos_save_error() telling why; a failure is
+// named on standard error with the file and the reason, and for a way that cannot be
+// followed, the folder where it stops.
+int dos_save_file(const char* dos_path, const void* data, size_t size);
+// Why the last dos_save_file failed, short and upper case ("READ-ONLY FOLDER", "DISK FULL",
+// "BAD FILE NAME", ...); "" after a save that worked.
+const char* dos_save_error();
+// While locked, dos_save_file and dos_remove change nothing and return 0 (a showcase run that
+// must leave every save as it found it).
+void dos_set_saves_locked(int locked);
+// Removes a regular file's name from its folder; a link to one is removed itself, never the
+// file it points at. 1 when removed.
+int dos_remove(const char* dos_path);
