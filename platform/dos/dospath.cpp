@@ -78,7 +78,7 @@ int dos_join(char* out, size_t size, const char* dir, const char* name)
 
 // The entry of dir that a DOS name means: the exact name when it exists, else the first
 // case-insensitive match in byte order. 1 with the stored name in found; 0 with errno telling
-// why (ENOENT when the folder was searched and holds no such name).
+// why (ENOENT when the folder holds no such name, EACCES when it cannot be entered).
 static int dos_find_entry(const char* dir, const char* name, char* found, size_t size)
 {
     char path[PATH_MAX];
@@ -93,9 +93,13 @@ static int dos_find_entry(const char* dir, const char* name, char* found, size_t
     }
     if (errno != ENOENT)
         return 0;
+    // A folder that can be entered but not listed holds no entry of that exact name, and its
+    // other spellings cannot be looked for: the name is taken as missing.
     DIR* d = opendir(dir);
-    if (!d)
+    if (!d) {
+        errno = ENOENT;
         return 0;
+    }
     int have = 0;
     while (dirent* e = readdir(d)) {
         if (strcasecmp(e->d_name, name) != 0 || strlen(e->d_name) >= size)

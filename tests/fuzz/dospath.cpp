@@ -130,6 +130,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dos_exists(name);
     dos_name_taken(name);
     dos_is_directory(name);
+    // What a name leads to is known only for a name that resolves.
+    dos_file_id id;
+    if (dos_identity(name, &id) && !dos_resolve(name, host, sizeof host))
+        __builtin_trap();
     if (chdir(fz_back) != 0)
         __builtin_trap();
     return 0;

@@ -353,6 +353,7 @@ TEST_F(DosFiles, ASaveSaysWhenItsWayHasTooManyLinksOrAFolderItCannotRead)
     ASSERT_EQ(mkdir((game + "/locked").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((game + "/locked/ZVDB").c_str(), 0777), 0);
     ASSERT_EQ(mkdir((game + "/shut").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((game + "/listless").c_str(), 0711), 0);
     const std::string locked = game + "/locked", shut = game + "/shut";
     int code = test_as_nobody([&] {
         if (dos_save_file("locked\\ZVDB\\ZV_OPTS.CFG", "x", 1))
@@ -369,8 +370,12 @@ TEST_F(DosFiles, ASaveSaysWhenItsWayHasTooManyLinksOrAFolderItCannotRead)
         int unreadable = strncmp(dos_open_error(), "unreadable", 10) == 0;
         FILE* second = dos_fopen_limited("shut\\WORLD.VDB", 64, nullptr);
         int saved = dos_save_file("shut\\ZV_OPTS.CFG", "x", 1);
+        // A folder that can be entered but not listed holds no file of the exact name asked
+        // for: that is silent, as any missing file.
+        FILE* absent = dos_fopen_start("listless\\NONE.CFG", 44, nullptr);
+        int missing = strcmp(dos_open_error(), "not found") == 0;
         std::string said = testing::internal::GetCapturedStderr();
-        if (first || second || unreadable || saved)
+        if (first || second || unreadable || saved || absent || !missing)
             return 5;
         return said == "shut\\ZV_OPTS.CFG: not read, " + shut + " cannot be entered or read\n"
                        "shut\\ZV_OPTS.CFG: not saved, FOLDER UNREADABLE (" + shut +
