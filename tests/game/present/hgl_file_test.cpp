@@ -260,8 +260,8 @@ TEST_F(HglFiles, DeletingAListedReelLeavesASlotThatNoLongerHoldsIt)
         EXPECT_EQ(zv_hgl_read_header(3, &h, nullptr, nullptr), c.kept) << c.what;
         if (c.kept) {
             EXPECT_EQ(h.sequence, 7u) << c.what;
+            ASSERT_EQ(remove("ASSTS/ZVDB/HGL_3.SAV"), 0) << c.what;
         }
-        remove("ASSTS/ZVDB/HGL_3.SAV");
     }
 }
 
