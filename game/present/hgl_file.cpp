@@ -618,15 +618,18 @@ static int save_failed(const char* reason, const char* path, int named)
 }
 
 // The slot and sequence of a new match's first save: the first slot whose file is missing or
-// fails the format check, else the one holding the lowest sequence; the highest sequence found
-// + 1. A slot whose file is there but cannot be read may hold a newer reel than any other, so
-// it is never taken, and with no free slot beside it none can be chosen safely (0). A slot
-// whose name is a link is never taken either: its reel still counts for the sequence.
-static int choose_slot(int* slot_out, uint32_t* sequence_out)
+// fails the format check, else the one holding the lowest sequence (the first of equals); the
+// highest sequence found + 1, unsigned, so 0 after 0xFFFFFFFF. A link at a slot's name is the
+// player's and is never taken, but it holds no reel a save could lose, so wherever it leads it
+// never stands in the way; a reel behind it still counts for the sequence. Anything else that
+// stands at the name but cannot be read may be a reel newer than any other, so it is never
+// taken, and with no free slot beside it none can be chosen safely. The slot, or -1 with the
+// reason in `why`.
+static int choose_slot(uint32_t* sequence_out, const char** why)
 {
     int free_slot = -1;
-    int lowest_slot = -1;
-    uint32_t lowest = 0xFFFFFFFFu;
+    int oldest_slot = -1;
+    uint32_t oldest = 0;
     uint32_t highest = 0;
     int any = 0;
     int unreadable = 0;
@@ -634,29 +637,35 @@ static int choose_slot(int* slot_out, uint32_t* sequence_out)
         zv_hgl_header h;
         size_t n;
         int got = read_slot(s, &n);
-        if (got == HGL_SLOT_UNREADABLE || (got == HGL_SLOT_UNOPENED && slot_taken(s))) {
+        int valid = got == HGL_SLOT_READ && zv_hgl_parse_header(hgl_io, n, &h, nullptr);
+        if (valid) {
+            if (!any || h.sequence > highest)
+                highest = h.sequence;
+            any = 1;
+        }
+        if (slot_is_link(s))
+            continue;
+        if (valid) {
+            if (oldest_slot < 0 || h.sequence < oldest) {
+                oldest = h.sequence;
+                oldest_slot = s;
+            }
+        } else if (got == HGL_SLOT_UNREADABLE || (got == HGL_SLOT_UNOPENED && slot_taken(s))) {
             unreadable = 1;
-            continue;
-        }
-        int linked = slot_is_link(s);
-        if (got != HGL_SLOT_READ || !zv_hgl_parse_header(hgl_io, n, &h, nullptr)) {
-            if (free_slot < 0 && !linked)
-                free_slot = s;
-            continue;
-        }
-        if (!any || h.sequence > highest)
-            highest = h.sequence;
-        any = 1;
-        if (!linked && h.sequence < lowest) {
-            lowest = h.sequence;
-            lowest_slot = s;
+        } else if (free_slot < 0) {
+            free_slot = s;
         }
     }
-    if (free_slot < 0 && (unreadable || lowest_slot < 0))
-        return 0;
-    *slot_out = free_slot >= 0 ? free_slot : lowest_slot;
+    if (free_slot < 0 && unreadable) {
+        *why = "SLOT UNREADABLE";
+        return -1;
+    }
+    if (free_slot < 0 && oldest_slot < 0) {
+        *why = "EVERY SLOT A LINK";
+        return -1;
+    }
     *sequence_out = any ? highest + 1 : 1;
-    return 1;
+    return free_slot >= 0 ? free_slot : oldest_slot;
 }
 
 int zv_hgl_save(const zv_match* m)
@@ -669,8 +678,12 @@ int zv_hgl_save(const zv_match* m)
         return save_failed("NO MATCH", folder, 0);
     int slot = zv_hgl_current_slot();
     uint32_t sequence = zv_hgl_open_sequence();
-    if ((slot < 0 || slot >= ZV_HGL_SLOTS || sequence == 0) && !choose_slot(&slot, &sequence))
-        return save_failed("SLOT UNREADABLE", folder, 0);
+    if (slot < 0 || slot >= ZV_HGL_SLOTS || sequence == 0) {
+        const char* why = "";
+        slot = choose_slot(&sequence, &why);
+        if (slot < 0)
+            return save_failed(why, folder, 0);
+    }
     char path[64];
     hgl_path(slot, path, sizeof path);
     zv_hgl_header h;

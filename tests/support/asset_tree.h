@@ -3,6 +3,7 @@
 // to search the engine log.
 #pragma once
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "engine/core/console.h"
 #include "platform/dos/dosfile.h"
+#include "tests/support/remove_tree.h"
 
 // 1 when a line of the engine log (the last 24) contains text.
 inline int logged(const char* text)
@@ -47,8 +49,9 @@ protected:
     void TearDown() override
     {
         ASSERT_EQ(chdir(saved_cwd), 0);
-        std::string cmd = "rm -rf '" + root + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        if (!root.empty()) {
+            ASSERT_TRUE(test_remove_tree(root));
+        }
     }
 
     // Makes every folder of a '/'-separated path below the root.
@@ -62,7 +65,12 @@ protected:
                 slash = rel.size();
             path += '/';
             path.append(rel, start, slash - start);
-            mkdir(path.c_str(), 0755);
+            struct stat st;
+            if (mkdir(path.c_str(), 0755) != 0) {
+                ASSERT_EQ(errno, EEXIST) << path << ": " << strerror(errno);
+                ASSERT_EQ(stat(path.c_str(), &st), 0) << path;
+                ASSERT_TRUE(S_ISDIR(st.st_mode)) << path << " is no folder";
+            }
             start = slash + 1;
         }
     }
@@ -71,14 +79,14 @@ protected:
     void put(const std::string& rel, const std::vector<uint8_t>& bytes)
     {
         size_t slash = rel.rfind('/');
-        if (slash != std::string::npos)
-            dir(rel.substr(0, slash));
+        if (slash != std::string::npos) {
+            ASSERT_NO_FATAL_FAILURE(dir(rel.substr(0, slash)));
+        }
         FILE* f = fopen((root + "/" + rel).c_str(), "wb");
         ASSERT_NE(f, nullptr) << rel;
-        if (!bytes.empty()) {
-            ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-        }
-        fclose(f);
+        size_t written = bytes.empty() ? 0 : fwrite(bytes.data(), 1, bytes.size(), f);
+        ASSERT_EQ(fclose(f), 0) << rel;
+        ASSERT_EQ(written, bytes.size()) << rel;
     }
     void put_text(const std::string& rel, const char* text)
     {
@@ -89,8 +97,9 @@ protected:
     void put_link(const std::string& rel, const std::string& target)
     {
         size_t slash = rel.rfind('/');
-        if (slash != std::string::npos)
-            dir(rel.substr(0, slash));
+        if (slash != std::string::npos) {
+            ASSERT_NO_FATAL_FAILURE(dir(rel.substr(0, slash)));
+        }
         std::string to = target[0] == '/' ? target : root + "/" + target;
         ASSERT_EQ(symlink(to.c_str(), (root + "/" + rel).c_str()), 0) << rel;
     }
@@ -104,8 +113,7 @@ protected:
     // Removes everything below the root, for a table whose cases each lay their own tree.
     void clear()
     {
-        std::string cmd = "rm -rf '" + root + "'/*";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        ASSERT_TRUE(test_empty_tree(root));
     }
     // n bytes, byte i = (seed + i) mod 251, so every image has its own pixels.
     void put_raw(const std::string& rel, size_t n, int seed = 0)

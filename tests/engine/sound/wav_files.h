@@ -1,14 +1,17 @@
 // wav_files.h -- test helpers: a scratch game folder holding ASSTS/SOUND, made the current
 // directory and the file tree, and small hand-made WAV files inside it.
 #pragma once
-#include "platform/dos/dosfile.h"
+#include <gtest/gtest.h>
 
+#include "platform/dos/dosfile.h"
+#include "tests/support/remove_tree.h"
+
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,52 +55,78 @@ inline std::vector<uint8_t> wav_bytes(const std::vector<uint8_t>& samples, const
     return f;
 }
 
+// The folder is made, made the file tree and entered, or root stays empty and the step that
+// failed is a test failure; it goes again, with everything put in it, when the object does.
 class scratch_folder {
 public:
     std::string root;
 
     scratch_folder() {
-        if (!getcwd(saved_, sizeof saved_))
+        if (!getcwd(saved_, sizeof saved_)) {
             saved_[0] = 0;
+            ADD_FAILURE() << "getcwd: " << strerror(errno);
+            return;
+        }
         char tmpl[] = "/tmp/zv_sound_XXXXXX";
-        if (!mkdtemp(tmpl))
+        if (!mkdtemp(tmpl)) {
+            ADD_FAILURE() << "mkdtemp: " << strerror(errno);
             return;
+        }
+        made_ = tmpl;
         char real[PATH_MAX];
-        if (!realpath(tmpl, real))
+        if (!realpath(tmpl, real)) {
+            ADD_FAILURE() << tmpl << ": " << strerror(errno);
             return;
-        root = real;
-        mkdir((root + "/ASSTS").c_str(), 0755);
-        mkdir((root + "/ASSTS/SOUND").c_str(), 0755);
-        dos_set_tree(root.c_str());
-        if (chdir(root.c_str()) != 0)
-            root.clear();
+        }
+        const std::string top = real;
+        for (const char* sub : {"/ASSTS", "/ASSTS/SOUND"}) {
+            if (mkdir((top + sub).c_str(), 0755) != 0) {
+                ADD_FAILURE() << top << sub << ": " << strerror(errno);
+                return;
+            }
+        }
+        if (!dos_set_tree(top.c_str())) {
+            ADD_FAILURE() << "cannot make " << top << " the file tree";
+            return;
+        }
+        if (chdir(top.c_str()) != 0) {
+            ADD_FAILURE() << top << ": " << strerror(errno);
+            return;
+        }
+        root = top;
     }
     ~scratch_folder() {
-        if (saved_[0] && chdir(saved_) == 0)
-            dos_set_tree((std::string(saved_) + "/..").c_str()); // the default tree again
-        if (root.empty())
-            return;
-        std::string sound = root + "/ASSTS/SOUND";
-        if (DIR* d = opendir(sound.c_str())) {
-            while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.')
-                    unlink((sound + "/" + e->d_name).c_str());
-            closedir(d);
+        if (saved_[0]) {
+            EXPECT_EQ(chdir(saved_), 0) << "cannot return to " << saved_;
+            EXPECT_TRUE(dos_set_tree((std::string(saved_) + "/..").c_str())) << "the default tree";
         }
-        rmdir(sound.c_str());
-        rmdir((root + "/ASSTS").c_str());
-        rmdir(root.c_str());
+        if (!made_.empty()) {
+            EXPECT_TRUE(test_remove_tree(made_));
+        }
     }
     // Writes bytes to a file under ASSTS/SOUND.
     void put(const char* name, const std::vector<uint8_t>& bytes) const {
-        FILE* f = fopen((root + "/ASSTS/SOUND/" + name).c_str(), "wb");
-        if (!f)
+        if (root.empty()) {
+            ADD_FAILURE() << "no scratch folder to put " << name << " in";
             return;
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
+        }
+        const std::string path = root + "/ASSTS/SOUND/" + name;
+        FILE* f = fopen(path.c_str(), "wb");
+        if (!f) {
+            ADD_FAILURE() << path << ": " << strerror(errno);
+            return;
+        }
+        size_t written = bytes.empty() ? 0 : fwrite(bytes.data(), 1, bytes.size(), f);
+        if (fclose(f) != 0 || written != bytes.size())
+            ADD_FAILURE() << path << ": not written whole";
     }
-    void remove(const char* name) const { unlink((root + "/ASSTS/SOUND/" + name).c_str()); }
+    void remove(const char* name) const {
+        const std::string path = root + "/ASSTS/SOUND/" + name;
+        if (root.empty() || unlink(path.c_str()) != 0)
+            ADD_FAILURE() << "cannot remove " << path;
+    }
 
 private:
     char saved_[PATH_MAX];
+    std::string made_;  // the folder made, removed again whatever else failed
 };

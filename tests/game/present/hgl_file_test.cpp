@@ -3,6 +3,7 @@
 #include "game/present/hgl_file.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -97,6 +98,25 @@ struct HglFiles : AssetTree {
     void write_slot(int slot, const std::vector<uint8_t>& bytes)
     {
         put("ASSTS/ZVDB/HGL_" + std::to_string(slot) + ".SAV", bytes);
+    }
+
+    // A reel of this store's clips with the given sequence, at rel below the root.
+    void put_reel(const std::string& rel, uint32_t sequence)
+    {
+        std::vector<uint8_t> reel = encode_store();
+        ASSERT_FALSE(reel.empty());
+        test_put32(reel, 12, sequence);
+        restamp(reel);
+        put(rel, reel);
+    }
+
+    // The sequence of the reel in a slot, -1 when it holds none.
+    int64_t sequence_in(int slot)
+    {
+        zv_hgl_header h;
+        if (!zv_hgl_read_header(slot, &h, nullptr, nullptr))
+            return -1;
+        return h.sequence;
     }
 
     void capture(int clips)
@@ -240,8 +260,8 @@ TEST_F(HglFiles, DeletingAListedReelLeavesASlotThatNoLongerHoldsIt)
         EXPECT_EQ(zv_hgl_read_header(3, &h, nullptr, nullptr), c.kept) << c.what;
         if (c.kept) {
             EXPECT_EQ(h.sequence, 7u) << c.what;
+            ASSERT_EQ(remove("ASSTS/ZVDB/HGL_3.SAV"), 0) << c.what;
         }
-        remove("ASSTS/ZVDB/HGL_3.SAV");
     }
 }
 
@@ -474,6 +494,141 @@ TEST_F(HglFiles, AReelBehindALinkNeverGivesWay)
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+// A link at a slot's name, wherever it leads or if nowhere, holds no reel a save could lose:
+// with every other slot full the oldest of them gives way, and the link and what it leads to
+// are left as they were. A real file that cannot be read may hold any reel, and still keeps
+// every slot from being replaced.
+TEST_F(HglFiles, ALinkAtASlotsNameNeverKeepsTheOldestFromGivingWay)
+{
+    static const struct {
+        const char* what;
+        const char* link;   // the link's target below the root (absolute from '/'); none: a file
+        int reel;           // KEPT.SAV holds a reel of sequence 40
+        int read_fault;     // reading HGL_0.SAV fails as on a failing disk
+        int slot;           // where the save goes, -1 nowhere
+        uint32_t sequence;  // the sequence it writes
+    } cases[] = {
+        {"a link that leads nowhere", "/nonexistent/zv/HGL_0.SAV", 0, 0, 1, 18},
+        {"a link to a device", "/dev/null", 0, 0, 1, 18},
+        {"a link to a folder", "ASSTS/ZVDB/KEPT", 0, 0, 1, 18},
+        {"a link in a loop", "ASSTS/ZVDB/HGL_0.SAV", 0, 0, 1, 18},
+        {"a link to a reel that cannot be read", "ASSTS/ZVDB/KEPT.SAV", 1, 1, 1, 18},
+        {"a link to a newer reel", "ASSTS/ZVDB/KEPT.SAV", 1, 0, 1, 41},
+        {"a real file that cannot be read", nullptr, 1, 1, -1, 0},
+    };
+    const std::string slot0 = root + "/ASSTS/ZVDB/HGL_0.SAV";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear();
+        dir("ASSTS/ZVDB/KEPT");
+        zv_hgl_clear();
+        capture(1);
+        for (int s = 1; s < 8; s++)
+            put_reel("ASSTS/ZVDB/HGL_" + std::to_string(s) + ".SAV", (uint32_t)(10 + s));
+        if (c.reel)
+            put_reel(c.link ? "ASSTS/ZVDB/KEPT.SAV" : "ASSTS/ZVDB/HGL_0.SAV", 40);
+        if (c.link)
+            put_link("ASSTS/ZVDB/HGL_0.SAV", c.link);
+        if (c.read_fault)
+            dos_set_read_fault("ASSTS\\ZVDB\\HGL_0.SAV", EIO);
+        const std::vector<uint8_t> kept = test_file_bytes("ASSTS/ZVDB/KEPT.SAV");
+        const std::vector<uint8_t> oldest = test_file_bytes("ASSTS/ZVDB/HGL_1.SAV");
+        testing::internal::CaptureStderr();
+        int slot = zv_hgl_save(live_match());
+        testing::internal::GetCapturedStderr();
+        dos_set_read_fault(nullptr, 0);
+        EXPECT_EQ(slot, c.slot);
+        if (c.slot < 0) {
+            EXPECT_STREQ(zv_hgl_save_error(), "SLOT UNREADABLE");
+            EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/HGL_1.SAV"), oldest);
+            EXPECT_EQ(sequence_in(0), 40);
+            continue;
+        }
+        EXPECT_STREQ(zv_hgl_save_error(), "");
+        EXPECT_EQ(sequence_in(c.slot), (int64_t)c.sequence);
+        EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/KEPT.SAV"), kept);
+        char target[PATH_MAX];
+        ssize_t n = readlink(slot0.c_str(), target, sizeof target - 1);
+        ASSERT_GT(n, 0);
+        target[n] = 0;
+        EXPECT_EQ(std::string(target), c.link[0] == '/' ? c.link : root + "/" + c.link);
+    }
+}
+
+// Nine matches in a row beside a slot whose name is a link that leads nowhere: seven fill the
+// other slots, then each replaces the oldest reel.
+TEST_F(HglFiles, MatchAfterMatchBesideALinkThatLeadsNowhereKeepsSaving)
+{
+    put_link("ASSTS/ZVDB/HGL_0.SAV", "/nonexistent/zv/HGL_0.SAV");
+    const int slots[9] = {1, 2, 3, 4, 5, 6, 7, 1, 2};
+    for (int k = 0; k < 9; k++) {
+        SCOPED_TRACE(k);
+        zv_hgl_clear();
+        capture(1);
+        EXPECT_EQ(zv_hgl_save(live_match()), slots[k]);
+        EXPECT_STREQ(zv_hgl_save_error(), "");
+        EXPECT_EQ(sequence_in(slots[k]), k + 1);
+    }
+}
+
+// With every slot's name a link nothing can be written, and the save says why.
+TEST_F(HglFiles, EightLinksLeaveNoSlotToWrite)
+{
+    capture(1);
+    put_reel("ASSTS/ZVDB/KEPT.SAV", 3);
+    for (int s = 0; s < 8; s++)
+        put_link("ASSTS/ZVDB/HGL_" + std::to_string(s) + ".SAV",
+                 s % 2 ? "ASSTS/ZVDB/KEPT.SAV" : "/nonexistent/zv/HGL.SAV");
+    const std::vector<uint8_t> kept = test_file_bytes("ASSTS/ZVDB/KEPT.SAV");
+    EXPECT_EQ(zv_hgl_save(live_match()), -1);
+    EXPECT_STREQ(zv_hgl_save_error(), "EVERY SLOT A LINK");
+    EXPECT_EQ(zv_hgl_unsaved(), 1);
+    EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/KEPT.SAV"), kept);
+    for (int s = 0; s < 8; s++) {
+        struct stat st;
+        ASSERT_EQ(lstat((root + "/ASSTS/ZVDB/HGL_" + std::to_string(s) + ".SAV").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << s;
+    }
+}
+
+// Eight full slots give way to the lowest sequence, the first of equals, up to the top of the
+// sequence's range; the next sequence after the top is 0.
+TEST_F(HglFiles, TheLowestSequenceGivesWayUpToTheTop)
+{
+    const uint32_t top = 0xFFFFFFFFu;
+    static const struct {
+        const char* what;
+        uint32_t sequences[8];
+        int linked;         // a slot whose name is a link to its reel, -1 none
+        int slot;
+        uint32_t sequence;
+    } cases[] = {
+        {"every reel at the top", {top, top, top, top, top, top, top, top}, -1, 0, 0},
+        {"every reel at the top, slot 0 a link", {top, top, top, top, top, top, top, top}, 0, 1, 0},
+        {"the first of equals", {top, 6, 9, 6, top, 7, 8, 9}, -1, 1, 0},
+        {"the first of equals below the top", {12, 6, 9, 6, 11, 7, 8, 9}, -1, 1, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear();
+        dir("ASSTS/ZVDB");
+        zv_hgl_clear();
+        capture(1);
+        for (int s = 0; s < 8; s++) {
+            std::string name = "ASSTS/ZVDB/HGL_" + std::to_string(s) + ".SAV";
+            if (s == c.linked) {
+                put_reel("ASSTS/ZVDB/KEPT.SAV", c.sequences[s]);
+                put_link(name, "ASSTS/ZVDB/KEPT.SAV");
+            } else {
+                put_reel(name, c.sequences[s]);
+            }
+        }
+        EXPECT_EQ(zv_hgl_save(live_match()), c.slot);
+        EXPECT_STREQ(zv_hgl_save_error(), "");
+        EXPECT_EQ(sequence_in(c.slot), (int64_t)c.sequence);
+    }
+}
+
 // A folder whose listing fails still shows what stands at a slot's name: the name that cannot
 // be read as a file is passed over for the free slot beside it, as when the folder lists.
 TEST_F(HglFiles, ASlotNameIsSeenTakenInAFolderThatCannotBeListed)
@@ -507,7 +662,7 @@ TEST_F(HglFiles, AFileWithoutReadPermissionKeepsItsReel)
     write_slot(0, reel);
     ASSERT_EQ(chmod((root + "/ASSTS/ZVDB/HGL_0.SAV").c_str(), 0), 0);
     EXPECT_EQ(zv_hgl_save(live_match()), 1);
-    chmod((root + "/ASSTS/ZVDB/HGL_0.SAV").c_str(), 0644);
+    ASSERT_EQ(chmod((root + "/ASSTS/ZVDB/HGL_0.SAV").c_str(), 0644), 0);
     EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/HGL_0.SAV"), reel);
 }
 
