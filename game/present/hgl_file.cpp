@@ -386,6 +386,14 @@ static int slot_is_link(int slot)
     return dos_is_link(path);
 }
 
+// 1 when the slot's name holds a plain file (through a link or not), which may be a reel.
+static int slot_is_file(int slot)
+{
+    char path[64];
+    hgl_path(slot, path, sizeof path);
+    return dos_exists(path);
+}
+
 // Reads the slot's file into hgl_io and its size into `size`.
 static int read_slot(int slot, size_t* size)
 {
@@ -619,12 +627,14 @@ static int save_failed(const char* reason, const char* path, int named)
 
 // The slot and sequence of a new match's first save: the first slot whose file is missing or
 // fails the format check, else the one holding the lowest sequence (the first of equals); the
-// highest sequence found + 1, unsigned, so 0 after 0xFFFFFFFF. A link at a slot's name is the
-// player's and is never taken, but it holds no reel a save could lose, so wherever it leads it
-// never stands in the way; a reel behind it still counts for the sequence. Anything else that
-// stands at the name but cannot be read may be a reel newer than any other, so it is never
-// taken, and with no free slot beside it none can be chosen safely. The slot, or -1 with the
-// reason in `why`.
+// highest sequence found + 1, unsigned. At the top the sequence stays 0xFFFFFFFF rather than
+// wrap to 0, which would mark the match as never saved, so each later save of it would pick
+// another slot and copy the reel over the others. A link at a slot's name is the player's and
+// is never taken, but it holds no reel a save could lose, so wherever it leads it never
+// stands in the way; a reel behind it still counts for the sequence. So it is with a folder, a
+// pipe or a device at the name. Only a plain file that cannot be read may be a reel newer than
+// any other: it is never taken, and with no free slot beside it none can be chosen safely.
+// The slot, or -1 with the reason in `why`.
 static int choose_slot(uint32_t* sequence_out, const char** why)
 {
     int free_slot = -1;
@@ -651,7 +661,7 @@ static int choose_slot(uint32_t* sequence_out, const char** why)
                 oldest_slot = s;
             }
         } else if (got == HGL_SLOT_UNREADABLE || (got == HGL_SLOT_UNOPENED && slot_taken(s))) {
-            unreadable = 1;
+            unreadable |= slot_is_file(s);
         } else if (free_slot < 0) {
             free_slot = s;
         }
@@ -661,10 +671,10 @@ static int choose_slot(uint32_t* sequence_out, const char** why)
         return -1;
     }
     if (free_slot < 0 && oldest_slot < 0) {
-        *why = "EVERY SLOT A LINK";
+        *why = "NO SLOT FREE";
         return -1;
     }
-    *sequence_out = any ? highest + 1 : 1;
+    *sequence_out = !any ? 1 : highest == 0xFFFFFFFFu ? highest : highest + 1;
     return free_slot >= 0 ? free_slot : oldest_slot;
 }
 

@@ -392,24 +392,53 @@ TEST_F(HglFiles, AnUnreadableSlotIsNeverTakenForANewReel)
     EXPECT_EQ(zv_hgl_save(live_match()), 1);
     EXPECT_STREQ(zv_hgl_save_error(), "");
 
-    // Every other slot holds a reel, the unreadable one may hold a newer one: nothing is
-    // written over, and the save says why.
+    // Every other slot holds a reel: a folder or a named pipe at slot 0's name holds none, so
+    // the oldest reel gives way and the thing at the name stays as it was.
+    for (int pipe : {0, 1}) {
+        SCOPED_TRACE(pipe ? "a named pipe" : "a folder");
+        if (pipe) {
+            ASSERT_EQ(rmdir((root + "/ASSTS/ZVDB/HGL_0.SAV").c_str()), 0);
+            ASSERT_EQ(mkfifo((root + "/ASSTS/ZVDB/HGL_0.SAV").c_str(), 0644), 0);
+        }
+        zv_hgl_clear();
+        capture(1);
+        for (int s = 1; s < 8; s++) {
+            test_put32(reel, 12, (uint32_t)(10 + s));
+            restamp(reel);
+            write_slot(s, reel);
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(zv_hgl_save(live_match()), 1);
+        testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(zv_hgl_save_error(), "");
+        EXPECT_EQ(sequence_in(1), 18);
+        struct stat st;
+        ASSERT_EQ(lstat((root + "/ASSTS/ZVDB/HGL_0.SAV").c_str(), &st), 0);
+        EXPECT_TRUE(pipe ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+    }
+
+    // A plain file that cannot be read may hold a newer reel: nothing is written over, and the
+    // save says why.
+    ASSERT_EQ(unlink((root + "/ASSTS/ZVDB/HGL_0.SAV").c_str()), 0);
+    write_slot(0, reel);
+    write_slot(1, reel);
     zv_hgl_clear();
     capture(1);
-    for (int s = 1; s < 8; s++) {
-        test_put32(reel, 12, (uint32_t)(10 + s));
-        restamp(reel);
-        write_slot(s, reel);
-    }
     std::vector<uint8_t> oldest = test_file_bytes("ASSTS/ZVDB/HGL_1.SAV");
+    dos_set_read_fault("ASSTS\\ZVDB\\HGL_0.SAV", EIO);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(zv_hgl_save(live_match()), -1);
+    testing::internal::GetCapturedStderr();
+    dos_set_read_fault(nullptr, 0);
     EXPECT_STREQ(zv_hgl_save_error(), "SLOT UNREADABLE");
     EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/HGL_1.SAV"), oldest);
     EXPECT_EQ(zv_hgl_unsaved(), 1);
+    dos_set_read_fault("ASSTS\\ZVDB\\HGL_0.SAV", EIO);
 
     // A file that fails the format check is free, and taken before the oldest reel.
     put_text("ASSTS/ZVDB/HGL_5.SAV", "not a highlight file");
     EXPECT_EQ(zv_hgl_save(live_match()), 5);
+    dos_set_read_fault(nullptr, 0);
     zv_hgl_header h;
     ASSERT_EQ(zv_hgl_read_header(5, &h, nullptr, nullptr), 1);
     EXPECT_EQ(h.sequence, 18u);
@@ -581,7 +610,7 @@ TEST_F(HglFiles, EightLinksLeaveNoSlotToWrite)
                  s % 2 ? "ASSTS/ZVDB/KEPT.SAV" : "/nonexistent/zv/HGL.SAV");
     const std::vector<uint8_t> kept = test_file_bytes("ASSTS/ZVDB/KEPT.SAV");
     EXPECT_EQ(zv_hgl_save(live_match()), -1);
-    EXPECT_STREQ(zv_hgl_save_error(), "EVERY SLOT A LINK");
+    EXPECT_STREQ(zv_hgl_save_error(), "NO SLOT FREE");
     EXPECT_EQ(zv_hgl_unsaved(), 1);
     EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/KEPT.SAV"), kept);
     for (int s = 0; s < 8; s++) {
@@ -603,9 +632,9 @@ TEST_F(HglFiles, TheLowestSequenceGivesWayUpToTheTop)
         int slot;
         uint32_t sequence;
     } cases[] = {
-        {"every reel at the top", {top, top, top, top, top, top, top, top}, -1, 0, 0},
-        {"every reel at the top, slot 0 a link", {top, top, top, top, top, top, top, top}, 0, 1, 0},
-        {"the first of equals", {top, 6, 9, 6, top, 7, 8, 9}, -1, 1, 0},
+        {"every reel at the top", {top, top, top, top, top, top, top, top}, -1, 0, top},
+        {"every reel at the top, slot 0 a link", {top, top, top, top, top, top, top, top}, 0, 1, top},
+        {"the first of equals", {top, 6, 9, 6, top, 7, 8, 9}, -1, 1, top},
         {"the first of equals below the top", {12, 6, 9, 6, 11, 7, 8, 9}, -1, 1, 13},
     };
     for (const auto& c : cases) {
@@ -627,6 +656,22 @@ TEST_F(HglFiles, TheLowestSequenceGivesWayUpToTheTop)
         EXPECT_STREQ(zv_hgl_save_error(), "");
         EXPECT_EQ(sequence_in(c.slot), (int64_t)c.sequence);
     }
+}
+
+// A match whose reel takes the top sequence keeps it: every later save of that match rewrites
+// the same slot, never a copy over the free slots or another reel.
+TEST_F(HglFiles, AReelAtTheTopSequenceIsStillRewrittenInItsOwnSlot)
+{
+    capture(1);
+    put_reel("ASSTS/ZVDB/HGL_0.SAV", 0xFFFFFFFFu);
+    EXPECT_EQ(zv_hgl_save(live_match()), 1);
+    capture(1);
+    EXPECT_EQ(zv_hgl_save(live_match()), 1);
+    capture(1);
+    EXPECT_EQ(zv_hgl_save(live_match()), 1);
+    EXPECT_EQ(sequence_in(1), (int64_t)0xFFFFFFFFu);
+    for (int s = 2; s < 8; s++)
+        EXPECT_EQ(sequence_in(s), -1) << s;
 }
 
 // A folder whose listing fails still shows what stands at a slot's name: the name that cannot
