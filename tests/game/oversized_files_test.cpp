@@ -1,6 +1,7 @@
 // Every loader that reads a whole file compares its size with the largest valid file of its
 // kind before it reads or allocates: a 4 GB file (sparse, so it costs no disk) is refused at the
-// open, unread. The loaders that read a file's first bytes only take such a file.
+// open, unread. The loaders that read a file's first bytes only take such a file. (The octree
+// cache is streamed and read only as far as its own counts reach: see the world load tests.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,8 +11,6 @@
 #include <unistd.h>
 
 #include "engine/assets/zml.h"
-#include "engine/render3d/world/cache.h"
-#include "engine/render3d/world/compiled.h"
 #include "engine/render3d/world/worldfile.h"
 #include "engine/sound/wav.h"
 #include "engine/video/palette.h"
@@ -79,7 +78,6 @@ TEST_F(OversizedFiles, EachLoaderRefusesAFourGigabyteFileUnread)
          }},
         {"material text", "MATL/BIG.ZML", "[STONE]\n", [](const char* p) { return zml_parse_file(p, 0); }},
         {"3-D world", "WORLDS/BIG.ZWR", "", [](const char* p) { return world_load(p); }},
-        {"octree cache", "WORLDS/BIG.ZOC", "ZOCA", [](const char* p) { return zoca_read(world_compiled_get(), p); }},
     };
     for (const loader_case& c : cases) {
         put_huge(c.file, c.head);

@@ -429,8 +429,8 @@ int foliage_read(const uint8_t* data, size_t size)
     return 1;
 }
 
-// Tag, size word and a payload of the most records the three 16-bit counts can claim.
-constexpr size_t FOLIAGE_FILE_MAX = 8 + FOLIAGE_HEADER_SIZE + (size_t)FOLIAGE_INST_SIZE * 3 * 65535;
+// Tag, size word and the largest payload.
+constexpr size_t FOLIAGE_FILE_MAX = 8 + FOLIAGE_PAYLOAD_MAX;
 
 int foliage_save(const char* path)
 {

@@ -120,6 +120,9 @@ void foliage_resettle();
 int foliage_write(wbuf_writer* w);
 // Reads a FOLG payload of size bytes; 1 when taken, 0 when refused (tables unchanged).
 int foliage_read(const uint8_t* data, size_t size);
+// The largest payload foliage_read reads: its header and the most records the three 16-bit
+// counts can claim.
+constexpr size_t FOLIAGE_PAYLOAD_MAX = FOLIAGE_HEADER_SIZE + (size_t)FOLIAGE_INST_SIZE * 3 * 65535;
 
 // The FOLG chunk as a file of its own, written through the one save path; the file is empty
 // when there is no foliage. 0 when it was not saved (the old file survives).

@@ -1,5 +1,6 @@
 // cache.cpp -- the octree cache file: a compiled world's arrays stored beside its world file
-// as ZOCA version 11, every count checked against the bytes present before anything is kept.
+// as ZOCA version 11, streamed in file order: every count checked against its cap before
+// anything is allocated, and nothing kept until the whole cache passed its checks.
 #include "engine/render3d/world/cache.h"
 
 #include <cstdio>
@@ -70,13 +71,16 @@ int world_cache_load(world_compiled* w, const char* world_path)
     return zoca_read(w, cache);
 }
 
-// Cache bytes come from memory or from the file; a file is read piece by piece through the
-// staging buffer, so the file is never held whole and each piece is decoded while it is hot.
+// Cache bytes come from memory or from a stream on the file itself, taken in file order and
+// never past limit. A file is read piece by piece through the staging buffer, so it is never
+// held whole and each piece is decoded while it is hot; its reading stops where the cache's
+// counts say it ends, and its limit is the largest cache there may be, however long the file
+// is or says it is. A short read or a read error fails the source.
 struct zoca_source {
     FILE* file;
     const uint8_t* data;
-    size_t size;
-    size_t pos;
+    size_t limit;   // the bytes in memory, or ZOCA_FILE_MAX for a file
+    size_t pos;     // bytes taken so far
     int failed;
 };
 
@@ -88,7 +92,7 @@ static int16_t zoca_blends[TERRAIN_BLEND_MAX][TERRAIN_BLEND_LAYERS + 1];
 
 static const uint8_t* zoca_take(zoca_source* s, size_t n)
 {
-    if (s->failed || n > s->size - s->pos || (s->file && n > ZOCA_STAGING)) {
+    if (s->failed || n > s->limit - s->pos || (s->file && n > ZOCA_STAGING)) {
         s->failed = 1;
         return nullptr;
     }
@@ -99,6 +103,42 @@ static const uint8_t* zoca_take(zoca_source* s, size_t n)
     }
     s->pos += n;
     return p;
+}
+
+// 1 when the source ends here, before the cache's optional tail; a file is asked by looking
+// one byte ahead. A read error fails the source.
+static int zoca_ended(zoca_source* s)
+{
+    if (s->failed)
+        return 0;
+    if (!s->file)
+        return s->pos == s->limit;
+    int c = getc(s->file);
+    if (c != EOF) {
+        ungetc(c, s->file);
+        return 0;
+    }
+    s->failed = ferror(s->file) != 0;
+    return !s->failed;
+}
+
+// The foliage payload of n bytes, handed over whole: in place in memory, in the staging
+// buffer, or, when it outgrows that, in a block of its own (*heap, the caller's to free),
+// allocated only once n passed the foliage block's cap.
+static const uint8_t* zoca_take_payload(zoca_source* s, uint32_t n, uint8_t** heap)
+{
+    if (n > FOLIAGE_PAYLOAD_MAX) {
+        s->failed = 1;
+        return nullptr;
+    }
+    if (!s->file || n <= ZOCA_STAGING)
+        return zoca_take(s, n);
+    if (s->failed || n > s->limit - s->pos || !(*heap = (uint8_t*)malloc(n)) || fread(*heap, 1, n, s->file) != n) {
+        s->failed = 1;
+        return nullptr;
+    }
+    s->pos += n;
+    return *heap;
 }
 
 // The next records of a section that has left records of rec bytes still to come: as many as
@@ -113,8 +153,9 @@ static const uint8_t* zoca_records(zoca_source* s, uint32_t left, size_t rec, ui
 static int32_t zoca_i32(const uint8_t* p) { return (int32_t)asset_u32(p); }
 
 // The arrays of a world of V vertices and T triangles: the stored ones, those the loader
-// derives and the per-frame caches (empty like the compile's, stamps at -1). Fresh blocks
-// come zeroed from the system, so calloc costs nothing until a page is used.
+// derives and the per-frame vertex caches. Nothing is written here: a fresh block's pages
+// cost nothing until the read fills them, so a header that claims more than its file holds
+// takes no memory. The zeroed ones come zeroed from the system.
 static int zoca_alloc(world_compiled* w, uint32_t V, uint32_t T, uint32_t N, uint32_t R, uint32_t K)
 {
     size_t v = V ? V : 1, t = T ? T : 1;
@@ -132,9 +173,6 @@ static int zoca_alloc(world_compiled* w, uint32_t V, uint32_t T, uint32_t N, uin
     ok &= (w->nodes = (octree_node*)malloc((N ? N : 1) * sizeof(octree_node))) != nullptr;
     ok &= (w->brush_refs = (uint16_t*)malloc((R ? R : 1) * 2)) != nullptr;
     ok &= (w->node_tris = (uint32_t*)malloc((K ? K : 1) * 4)) != nullptr;
-    if (ok)
-        for (size_t i = 0; i < v; i++)
-            world_vertex_cache_clear(&w->vertex_cache[i]);
     return ok;
 }
 
@@ -272,13 +310,13 @@ static int zoca_load(world_compiled* w, zoca_source* s)
         return 0;
     uint32_t V = asset_u32(h + 12), T = asset_u32(h + 16), N = asset_u32(h + 20), R = asset_u32(h + 24),
              K = asset_u32(h + 28), B = asset_u32(h + 32);
-    // Every count is checked against its capacity and against the bytes present before any
-    // allocation.
+    // Every count is checked against its cap, and their sections together against what the
+    // source may still give, before any allocation.
     if (B > WORLD_MAX_BRUSHES || N > 0xFFFF || R > 0xFFFF)
         return 0;
     uint64_t need = (uint64_t)V * (16 + 72) + (uint64_t)T * 14 + (uint64_t)N * OCTREE_NODE_SIZE + (uint64_t)R * 2 +
                     (uint64_t)K * 4 + (uint64_t)B * (WORLD_BRUSH_SIZE + 32);
-    if (need > s->size - s->pos)
+    if (need > s->limit - s->pos)
         return 0;
     world_compiled* x = &zoca_next;
     memset(x, 0, sizeof *x);
@@ -289,38 +327,32 @@ static int zoca_load(world_compiled* w, zoca_source* s)
     x->node_tri_count = K;
     x->brush_count = (uint16_t)B;
     int ok = zoca_alloc(x, V, T, N, R, K) && zoca_read_geometry(s, x) && zoca_read_brushes(s, x);
-    // A cache may end after the ranges; then its blends and foliage are left as they are.
+    // The cache may end after the ranges, or after the blends: then the blend registry, or the
+    // foliage, is left as it is. A part begun must be whole. After a tag other than FOLG
+    // nothing more is read.
     uint32_t M = 0;
     int has_blends = 0;
     const uint8_t* folg = nullptr;
     uint8_t* folg_heap = nullptr;
     uint32_t folg_size = 0;
-    const uint8_t* q = ok && s->size - s->pos >= 4 ? zoca_take(s, 4) : nullptr;
-    if (q) {
-        M = asset_u32(q);
+    if (ok && !zoca_ended(s)) {
+        const uint8_t* q = zoca_take(s, 4);
+        M = q ? asset_u32(q) : 0;
         has_blends = 1;
-        q = M <= TERRAIN_BLEND_MAX ? zoca_take(s, (size_t)M * 18) : nullptr;
-        ok = q != nullptr;
-        for (uint32_t i = 0; ok && i < M; i++)
+        q = q && M <= TERRAIN_BLEND_MAX ? zoca_take(s, (size_t)M * 18) : nullptr;
+        for (uint32_t i = 0; q && i < M; i++)
             for (int k = 0; k <= TERRAIN_BLEND_LAYERS; k++)
                 zoca_blends[i][k] = (int16_t)asset_u16(q + 18 * i + 2 * k);
-        const uint8_t* tag = ok && s->size - s->pos >= 8 ? zoca_take(s, 8) : nullptr;
+        const uint8_t* tag = q && !zoca_ended(s) ? zoca_take(s, 8) : nullptr;
         if (tag) {
             folg_size = asset_u32(tag + 4);
-            if (memcmp(tag, "FOLG", 4) == 0 && folg_size <= s->size - s->pos) {
-                // The payload is held past the last read: in place, or in its own block for a
-                // file when it outgrows the staging buffer.
-                if (s->file && folg_size > ZOCA_STAGING) {
-                    folg_heap = (uint8_t*)malloc(folg_size);
-                    if (folg_heap && fread(folg_heap, 1, folg_size, s->file) == folg_size)
-                        folg = folg_heap;
-                } else {
-                    folg = zoca_take(s, folg_size);
-                }
-            }
+            if (memcmp(tag, "FOLG", 4) == 0)
+                folg = zoca_take_payload(s, folg_size, &folg_heap);
         }
+        ok = q && !s->failed;
     }
     if (!ok) {
+        free(folg_heap);
         world_free(x);
         return 0;
     }
@@ -350,6 +382,9 @@ static int zoca_load(world_compiled* w, zoca_source* s)
     free(folg_heap);
     world_compute_normals(w);
     world_weld_owned(w);
+    // Kept only when the weld could not be made: the draw then reads these caches.
+    for (uint32_t i = 0; w->vertex_cache && i < w->vertex_count; i++)
+        world_vertex_cache_clear(&w->vertex_cache[i]);
     world_build_brush_chunks(w);
     if (w->node_count && w->brush_count)
         world_emit_dtc(w);
@@ -362,11 +397,10 @@ int zoca_read(world_compiled* w, const char* path)
 {
     if (!w)
         return 0;
-    long len = -1;
-    FILE* f = dos_fopen_limited(path, (long long)ZOCA_FILE_MAX, &len);
+    FILE* f = dos_fopen_seekable(path);
     if (!f)
         return 0;
-    zoca_source s = {f, nullptr, (size_t)len, 0, 0};
+    zoca_source s = {f, nullptr, ZOCA_FILE_MAX, 0, 0};
     int ok = zoca_load(w, &s);
     fclose(f);
     return ok;

@@ -2,9 +2,14 @@
 // then the octree cache written beside it and used by the next load; bad files change nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +50,9 @@ class TownLoad : public ::testing::Test {
         world_free_entities();
         world_unload();
         dos_remove("WORLDS\\TOWN.ZOC");
+        dos_remove("WORLDS\\CUT.ZOC");
+        dos_remove("WORLDS\\ENDLESS.ZOC");
+        dos_remove("WORLDS\\LONG.ZOC");
         mesh_cache_free();
         mat_free_names();
         tex_manager_free();
@@ -269,6 +277,139 @@ TEST_F(TownLoad, CacheFileGivesBackTheCompiledWorld)
     EXPECT_EQ(memcmp(w->triangles, c.triangles, T * sizeof(world_triangle)), 0);
     dos_remove("WORLDS\\BOXES.ZOC");
     world_release(&c);
+}
+
+// The loaded world's cache as written, and where each part starts: the sections in file
+// order, then the blend count, the blends, the FOLG tag, its payload and the end of the file.
+struct cache_layout {
+    std::vector<uint8_t> bytes;
+    std::vector<size_t> starts;
+    size_t ranges_end, blends_end;
+};
+
+cache_layout cache_of(const world_compiled* w)
+{
+    cache_layout c;
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    EXPECT_EQ(zoca_serialise(w, &data, &size), 1);
+    c.bytes.assign(data, data + size);
+    free(data);
+    size_t V = w->vertex_count, T = w->triangle_count, B = w->brush_count;
+    size_t at = 36;
+    for (size_t part : {16 * V, 72 * V, 12 * T, 2 * T, 72 * (size_t)w->node_count, 2 * (size_t)w->brush_ref_count,
+                        4 * (size_t)w->node_tri_count, 100 * B, 32 * B}) {
+        c.starts.push_back(at);
+        at += part;
+    }
+    c.ranges_end = at;
+    c.blends_end = at + 4 + 18 * (size_t)terrain_blend_count();
+    c.starts.insert(c.starts.end(), {c.ranges_end, c.ranges_end + 4, c.blends_end, c.blends_end + 8, size});
+    return c;
+}
+
+// A cache cut short anywhere is refused, from memory and from a file alike, and the world,
+// its terrain blends and its foliage stay as they were; so is one whose foliage block claims
+// more than a foliage block holds. It may end where its blends or its foliage would begin:
+// then those are left as they are.
+TEST_F(TownLoad, CacheCutShortAnywhereIsRefusedAndChangesNothing)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(world_load("WORLDS\\TOWN.ZWR"), 1);
+    testing::internal::GetCapturedStdout();
+    world_compiled* w = world_compiled_get();
+    cache_layout c = cache_of(w);
+    ASSERT_LT(c.blends_end + 8, c.bytes.size());
+    ASSERT_EQ(memcmp(&c.bytes[c.blends_end], "FOLG", 4), 0);
+    uint32_t T = w->triangle_count;
+    int blends = terrain_blend_count(), trees = 0;
+    foliage_counts(&trees, nullptr, nullptr);
+    ASSERT_GT(blends, 0);
+    ASSERT_GT(trees, 0);
+
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> cases;
+    for (size_t b : c.starts)
+        for (size_t cut : {b - 1, b})
+            if (cut != c.ranges_end && cut != c.blends_end && cut != c.bytes.size())
+                cases.push_back({"cut at " + std::to_string(cut) + " of " + std::to_string(c.bytes.size()),
+                                 std::vector<uint8_t>(c.bytes.begin(), c.bytes.begin() + (long)cut)});
+    std::vector<uint8_t> claims = c.bytes;
+    uint32_t more = (uint32_t)FOLIAGE_PAYLOAD_MAX + 1;
+    for (int i = 0; i < 4; i++)
+        claims[c.blends_end + 4 + i] = (uint8_t)(more >> (8 * i));
+    cases.push_back({"foliage block larger than any", claims});
+    for (const auto& [what, bytes] : cases) {
+        ASSERT_EQ(dos_save_file("WORLDS\\CUT.ZOC", bytes.data(), bytes.size()), 1);
+        for (const char* from : {"memory", "file"}) {
+            SCOPED_TRACE(what + " from " + from);
+            // Judged on its own, whatever a case before it did.
+            const world_triangle* tris = w->triangles;
+            int got = from[0] == 'm' ? zoca_parse(w, bytes.data(), bytes.size())
+                                     : zoca_read(w, "WORLDS\\CUT.ZOC");
+            EXPECT_EQ(got, 0);
+            EXPECT_EQ(w->ready, 1);
+            EXPECT_EQ(w->triangles, tris);
+            EXPECT_EQ(w->triangle_count, T);
+            EXPECT_EQ(terrain_blend_count(), blends);
+            int now = 0;
+            foliage_counts(&now, nullptr, nullptr);
+            EXPECT_EQ(now, trees);
+        }
+    }
+
+    // Without blends and foliage the registry and the foliage are not touched; without
+    // foliage only the foliage is not.
+    terrain_blend_reset();
+    ASSERT_EQ(dos_save_file("WORLDS\\CUT.ZOC", c.bytes.data(), c.ranges_end), 1);
+    EXPECT_EQ(zoca_read(w, "WORLDS\\CUT.ZOC"), 1);
+    EXPECT_EQ(terrain_blend_count(), 0);
+    int now = 0;
+    foliage_counts(&now, nullptr, nullptr);
+    EXPECT_EQ(now, trees);
+    foliage_clear();
+    ASSERT_EQ(dos_save_file("WORLDS\\CUT.ZOC", c.bytes.data(), c.blends_end), 1);
+    EXPECT_EQ(zoca_read(w, "WORLDS\\CUT.ZOC"), 1);
+    EXPECT_EQ(terrain_blend_count(), blends);
+    foliage_counts(&now, nullptr, nullptr);
+    EXPECT_EQ(now, 0);
+    EXPECT_EQ(w->triangle_count, T);
+}
+
+// The cache is read only as far as its counts reach, piece by piece: an endless file at its
+// name (a link to the kernel's page map, which says it is empty) is refused at once without
+// taking memory, and a cache followed by 4 GB it never reads loads.
+TEST_F(TownLoad, CacheIsReadNoFurtherThanItsCountsReach)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(world_load("WORLDS\\TOWN.ZWR"), 1);
+    testing::internal::GetCapturedStdout();
+    world_compiled* w = world_compiled_get();
+    const world_triangle* tris = w->triangles;
+    uint32_t T = w->triangle_count;
+
+    ASSERT_EQ(symlink("/proc/self/pagemap", "WORLDS/ENDLESS.ZOC"), 0);
+    rusage before, after;
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &before), 0);
+    auto start = std::chrono::steady_clock::now();
+    testing::internal::CaptureStderr();
+    int got = zoca_read(w, "WORLDS\\ENDLESS.ZOC");
+    testing::internal::GetCapturedStderr();
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &after), 0);
+    EXPECT_EQ(got, 0);
+    EXPECT_LT(took, 1.0);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
+    EXPECT_EQ(w->ready, 1);
+    EXPECT_EQ(w->triangles, tris);
+
+    cache_layout c = cache_of(w);
+    ASSERT_EQ(dos_save_file("WORLDS\\LONG.ZOC", c.bytes.data(), c.bytes.size()), 1);
+    ASSERT_EQ(truncate("WORLDS/LONG.ZOC", 4LL << 30), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(zoca_read(w, "WORLDS\\LONG.ZOC"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(w->triangle_count, T);
+    EXPECT_NE(w->triangles, tris);
 }
 
 } // namespace
