@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/console.h"
+
 static char asset_upper(char c) { return c >= 'a' && c <= 'z' ? (char)(c - 32) : c; }
 
 int asset_name_equal(const char* a, const char* b)
@@ -87,4 +89,75 @@ void asset_cut_extension(char* name)
     char* dot = name ? strrchr(name, '.') : nullptr;
     if (dot)
         *dot = 0;
+}
+
+void asset_walk_begin(asset_walk* walk)
+{
+    if (walk)
+        memset(walk, 0, sizeof *walk);
+}
+
+// Ends the walk with its one line. The log keeps 63 characters, so a long folder shows its
+// end, where the walk was.
+static int asset_walk_stop(asset_walk* walk, const char* what, const char* folder)
+{
+    if (walk->stopped)
+        return 0;
+    walk->stopped = 1;
+    const char* name = folder ? folder : "";
+    char line[CONSOLE_LINE_LEN];
+    int head = snprintf(line, sizeof line, "Too many %s, scan stops at ", what);
+    size_t room = head > 0 && head < (int)sizeof line ? sizeof line - 1 - (size_t)head : 0;
+    size_t n = strlen(name);
+    if (n > room && room > 3)
+        console_print("%s...%s", line, name + n - (room - 3));
+    else
+        console_print("%s%s", line, name);
+    return 0;
+}
+
+static int asset_id_known(const dos_file_id* ids, int count, const dos_file_id* id)
+{
+    for (int i = 0; i < count; i++)
+        if (ids[i].device == id->device && ids[i].inode == id->inode)
+            return 1;
+    return 0;
+}
+
+int asset_walk_enter(asset_walk* walk, const char* folder)
+{
+    dos_file_id id;
+    if (!walk || walk->stopped || !dos_identity(folder, &id))
+        return 0;
+    if (asset_id_known(walk->folders, walk->folder_count, &id))
+        return 0;
+    if (walk->folder_count >= ASSET_WALK_FOLDERS)
+        return asset_walk_stop(walk, "folders", folder);
+    walk->folders[walk->folder_count++] = id;
+    return 1;
+}
+
+int asset_walk_entry(asset_walk* walk, const char* folder)
+{
+    if (!walk || walk->stopped)
+        return 0;
+    if (walk->entries >= ASSET_WALK_ENTRIES)
+        return asset_walk_stop(walk, "entries", folder);
+    walk->entries++;
+    return 1;
+}
+
+int asset_walk_take(asset_walk* walk, const char* folder, const char* file)
+{
+    if (!walk || walk->stopped)
+        return 0;
+    dos_file_id id;
+    if (!dos_identity(file, &id))
+        return 1;
+    if (asset_id_known(walk->files, walk->file_count, &id))
+        return 0;
+    if (walk->file_count >= ASSET_WALK_FILES)
+        return asset_walk_stop(walk, "files", folder);
+    walk->files[walk->file_count++] = id;
+    return 1;
 }

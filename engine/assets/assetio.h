@@ -1,10 +1,13 @@
 // assetio.h -- small helpers shared by the asset loaders: ASCII-only name comparison,
-// bounded copies, file names that must stay a single name, little-endian fields.
+// bounded copies, file names that must stay a single name, folder walks that follow links,
+// little-endian fields.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/dos/dosfile.h"
 
 // Equal when both end together and differ only in the case of 'a'..'z'; null is never equal.
 int asset_name_equal(const char* a, const char* b);
@@ -24,6 +27,36 @@ int asset_plain_name(const char* name);
 long asset_file_length(FILE* f);
 // Cuts the string at its last '.', when there is one.
 void asset_cut_extension(char* name);
+
+// One scan of asset folders that follows links: each real folder (device and inode, whatever
+// names lead to it) is entered at most once and each real file taken at most once, so a link
+// back up the walk or a second name of a folder costs nothing. Budgets far beyond any real
+// asset tree end a walk that a link took into the wider system; the first budget reached
+// stops the whole walk and logs one line naming the folder it stopped at.
+constexpr int ASSET_WALK_FOLDERS = 512;     // real folders one walk enters
+constexpr int ASSET_WALK_FILES = 2048;      // real files one walk takes (a texture pool holds 520)
+constexpr int ASSET_WALK_ENTRIES = 16384;   // folder entries one walk looks at
+
+struct asset_walk {
+    dos_file_id folders[ASSET_WALK_FOLDERS];
+    dos_file_id files[ASSET_WALK_FILES];
+    int folder_count;
+    int file_count;
+    int entries;
+    int stopped;   // a budget was reached: nothing more is entered, looked at or taken
+};
+
+// Starts a walk afresh.
+void asset_walk_begin(asset_walk* walk);
+// 1 when folder leads to a real folder the walk has not entered, which it now enters; 0 for
+// one entered before, a name that leads nowhere, or a spent folder budget.
+int asset_walk_enter(asset_walk* walk, const char* folder);
+// 1 while the walk may look at one more entry of folder, which is counted.
+int asset_walk_entry(asset_walk* walk, const char* folder);
+// 1 when file is not a real file the walk took before (now it has), or when it leads to
+// nothing the system can name, so its load fails in its own words; 0 for a second name of a
+// file already taken, or a spent file budget (folder names where the walk stopped).
+int asset_walk_take(asset_walk* walk, const char* folder, const char* file);
 
 inline uint16_t asset_u16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 inline uint32_t asset_u32(const uint8_t* p)

@@ -80,15 +80,17 @@ static int tex_read_dimension(const char* p, int64_t* value, const char** end)
     return 1;
 }
 
-// The sides of a tag's first "_WxH", when it has one and both fit 31 bits and are not zero.
+// The sides of a tag's first "_WxH", when it has one that names a map the terrain builder can
+// use (within TEX_TERRAIN_SIDE_MAX and TEX_TERRAIN_TEXELS_MAX, neither side zero).
 static int tex_tag_size(const char* tag, int64_t* w, int64_t* h)
 {
     for (const char* p = tag ? strchr(tag, '_') : nullptr; p; p = strchr(p + 1, '_')) {
         const char* q;
         if (!tex_read_dimension(p + 1, w, &q) || (*q != 'x' && *q != 'X') || !tex_read_dimension(q + 1, h, &q))
             continue;
-        // The first "_WxH" decides, even one that can give no picture.
-        return *w > 0 && *h > 0 && *w <= INT32_MAX && *h <= INT32_MAX;
+        // The first "_WxH" decides, even one that can give no usable map.
+        return *w > 0 && *h > 0 && *w <= TEX_TERRAIN_SIDE_MAX && *h <= TEX_TERRAIN_SIDE_MAX &&
+               *w * *h <= TEX_TERRAIN_TEXELS_MAX;
     }
     return 0;
 }
@@ -110,9 +112,8 @@ int tex_terrain_size(const char* tag, long length, int32_t* width, int32_t* heig
 
 long long tex_terrain_file_max(const char* tag)
 {
-    // A tag's size counts only when the picture fits a texture (width x height within 31 bits).
     int64_t w, h;
-    if (tex_tag_size(tag, &w, &h) && w * h <= INT32_MAX && 2 * w * h > TEX_TERRAIN_FILE_MAX)
+    if (tex_tag_size(tag, &w, &h) && 2 * w * h > TEX_TERRAIN_FILE_MAX)
         return 2 * w * h;
     return TEX_TERRAIN_FILE_MAX;
 }
@@ -125,8 +126,10 @@ int tex_pool_free_slot(const tex_slot* pool)
     return -1;
 }
 
-// Loads one image, from its file's bytes, into a free slot. The platform loader names the slot
-// with a fixed text; the slot keeps only heap names it owns, so that name is never kept.
+// Loads one image, from its file's bytes, into a free slot; without bytes (a file that did not
+// open) the platform loader tries the file itself and logs why it failed. The platform loader
+// names the slot with a fixed text; the slot keeps only heap names it owns, so that name is
+// never kept.
 static int tex_slot_load(tex_slot* slot, const char* path, const uint8_t* data, long size, int width,
                          int height, const char* name, const char* folder)
 {
@@ -134,7 +137,8 @@ static int tex_slot_load(tex_slot* slot, const char* path, const uint8_t* data, 
     slot->name = nullptr;
     free(slot->folder);
     slot->folder = nullptr;
-    int ok = raw_image_from_bytes(slot, path, data, size, width, height);
+    int ok = data ? raw_image_from_bytes(slot, path, data, size, width, height)
+                  : raw_image_load(slot, path, width, height);
     slot->name = nullptr;
     if (!ok)
         return 0;
@@ -157,30 +161,35 @@ static void tex_prefix_folder(const char* prefix, char* out, size_t size)
     asset_copy(out, size, part ? part + 1 : copy);
 }
 
-static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* pool, int depth)
+// The walk of the scan under way; one scan runs at a time.
+static asset_walk tex_walk;
+
+// One file of a texture folder, sized by the bytes read. A file that does not open is asked
+// for at the size of a file without length, so its log reads as any texture's until the
+// platform loader says it is not found.
+static void tex_dir_file(tex_slot* slot, const char* path, const char* prefix, const char* name)
+{
+    console_print("Loading texture:%s", path);
+    char folder[128];
+    tex_prefix_folder(prefix, folder, sizeof folder);
+    if (!dos_can_open(path)) {
+        int side = tex_side_albedo(-1);
+        tex_slot_load(slot, path, nullptr, -1, side, side, name, folder);
+        return;
+    }
+    long size;
+    uint8_t* data = img_read_bytes(path, TEX_ALBEDO_FILE_MAX, &size);
+    if (!data)
+        return;
+    int side = tex_side_albedo(size);
+    tex_slot_load(slot, path, data, size, side, side, name, folder);
+    free(data);
+}
+
+static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* pool, asset_walk* walk)
 {
     if (!pattern || !prefix || !pool)
         return;
-    dos_find f;
-    for (int more = dos_findfirst(pattern, &f); more; more = dos_findnext(&f)) {
-        int slot = tex_pool_free_slot(pool);
-        if (slot < 0)
-            continue;
-        char path[128];
-        if (snprintf(path, sizeof path, "%s%s", prefix, f.name) >= (int)sizeof path)
-            continue;
-        console_print("Loading texture:%s", path);
-        long size;
-        uint8_t* data = img_read_bytes(path, TEX_ALBEDO_FILE_MAX, &size);
-        if (!data)
-            continue;
-        int side = tex_side_albedo(size);
-        char folder[128];
-        tex_prefix_folder(prefix, folder, sizeof folder);
-        tex_slot_load(&pool[slot], path, data, size, side, side, f.name, folder);
-        free(data);
-    }
-
     char folder_part[128];
     const char* file_part = "*.*";
     const char* slash = strrchr(pattern, '\\');
@@ -194,12 +203,35 @@ static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* p
     } else {
         strcpy(folder_part, ".");
     }
-    if (tex_pool_free_slot(pool) < 0 || depth >= TEX_SCAN_DEPTH)
+    if (!asset_walk_enter(walk, folder_part))
+        return;
+
+    dos_find f;
+    for (int more = dos_findfirst(pattern, &f); more; more = dos_findnext(&f)) {
+        if (!asset_walk_entry(walk, folder_part)) {
+            dos_findclose(&f);
+            return;
+        }
+        int slot = tex_pool_free_slot(pool);
+        if (slot < 0)
+            continue;
+        char path[128];
+        if (snprintf(path, sizeof path, "%s%s", prefix, f.name) >= (int)sizeof path)
+            continue;
+        if (asset_walk_take(walk, folder_part, path))
+            tex_dir_file(&pool[slot], path, prefix, f.name);
+    }
+
+    if (tex_pool_free_slot(pool) < 0 || walk->stopped)
         return;
     char scan[160];
     if (snprintf(scan, sizeof scan, "%s\\*.*", folder_part) >= (int)sizeof scan)
         return;
     for (int more = dos_findfirst(scan, &f); more; more = dos_findnext(&f)) {
+        if (!asset_walk_entry(walk, folder_part)) {
+            dos_findclose(&f);
+            return;
+        }
         if (!f.is_directory || f.name[0] == '.')
             continue;
         char sub_pattern[256];
@@ -208,8 +240,8 @@ static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* p
                 (int)sizeof sub_pattern ||
             snprintf(sub_prefix, sizeof sub_prefix, "%s%s\\", prefix, f.name) >= (int)sizeof sub_prefix)
             continue;
-        tex_load_dir_at(sub_pattern, sub_prefix, pool, depth + 1);
-        if (tex_pool_free_slot(pool) < 0) {
+        tex_load_dir_at(sub_pattern, sub_prefix, pool, walk);
+        if (tex_pool_free_slot(pool) < 0 || walk->stopped) {
             dos_findclose(&f);
             return;
         }
@@ -218,7 +250,8 @@ static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* p
 
 void tex_load_dir(const char* pattern, const char* prefix, tex_slot* pool)
 {
-    tex_load_dir_at(pattern, prefix, pool, 0);
+    asset_walk_begin(&tex_walk);
+    tex_load_dir_at(pattern, prefix, pool, &tex_walk);
 }
 
 static void tex_upper(char* s)
@@ -228,9 +261,12 @@ static void tex_upper(char* s)
             *s = (char)(*s - 32);
 }
 
-// Loads one terrain map; 1 when it loaded. A length without a size skips it.
+// Loads one terrain map; 1 when it loaded. A map whose file does not open is passed over
+// without a word (a terrain may well have no blend map), as is a length without a size.
 static int tex_terrain_map(tex_slot* slot, const char* path, const char* tag, const char* name)
 {
+    if (!dos_can_open(path))
+        return 0;
     long length;
     uint8_t* data = img_read_bytes(path, tex_terrain_file_max(tag), &length);
     if (!data)
@@ -241,8 +277,9 @@ static int tex_terrain_map(tex_slot* slot, const char* path, const char* tag, co
     return ok;
 }
 
-// One HEIGHT*.RAW of a terrain folder with its BLEND partner.
-static void tex_terrain_file(const char* folder, const char* file)
+// One HEIGHT*.RAW of a terrain folder (where, as the scan names it) with its BLEND partner;
+// each map is loaded unless the walk took its file before under another name.
+static void tex_terrain_file(asset_walk* walk, const char* where, const char* folder, const char* file)
 {
     if (strlen(file) < 6 || !asset_name_equal_n(file, "HEIGHT", 6))
         return;
@@ -276,36 +313,68 @@ static void tex_terrain_file(const char* folder, const char* file)
     int bs = tex_pool_free_slot(blends);
     if (hs < 0 && bs < 0)
         return;
-    if (hs >= 0)
+    if (hs >= 0 && asset_walk_take(walk, where, height_path))
         tex_terrain_map(&heights[hs], height_path, tag, "HEIGHT.RAW");
-    if (bs >= 0)
+    if (bs >= 0 && asset_walk_take(walk, where, blend_path))
         tex_terrain_map(&blends[bs], blend_path, tag, "BLEND.RAW");
 }
 
 void tex_load_terrain()
 {
+    static const char root[] = "assts\\textr\\terrn";
+    asset_walk* walk = &tex_walk;
+    asset_walk_begin(walk);
+    if (!asset_walk_enter(walk, root))
+        return;
     dos_find d;
     for (int more = dos_findfirst("assts\\textr\\terrn\\*.*", &d); more; more = dos_findnext(&d)) {
+        if (!asset_walk_entry(walk, root)) {
+            dos_findclose(&d);
+            return;
+        }
         if (!d.is_directory || d.name[0] == '.')
             continue;
         char folder[64];
         asset_copy(folder, sizeof folder, d.name);
         tex_upper(folder);
+        // The folder as the scan names it: two names of one real folder are walked once.
+        char where[96];
+        snprintf(where, sizeof where, "%s\\%s", root, folder);
+        if (!asset_walk_enter(walk, where))
+            continue;
         char scan[160];
-        snprintf(scan, sizeof scan, "assts\\textr\\terrn\\%s\\height*.raw", folder);
+        snprintf(scan, sizeof scan, "%s\\height*.raw", where);
         dos_find f;
-        for (int any = dos_findfirst(scan, &f); any; any = dos_findnext(&f))
+        for (int any = dos_findfirst(scan, &f); any; any = dos_findnext(&f)) {
+            if (!asset_walk_entry(walk, where)) {
+                dos_findclose(&f);
+                break;
+            }
             if (!f.is_directory)
-                tex_terrain_file(folder, f.name);
+                tex_terrain_file(walk, where, folder, f.name);
+        }
+        if (walk->stopped) {
+            dos_findclose(&d);
+            return;
+        }
     }
 }
 
 void mat_load_particle_textures()
 {
+    static const char folder[] = "assts\\textr\\prtcl";
     tex_slot* albedo = tex_pools[TEX_ALBEDO];
+    asset_walk* walk = &tex_walk;
+    asset_walk_begin(walk);
+    if (!asset_walk_enter(walk, folder))
+        return;
     int loaded = 0;
     dos_find f;
     for (int more = dos_findfirst("assts\\textr\\prtcl\\*.raw", &f); more; more = dos_findnext(&f)) {
+        if (!asset_walk_entry(walk, folder)) {
+            dos_findclose(&f);
+            break;
+        }
         if (f.is_directory)
             continue;
         char path[128];
@@ -316,6 +385,8 @@ void mat_load_particle_textures()
             console_print("MAT: texture slots full, can't load %s", f.name);
             continue;
         }
+        if (!asset_walk_take(walk, folder, path))
+            continue;
         long size;
         uint8_t* data = img_read_bytes(path, TEX_PARTICLE_FILE_MAX, &size);
         if (!data)

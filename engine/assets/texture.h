@@ -6,7 +6,6 @@
 
 constexpr int TEX_POOL_SLOTS = 520;
 constexpr uint16_t TEX_NONE = 0xffff;   // a texture field that names no slot
-constexpr int TEX_SCAN_DEPTH = 8;       // folder levels the texture scan enters below its root
 
 // One texture; a slot is free exactly when pixels is null.
 struct tex_slot {
@@ -47,9 +46,9 @@ const tex_slot* tex_pool_slot(int kind, int index);
 
 // Fills the albedo, sky and terrain pools from assts\textr; always 1.
 int tex_manager_init();
-// Loads every file matching the pattern into free slots of the pool, then the subfolders
-// (at most TEX_SCAN_DEPTH levels down). A link counts as what it leads to; the depth limit is
-// what ends a linked folder that leads back up the walk.
+// Loads every file matching the pattern into free slots of the pool, then the subfolders. A
+// link counts as what it leads to; each real folder is walked and each real file loaded at
+// most once (asset_walk), which also ends a linked folder that leads back up the walk.
 void tex_load_dir(const char* pattern, const char* prefix, tex_slot* pool);
 // The HEIGHT and BLEND maps of every folder under assts\textr\terrn.
 void tex_load_terrain();
@@ -72,12 +71,21 @@ constexpr long long TEX_ALBEDO_FILE_MAX = 512 * 512 * 2;
 constexpr long long TEX_PARTICLE_FILE_MAX = 512 * 512 * 2;
 constexpr long long TEX_TERRAIN_FILE_MAX = 1024 * 1024 * 2;   // or more, as a tag's size asks
 
+// The largest terrain map a tag's "_WxH" may name: what the terrain builder can use. It gives
+// a texel an eighth of a unit, and a terrain's width in its 16.16 coordinates (W x 8192) must
+// stay below 2^31. Of any map it reads at most 129 x 129 texels, so the texels are held to
+// 4096 x 4096 (a terrain 512 units a side, a 32 MB file): a larger map adds no detail, only
+// memory.
+constexpr long long TEX_TERRAIN_SIDE_MAX = 262143;
+constexpr long long TEX_TERRAIN_TEXELS_MAX = 4096 * 4096;
+
 // The side of a square texture from its file length, per loader.
 int tex_side_albedo(long length);                 // 64 for any length outside the table
 int tex_side_particle(long length);               // 16 for any length outside the table
 int tex_side_terrain(long length);                // 0: the map is skipped
-// Width and height of a terrain map from its tag's "_WxH" part or else its length; 0 to skip.
+// Width and height of a terrain map from its tag's "_WxH" part (one the builder can use) or
+// else its length; 0 to skip.
 int tex_terrain_size(const char* tag, long length, int32_t* width, int32_t* height);
-// The largest valid terrain map of a tag: two bytes a texel of its "_WxH", when that is larger
-// than the square table's largest.
+// The largest valid terrain map of a tag: two bytes a texel of its "_WxH", when that names a
+// map the builder can use and is larger than the square table's largest.
 long long tex_terrain_file_max(const char* tag);

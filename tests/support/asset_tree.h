@@ -28,6 +28,18 @@ inline int logged(const char* text)
     return 0;
 }
 
+// Where the first line of the engine log (the last 24, oldest first) that contains text stands,
+// counted from the oldest; -1 when none does.
+inline int log_position(const char* text)
+{
+    const console_ring* ring = console_get();
+    int oldest = (ring->write_index - ring->line_count + CONSOLE_LINES) % CONSOLE_LINES;
+    for (int i = 0; i < ring->line_count; i++)
+        if (strstr(ring->lines[(oldest + i) % CONSOLE_LINES], text))
+            return i;
+    return -1;
+}
+
 class AssetTree : public ::testing::Test {
 protected:
     std::string root;

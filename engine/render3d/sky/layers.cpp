@@ -8,6 +8,7 @@
 #include "engine/core/console.h"
 #include "engine/render3d/sky/sky.h"
 #include "engine/video/raster.h"
+#include "platform/dos/dosfile.h"
 
 static sky_layer sky_layers[SKY_LAYERS];
 static tex_slot sky_layer_textures[SKY_LAYERS];
@@ -180,14 +181,16 @@ int sky_layer_load_texture(uint32_t layer, const char* path, int32_t width, int3
             }
         }
     }
-    // A size the caller or the name gives bounds the read; else the bytes read decide it.
-    int by_length = width <= 0 || height <= 0;
+    // A size the caller or the name gives bounds the read; else the bytes read decide it. A
+    // picture that does not open is tried at the size of one without length, so its load is
+    // logged before the loader says it is not found.
+    int by_length = (width <= 0 || height <= 0) && dos_can_open(path);
     uint8_t* data = nullptr;
     long length = -1;
-    if (by_length) {
+    if (by_length)
         data = img_read_bytes(path, SKY_FILE_MAX, &length);
+    if (width <= 0 || height <= 0)
         sky_size_from_length(length, &width, &height);
-    }
     tex_slot* texture = &sky_layer_textures[layer];
     raw_image_free(texture);
     int loaded = by_length ? raw_image_from_bytes(texture, path, data, length, width, height)

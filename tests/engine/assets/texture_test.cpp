@@ -2,6 +2,10 @@
 // look-ups and compaction.
 #include "engine/assets/texture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/assets/assetio.h"
 #include "engine/assets/material.h"
 #include "tests/support/asset_tree.h"
 
@@ -112,8 +116,7 @@ TEST_F(Textures, SubfoldersLoadWithTheirNameAndDotFoldersAreSkipped)
 
 // Every texture scan takes a link for what it leads to: a linked file loads under the link's
 // name, a linked folder is walked under the link's name, a folder leading back up the walk is
-// walked until the depth limit, and a dangling link or one that leads round to itself is
-// passed over.
+// not walked again, and a dangling link or one that leads round to itself is passed over.
 TEST_F(Textures, ScansTakeALinkForWhatItLeadsTo)
 {
     struct {
@@ -129,8 +132,8 @@ TEST_F(Textures, ScansTakeALinkForWhatItLeadsTo)
     } cases[] = {
         {"linked file", ALBEDO, "ASSTS/TEXTR/ALBDO/LINKED.RAW", "STORE/REAL.RAW", TEX_ALBEDO, 2, "LINKED.RAW", "ALBDO", 32},
         {"linked folder", ALBEDO, "ASSTS/TEXTR/ALBDO/FAR", "STORE/DEEP", TEX_ALBEDO, 2, "INNER.RAW", "FAR", 16},
-        {"folder leading up", ALBEDO, "ASSTS/TEXTR/ALBDO/UP", "ASSTS/TEXTR/ALBDO", TEX_ALBEDO,
-         TEX_SCAN_DEPTH + 1, "TOP.RAW", "ALBDO", 16},
+        {"folder leading up", ALBEDO, "ASSTS/TEXTR/ALBDO/UP", "ASSTS/TEXTR/ALBDO", TEX_ALBEDO, 1, "TOP.RAW", "ALBDO",
+         16},
         {"file leading to itself", ALBEDO, "ASSTS/TEXTR/ALBDO/SELF.RAW", "ASSTS/TEXTR/ALBDO/SELF.RAW", TEX_ALBEDO, 1,
          nullptr, nullptr, 0},
         {"dangling file", ALBEDO, "ASSTS/TEXTR/ALBDO/GONE.RAW", "STORE/NONE.RAW", TEX_ALBEDO, 1, nullptr, nullptr, 0},
@@ -173,17 +176,111 @@ TEST_F(Textures, ScansTakeALinkForWhatItLeadsTo)
     }
 }
 
-TEST_F(Textures, ScanDepthIsLimited)
+// Within one scan each real folder is walked and each real file loaded once, whatever names
+// lead to them, so links round to the scan's own folders cost nothing; a walk that reaches
+// more folders than any texture tree holds stops there with one line.
+TEST_F(Textures, EachRealFolderAndFileLoadsOncePerScan)
+{
+    struct {
+        const char* what;
+        int scan;
+        int self_links;        // links in the albedo folder to the albedo folder itself
+        const char* links[2][2];
+        int real_folders;      // empty folders made in the albedo folder
+        int pool;
+        int count;
+        int bare;              // the albedo folder holds nothing but the links
+        const char* name;      // a slot looked for, with its folder, or null
+        const char* folder;
+        const char* absent;    // a name no slot has
+        int stops;             // 1 when the walk stops at D<ASSET_WALK_FOLDERS - 1>
+    } cases[] = {
+        {"three links to itself", ALBEDO, 3, {}, 0, TEX_ALBEDO, 2, 0, "GRANITE.RAW", "ROCKS", nullptr, 0},
+        {"ten links to itself", ALBEDO, 10, {}, 0, TEX_ALBEDO, 2, 0, "GRANITE.RAW", "ROCKS", nullptr, 0},
+        {"ten links to itself and nothing else", ALBEDO, 10, {}, 0, TEX_ALBEDO, 0, 1, nullptr, nullptr, nullptr, 0},
+        {"a link to an ancestor", ALBEDO, 0, {{"ASSTS/TEXTR/ALBDO/ROCKS/BACK", "ASSTS/TEXTR/ALBDO"}}, 0, TEX_ALBEDO,
+         2, 0, "TOP.RAW", "ALBDO", nullptr, 0},
+        {"two links to one folder", ALBEDO, 0,
+         {{"ASSTS/TEXTR/ALBDO/FAR1", "STORE/DEEP"}, {"ASSTS/TEXTR/ALBDO/FAR2", "STORE/DEEP"}}, 0, TEX_ALBEDO, 3, 0,
+         "INNER.RAW", "FAR1", nullptr, 0},
+        {"a link to a folder walked later", ALBEDO, 0, {{"ASSTS/TEXTR/ALBDO/AROCKS", "ASSTS/TEXTR/ALBDO/ROCKS"}}, 0,
+         TEX_ALBEDO, 2, 0, "GRANITE.RAW", "AROCKS", nullptr, 0},
+        {"a link to a file loaded before", ALBEDO, 0, {{"ASSTS/TEXTR/ALBDO/ZCOPY.RAW", "ASSTS/TEXTR/ALBDO/TOP.RAW"}},
+         0, TEX_ALBEDO, 2, 0, "TOP.RAW", "ALBDO", "ZCOPY.RAW", 0},
+        {"two names of one terrain folder", TERRAIN, 0,
+         {{"ASSTS/TEXTR/TERRN/A", "STORE/TERRAIN"}, {"ASSTS/TEXTR/TERRN/B", "STORE/TERRAIN"}}, 0,
+         TEX_TERRAIN_HEIGHT, 1, 0, "HEIGHT.RAW", "A", nullptr, 0},
+        {"two names of one particle", PARTICLES, 0, {{"ASSTS/TEXTR/PRTCL/B.RAW", "ASSTS/TEXTR/PRTCL/A.RAW"}}, 0,
+         TEX_ALBEDO, 1, 0, "A.RAW", "PRTCL", "B.RAW", 0},
+        // The albedo folder and D0000 on fill the walk's folders: it stops at the last D, before ROCKS.
+        {"more folders than the walk enters", ALBEDO, 0, {}, ASSET_WALK_FOLDERS + 4, TEX_ALBEDO, 1, 0, "TOP.RAW",
+         "ALBDO", "GRANITE.RAW", 1},
+    };
+    // The depth limit this replaced let ten links to itself run for hours.
+    alarm(60);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tex_manager_free();
+        clear();
+        console_reset("test");
+        dir("ASSTS/TEXTR/ALBDO");
+        if (!c.bare) {
+            put_raw("ASSTS/TEXTR/ALBDO/TOP.RAW", 256);
+            put_raw("ASSTS/TEXTR/ALBDO/ROCKS/GRANITE.RAW", 1024, 1);
+        }
+        put_raw("STORE/DEEP/INNER.RAW", 256, 2);
+        put_raw("STORE/TERRAIN/HEIGHT.RAW", 16384);
+        put_raw("ASSTS/TEXTR/PRTCL/A.RAW", 1024);
+        dir("ASSTS/TEXTR/TERRN");
+        for (int i = 0; i < c.self_links; i++)
+            put_link("ASSTS/TEXTR/ALBDO/SELF" + std::to_string(i), "ASSTS/TEXTR/ALBDO");
+        for (const auto& l : c.links)
+            if (l[0])
+                put_link(l[0], l[1]);
+        for (int i = 0; i < c.real_folders; i++) {
+            char name[32];
+            snprintf(name, sizeof name, "ASSTS/TEXTR/ALBDO/D%04d", i);
+            dir(name);
+        }
+        double took = seconds([&] {
+            run_scan(c.scan);
+        });
+        EXPECT_LT(took, 2.0);
+        EXPECT_EQ(loaded(c.pool), c.count);
+        if (c.name) {
+            int i = tex_pool_find(tex_pool(c.pool), TEX_POOL_SLOTS, c.name);
+            ASSERT_GE(i, 0);
+            EXPECT_STREQ(tex_pool(c.pool)[i].folder, c.folder);
+        }
+        if (c.absent) {
+            EXPECT_EQ(tex_pool_find(tex_pool(c.pool), TEX_POOL_SLOTS, c.absent), -1);
+        }
+        const console_ring* ring = console_get();
+        int stops = 0;
+        for (int k = 0; k < ring->line_count; k++)
+            stops += strncmp(ring->lines[k], "Too many ", 9) == 0;
+        EXPECT_EQ(stops, c.stops);
+        char said[64];
+        snprintf(said, sizeof said, "Too many folders, scan stops at assts\\textr\\albdo\\D%04d",
+                 ASSET_WALK_FOLDERS - 1);
+        EXPECT_EQ(logged(said), c.stops);
+    }
+    alarm(0);
+}
+
+// Without links nothing bounds the walk but the names' length: a deep real tree loads whole.
+TEST_F(Textures, DeepRealTreesLoadEveryLevel)
 {
     std::string path = "ASSTS/TEXTR/ALBDO";
-    for (int level = 0; level <= TEX_SCAN_DEPTH + 1; level++) {
+    for (int level = 0; level < 12; level++) {
         put_raw(path + "/L" + std::to_string(level) + ".RAW", 256, level);
         path += "/D";
     }
     tex_manager_init();
-    EXPECT_EQ(loaded(TEX_ALBEDO), TEX_SCAN_DEPTH + 1);
-    EXPECT_GE(tex_pool_find(tex_pool(TEX_ALBEDO), TEX_POOL_SLOTS, "L8.RAW"), 0);
-    EXPECT_EQ(tex_pool_find(tex_pool(TEX_ALBEDO), TEX_POOL_SLOTS, "L9.RAW"), -1);
+    EXPECT_EQ(loaded(TEX_ALBEDO), 12);
+    int deepest = tex_pool_find(tex_pool(TEX_ALBEDO), TEX_POOL_SLOTS, "L11.RAW");
+    ASSERT_GE(deepest, 0);
+    EXPECT_STREQ(tex_pool(TEX_ALBEDO)[deepest].folder, "D");
 }
 
 TEST_F(Textures, TerrainMapsBySuffixOrSquareTable)
@@ -232,6 +329,116 @@ TEST_F(Textures, TerrainSizeFromTag)
     EXPECT_TRUE(tex_terrain_size("A_B_8x2", 16, &w, &h));
     EXPECT_EQ(w, 8);
     EXPECT_FALSE(tex_terrain_size("X_4294967296x1", 1000, &w, &h));
+}
+
+// A tag's size raises the read cap only as far as a map the terrain builder can use: each side
+// at most TEX_TERRAIN_SIDE_MAX, at most TEX_TERRAIN_TEXELS_MAX texels. Beyond that the tag
+// names no size at all (the square table's cap, and its sizes, apply).
+TEST_F(Textures, TerrainTagRaisesTheReadCapOnlyToWhatTheBuilderCanUse)
+{
+    struct {
+        const char* tag;
+        long long file_max;
+    } cases[] = {
+        {"DUNE", TEX_TERRAIN_FILE_MAX},
+        {"HILLS_512x256", TEX_TERRAIN_FILE_MAX},              // in range, below the square table's cap
+        {"WIDE_2048x1024", 2LL * 2048 * 1024},                // in range, above it
+        {"AT_4096x4096", 2 * TEX_TERRAIN_TEXELS_MAX},         // at the cap
+        {"LONG_262143x64", 2LL * 262143 * 64},                // the longest side, within the texels
+        {"PAST_4097x4096", TEX_TERRAIN_FILE_MAX},             // more texels than the cap
+        {"SIDE_262144x2", TEX_TERRAIN_FILE_MAX},              // a side the builder cannot place
+        {"SQUARE_46340x46340", TEX_TERRAIN_FILE_MAX},
+        {"OVER_4294967296x1", TEX_TERRAIN_FILE_MAX},          // overflowing 32 bits
+        {"OVER_99999999999999999999x2", TEX_TERRAIN_FILE_MAX},
+        {"ZERO_0x4096", TEX_TERRAIN_FILE_MAX},
+        {"A_8x8_4096x4096", TEX_TERRAIN_FILE_MAX},            // the first "_WxH" decides
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tex_terrain_file_max(c.tag), c.file_max) << c.tag;
+    // A tag past the cap gives no size: a file of its length falls to the square table.
+    int32_t w, h;
+    EXPECT_FALSE(tex_terrain_size("SIDE_262144x3", 262144 * 3, &w, &h));
+    EXPECT_TRUE(tex_terrain_size("PAST_4097x4096", 65536, &w, &h));
+    EXPECT_EQ(w, 256);
+    EXPECT_TRUE(tex_terrain_size("LONG_262143x64", 262143 * 64, &w, &h));
+    EXPECT_EQ(w, 262143);
+    EXPECT_EQ(h, 64);
+}
+
+// A height map whose tag asks for 2^31 texels, linked to the kernel's page map (a file that
+// says it is empty and never ends), is refused after the square table's 2 MB, at once and in
+// little memory.
+TEST_F(Textures, AnEndlessTerrainMapWithAHugeTagIsRefusedAtOnce)
+{
+    put_link("ASSTS/TEXTR/TERRN/FIELD/HEIGHT_46340x46340.RAW", "/proc/self/pagemap");
+    testing::internal::CaptureStderr();
+    alarm(10);
+    double took = seconds([] {
+        tex_load_terrain();
+    });
+    alarm(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ASSTS\\TEXTR\\TERRN\\FIELD\\HEIGHT_46340x46340.RAW: not used, it is more than 2097152 bytes, "
+              "larger than any valid file of its kind\n");
+    EXPECT_LT(took, 2.0);
+    EXPECT_EQ(loaded(TEX_TERRAIN_HEIGHT), 0);
+}
+
+// A terrain folder holding a height map and no blend map gives the height map and says nothing
+// about the blend map.
+TEST_F(Textures, ATerrainWithoutBlendMapLoadsQuietly)
+{
+    put_raw("ASSTS/TEXTR/TERRN/DUNE/HEIGHT.RAW", 65536, 4);
+    testing::internal::CaptureStderr();
+    tex_load_terrain();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const tex_slot* h = tex_pool(TEX_TERRAIN_HEIGHT);
+    ASSERT_NE(h[0].pixels, nullptr);
+    EXPECT_STREQ(h[0].name, "HEIGHT.RAW");
+    EXPECT_STREQ(h[0].folder, "DUNE");
+    EXPECT_EQ(h[0].width, 256);
+    EXPECT_EQ(h[0].height, 256);
+    EXPECT_EQ(loaded(TEX_TERRAIN_BLEND), 0);
+    EXPECT_EQ(log_position("BLEND"), -1);
+    EXPECT_GE(log_position("Loaded Image file: ASSTS\\TEXTR\\TERRN\\DUNE\\HEIGHT.RAW"), 0);
+}
+
+// A texture of a folder that does not open (a named pipe, or a folder whose name matches the
+// scan) is tried as a file of no length, as any other: the log names it, asks for 64 x 64 and
+// then says it is not found. Its slot stays free.
+TEST_F(Textures, ATextureThatDoesNotOpenLogsItsLoadThenNotFound)
+{
+    struct {
+        const char* what;
+        const char* made;   // below the albedo folder
+        int pipe;
+    } cases[] = {
+        {"named pipe", "PIPE.RAW", 1},
+        {"folder", "PIPE.RAW/INSIDE", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tex_manager_free();
+        clear();
+        console_reset("test");
+        if (c.pipe) {
+            dir("ASSTS/TEXTR/ALBDO");
+            ASSERT_EQ(mkfifo((root + "/ASSTS/TEXTR/ALBDO/" + c.made).c_str(), 0644), 0);
+        } else {
+            dir(std::string("ASSTS/TEXTR/ALBDO/") + c.made);
+        }
+        testing::internal::CaptureStderr();
+        tex_load_dir("assts\\textr\\albdo\\*.raw", "ASSTS\\TEXTR\\ALBDO\\", tex_pool(TEX_ALBEDO));
+        testing::internal::GetCapturedStderr();
+        int named = log_position("Loading texture:ASSTS\\TEXTR\\ALBDO\\PIPE.RAW");
+        int asked = log_position("Loading RAW:ASSTS\\TEXTR\\ALBDO\\PIPE.RAW | w:64 h:64");
+        int missing = log_position("Image file: ASSTS\\TEXTR\\ALBDO\\PIPE.RAW not found...\n");
+        EXPECT_GE(named, 0);
+        EXPECT_EQ(asked, named + 1);
+        EXPECT_EQ(missing, asked + 1);
+        EXPECT_EQ(loaded(TEX_ALBEDO), 0);
+        EXPECT_EQ(tex_pool(TEX_ALBEDO)[0].name, nullptr);
+    }
 }
 
 TEST_F(Textures, FullAlbedoPoolRefusesParticlesWithAMessage)

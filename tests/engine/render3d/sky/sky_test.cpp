@@ -90,6 +90,14 @@ TEST_F(SkyFiles, SizesComeFromTheNameThenTheLength)
         }
     }
     EXPECT_TRUE(logged("sky_layer_load_texture failed: ODD.RAW (1280x240)"));
+    // A picture that does not open is tried at the size of one without length: its load is
+    // logged, then the loader says it is not found.
+    console_reset("test");
+    EXPECT_EQ(sky_layer_load_texture(2, "NONE.RAW", 0, 0), 0);
+    int asked = log_position("Loading RAW:NONE.RAW | w:1280 h:240");
+    EXPECT_GE(asked, 0);
+    EXPECT_EQ(log_position("Image file: NONE.RAW not found...\n"), asked + 1);
+    EXPECT_EQ(log_position("sky_layer_load_texture failed: NONE.RAW (1280x240)"), asked + 2);
     EXPECT_EQ(sky_layer_load_texture(3, "SKY\\HILLS.RAW", 0, 0), 1);
     EXPECT_STREQ(sky_layer_name(3), "HILLS.RAW");
     EXPECT_EQ(sky_layer_is_visible(3), 1);
