@@ -378,8 +378,8 @@ TEST_F(Textures, AnEndlessTerrainMapWithAHugeTagIsRefusedAtOnce)
     });
     alarm(0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "ASSTS\\TEXTR\\TERRN\\FIELD\\HEIGHT_46340x46340.RAW: not used, it is more than 2097152 bytes, "
-              "larger than any valid file of its kind\n");
+              "ASSTS\\TEXTR\\TERRN\\FIELD\\HEIGHT_46340x46340.RAW: not used, it is a system file that "
+              "refuses plain reads, not a plain file\n");
     EXPECT_LT(took, 2.0);
     EXPECT_EQ(loaded(TEX_TERRAIN_HEIGHT), 0);
 }
