@@ -116,21 +116,14 @@ static int asset_walk_stop(asset_walk* walk, const char* what, const char* folde
     return 0;
 }
 
-static int asset_id_known(const dos_file_id* ids, int count, const dos_file_id* id)
-{
-    for (int i = 0; i < count; i++)
-        if (ids[i].device == id->device && ids[i].inode == id->inode)
-            return 1;
-    return 0;
-}
-
 int asset_walk_enter(asset_walk* walk, const char* folder)
 {
     dos_file_id id;
     if (!walk || walk->stopped || !dos_identity(folder, &id))
         return 0;
-    if (asset_id_known(walk->folders, walk->folder_count, &id))
-        return 0;
+    for (int i = 0; i < walk->folder_count; i++)
+        if (walk->folders[i].device == id.device && walk->folders[i].inode == id.inode)
+            return 0;
     if (walk->folder_count >= ASSET_WALK_FOLDERS)
         return asset_walk_stop(walk, "folders", folder);
     walk->folders[walk->folder_count++] = id;
@@ -144,20 +137,5 @@ int asset_walk_entry(asset_walk* walk, const char* folder)
     if (walk->entries >= ASSET_WALK_ENTRIES)
         return asset_walk_stop(walk, "entries", folder);
     walk->entries++;
-    return 1;
-}
-
-int asset_walk_take(asset_walk* walk, const char* folder, const char* file)
-{
-    if (!walk || walk->stopped)
-        return 0;
-    dos_file_id id;
-    if (!dos_identity(file, &id))
-        return 1;
-    if (asset_id_known(walk->files, walk->file_count, &id))
-        return 0;
-    if (walk->file_count >= ASSET_WALK_FILES)
-        return asset_walk_stop(walk, "files", folder);
-    walk->files[walk->file_count++] = id;
     return 1;
 }

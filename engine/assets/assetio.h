@@ -29,21 +29,18 @@ long asset_file_length(FILE* f);
 void asset_cut_extension(char* name);
 
 // One scan of asset folders that follows links: each real folder (device and inode, whatever
-// names lead to it) is entered at most once and each real file taken at most once, so a link
-// back up the walk or a second name of a folder costs nothing. Budgets far beyond any real
-// asset tree end a walk that a link took into the wider system; the first budget reached
-// stops the whole walk and logs one line naming the folder it stopped at.
+// names lead to it) is entered at most once, so a link back up the walk or a second name of a
+// folder costs nothing. Budgets far beyond any real asset tree end a walk that a link took
+// into the wider system; the first budget reached stops the whole walk and logs one line
+// naming the folder it stopped at.
 constexpr int ASSET_WALK_FOLDERS = 512;     // real folders one walk enters
-constexpr int ASSET_WALK_FILES = 2048;      // real files one walk takes (a texture pool holds 520)
 constexpr int ASSET_WALK_ENTRIES = 16384;   // folder entries one walk looks at
 
 struct asset_walk {
     dos_file_id folders[ASSET_WALK_FOLDERS];
-    dos_file_id files[ASSET_WALK_FILES];
     int folder_count;
-    int file_count;
     int entries;
-    int stopped;   // a budget was reached: nothing more is entered, looked at or taken
+    int stopped;   // a budget was reached: nothing more is entered or looked at
 };
 
 // Starts a walk afresh.
@@ -53,10 +50,6 @@ void asset_walk_begin(asset_walk* walk);
 int asset_walk_enter(asset_walk* walk, const char* folder);
 // 1 while the walk may look at one more entry of folder, which is counted.
 int asset_walk_entry(asset_walk* walk, const char* folder);
-// 1 when file is not a real file the walk took before (now it has), or when it leads to
-// nothing the system can name, so its load fails in its own words; 0 for a second name of a
-// file already taken, or a spent file budget (folder names where the walk stopped).
-int asset_walk_take(asset_walk* walk, const char* folder, const char* file);
 
 inline uint16_t asset_u16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 inline uint32_t asset_u32(const uint8_t* p)

@@ -218,8 +218,7 @@ static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* p
         char path[128];
         if (snprintf(path, sizeof path, "%s%s", prefix, f.name) >= (int)sizeof path)
             continue;
-        if (asset_walk_take(walk, folder_part, path))
-            tex_dir_file(&pool[slot], path, prefix, f.name);
+        tex_dir_file(&pool[slot], path, prefix, f.name);
     }
 
     if (tex_pool_free_slot(pool) < 0 || walk->stopped)
@@ -277,9 +276,8 @@ static int tex_terrain_map(tex_slot* slot, const char* path, const char* tag, co
     return ok;
 }
 
-// One HEIGHT*.RAW of a terrain folder (where, as the scan names it) with its BLEND partner;
-// each map is loaded unless the walk took its file before under another name.
-static void tex_terrain_file(asset_walk* walk, const char* where, const char* folder, const char* file)
+// One HEIGHT*.RAW of a terrain folder with its BLEND partner.
+static void tex_terrain_file(const char* folder, const char* file)
 {
     if (strlen(file) < 6 || !asset_name_equal_n(file, "HEIGHT", 6))
         return;
@@ -313,68 +311,38 @@ static void tex_terrain_file(asset_walk* walk, const char* where, const char* fo
     int bs = tex_pool_free_slot(blends);
     if (hs < 0 && bs < 0)
         return;
-    if (hs >= 0 && asset_walk_take(walk, where, height_path))
+    if (hs >= 0)
         tex_terrain_map(&heights[hs], height_path, tag, "HEIGHT.RAW");
-    if (bs >= 0 && asset_walk_take(walk, where, blend_path))
+    if (bs >= 0)
         tex_terrain_map(&blends[bs], blend_path, tag, "BLEND.RAW");
 }
 
+// The terrain scan goes two fixed levels deep, so a link among its folders costs no more
+// than the folder it names: each name loads as the folder it is.
 void tex_load_terrain()
 {
-    static const char root[] = "assts\\textr\\terrn";
-    asset_walk* walk = &tex_walk;
-    asset_walk_begin(walk);
-    if (!asset_walk_enter(walk, root))
-        return;
     dos_find d;
     for (int more = dos_findfirst("assts\\textr\\terrn\\*.*", &d); more; more = dos_findnext(&d)) {
-        if (!asset_walk_entry(walk, root)) {
-            dos_findclose(&d);
-            return;
-        }
         if (!d.is_directory || d.name[0] == '.')
             continue;
         char folder[64];
         asset_copy(folder, sizeof folder, d.name);
         tex_upper(folder);
-        // The folder as the scan names it: two names of one real folder are walked once.
-        char where[96];
-        snprintf(where, sizeof where, "%s\\%s", root, folder);
-        if (!asset_walk_enter(walk, where))
-            continue;
         char scan[160];
-        snprintf(scan, sizeof scan, "%s\\height*.raw", where);
+        snprintf(scan, sizeof scan, "assts\\textr\\terrn\\%s\\height*.raw", folder);
         dos_find f;
-        for (int any = dos_findfirst(scan, &f); any; any = dos_findnext(&f)) {
-            if (!asset_walk_entry(walk, where)) {
-                dos_findclose(&f);
-                break;
-            }
+        for (int any = dos_findfirst(scan, &f); any; any = dos_findnext(&f))
             if (!f.is_directory)
-                tex_terrain_file(walk, where, folder, f.name);
-        }
-        if (walk->stopped) {
-            dos_findclose(&d);
-            return;
-        }
+                tex_terrain_file(folder, f.name);
     }
 }
 
 void mat_load_particle_textures()
 {
-    static const char folder[] = "assts\\textr\\prtcl";
     tex_slot* albedo = tex_pools[TEX_ALBEDO];
-    asset_walk* walk = &tex_walk;
-    asset_walk_begin(walk);
-    if (!asset_walk_enter(walk, folder))
-        return;
     int loaded = 0;
     dos_find f;
     for (int more = dos_findfirst("assts\\textr\\prtcl\\*.raw", &f); more; more = dos_findnext(&f)) {
-        if (!asset_walk_entry(walk, folder)) {
-            dos_findclose(&f);
-            break;
-        }
         if (f.is_directory)
             continue;
         char path[128];
@@ -385,8 +353,6 @@ void mat_load_particle_textures()
             console_print("MAT: texture slots full, can't load %s", f.name);
             continue;
         }
-        if (!asset_walk_take(walk, folder, path))
-            continue;
         long size;
         uint8_t* data = img_read_bytes(path, TEX_PARTICLE_FILE_MAX, &size);
         if (!data)

@@ -1,4 +1,4 @@
-// The asset loaders' folder walk: what it enters and takes once, and where its budgets stop it.
+// The asset loaders' folder walk: what it enters once, and where its budgets stop it.
 #include "engine/assets/assetio.h"
 
 #include "tests/support/asset_tree.h"
@@ -22,30 +22,23 @@ protected:
     }
 };
 
-// A folder or file is the same whatever name reaches it; a name that leads nowhere is never
-// entered, while a file that leads nowhere is let through to fail in its own words.
-TEST_F(AssetWalk, SecondNamesOfAFolderOrFileAreRefused)
+// A folder is the same whatever name reaches it; a name that leads nowhere is never entered.
+TEST_F(AssetWalk, SecondNamesOfAFolderAreRefused)
 {
     put_raw("REAL/A.RAW", 16);
     put_link("TWIN", "REAL");
-    put_link("REAL/B.RAW", "REAL/A.RAW");
     EXPECT_TRUE(asset_walk_enter(&walk, "real"));
     EXPECT_FALSE(asset_walk_enter(&walk, "REAL"));
     EXPECT_FALSE(asset_walk_enter(&walk, "TWIN"));
     EXPECT_FALSE(asset_walk_enter(&walk, "NONE"));
-    EXPECT_TRUE(asset_walk_take(&walk, "REAL", "REAL\\A.RAW"));
-    EXPECT_FALSE(asset_walk_take(&walk, "REAL", "TWIN\\A.RAW"));
-    EXPECT_FALSE(asset_walk_take(&walk, "REAL", "REAL\\B.RAW"));
-    EXPECT_TRUE(asset_walk_take(&walk, "REAL", "REAL\\NONE.RAW"));
-    EXPECT_TRUE(asset_walk_take(&walk, "REAL", "REAL\\NONE.RAW"));
     asset_walk_begin(&walk);
     EXPECT_TRUE(asset_walk_enter(&walk, "TWIN")) << "a new walk starts afresh";
     EXPECT_EQ(stop_lines(), 0);
 }
 
 // Each budget stops the whole walk at the first call past it, with one line naming the folder
-// (its end, when the name is longer than a log line holds); nothing is entered, looked at or
-// taken after that.
+// (its end, when the name is longer than a log line holds); nothing is entered or looked at
+// after that.
 TEST_F(AssetWalk, EachBudgetStopsTheWalkWithOneLine)
 {
     const std::string long_folder = "assts\\textr\\albdo\\" + std::string(40, 'N') + "\\LAST";
@@ -55,7 +48,6 @@ TEST_F(AssetWalk, EachBudgetStopsTheWalkWithOneLine)
         const char* said;
     } cases[] = {
         {"folders", ASSET_WALK_FOLDERS, "Too many folders, scan stops at D"},
-        {"files", ASSET_WALK_FILES, "Too many files, scan stops at FILES"},
         {"entries", ASSET_WALK_ENTRIES, "Too many entries, scan stops at ..."},
     };
     for (const auto& c : cases) {
@@ -71,11 +63,6 @@ TEST_F(AssetWalk, EachBudgetStopsTheWalkWithOneLine)
                 snprintf(name, sizeof name, "D%04d", i);
                 dir(name);
                 ok = asset_walk_enter(&walk, name);
-            } else if (strcmp(c.what, "files") == 0) {
-                snprintf(name, sizeof name, "FILES/F%04d", i);
-                put(name, {});
-                snprintf(name, sizeof name, "FILES\\F%04d", i);
-                ok = asset_walk_take(&walk, "FILES", name);
             } else {
                 ok = asset_walk_entry(&walk, long_folder.c_str());
             }
@@ -94,7 +81,6 @@ TEST_F(AssetWalk, EachBudgetStopsTheWalkWithOneLine)
         put_raw("LATER/A.RAW", 16);
         EXPECT_FALSE(asset_walk_enter(&walk, "LATER"));
         EXPECT_FALSE(asset_walk_entry(&walk, "LATER"));
-        EXPECT_FALSE(asset_walk_take(&walk, "LATER", "LATER\\A.RAW"));
         EXPECT_EQ(stop_lines(), 1);
     }
 }

@@ -176,10 +176,12 @@ TEST_F(Textures, ScansTakeALinkForWhatItLeadsTo)
     }
 }
 
-// Within one scan each real folder is walked and each real file loaded once, whatever names
-// lead to them, so links round to the scan's own folders cost nothing; a walk that reaches
-// more folders than any texture tree holds stops there with one line.
-TEST_F(Textures, EachRealFolderAndFileLoadsOncePerScan)
+// Within one scan each real folder is walked once, whatever names lead to it, so links round
+// to the scan's own folders cost nothing; a file is loaded under each name it has in the
+// folders walked, and the terrain and particle scans, which go no deeper than their folders,
+// load every name they list. A walk that reaches more folders than any texture tree holds
+// stops there with one line.
+TEST_F(Textures, EachRealFolderIsWalkedOncePerScan)
 {
     struct {
         const char* what;
@@ -205,13 +207,13 @@ TEST_F(Textures, EachRealFolderAndFileLoadsOncePerScan)
          "INNER.RAW", "FAR1", nullptr, 0},
         {"a link to a folder walked later", ALBEDO, 0, {{"ASSTS/TEXTR/ALBDO/AROCKS", "ASSTS/TEXTR/ALBDO/ROCKS"}}, 0,
          TEX_ALBEDO, 2, 0, "GRANITE.RAW", "AROCKS", nullptr, 0},
-        {"a link to a file loaded before", ALBEDO, 0, {{"ASSTS/TEXTR/ALBDO/ZCOPY.RAW", "ASSTS/TEXTR/ALBDO/TOP.RAW"}},
-         0, TEX_ALBEDO, 2, 0, "TOP.RAW", "ALBDO", "ZCOPY.RAW", 0},
+        {"a second name of a file", ALBEDO, 0, {{"ASSTS/TEXTR/ALBDO/ZCOPY.RAW", "ASSTS/TEXTR/ALBDO/TOP.RAW"}},
+         0, TEX_ALBEDO, 3, 0, "ZCOPY.RAW", "ALBDO", nullptr, 0},
         {"two names of one terrain folder", TERRAIN, 0,
          {{"ASSTS/TEXTR/TERRN/A", "STORE/TERRAIN"}, {"ASSTS/TEXTR/TERRN/B", "STORE/TERRAIN"}}, 0,
-         TEX_TERRAIN_HEIGHT, 1, 0, "HEIGHT.RAW", "A", nullptr, 0},
+         TEX_TERRAIN_HEIGHT, 2, 0, "HEIGHT.RAW", "A", nullptr, 0},
         {"two names of one particle", PARTICLES, 0, {{"ASSTS/TEXTR/PRTCL/B.RAW", "ASSTS/TEXTR/PRTCL/A.RAW"}}, 0,
-         TEX_ALBEDO, 1, 0, "A.RAW", "PRTCL", "B.RAW", 0},
+         TEX_ALBEDO, 2, 0, "B.RAW", "PRTCL", nullptr, 0},
         // The albedo folder and D0000 on fill the walk's folders: it stops at the last D, before ROCKS.
         {"more folders than the walk enters", ALBEDO, 0, {}, ASSET_WALK_FOLDERS + 4, TEX_ALBEDO, 1, 0, "TOP.RAW",
          "ALBDO", "GRANITE.RAW", 1},
