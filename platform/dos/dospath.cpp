@@ -143,9 +143,14 @@ void dos_way_failed(int err, const char* where)
         dos_way_why = "FOLDER MISSING";
         snprintf(dos_way_text, sizeof dos_way_text, "%s is a file, not a folder", where);
         break;
-    default:
+    case ENOENT:
         dos_way_why = "FOLDER MISSING";
         snprintf(dos_way_text, sizeof dos_way_text, "%s is not there", where);
+        break;
+    default:
+        // A disk error or the like: the folder may well be there.
+        dos_way_why = "FOLDER UNREADABLE";
+        snprintf(dos_way_text, sizeof dos_way_text, "%s cannot be read (%s)", where, strerror(err));
         break;
     }
 }

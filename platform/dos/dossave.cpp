@@ -213,7 +213,12 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     // inside it by name, so the temporary file and the rename stay in the same folder.
     int dir = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0) {
-        dos_way_failed(errno, folder);
+        int err = errno;
+        // What is wrong with the folder is told as on the way to it; anything else (no
+        // descriptor left, a disk error) in a save's own words.
+        if (err != EACCES && err != EPERM && err != ENOTDIR && err != ENOENT)
+            return dos_save_failed(dos_path, dos_reason_of(err));
+        dos_way_failed(err, folder);
         return dos_save_failed(dos_path, dos_way_reason(), dos_way_detail());
     }
     // A link at the save name is never written through nor replaced, wherever it leads.

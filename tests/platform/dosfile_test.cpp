@@ -387,6 +387,28 @@ TEST_F(DosFiles, ASaveSaysWhenItsWayHasTooManyLinksOrAFolderItCannotRead)
                           "5: read or saved, 6: not named as it should be";
 }
 
+// A save that cannot open its folder for want of a descriptor says so in a save's words and
+// never calls the folder missing.
+TEST_F(DosFiles, ASaveWithoutADescriptorLeftIsNoMissingFolder)
+{
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int next = dup(0);
+        if (next < 0 || close(next) != 0)
+            _exit(3);
+        struct rlimit none = {(rlim_t)next, (rlim_t)next};
+        if (setrlimit(RLIMIT_NOFILE, &none) != 0)
+            _exit(3);
+        int saved = dos_save_file("ASSTS\\ZVDB\\SLOT.SAV", "x", 1);
+        _exit(saved ? 1 : strcmp(dos_save_error(), "WRITE FAILED") == 0 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved, 2: another reason, 3: no limit set";
+}
+
 // Anything at all at a name holds it, whatever it is or where it leads: the slot choosers ask
 // this, so a link that leads nowhere is no free slot, and the save beside it is left alone.
 TEST_F(DosFiles, AnythingStandingAtANameTakesIt)
