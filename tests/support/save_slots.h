@@ -18,6 +18,7 @@
 #include "game/world/world.h"
 #include "platform/dos/dosfile.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/shell_step.h"
 
 // The scratch tree is the current folder and the DOS tree while open, with the save folder
 // ASSTS/ZVDB; closing it returns to the source tree and removes the folder.
@@ -37,10 +38,7 @@ inline void save_tree_open(save_tree* t, const char* tag)
 
 inline void save_tree_close(save_tree* t)
 {
-    if (chdir(ZV_SOURCE_DIR) != 0)
-        ADD_FAILURE() << "cannot return to " << ZV_SOURCE_DIR;
-    dos_set_tree(ZV_SOURCE_DIR "/..");
-    std::filesystem::remove_all(t->root);
+    test_leave_scratch(t->root);
 }
 
 // A slot file by its name prefix ("CAR_", "REF_") and number.
