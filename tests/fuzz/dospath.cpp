@@ -3,8 +3,10 @@
 // resolves, opens and lists only inside the tree, and no name reaches past where those links
 // lead (the folder above the tree), however many ".." it holds.
 #include "platform/dos/dosfile.h"
+#include "tests/support/scratch_tree.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,14 +18,12 @@ static char fz_tree[PATH_MAX];
 static char fz_back[PATH_MAX];
 static char fz_base[PATH_MAX];
 
-// The tree goes when the fuzzer exits, with whatever a run created in it.
+// The tree goes when the fuzzer exits, with whatever a run created in it; what stays is named.
 static void fz_remove_tree()
 {
-    if (!fz_base[0] || strncmp(fz_base, "/tmp/zv_fz_dos", 14) != 0)
-        return;
-    std::string cmd = std::string("rm -rf '") + fz_base + "'";
-    if (system(cmd.c_str()) != 0)
-        fz_base[0] = 0;
+    std::string why;
+    if (!test_tree_remove(fz_base, 0, &why))
+        fprintf(stderr, "dospath: %s\n", why.c_str());
 }
 
 static void fz_put(const std::string& path, const char* text)
@@ -39,12 +39,14 @@ static void fz_put(const std::string& path, const char* text)
 // folder above the tree, GAME/ASSTS/escape -> OUTSIDE.TXT, which lies beside GAME.
 static int fz_setup()
 {
-    char base[] = "/tmp/zv_fz_dosXXXXXX";
-    if (!mkdtemp(base))
+    std::string b, why;
+    if (!test_tree_make("zv_fz_dos", &b, &why)) {
+        fprintf(stderr, "dospath: no tree to fuzz in: %s\n", why.c_str());
         return 0;
-    snprintf(fz_base, sizeof fz_base, "%s", base);
+    }
+    snprintf(fz_base, sizeof fz_base, "%s", b.c_str());
     atexit(fz_remove_tree);
-    std::string b = base, g = b + "/GAME";
+    std::string g = b + "/GAME";
     mkdir(g.c_str(), 0755);
     mkdir((g + "/ASSTS").c_str(), 0755);
     mkdir((g + "/ASSTS/ZVDB").c_str(), 0755);

@@ -1,6 +1,7 @@
 // DOS-style names on the host: resolution, matching, scans, the tree fence and saves.
 #include "platform/dos/dosfile.h"
 #include "tests/support/as_nobody.h"
+#include "tests/support/remove_tree.h"
 
 #include <gtest/gtest.h>
 #include <climits>
@@ -34,11 +35,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(getcwd(saved_cwd, sizeof saved_cwd), nullptr);
-        char tmpl[] = "/tmp/zv_dosfile_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(tmpl, real), nullptr);
-        base = real;
+        ASSERT_TRUE(test_make_scratch("zv_dosfile_", &base));
         root = base + "/root";
         game = root + "/game";
         dir("root");
@@ -64,8 +61,9 @@ protected:
     void TearDown() override
     {
         ASSERT_EQ(chdir(saved_cwd), 0);
-        std::string cmd = "rm -rf '" + base + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        if (!base.empty()) {
+            ASSERT_TRUE(test_remove_tree(base));
+        }
     }
 
     std::string slurp(const char* dos)

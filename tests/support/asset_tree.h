@@ -48,11 +48,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(getcwd(saved_cwd, sizeof saved_cwd), nullptr);
-        char tmpl[] = "/tmp/zv_assets_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(tmpl, real), nullptr);
-        root = real;
+        ASSERT_TRUE(test_make_scratch("zv_assets_", &root));
         ASSERT_TRUE(dos_set_tree(root.c_str()));
         ASSERT_EQ(chdir(root.c_str()), 0);
         console_reset("test");

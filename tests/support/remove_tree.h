@@ -1,32 +1,31 @@
-// remove_tree.h -- a scratch folder's tree removed without a shell: a link removed itself and
-// never what it leads to, every failure named. The tests run as root, so a root that is empty,
-// relative or the file system's own top is refused outright.
+// remove_tree.h -- a test's scratch folder made in the system's temporary folder and removed
+// without a shell, as test results: the removal refuses a root that is a link or lies outside
+// the temporary folder, removes a link inside as itself and never what it leads to, and a
+// failure names every entry left and why.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <system_error>
+
+#include "tests/support/scratch_tree.h"
+
+// A fresh folder in the temporary folder, its name begun with tag, its path with no link in it
+// in *made; ASSERT_TRUE in a set-up.
+inline testing::AssertionResult test_make_scratch(const char* tag, std::string* made)
+{
+    std::string why;
+    if (!test_tree_make(tag, made, &why))
+        return testing::AssertionFailure() << why;
+    return testing::AssertionSuccess();
+}
 
 // Removes everything below root, and root itself unless keep_top; ASSERT_TRUE in a set-up,
-// EXPECT_TRUE in a tear-down. A failure names what was left and why.
+// EXPECT_TRUE in a tear-down.
 inline testing::AssertionResult test_remove_below(const std::string& root, int keep_top)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path real = root.empty() || root[0] != '/' ? fs::path() : fs::canonical(root, ec);
-    if (ec)
-        return testing::AssertionFailure() << root << ": " << ec.message();
-    if (real.empty() || real == real.root_path())
-        return testing::AssertionFailure() << "refused to remove the tree at '" << root << "'";
-    if (!keep_top) {
-        fs::remove_all(root, ec);
-    } else {
-        for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-            fs::remove_all(it->path(), ec);
-    }
-    if (ec)
-        return testing::AssertionFailure() << root << ": " << ec.message();
+    std::string why;
+    if (!test_tree_remove(root, keep_top, &why))
+        return testing::AssertionFailure() << why;
     return testing::AssertionSuccess();
 }
 

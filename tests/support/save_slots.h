@@ -28,9 +28,7 @@ struct save_tree {
 
 inline void save_tree_open(save_tree* t, const char* tag)
 {
-    std::string tmpl = std::string("/tmp/zv") + tag + "XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    t->root = tmpl;
+    ASSERT_TRUE(test_make_scratch((std::string("zv") + tag).c_str(), &t->root));
     ASSERT_EQ(chdir(t->root.c_str()), 0);
     ASSERT_TRUE(dos_set_tree(t->root.c_str()));
     std::filesystem::create_directories("ASSTS/ZVDB");

@@ -38,9 +38,8 @@ TEST(Musicgen, PassesItsChecksAndReproducesTheShippedFilesInTheLoadersFormat)
 {
     std::string program = fresh_process_beside("musicgen");
     ASSERT_EQ(access(program.c_str(), X_OK), 0) << "build the musicgen target: " << program;
-    char tmpl[] = "/tmp/zvmusicXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string root = tmpl;
+    std::string root;
+    ASSERT_TRUE(test_make_scratch("zvmusic", &root));
     ASSERT_EQ(system(("mkdir -p " + root + "/ASSTS/SOUND").c_str()), 0);
     std::string log = root + "/log.txt";
     int status = system(("cd " + root + " && '" + program + "' > " + log + " 2>&1").c_str());
@@ -75,11 +74,10 @@ TEST(Musicgen, ARefusedFolderFailsTheRun)
 {
     std::string program = fresh_process_beside("musicgen");
     ASSERT_EQ(access(program.c_str(), X_OK), 0) << "build the musicgen target: " << program;
-    char tmpl[] = "/tmp/zvmusicXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string root = tmpl;
+    std::string root;
+    ASSERT_TRUE(test_make_scratch("zvmusic", &root));
     // no ASSTS\SOUND folder to write into
     int status = system(("cd " + root + " && '" + program + "' > /dev/null 2>&1").c_str());
     EXPECT_NE(status, 0);
-    EXPECT_TRUE(test_shell("rm -rf '" + root + "'"));
+    EXPECT_TRUE(test_remove_tree(root));
 }

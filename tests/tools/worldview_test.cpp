@@ -24,10 +24,11 @@ struct worldview_run {
 worldview_run run_worldview(const char* damage)
 {
     worldview_run r = {-1, ""};
-    char tmpl[] = "/tmp/zv_worldviewXXXXXX";
-    if (!mkdtemp(tmpl))
+    std::string dir;
+    testing::AssertionResult scratch = test_make_scratch("zv_worldview", &dir);
+    EXPECT_TRUE(scratch);
+    if (!scratch)
         return r;
-    std::string dir = tmpl;
     std::string setup = "mkdir -p '" + dir + "/ASSTS/PAL' '" + dir + "/shots' && cp '" ZV_SOURCE_DIR
                         "/ASSTS/PAL/DERIDO.PAL' '" + dir + "/ASSTS/PAL/' && cp -r '" ZV_SOURCE_DIR
                         "/samples' '" + dir + "/' && cd '" + dir + "/samples/WORLDS' && " + damage;
@@ -39,7 +40,7 @@ worldview_run run_worldview(const char* damage)
         std::vector<uint8_t> out = test_file_bytes((dir + "/out.txt").c_str());
         r.said.assign(out.begin(), out.end());
     }
-    EXPECT_TRUE(test_shell("rm -rf '" + dir + "'"));
+    EXPECT_TRUE(test_remove_tree(dir));
     return r;
 }
 

@@ -67,18 +67,12 @@ public:
             ADD_FAILURE() << "getcwd: " << strerror(errno);
             return;
         }
-        char tmpl[] = "/tmp/zv_sound_XXXXXX";
-        if (!mkdtemp(tmpl)) {
-            ADD_FAILURE() << "mkdtemp: " << strerror(errno);
+        testing::AssertionResult made = test_make_scratch("zv_sound_", &made_);
+        if (!made) {
+            ADD_FAILURE() << made.message();
             return;
         }
-        made_ = tmpl;
-        char real[PATH_MAX];
-        if (!realpath(tmpl, real)) {
-            ADD_FAILURE() << tmpl << ": " << strerror(errno);
-            return;
-        }
-        const std::string top = real;
+        const std::string top = made_;
         for (const char* sub : {"/ASSTS", "/ASSTS/SOUND"}) {
             if (mkdir((top + sub).c_str(), 0755) != 0) {
                 ADD_FAILURE() << top << sub << ": " << strerror(errno);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/dos/dosfile.h"
+#include "tests/support/remove_tree.h"
 
 struct palette_scratch {
     std::string dir;
@@ -18,10 +19,9 @@ struct palette_scratch {
 
     palette_scratch()
     {
-        char tmpl[] = "/tmp/zv_engine_XXXXXX";
-        if (!getcwd(saved_cwd, sizeof saved_cwd) || !mkdtemp(tmpl))
-            ADD_FAILURE() << "no scratch folder";
-        dir = tmpl;
+        if (!getcwd(saved_cwd, sizeof saved_cwd))
+            ADD_FAILURE() << "cannot tell the current folder";
+        EXPECT_TRUE(test_make_scratch("zv_engine_", &dir));
         dos_set_tree(dir.c_str());
         if (chdir(dir.c_str()) != 0)
             ADD_FAILURE() << "cannot enter " << dir;
@@ -31,8 +31,9 @@ struct palette_scratch {
         if (chdir(saved_cwd) != 0)
             ADD_FAILURE() << "cannot return to " << saved_cwd;
         dos_set_tree((std::string(saved_cwd) + "/..").c_str());
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        if (!dir.empty()) {
+            EXPECT_TRUE(test_remove_tree(dir));
+        }
     }
     void put(const char* name, const std::string& bytes)
     {

@@ -100,7 +100,7 @@ TEST_F(Sfx, FilesOneFolderUpStandInForMissingOrRefusedOnes) {
         std::string root;
         ~game_folder() {
             EXPECT_EQ(chdir(root.c_str()), 0) << root;
-            EXPECT_TRUE(test_shell("rm -rf '" + root + "/game'"));
+            EXPECT_TRUE(test_remove_tree(root + "/game"));
         }
     } cleanup{dir.root};
     ASSERT_EQ(chdir((dir.root + "/game").c_str()), 0);

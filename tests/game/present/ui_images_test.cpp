@@ -21,9 +21,7 @@ struct UiImages : ::testing::Test {
     std::string root;
     void SetUp() override
     {
-        char tmpl[] = "/tmp/zvuiXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
+        ASSERT_TRUE(test_make_scratch("zvui", &root));
         ASSERT_TRUE(test_shell("mkdir -p " + root + "/ASSTS/ZVDB " + root + "/game/ASSTS/ZVDB"));
         ASSERT_EQ(chdir((root + "/game").c_str()), 0);
         ASSERT_TRUE(dos_set_tree(root.c_str()));

@@ -34,7 +34,7 @@ struct DataFolder {
     ~DataFolder()
     {
         if (!path.empty()) {
-            EXPECT_TRUE(test_shell("rm -rf '" + path + "'"));
+            EXPECT_TRUE(test_remove_tree(path));
         }
     }
 };
@@ -43,9 +43,7 @@ struct DataFolder {
 // share.
 void make_data_elsewhere(DataFolder* data)
 {
-    char tmpl[] = "/tmp/zvdataXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    data->path = tmpl;
+    ASSERT_TRUE(test_make_scratch("zvdata", &data->path));
 }
 
 TEST_F(Boot, WithoutAPaletteTheEngineFailsAndTheProgramExitsWithOne)
@@ -481,7 +479,8 @@ TEST_F(Boot, TheGameFoldersWorldComesFirstAndARefusedOneIsNamed)
          "zarnvello: ..\\ASSTS\\ZVDB\\WORLD.VDB not used (it holds no clubs): the built-in world"},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(test_shell("rm -rf " + root + "/ASSTS " + game + "/ASSTS")) << c.what;
+        ASSERT_TRUE(test_remove_tree(root + "/ASSTS")) << c.what;
+        ASSERT_TRUE(test_remove_tree(game + "/ASSTS")) << c.what;
         ASSERT_TRUE(add_palette(game));
         ASSERT_TRUE(make_dirs(root + "/ASSTS/ZVDB"));
         for (int up = 0; up < 2; up++) {

@@ -36,9 +36,7 @@ struct OptionsFile : ::testing::Test {
     std::string root;
     void SetUp() override
     {
-        char tmpl[] = "/tmp/zvoptsXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
+        ASSERT_TRUE(test_make_scratch("zvopts", &root));
         ASSERT_EQ(chdir(root.c_str()), 0);
         ASSERT_TRUE(dos_set_tree(root.c_str()));
         ASSERT_TRUE(test_shell("mkdir -p ASSTS/ZVDB"));
@@ -174,7 +172,7 @@ TEST_F(OptionsFile, APipeOrAFolderInTheFilesPlaceIsRefusedWithoutWaiting)
         {"folder", [](const char* p) { return mkdir(p, 0755); }, "a folder, not a file"},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(test_shell("rm -rf ASSTS/ZVDB/ZV_OPTS.CFG")) << c.what;
+        ASSERT_TRUE(test_remove_tree(root + "/ASSTS/ZVDB/ZV_OPTS.CFG")) << c.what;
         ASSERT_EQ(c.make("ASSTS/ZVDB/ZV_OPTS.CFG"), 0) << c.what;
         pid_t pid = fork();
         if (pid == 0) {
@@ -198,7 +196,7 @@ TEST_F(OptionsFile, APipeOrAFolderInTheFilesPlaceIsRefusedWithoutWaiting)
             EXPECT_EQ(said, std::string("ASSTS\\ZVDB\\ZV_OPTS.CFG: not used, it is ") + c.said + "\n");
         }
     }
-    EXPECT_TRUE(test_shell("rm -rf ASSTS/ZVDB/ZV_OPTS.CFG"));
+    EXPECT_TRUE(test_remove_tree(root + "/ASSTS/ZVDB/ZV_OPTS.CFG"));
 }
 
 TEST_F(OptionsFile, CorrectionsAreNotWrittenBackUntilTheNextSave)
@@ -215,7 +213,7 @@ TEST_F(OptionsFile, CorrectionsAreNotWrittenBackUntilTheNextSave)
 
 TEST_F(OptionsFile, AFailedSaveIsLoggedAndReportsFailure)
 {
-    ASSERT_TRUE(test_shell("rm -rf ASSTS"));
+    ASSERT_TRUE(test_remove_tree(root + "/ASSTS"));
     zv_options_defaults();
     testing::internal::CaptureStderr();
     EXPECT_EQ(zv_options_save(), 0);
@@ -328,7 +326,7 @@ TEST_F(OptionsFile, AFolderThatCannotHoldTheFileIsWhatTheMessagesName)
         ASSERT_EQ(chown("out", TEST_NOBODY, TEST_NOBODY), 0);
     }
     for (const auto& c : cases) {
-        ASSERT_TRUE(test_shell("rm -rf ASSTS/ZVDB"));
+        ASSERT_TRUE(test_remove_tree(root + "/ASSTS/ZVDB"));
         if (c.shut) {
             ASSERT_EQ(mkdir("ASSTS/ZVDB", 0700), 0);
         } else {

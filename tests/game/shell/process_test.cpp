@@ -114,19 +114,16 @@ TEST(GameWithoutData, NamesTheMissingFileAndWhereItLooked)
 {
     if (access(fresh_process_beside("zarnvello").c_str(), X_OK) != 0)
         GTEST_SKIP() << "the game is not built next to the tests";
-    char dir[] = "/tmp/zv_nodataXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    std::string sub = std::string(dir) + "/GAME";
+    std::string dir;
+    ASSERT_TRUE(test_make_scratch("zv_nodata", &dir));
+    std::string sub = dir + "/GAME";
     ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
-    std::string out = std::string(dir) + "/out.txt", err = std::string(dir) + "/err.txt";
+    std::string out = dir + "/out.txt", err = dir + "/err.txt";
     pid_t pid = spawn_game(sub, out, err);
     ASSERT_GT(pid, 0);
     int status = wait_for(pid, 20);
     std::string said = read_all(out), complaint = read_all(err);
-    unlink(out.c_str());
-    unlink(err.c_str());
-    rmdir(sub.c_str());
-    rmdir(dir);
+    EXPECT_TRUE(test_remove_tree(dir));
     ASSERT_TRUE(status != -1 && WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(said.find("[BOOT] ERROR: Tessaron engine_init() failed!"), std::string::npos) << said;
@@ -147,17 +144,17 @@ protected:
     {
         if (access(fresh_process_beside("zarnvello").c_str(), X_OK) != 0)
             GTEST_SKIP() << "the game is not built next to the tests";
-        char tmpl[] = "/tmp/zv_folderXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = std::string(tmpl) + "/GAME";
-        out = std::string(tmpl) + "/out.txt";
-        err = std::string(tmpl) + "/err.txt";
+        std::string made;
+        ASSERT_TRUE(test_make_scratch("zv_folder", &made));
+        dir = made + "/GAME";
+        out = made + "/out.txt";
+        err = made + "/err.txt";
         ASSERT_EQ(system(("mkdir -p '" + dir + "/ASSTS/PAL' '" + dir + "/ASSTS/ZVDB'").c_str()), 0);
     }
     void TearDown() override
     {
         if (!dir.empty()) {
-            EXPECT_TRUE(test_shell("rm -rf '" + dir.substr(0, dir.rfind('/')) + "'"));
+            EXPECT_TRUE(test_remove_tree(dir.substr(0, dir.rfind('/'))));
         }
     }
     void copy_palette()
@@ -348,14 +345,14 @@ TEST_F(GameFolder, StartsWhenItsAsstsLinksToADataFolderElsewhere)
     copy_palette();
     ASSERT_EQ(system(("cp '" ZV_SOURCE_DIR "/ASSTS/ZVDB/WORLD.VDB' '" ZV_SOURCE_DIR "/ASSTS/ZVDB/PLAYERS.VDB' '" +
                       dir + "/ASSTS/ZVDB/'").c_str()), 0);
-    char tmpl[] = "/tmp/zv_dataXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string data = std::string(tmpl) + "/DATA";
+    std::string made;
+    ASSERT_TRUE(test_make_scratch("zv_data", &made));
+    const std::string data = made + "/DATA";
     ASSERT_EQ(rename((dir + "/ASSTS").c_str(), data.c_str()), 0);
     ASSERT_EQ(symlink(data.c_str(), (dir + "/ASSTS").c_str()), 0);
     int code = run("-bench", "30");
     std::string complaint = read_all(err), said = read_all(out);
-    EXPECT_TRUE(test_shell("rm -rf '" + std::string(tmpl) + "'"));
+    EXPECT_TRUE(test_remove_tree(made));
     EXPECT_EQ(code, 0) << complaint;
     for (const char* word : {"DERIDO.PAL", "not used", "WORLD.VDB"})
         EXPECT_EQ(complaint.find(word), std::string::npos) << word << ": " << complaint;

@@ -31,9 +31,7 @@ struct ShellTree : ::testing::Test {
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/zvshellXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
+        ASSERT_TRUE(test_make_scratch("zvshell", &root));
         game = root + "/game";
         ASSERT_EQ(mkdir(game.c_str(), 0755), 0) << game;
         pc_reset();

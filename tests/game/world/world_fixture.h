@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "game/world/world.h"
 #include "platform/dos/dosfile.h"
+#include "tests/support/remove_tree.h"
 
 struct world_progress {
     int percent;
@@ -40,9 +41,9 @@ protected:
     void SetUp() override
     {
         home = std::filesystem::current_path();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "zvworldXXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        std::string made;
+        ASSERT_TRUE(test_make_scratch("zvworld", &made));
+        dir = made;
         ASSERT_TRUE(dos_set_tree(dir.c_str()));
         std::filesystem::current_path(dir);
         ASSERT_EQ(zv_world_alloc(&world), 1);
@@ -56,8 +57,9 @@ protected:
         zv_world_free(&world);
         std::filesystem::current_path(home);
         dos_set_tree(home.parent_path().c_str());
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        if (!dir.empty()) {
+            EXPECT_TRUE(test_remove_tree(dir.string()));
+        }
     }
 
     void write_file(const std::string& name, const std::string& bytes)
