@@ -5,6 +5,7 @@
 #include "platform/dos/dosfile.h"
 #include "tests/support/scratch_tree.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -26,41 +27,59 @@ static void fz_remove_tree()
         fprintf(stderr, "dospath: %s\n", why.c_str());
 }
 
+// A tree that cannot be laid out would let every input pass untried: stop the run instead.
+static void fz_need(int ok, const std::string& what)
+{
+    if (!ok) {
+        fprintf(stderr, "dospath: cannot lay out %s: %s\n", what.c_str(), strerror(errno));
+        abort();
+    }
+}
+
 static void fz_put(const std::string& path, const char* text)
 {
     FILE* f = fopen(path.c_str(), "wb");
-    if (f) {
-        fputs(text, f);
-        fclose(f);
-    }
+    fz_need(f != nullptr, path);
+    int wrote = fputs(text, f) >= 0;
+    fz_need(fclose(f) == 0 && wrote, path);
+}
+
+static void fz_mkdir(const std::string& path)
+{
+    fz_need(mkdir(path.c_str(), 0755) == 0, path);
+}
+
+static void fz_symlink(const char* target, const std::string& path)
+{
+    fz_need(symlink(target, path.c_str()) == 0, path);
 }
 
 // The tree: GAME/ASSTS/ZVDB/{WORLD.VDB, world.vdb, Sub/}, GAME/inner -> ASSTS, GAME/out -> the
 // folder above the tree, GAME/ASSTS/escape -> OUTSIDE.TXT, which lies beside GAME.
-static int fz_setup()
+static void fz_setup()
 {
     std::string b, why;
     if (!test_tree_make("zv_fz_dos", &b, &why)) {
         fprintf(stderr, "dospath: no tree to fuzz in: %s\n", why.c_str());
-        return 0;
+        abort();
     }
     snprintf(fz_base, sizeof fz_base, "%s", b.c_str());
     atexit(fz_remove_tree);
     std::string g = b + "/GAME";
-    mkdir(g.c_str(), 0755);
-    mkdir((g + "/ASSTS").c_str(), 0755);
-    mkdir((g + "/ASSTS/ZVDB").c_str(), 0755);
-    mkdir((g + "/ASSTS/ZVDB/Sub").c_str(), 0755);
+    fz_mkdir(g);
+    fz_mkdir(g + "/ASSTS");
+    fz_mkdir(g + "/ASSTS/ZVDB");
+    fz_mkdir(g + "/ASSTS/ZVDB/Sub");
     fz_put(g + "/ASSTS/ZVDB/WORLD.VDB", "C|0|A|B\n");
     fz_put(g + "/ASSTS/ZVDB/world.vdb", "lower\n");
     fz_put(g + "/ASSTS/ZVDB/Sub/X.RAW", "x");
     fz_put(b + "/OUTSIDE.TXT", "outside\n");
-    if (symlink("ASSTS", (g + "/inner").c_str()) != 0 || symlink("..", (g + "/out").c_str()) != 0 ||
-        symlink("../../OUTSIDE.TXT", (g + "/ASSTS/escape").c_str()) != 0)
-        return 0;
-    if (!realpath(g.c_str(), fz_tree) || !getcwd(fz_back, sizeof fz_back))
-        return 0;
-    return dos_set_tree(fz_tree);
+    fz_symlink("ASSTS", g + "/inner");
+    fz_symlink("..", g + "/out");
+    fz_symlink("../../OUTSIDE.TXT", g + "/ASSTS/escape");
+    fz_need(realpath(g.c_str(), fz_tree) != nullptr, g);
+    fz_need(getcwd(fz_back, sizeof fz_back) != nullptr, "the current folder");
+    fz_need(dos_set_tree(fz_tree), std::string("the tree at ") + fz_tree);
 }
 
 static int fz_within(const char* path, const char* dir)
@@ -88,9 +107,11 @@ static int fz_names_a_way_out(const char* name)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int ready = fz_setup();
-    if (!ready)
-        return 0;
+    static int ready = 0;
+    if (!ready) {
+        fz_setup();
+        ready = 1;
+    }
     char name[DOS_PATH_MAX + 8];
     if (size > DOS_PATH_MAX + 4)
         size = DOS_PATH_MAX + 4;
