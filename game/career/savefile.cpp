@@ -181,9 +181,18 @@ int zv_save_clamp_slot(int slot) { return slot >= 0 && slot <= 3 ? slot : 0; }
 int zv_save_list_slot(const char* dos_path, size_t size, const zv_world* w,
                       zv_save_check_fn check, uint8_t* head, size_t head_size)
 {
-    // Anything at the name (a file of any kind, a folder) keeps the slot from passing for free.
-    if (!dos_name_taken(dos_path))
+    // Anything at the name (a file of any kind, a folder, a link) keeps the slot from passing
+    // for free, and so does a name that cannot be looked at: a career may be saved there.
+    dos_save_answer answer;
+    int verdict = dos_save_may_replace(dos_path, &answer);
+    if (verdict == DOS_SAVE_NEW)
         return ZV_SLOT_EMPTY;
+    if (verdict == DOS_SAVE_UNKNOWN) {
+        fprintf(stderr, "%s: cannot tell what it holds, %s%s%s%s\n", dos_path, answer.reason,
+                *answer.detail ? " (" : "", answer.detail, *answer.detail ? ")" : "");
+        console_print("%s: cannot tell what it holds, %s", dos_path, answer.reason);
+        return ZV_SLOT_DAMAGED;
+    }
     if (size < head_size)
         return ZV_SLOT_DAMAGED;
     uint8_t* image = (uint8_t*)malloc(size);

@@ -369,31 +369,6 @@ int zv_hgl_parse(const uint8_t* bytes, size_t size, zv_hgl_file* file)
 // What reading a slot's file found.
 enum { HGL_SLOT_READ, HGL_SLOT_UNOPENED, HGL_SLOT_TOO_LARGE, HGL_SLOT_UNREADABLE };
 
-// 1 when anything at all (a file, a folder, a pipe, a link even to nothing) holds the slot's
-// name.
-static int slot_taken(int slot)
-{
-    char path[64];
-    hgl_path(slot, path, sizeof path);
-    return dos_name_taken(path);
-}
-
-// 1 when the slot's name is a link: the player's own, which a save never writes through.
-static int slot_is_link(int slot)
-{
-    char path[64];
-    hgl_path(slot, path, sizeof path);
-    return dos_is_link(path);
-}
-
-// 1 when the slot's name holds a plain file (through a link or not), which may be a reel.
-static int slot_is_file(int slot)
-{
-    char path[64];
-    hgl_path(slot, path, sizeof path);
-    return dos_exists(path);
-}
-
 // Reads the slot's file into hgl_io and its size into `size`.
 static int read_slot(int slot, size_t* size)
 {
@@ -613,37 +588,53 @@ const char* zv_hgl_save_error()
 }
 
 // A failed save is tried again only after the next clip is captured, never every frame.
-// `path` is the file it meant to write, or the folder when no slot could be chosen; `named`:
-// the save path has already named the failure on standard error.
-static int save_failed(const char* reason, const char* path, int named)
+// `path` is the file it meant to write, the slot file that kept every slot from being chosen,
+// or the folder; `detail`, when not empty, what is wrong there; `named`: the save path has
+// already named the failure on standard error.
+static int save_failed(const char* reason, const char* path, const char* detail, int named)
 {
     snprintf(hgl_save_reason, sizeof hgl_save_reason, "%s", reason);
     zv_hgl_mark_failed();
     if (!named)
-        fprintf(stderr, "%s: not saved, %s\n", path, reason);
+        fprintf(stderr, "%s: not saved, %s%s%s%s\n", path, reason, *detail ? " (" : "", detail,
+                *detail ? ")" : "");
     console_print("HIGHLIGHTS: not saved (%s) %s", reason, path);
     return -1;
 }
 
-// The slot and sequence of a new match's first save: the first slot whose file is missing or
-// fails the format check, else the one holding the lowest sequence (the first of equals); the
-// highest sequence found + 1, unsigned. At the top the sequence stays 0xFFFFFFFF rather than
-// wrap to 0, which would mark the match as never saved, so each later save of it would pick
-// another slot and copy the reel over the others. A link at a slot's name is the player's and
-// is never taken, but it holds no reel a save could lose, so wherever it leads it never
-// stands in the way; a reel behind it still counts for the sequence. So it is with a folder, a
-// pipe or a device at the name. Only a plain file that cannot be read may be a reel newer than
-// any other: it is never taken, and with no free slot beside it none can be chosen safely.
-// The slot, or -1 with the reason in `why`.
-static int choose_slot(uint32_t* sequence_out, const char** why)
+// Why no slot could be chosen, and the slot file (or the folder) it concerns.
+struct hgl_no_slot {
+    const char* reason;
+    char path[64];
+    char detail[DOS_SAVE_DETAIL_MAX];
+};
+
+// The slot and sequence of a new match's first save. Each slot's name is judged as the save
+// judges it. Nothing there, or a plain file the save may replace that holds no reel, is a free
+// slot, and the first is taken; else the replaceable reel with the lowest sequence (the first
+// of equals) gives way. What the save would refuse (a link wherever it leads or if nowhere, a
+// folder, a pipe, a device, a file without its owner's write bit or that this user may not
+// write) is never taken and holds no reel a save could lose, so it never stands in the way; a
+// reel in it or behind it still counts for the sequence. Only a plain file that cannot be
+// read, which may be a reel newer than any other, or a name that cannot be looked at, which
+// may be anything, is never taken and, with no free slot beside it, keeps every reel from
+// giving way. The sequence is the highest found + 1, unsigned; at the top it stays 0xFFFFFFFF
+// rather than wrap to 0, which would mark the match as never saved, so each later save of it
+// would pick another slot and copy the reel over the others.
+// The slot, or -1 with why none could be chosen in `none`.
+static int choose_slot(uint32_t* sequence_out, hgl_no_slot* none)
 {
     int free_slot = -1;
     int oldest_slot = -1;
+    int blocking = -1;
     uint32_t oldest = 0;
     uint32_t highest = 0;
     int any = 0;
-    int unreadable = 0;
+    dos_save_answer answer;
     for (int s = 0; s < ZV_HGL_SLOTS; s++) {
+        char path[64];
+        hgl_path(s, path, sizeof path);
+        int verdict = dos_save_may_replace(path, &answer);
         zv_hgl_header h;
         size_t n;
         int got = read_slot(s, &n);
@@ -653,25 +644,36 @@ static int choose_slot(uint32_t* sequence_out, const char** why)
                 highest = h.sequence;
             any = 1;
         }
-        if (slot_is_link(s))
+        if (verdict == DOS_SAVE_REFUSED)
             continue;
-        if (valid) {
+        int unreadable = verdict == DOS_SAVE_REPLACES &&
+                         (got == HGL_SLOT_UNREADABLE ||
+                          (got == HGL_SLOT_UNOPENED && strcmp(dos_open_error(), "not found") != 0));
+        if (verdict == DOS_SAVE_UNKNOWN || unreadable) {
+            if (blocking < 0) {
+                blocking = s;
+                snprintf(none->path, sizeof none->path, "%s", path);
+                none->reason = unreadable ? "SLOT UNREADABLE" : answer.reason;
+                snprintf(none->detail, sizeof none->detail, "%s",
+                         !unreadable                  ? answer.detail
+                         : got == HGL_SLOT_UNOPENED ? dos_open_error()
+                                                      : "unreadable, a read failed");
+            }
+        } else if (valid) {
             if (oldest_slot < 0 || h.sequence < oldest) {
                 oldest = h.sequence;
                 oldest_slot = s;
             }
-        } else if (got == HGL_SLOT_UNREADABLE || (got == HGL_SLOT_UNOPENED && slot_taken(s))) {
-            unreadable |= slot_is_file(s);
         } else if (free_slot < 0) {
             free_slot = s;
         }
     }
-    if (free_slot < 0 && unreadable) {
-        *why = "SLOT UNREADABLE";
+    if (free_slot < 0 && blocking >= 0)
         return -1;
-    }
     if (free_slot < 0 && oldest_slot < 0) {
-        *why = "NO SLOT FREE";
+        none->reason = "NO SLOT FREE";
+        snprintf(none->path, sizeof none->path, "ASSTS\\ZVDB");
+        none->detail[0] = 0;
         return -1;
     }
     *sequence_out = !any ? 1 : highest == 0xFFFFFFFFu ? highest : highest + 1;
@@ -680,19 +682,18 @@ static int choose_slot(uint32_t* sequence_out, const char** why)
 
 int zv_hgl_save(const zv_match* m)
 {
-    static const char* const folder = "ASSTS\\ZVDB";
     int count = zv_hgl_clip_count();
     if (count < 1)
         return -1;
     if (!m)
-        return save_failed("NO MATCH", folder, 0);
+        return save_failed("NO MATCH", "ASSTS\\ZVDB", "", 0);
     int slot = zv_hgl_current_slot();
     uint32_t sequence = zv_hgl_open_sequence();
     if (slot < 0 || slot >= ZV_HGL_SLOTS || sequence == 0) {
-        const char* why = "";
-        slot = choose_slot(&sequence, &why);
+        static hgl_no_slot none;
+        slot = choose_slot(&sequence, &none);
         if (slot < 0)
-            return save_failed(why, folder, 0);
+            return save_failed(none.reason, none.path, none.detail, 0);
     }
     char path[64];
     hgl_path(slot, path, sizeof path);
@@ -707,9 +708,9 @@ int zv_hgl_save(const zv_match* m)
     }
     size_t size = zv_hgl_encode(&h, clips, frames, count, hgl_io, sizeof hgl_io);
     if (size == 0)
-        return save_failed("BAD CLIP", path, 0);
+        return save_failed("BAD CLIP", path, "", 0);
     if (!dos_save_file(path, hgl_io, size))
-        return save_failed(dos_save_error(), path, 1);
+        return save_failed(dos_save_error(), path, "", 1);
     hgl_save_reason[0] = 0;
     zv_hgl_mark_saved(slot, sequence);
     return slot;

@@ -18,6 +18,8 @@
 
 static char dos_tree[PATH_MAX];
 static int dos_tree_known;
+// Where the current folder was last found inside the tree, to name it once it is gone.
+static char dos_last_here[PATH_MAX];
 
 int dos_set_tree(const char* host_dir)
 {
@@ -29,6 +31,7 @@ int dos_set_tree(const char* host_dir)
         return 0;
     memcpy(dos_tree, real, sizeof dos_tree);
     dos_tree_known = 1;
+    dos_last_here[0] = 0;
     return 1;
 }
 
@@ -78,7 +81,8 @@ int dos_join(char* out, size_t size, const char* dir, const char* name)
 
 // The entry of dir that a DOS name means: the exact name when it exists, else the first
 // case-insensitive match in byte order. 1 with the stored name in found; 0 with errno telling
-// why (ENOENT when the folder holds no such name, EACCES when it cannot be entered).
+// why: ENOENT when the folder holds no such name, anything else when it could not be told
+// (EACCES when the folder cannot be entered, EMFILE, ENOMEM or EIO when it could not be listed).
 static int dos_find_entry(const char* dir, const char* name, char* found, size_t size)
 {
     char path[PATH_MAX];
@@ -94,14 +98,20 @@ static int dos_find_entry(const char* dir, const char* name, char* found, size_t
     if (errno != ENOENT)
         return 0;
     // A folder that can be entered but not listed holds no entry of that exact name, and its
-    // other spellings cannot be looked for: the name is taken as missing.
+    // other spellings cannot be looked for: the name is taken as missing. A listing that fails
+    // for any other reason (no descriptor left, no memory, a disk error) tells nothing.
     DIR* d = opendir(dir);
     if (!d) {
-        errno = ENOENT;
+        if (errno == EACCES)
+            errno = ENOENT;
         return 0;
     }
     int have = 0;
-    while (dirent* e = readdir(d)) {
+    for (;;) {
+        errno = 0;
+        dirent* e = readdir(d);
+        if (!e)
+            break;
         if (strcasecmp(e->d_name, name) != 0 || strlen(e->d_name) >= size)
             continue;
         if (!have || strcmp(e->d_name, found) < 0) {
@@ -109,9 +119,10 @@ static int dos_find_entry(const char* dir, const char* name, char* found, size_t
             have = 1;
         }
     }
+    int err = errno;
     closedir(d);
-    errno = ENOENT;
-    return have;
+    errno = err ? err : ENOENT;
+    return err ? 0 : have;
 }
 
 int dos_is_separator(char c)
@@ -119,37 +130,47 @@ int dos_is_separator(char c)
     return c == '\\' || c == '/';
 }
 
-static const char* dos_way_why;
+static int dos_way_why;
 static char dos_way_text[DOS_WAY_DETAIL_MAX];
 
-const char* dos_way_reason() { return dos_way_why; }
+int dos_way_reason() { return dos_way_why; }
 
 const char* dos_way_detail() { return dos_way_text; }
+
+static void dos_way_clear()
+{
+    dos_way_why = DOS_WAY_NAME_REFUSED;
+    dos_way_text[0] = 0;
+}
 
 void dos_way_failed(int err, const char* where)
 {
     switch (err) {
     case EACCES:
     case EPERM:
-        dos_way_why = "FOLDER UNREADABLE";
+        dos_way_why = DOS_WAY_FOLDER_UNREADABLE;
         snprintf(dos_way_text, sizeof dos_way_text, "%s cannot be entered or read", where);
         break;
     case ELOOP:
-        dos_way_why = "TOO MANY LINKS";
+        dos_way_why = DOS_WAY_TOO_MANY_LINKS;
         snprintf(dos_way_text, sizeof dos_way_text,
                  "%s is a loop of links or a longer chain than the system follows", where);
         break;
     case ENOTDIR:
-        dos_way_why = "FOLDER MISSING";
+        dos_way_why = DOS_WAY_FOLDER_MISSING;
         snprintf(dos_way_text, sizeof dos_way_text, "%s is a file, not a folder", where);
         break;
     case ENOENT:
-        dos_way_why = "FOLDER MISSING";
+        dos_way_why = DOS_WAY_FOLDER_MISSING;
         snprintf(dos_way_text, sizeof dos_way_text, "%s is not there", where);
+        break;
+    case ENAMETOOLONG:
+        // A name longer than the host takes is the name's fault, not the folder's.
+        dos_way_clear();
         break;
     default:
         // A disk error or the like: the folder may well be there.
-        dos_way_why = "FOLDER UNREADABLE";
+        dos_way_why = DOS_WAY_FOLDER_UNREADABLE;
         snprintf(dos_way_text, sizeof dos_way_text, "%s cannot be read (%s)", where, strerror(err));
         break;
     }
@@ -162,8 +183,23 @@ static int dos_place(const char* dos_path, char* place, size_t size)
 {
     char cwd[PATH_MAX];
     char cur[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd) || !realpath(cwd, cur) || !dos_inside_tree(cur))
+    // The game's folder removed or moved away while it runs leaves no place to start from:
+    // it is a missing folder, named where it was.
+    if (!getcwd(cwd, sizeof cwd)) {
+        dos_way_failed(errno, dos_last_here[0] ? dos_last_here : "the current folder");
         return 0;
+    }
+    if (!realpath(cwd, cur)) {
+        dos_way_failed(errno, cwd);
+        return 0;
+    }
+    if (!dos_inside_tree(cur)) {
+        struct stat st;
+        if (dos_last_here[0] && stat(dos_last_here, &st) != 0)
+            dos_way_failed(errno, dos_last_here);
+        return 0;
+    }
+    memcpy(dos_last_here, cur, sizeof dos_last_here);
     size_t root = strcmp(dos_tree, "/") == 0 ? 0 : strlen(dos_tree);
     const char* here = cur + root;
     while (*here == '/')
@@ -212,8 +248,7 @@ static int dos_place(const char* dos_path, char* place, size_t size)
 static int dos_walk(const char* dos_path, char* host_path, int host_size, const char* watch,
                     int* seen)
 {
-    dos_way_why = nullptr;
-    dos_way_text[0] = 0;
+    dos_way_clear();
     if (!dos_path || !host_path || host_size <= 0 || !dos_tree_ready())
         return 0;
     size_t len = strlen(dos_path);
@@ -343,7 +378,7 @@ int dos_chdir(const char* dos_path)
 int dos_resolve_entry(const char* dos_path, char* folder, size_t folder_size, char* name,
                       size_t name_size)
 {
-    dos_way_why = nullptr;
+    dos_way_clear();
     if (!dos_path || strlen(dos_path) >= (size_t)DOS_PATH_MAX)
         return 0;
     const char* last = dos_path;
@@ -362,29 +397,14 @@ int dos_resolve_entry(const char* dos_path, char* folder, size_t folder_size, ch
     }
     if (!dos_resolve(dos_folder, folder, (int)folder_size))
         return 0;
-    if (!dos_find_entry(folder, last, name, name_size))
+    if (!dos_find_entry(folder, last, name, name_size)) {
+        // A name the folder was searched for and does not hold is new, taken as written; one
+        // that could not be looked for may stand there in another spelling.
+        if (errno != ENOENT) {
+            dos_way_failed(errno, folder);
+            return 0;
+        }
         snprintf(name, name_size, "%s", last);
+    }
     return 1;
-}
-
-// What stands at the name itself, the folders on the way followed and the entry not.
-static int dos_lstat_entry(const char* dos_path, struct stat* st)
-{
-    char folder[PATH_MAX];
-    char name[NAME_MAX + 1];
-    char path[PATH_MAX];
-    return dos_resolve_entry(dos_path, folder, sizeof folder, name, sizeof name) &&
-           dos_join(path, sizeof path, folder, name) && lstat(path, st) == 0;
-}
-
-int dos_name_taken(const char* dos_path)
-{
-    struct stat st;
-    return dos_lstat_entry(dos_path, &st);
-}
-
-int dos_is_link(const char* dos_path)
-{
-    struct stat st;
-    return dos_lstat_entry(dos_path, &st) && S_ISLNK(st.st_mode);
 }

@@ -42,12 +42,5 @@ struct dos_file_id {
     uint64_t inode;
 };
 int dos_identity(const char* dos_path, dos_file_id* id);
-// 1 when anything at all stands at the name: a file of any kind, a folder, a link, even one
-// that leads nowhere or round in a loop (the folders on the way are followed, the entry
-// itself is not). Found by name even in a folder that cannot be listed.
-int dos_name_taken(const char* dos_path);
-// 1 when the entry at the name is itself a link, wherever it leads or if nowhere: a name no
-// save writes through.
-int dos_is_link(const char* dos_path);
 // Creates one folder (its parent must exist); 1 when it exists afterwards as a folder.
 int dos_mkdir(const char* dos_path);

@@ -87,12 +87,12 @@ static int dos_open_data(const char* dos_path, char* host, size_t host_size, str
         // A missing folder is as silent as a missing file; one that cannot be entered or a way
         // of links that never ends hides a file that may be there, so it is named, once for
         // the folder rather than for every file looked for in it.
-        const char* way = dos_way_reason();
-        if (way && strcmp(way, "FOLDER MISSING") != 0) {
+        int way = dos_way_reason();
+        if (way == DOS_WAY_FOLDER_UNREADABLE || way == DOS_WAY_TOO_MANY_LINKS) {
             static char what[DOS_WAY_DETAIL_MAX + 16];
             snprintf(what, sizeof what, "not read, %s", dos_way_detail());
             dos_name_once(dos_path, dos_way_detail(), what);
-            dos_open_reason = strcmp(way, "TOO MANY LINKS") == 0
+            dos_open_reason = way == DOS_WAY_TOO_MANY_LINKS
                                   ? "not read, its way is a loop of links"
                                   : "not read, its folder cannot be entered or read";
         }

@@ -143,20 +143,104 @@ static void dos_remove_stale_temps(int dir, const char* base)
     closedir(d);
 }
 
-// Why an existing file at the save name may not be replaced, or null when it may. A file
-// without its owner's write bit was made read-only on purpose and is kept even from the
-// superuser; one this user may not write is not replaced through the folder either.
-static const char* dos_replace_refusal(int dir, const char* base, const struct stat* st)
+// The save's words for why its way failed.
+static const char* dos_way_words(int why)
 {
+    switch (why) {
+    case DOS_WAY_FOLDER_MISSING: return "FOLDER MISSING";
+    case DOS_WAY_FOLDER_UNREADABLE: return "FOLDER UNREADABLE";
+    case DOS_WAY_TOO_MANY_LINKS: return "TOO MANY LINKS";
+    default: return "BAD FILE NAME";
+    }
+}
+
+static int dos_answer(dos_save_answer* a, int verdict, const char* reason, const char* detail)
+{
+    a->verdict = verdict;
+    a->reason = reason;
+    snprintf(a->detail, sizeof a->detail, "%s", detail);
+    return verdict;
+}
+
+// The answer for a way that failed: a folder that is not there holds nothing, one that cannot
+// be looked in may hold anything, and a name that cannot be mapped is never written.
+static int dos_way_answer(dos_save_answer* a)
+{
+    int why = dos_way_reason();
+    int verdict = why == DOS_WAY_FOLDER_MISSING ? DOS_SAVE_NEW
+                  : why == DOS_WAY_NAME_REFUSED ? DOS_SAVE_REFUSED
+                                                : DOS_SAVE_UNKNOWN;
+    return dos_answer(a, verdict, dos_way_words(why), dos_way_detail());
+}
+
+// Opens the folder a save to dos_path works in, its host path in folder and the entry's name
+// there in base; the descriptor, or -1 with the answer telling why.
+static int dos_open_save_folder(const char* dos_path, char* folder, size_t folder_size,
+                                char* base, size_t base_size, dos_save_answer* a)
+{
+    if (!dos_resolve_entry(dos_path, folder, folder_size, base, base_size)) {
+        dos_way_answer(a);
+        return -1;
+    }
+    // Opened once, without following a link, so that every step after works inside it by name.
+    int dir = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) {
+        int err = errno;
+        // What is wrong with the folder is told as on the way to it; anything else (no
+        // descriptor left, a disk error) in a save's own words.
+        if (err != EACCES && err != EPERM && err != ENOTDIR && err != ENOENT) {
+            dos_answer(a, DOS_SAVE_UNKNOWN, dos_reason_of(err), "");
+            return -1;
+        }
+        dos_way_failed(err, folder);
+        dos_way_answer(a);
+        return -1;
+    }
+    return dir;
+}
+
+// What stands at base in the open folder dir (host path folder), st filled for what is there.
+// A file without its owner's write bit was made read-only on purpose and is kept even from the
+// superuser; one this user may not write is not replaced through the folder either.
+static int dos_judge_entry(int dir, const char* folder, const char* base, struct stat* st,
+                           dos_save_answer* a)
+{
+    if (fstatat(dir, base, st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return dos_answer(a, DOS_SAVE_NEW, "", "");
+        dos_way_failed(errno, folder);
+        return dos_way_answer(a);
+    }
+    // A link at the save name is never written through nor replaced, wherever it leads.
+    if (!S_ISREG(st->st_mode))
+        return dos_answer(a, DOS_SAVE_REFUSED, S_ISLNK(st->st_mode) ? "BAD FILE NAME" : "NAME IS TAKEN",
+                          "");
     if (!(st->st_mode & S_IWUSR))
-        return "READ-ONLY FILE";
+        return dos_answer(a, DOS_SAVE_REFUSED, "READ-ONLY FILE", "");
     if (faccessat(dir, base, W_OK, AT_EACCESS) == 0)
-        return nullptr;
+        return dos_answer(a, DOS_SAVE_REPLACES, "", "");
     int err = errno;
+    if (err != EACCES && err != EPERM && err != EROFS)
+        return dos_answer(a, DOS_SAVE_UNKNOWN, dos_reason_of(err), "");
     // In a folder this user may not write either, the folder is what stops the save.
     if (faccessat(dir, ".", W_OK, AT_EACCESS) != 0)
-        return dos_reason_of(errno);
-    return err == EACCES || err == EPERM ? "READ-ONLY FILE" : dos_reason_of(err);
+        return dos_answer(a, DOS_SAVE_REFUSED, dos_reason_of(errno), "");
+    return dos_answer(a, DOS_SAVE_REFUSED, err == EROFS ? dos_reason_of(err) : "READ-ONLY FILE", "");
+}
+
+int dos_save_may_replace(const char* dos_path, dos_save_answer* answer)
+{
+    dos_save_answer scratch;
+    dos_save_answer* a = answer ? answer : &scratch;
+    char folder[PATH_MAX];
+    char base[NAME_MAX + 1];
+    struct stat st;
+    int dir = dos_open_save_folder(dos_path, folder, sizeof folder, base, sizeof base, a);
+    if (dir < 0)
+        return a->verdict;
+    dos_judge_entry(dir, folder, base, &st, a);
+    close(dir);
+    return a->verdict;
 }
 
 // Gives the temporary file the owner and group of the file it replaces, as writing that
@@ -206,32 +290,16 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
         return dos_save_failed(dos_path, "SAVES LOCKED");
     if (!data && size > 0)
         return dos_save_failed(dos_path, "NOTHING TO SAVE");
-    if (!dos_resolve_entry(dos_path, folder, sizeof folder, base, sizeof base))
-        return dos_way_reason() ? dos_save_failed(dos_path, dos_way_reason(), dos_way_detail())
-                                : dos_save_failed(dos_path, "BAD FILE NAME");
-    // The folder is opened once, without following a link, and every step after works
-    // inside it by name, so the temporary file and the rename stay in the same folder.
-    int dir = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir < 0) {
-        int err = errno;
-        // What is wrong with the folder is told as on the way to it; anything else (no
-        // descriptor left, a disk error) in a save's own words.
-        if (err != EACCES && err != EPERM && err != ENOTDIR && err != ENOENT)
-            return dos_save_failed(dos_path, dos_reason_of(err));
-        dos_way_failed(err, folder);
-        return dos_save_failed(dos_path, dos_way_reason(), dos_way_detail());
-    }
-    // A link at the save name is never written through nor replaced, wherever it leads.
-    int existing = fstatat(dir, base, &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (existing && !S_ISREG(st.st_mode)) {
+    dos_save_answer answer;
+    int dir = dos_open_save_folder(dos_path, folder, sizeof folder, base, sizeof base, &answer);
+    if (dir < 0)
+        return dos_save_failed(dos_path, answer.reason, answer.detail);
+    int verdict = dos_judge_entry(dir, folder, base, &st, &answer);
+    if (verdict != DOS_SAVE_NEW && verdict != DOS_SAVE_REPLACES) {
         close(dir);
-        return dos_save_failed(dos_path, S_ISLNK(st.st_mode) ? "BAD FILE NAME" : "NAME IS TAKEN");
+        return dos_save_failed(dos_path, answer.reason, answer.detail);
     }
-    const char* refused = existing ? dos_replace_refusal(dir, base, &st) : nullptr;
-    if (refused) {
-        close(dir);
-        return dos_save_failed(dos_path, refused);
-    }
+    int existing = verdict == DOS_SAVE_REPLACES;
     dos_remove_stale_temps(dir, base);
     char temp[NAME_MAX + 1];
     int fd = dos_make_temp(dir, base, temp, sizeof temp);

@@ -11,14 +11,40 @@
 // to it; what could not be kept is said on standard error after the save). An existing file
 // without its owner's write bit, or that this user may not write, is never replaced
 // ("READ-ONLY FILE"); a link at the name is refused ("BAD FILE NAME"), and so is a save into a
-// folder that is not there or is a file ("FOLDER MISSING"), one on the way that cannot be
-// entered or read ("FOLDER UNREADABLE") or a way of links in a loop or too long ("TOO MANY
-// LINKS"). A temporary file an interrupted save of the same name left is removed; nothing
-// else is.
+// folder that is not there or is a file ("FOLDER MISSING", the game's own folder removed or
+// moved away while it runs included), one on the way or the save's own that cannot be
+// entered or read, or whose entries cannot be looked at ("FOLDER UNREADABLE"), or a way of
+// links in a loop or too long ("TOO MANY LINKS"). What stands at the name is judged as
+// dos_save_may_replace judges it. A temporary file an interrupted save of the same name left
+// is removed; nothing else is.
 // Returns 1, or 0 with the old file untouched and dos_save_error() telling why; a failure is
 // named on standard error with the file and the reason, and for a way that cannot be
 // followed, the folder where it stops.
 int dos_save_file(const char* dos_path, const void* data, size_t size);
+
+// What stands at a save's name, and whether a save may replace it: the question every save
+// asks before it writes, and whatever chooses a name for a save asks it too, so that nothing
+// is chosen that the save would refuse.
+enum dos_save_verdict {
+    DOS_SAVE_NEW,       // nothing stands at the name: a save makes the file
+    DOS_SAVE_REPLACES,  // a plain file a save may replace
+    DOS_SAVE_REFUSED,   // what stands there no save replaces: a link, wherever it leads, a folder,
+                        // a named pipe, a device, a socket, a file without its owner's write bit
+                        // or that this user may not write
+    DOS_SAVE_UNKNOWN,   // it cannot be looked at (its folder, or one on the way, cannot be
+                        // entered or read, a loop of links, no descriptor left, a disk error):
+                        // anything may stand there, so it is never taken for a free name
+};
+constexpr int DOS_SAVE_DETAIL_MAX = 4096 + 80;
+struct dos_save_answer {
+    int verdict;                     // DOS_SAVE_...
+    const char* reason;              // what a save there fails with ("READ-ONLY FILE", "FOLDER
+                                     // UNREADABLE", ...; "FOLDER MISSING" for a new name in a
+                                     // folder that is not there); "" when it may go on
+    char detail[DOS_SAVE_DETAIL_MAX];// for a folder that failed: where, and what is wrong with it
+};
+// The verdict, also left in *answer with its reason; nothing is changed or said.
+int dos_save_may_replace(const char* dos_path, dos_save_answer* answer);
 // Why the last dos_save_file failed, short and upper case ("READ-ONLY FOLDER", "DISK FULL",
 // "BAD FILE NAME", ...); "" after a save that worked.
 const char* dos_save_error();

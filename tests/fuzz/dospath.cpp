@@ -151,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } while (dos_findnext(&find));
     }
     dos_exists(name);
-    dos_name_taken(name);
+    dos_save_answer answer;
+    dos_save_may_replace(name, &answer);
     dos_is_directory(name);
     // What a name leads to is known only for a name that resolves.
     dos_file_id id;

@@ -66,6 +66,21 @@ protected:
         }
     }
 
+    static std::string slurp_host(const std::string& path)
+    {
+        FILE* f = fopen(path.c_str(), "rb");
+        if (!f)
+            return "<none>";
+        std::string text;
+        char buf[256];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+            text.append(buf, n);
+        if (fclose(f) != 0)
+            return "<close failed>";
+        return text;
+    }
+
     std::string slurp(const char* dos)
     {
         FILE* f = dos_fopen_start(dos, 255, nullptr);
@@ -385,61 +400,192 @@ TEST_F(DosFiles, ASaveSaysWhenItsWayHasTooManyLinksOrAFolderItCannotRead)
                           "5: read or saved, 6: not named as it should be";
 }
 
-// A save that cannot open its folder for want of a descriptor says so in a save's words and
-// never calls the folder missing.
-TEST_F(DosFiles, ASaveWithoutADescriptorLeftIsNoMissingFolder)
+// With no descriptor left, a folder cannot be listed: a name looked for in other spellings than
+// its own, or a new name that may stand there in another, cannot be told, and the way says so
+// with the system's reason, never as a missing folder or a missing file. Only a save whose
+// names are all found as written reaches its folder's open, and says so in a save's words.
+TEST_F(DosFiles, WithoutADescriptorLeftANameIsNeitherMissingNorNew)
 {
+    put("root/game/ASSTS/ZVDB/ZV_OPTS.CFG", "options");
+    static const struct {
+        const char* dos;
+        int save;            // 1 a save of the name, 0 a read
+        const char* reason;  // the save's error, or the read's
+    } cases[] = {
+        {"ASSTS\\ZVDB\\ZV_OPTS.CFG", 1, "WRITE FAILED"},
+        {"ASSTS\\ZVDB\\SLOT.SAV", 1, "FOLDER UNREADABLE"},
+        {"pics\\SLOT.SAV", 1, "FOLDER UNREADABLE"},
+        {"pics\\b.raw", 0, "not read, its folder cannot be entered or read"},
+        {"Pics\\B.raw", 0, "not read, its folder cannot be entered or read"},
+    };
+    const std::string said_path = base + "/said.txt";
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        int said = open(said_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (said < 0 || dup2(said, 2) != 2 || close(said) != 0)
+            _exit(99);
         int next = dup(0);
         if (next < 0 || close(next) != 0)
-            _exit(3);
+            _exit(99);
         struct rlimit none = {(rlim_t)next, (rlim_t)next};
         if (setrlimit(RLIMIT_NOFILE, &none) != 0)
-            _exit(3);
-        int saved = dos_save_file("ASSTS\\ZVDB\\SLOT.SAV", "x", 1);
-        _exit(saved ? 1 : strcmp(dos_save_error(), "WRITE FAILED") == 0 ? 0 : 2);
+            _exit(99);
+        for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+            const auto& c = cases[i];
+            int done = c.save ? dos_save_file(c.dos, "x", 1) : dos_can_open(c.dos);
+            const char* why = c.save ? dos_save_error() : dos_open_error();
+            if (done || strcmp(why, c.reason) != 0) {
+                fprintf(stderr, "%s: %s\n", c.dos, why);
+                _exit((int)i + 1);
+            }
+        }
+        _exit(0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved, 2: another reason, 3: no limit set";
+    std::string said = slurp_host(said_path);
+    ASSERT_NE(WEXITSTATUS(status), 99) << "no limit set";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the row that failed, counted from 1:\n" << said;
+    EXPECT_NE(said.find("pics\\SLOT.SAV: not saved, FOLDER UNREADABLE (" + game +
+                        " cannot be read (Too many open files))\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("pics\\b.raw: not read, " + game + " cannot be read (Too many open files)\n"),
+              std::string::npos)
+        << said;
 }
 
-// Anything at all at a name holds it, whatever it is or where it leads: the slot choosers ask
-// this, so a link that leads nowhere is no free slot, and the save beside it is left alone.
-TEST_F(DosFiles, AnythingStandingAtANameTakesIt)
+// What stands at a name, and whether a save may replace it, is one question that the save and
+// the slot choosers both ask: whatever the answer refuses, the save refuses with the same
+// reason, and leaves as it was; a link that leads nowhere or round in a loop is refused as much
+// as one that leads to a file, and a new name in a folder that is not there is new.
+TEST_F(DosFiles, TheSaveRefusesWhatItsQuestionRefusesAndNothingElse)
 {
-    ASSERT_EQ(mkfifo((game + "/ASSTS/ZVDB/PIPE.SAV").c_str(), 0644), 0);
-    ASSERT_EQ(mkdir((game + "/ASSTS/ZVDB/DIR.SAV").c_str(), 0755), 0);
-    ASSERT_EQ(symlink("WORLD.VDB", (game + "/ASSTS/ZVDB/LINK.SAV").c_str()), 0);
-    ASSERT_EQ(symlink((base + "/gone").c_str(), (game + "/ASSTS/ZVDB/GONE.SAV").c_str()), 0);
-    ASSERT_EQ(symlink("LOOP.SAV", (game + "/ASSTS/ZVDB/LOOP.SAV").c_str()), 0);
+    const std::string zvdb = game + "/ASSTS/ZVDB/";
+    ASSERT_EQ(mkfifo((zvdb + "PIPE.SAV").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir((zvdb + "DIR.SAV").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("WORLD.VDB", (zvdb + "LINK.SAV").c_str()), 0);
+    ASSERT_EQ(symlink((base + "/gone").c_str(), (zvdb + "GONE.SAV").c_str()), 0);
+    ASSERT_EQ(symlink("LOOP.SAV", (zvdb + "LOOP.SAV").c_str()), 0);
+    ASSERT_EQ(symlink("round", (game + "/round").c_str()), 0);
+    put("root/game/ASSTS/ZVDB/KEPT.SAV", "kept");
+    ASSERT_EQ(chmod((zvdb + "KEPT.SAV").c_str(), 0444), 0);
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sock_path = zvdb + "SOCK.SAV";
+    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+    memcpy(addr.sun_path, sock_path.c_str(), sock_path.size() + 1);
+    ASSERT_EQ(bind(sock, (sockaddr*)&addr, sizeof addr), 0);
+    ASSERT_EQ(close(sock), 0);
     static const struct {
         const char* dos;
-        int taken;
-        int link;
+        int verdict;
+        const char* reason;
     } cases[] = {
-        {"ASSTS\\ZVDB\\WORLD.VDB", 1, 0}, {"ASSTS\\zvdb\\World.Vdb", 1, 0}, {"ASSTS\\ZVDB\\DIR.SAV", 1, 0},
-        {"ASSTS\\ZVDB\\PIPE.SAV", 1, 0},  {"ASSTS\\ZVDB\\LINK.SAV", 1, 1},  {"ASSTS\\ZVDB\\GONE.SAV", 1, 1},
-        {"ASSTS\\Zvdb\\gone.sav", 1, 1},  {"ASSTS\\ZVDB\\LOOP.SAV", 1, 1},  {"ASSTS\\ZVDB\\FREE.SAV", 0, 0},
-        {"assts\\zvdb\\world.vdb", 0, 0}, {"NOPE\\FREE.SAV", 0, 0},         {"..\\..\\FREE.SAV", 0, 0},
-        {"inside\\a.raw", 1, 0},
+        {"ASSTS\\ZVDB\\WORLD.VDB", DOS_SAVE_REPLACES, ""},
+        {"ASSTS\\zvdb\\World.Vdb", DOS_SAVE_REPLACES, ""},
+        {"inside\\a.raw", DOS_SAVE_REPLACES, ""},
+        {"ASSTS\\ZVDB\\FREE.SAV", DOS_SAVE_NEW, ""},
+        {"NOPE\\FREE.SAV", DOS_SAVE_NEW, "FOLDER MISSING"},
+        {"assts\\zvdb\\world.vdb", DOS_SAVE_NEW, "FOLDER MISSING"},
+        {"ASSTS\\ZVDB\\KEPT.SAV", DOS_SAVE_REFUSED, "READ-ONLY FILE"},
+        {"ASSTS\\ZVDB\\DIR.SAV", DOS_SAVE_REFUSED, "NAME IS TAKEN"},
+        {"ASSTS\\ZVDB\\PIPE.SAV", DOS_SAVE_REFUSED, "NAME IS TAKEN"},
+        {"ASSTS\\ZVDB\\SOCK.SAV", DOS_SAVE_REFUSED, "NAME IS TAKEN"},
+        {"ASSTS\\ZVDB\\LINK.SAV", DOS_SAVE_REFUSED, "BAD FILE NAME"},
+        {"ASSTS\\ZVDB\\GONE.SAV", DOS_SAVE_REFUSED, "BAD FILE NAME"},
+        {"ASSTS\\Zvdb\\gone.sav", DOS_SAVE_REFUSED, "BAD FILE NAME"},
+        {"ASSTS\\ZVDB\\LOOP.SAV", DOS_SAVE_REFUSED, "BAD FILE NAME"},
+        {"..\\..\\FREE.SAV", DOS_SAVE_REFUSED, "BAD FILE NAME"},
+        {"round\\FREE.SAV", DOS_SAVE_UNKNOWN, "TOO MANY LINKS"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(dos_name_taken(c.dos), c.taken) << c.dos;
-        EXPECT_EQ(dos_is_link(c.dos), c.link) << c.dos;
+        dos_save_answer answer;
+        EXPECT_EQ(dos_save_may_replace(c.dos, &answer), c.verdict) << c.dos;
+        EXPECT_EQ(answer.verdict, c.verdict) << c.dos;
+        EXPECT_STREQ(answer.reason, c.reason) << c.dos;
     }
-    for (const char* name : {"ASSTS\\ZVDB\\GONE.SAV", "ASSTS\\ZVDB\\LOOP.SAV"}) {
-        EXPECT_FALSE(dos_save_file(name, "x", 1)) << name;
-        EXPECT_STREQ(dos_save_error(), "BAD FILE NAME") << name;
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(dos_save_file(c.dos, "x", 1), !*c.reason) << c.dos;
+        testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(dos_save_error(), c.reason) << c.dos;
     }
+    EXPECT_EQ(slurp("ASSTS\\ZVDB\\KEPT.SAV"), "kept");
+    struct stat st;
+    ASSERT_EQ(lstat((zvdb + "LOOP.SAV").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
     char target[PATH_MAX];
-    ssize_t n = readlink((game + "/ASSTS/ZVDB/GONE.SAV").c_str(), target, sizeof target - 1);
+    ssize_t n = readlink((zvdb + "GONE.SAV").c_str(), target, sizeof target - 1);
     ASSERT_GT(n, 0);
     target[n] = 0;
     EXPECT_EQ(std::string(target), base + "/gone") << "the link is left as it was";
+}
+
+// A folder its own user may list but not enter: nothing in it can be looked at, so no name there
+// is free or new, and a save there says the folder cannot be entered or read, naming it, never
+// that it is read-only. Tried as an ordinary user, since the superuser enters anything.
+TEST_F(DosFiles, NoNameIsFreeInAFolderThatCannotBeEntered)
+{
+    const std::string zvdb = game + "/ASSTS/ZVDB";
+    put("root/game/ASSTS/ZVDB/ZV_OPTS.CFG", "options");
+    ASSERT_EQ(chmod(base.c_str(), 0755), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(zvdb.c_str(), TEST_NOBODY, TEST_NOBODY), 0);
+    }
+    ASSERT_EQ(chmod(zvdb.c_str(), 0600), 0);
+    int code = test_as_nobody([&] {
+        for (const char* name : {"ASSTS\\ZVDB\\ZV_OPTS.CFG", "ASSTS\\ZVDB\\NEW.SAV", "ASSTS\\zvdb\\new.sav"}) {
+            dos_save_answer answer;
+            if (dos_save_may_replace(name, &answer) != DOS_SAVE_UNKNOWN ||
+                strcmp(answer.reason, "FOLDER UNREADABLE") != 0)
+                return 1;
+        }
+        testing::internal::CaptureStderr();
+        int saved = dos_save_file("ASSTS\\ZVDB\\ZV_OPTS.CFG", "x", 1);
+        std::string said = testing::internal::GetCapturedStderr();
+        if (saved || strcmp(dos_save_error(), "FOLDER UNREADABLE") != 0)
+            return 2;
+        return said == "ASSTS\\ZVDB\\ZV_OPTS.CFG: not saved, FOLDER UNREADABLE (" + zvdb +
+                           " cannot be entered or read)\n"
+                   ? 0
+                   : 4;
+    });
+    ASSERT_EQ(chmod(zvdb.c_str(), 0755), 0);
+    EXPECT_EQ(code, 0) << "1: taken for free, 2: saved or another reason, 3: no ordinary user, "
+                          "-1: no exit, 4: not named as it should be";
+    EXPECT_EQ(slurp("ASSTS\\ZVDB\\ZV_OPTS.CFG"), "options");
+}
+
+// The game's folder removed, or moved out of the tree, while the game runs: a save says the
+// folder is missing and names it where it was.
+TEST_F(DosFiles, ASaveAfterTheGameFolderIsRemovedOrMovedAwaySaysItIsMissing)
+{
+    for (int moved : {0, 1}) {
+        SCOPED_TRACE(moved ? "moved away" : "removed");
+        const std::string here = root + "/copy" + std::to_string(moved);
+        for (const char* folder : {"", "/ASSTS", "/ASSTS/ZVDB"})
+            ASSERT_EQ(mkdir((here + folder).c_str(), 0755), 0) << folder;
+        ASSERT_EQ(chdir(here.c_str()), 0);
+        ASSERT_TRUE(dos_save_file("ASSTS\\ZVDB\\ZV_OPTS.CFG", "x", 1));
+        if (moved) {
+            ASSERT_EQ(rename(here.c_str(), (base + "/moved").c_str()), 0);
+        } else {
+            ASSERT_TRUE(test_remove_tree(here));
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(dos_save_file("ASSTS\\ZVDB\\ZV_OPTS.CFG", "y", 1));
+        EXPECT_EQ(dos_fopen_start("ASSTS\\ZVDB\\ZV_OPTS.CFG", 44, nullptr), nullptr);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(dos_save_error(), "FOLDER MISSING");
+        EXPECT_EQ(said, "ASSTS\\ZVDB\\ZV_OPTS.CFG: not saved, FOLDER MISSING (" + here +
+                            " is not there)\n");
+        ASSERT_EQ(chdir(game.c_str()), 0);
+    }
 }
 
 TEST_F(DosFiles, FailedSaveLeavesTheOldFileAndNoTemporary)

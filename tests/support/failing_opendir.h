@@ -1,26 +1,26 @@
-// failing_opendir.h -- makes every folder listing fail for one scope, as on a folder that
-// cannot be read or a disk error while reading it, while files inside still open by name.
-// The program's own opendir stands in front of the C library's, so include this in one test
-// file of a program only.
+// failing_opendir.h -- makes every folder listing fail for one scope with the error given: EACCES
+// as on a folder that can be entered but not read, EIO as on a disk error while reading it;
+// files inside still open by name. The program's own opendir stands in front of the C
+// library's, so include this in one test file of a program only.
 #pragma once
 #include <cerrno>
 #include <dirent.h>
 #include <dlfcn.h>
 
-inline int failing_opendir_active;
+inline int failing_opendir_errno;
 
 extern "C" DIR* opendir(const char* name)
 {
     using opendir_fn = DIR* (*)(const char*);
     static opendir_fn real = (opendir_fn)dlsym(RTLD_NEXT, "opendir");
-    if (failing_opendir_active || !real) {
-        errno = EIO;
+    if (failing_opendir_errno || !real) {
+        errno = failing_opendir_errno ? failing_opendir_errno : EIO;
         return nullptr;
     }
     return real(name);
 }
 
 struct failing_opendir {
-    failing_opendir() { failing_opendir_active = 1; }
-    ~failing_opendir() { failing_opendir_active = 0; }
+    explicit failing_opendir(int err) { failing_opendir_errno = err; }
+    ~failing_opendir() { failing_opendir_errno = 0; }
 };

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "game/career/car_save.h"
+#include "game/career/ref_save.h"
 #include "game/career/career.h"
 #include "game/career/results.h"
 #include "game/career/rollover.h"
 #include "game/career/savefile.h"
 #include "engine/core/console.h"
 #include "tests/game/career/ref_world.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/failing_opendir.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/save_slots.h"
@@ -426,21 +428,79 @@ TEST_F(CarSave, SavesThatCannotBeMadeReportFailure)
     EXPECT_TRUE(slot_bytes(1).empty());
 }
 
-// A folder whose listing fails (a disk error while reading it) still opens its files by name:
-// a save there lists as saved, not as a free slot that a new career would overwrite.
+// A folder whose listing fails still opens its files by name: a save there lists as saved, not
+// as a free slot that a new career would overwrite. A folder that can be entered but not read
+// holds no file it was not found by as written, so a missing slot is empty; after a disk error
+// a missing slot may stand there in another spelling: it lists as damaged, named with the
+// reason, and a save there is refused.
 TEST_F(CarSave, ASaveInAFolderThatCannotBeListedStillLists)
 {
     ASSERT_EQ(zv_career_save(0, career.get(), &world), 1);
     std::vector<uint8_t> damaged = slot_bytes(0);
     damaged[10] ^= 1;
     write_slot(2, damaged);
-    failing_opendir broken;
+    for (int err : {EACCES, EIO}) {
+        SCOPED_TRACE(err == EIO ? "a disk error" : "no read permission");
+        failing_opendir broken(err);
+        zv_career_save_header h;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(zv_career_list_slot(0, &world, &h), ZV_SLOT_SAVED);
+        EXPECT_EQ(h.season, 2);
+        EXPECT_EQ(zv_career_list_slot(1, &world, &h), err == EIO ? ZV_SLOT_DAMAGED : ZV_SLOT_EMPTY);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(zv_career_list_slot(2, &world, &h), ZV_SLOT_DAMAGED);
+        EXPECT_EQ(zv_career_load(0, loaded.get(), &world), 1);
+        if (err == EACCES) {
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        EXPECT_EQ(said, "ASSTS\\ZVDB\\CAR_1.SAV: cannot tell what it holds, FOLDER UNREADABLE (" +
+                            std::filesystem::canonical(tree.root).string() +
+                            "/ASSTS/ZVDB cannot be read (Input/output error))\n");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(zv_career_save(1, career.get(), &world), 0);
+        testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(dos_save_error(), "FOLDER UNREADABLE");
+        EXPECT_TRUE(slot_bytes(1).empty());
+    }
+}
+
+// As an ordinary user whose save folder he may list but not enter (his own, mode 600): a saved
+// career, and a referee career beside it, list as damaged, each named with the reason, never as
+// empty slots; a save there says the folder cannot be entered or read.
+TEST_F(CarSave, SavesInAFolderThatCannotBeEnteredAreNeverListedEmpty)
+{
+    ASSERT_EQ(zv_career_save(0, career.get(), &world), 1);
+    save_slot_write("REF_", 0, std::vector<uint8_t>(100, 1));
+    const std::string zvdb = std::filesystem::canonical(tree.root).string() + "/ASSTS/ZVDB";
+    ASSERT_EQ(chmod(tree.root.c_str(), 0755), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(zvdb.c_str(), TEST_NOBODY, TEST_NOBODY), 0);
+    }
+    ASSERT_EQ(chmod(zvdb.c_str(), 0600), 0);
+    int code = test_as_nobody([&] {
+        zv_career_save_header h;
+        zv_ref_save_header r;
+        testing::internal::CaptureStderr();
+        int car_state = zv_career_list_slot(0, &world, &h);
+        int ref_state = zv_ref_list_slot(0, &world, &r);
+        std::string said = testing::internal::GetCapturedStderr();
+        if (car_state != ZV_SLOT_DAMAGED || ref_state != ZV_SLOT_DAMAGED)
+            return 1;
+        const std::string why = ": cannot tell what it holds, FOLDER UNREADABLE (" + zvdb +
+                                " cannot be entered or read)\n";
+        if (said != "ASSTS\\ZVDB\\CAR_0.SAV" + why + "ASSTS\\ZVDB\\REF_0.SAV" + why)
+            return 2;
+        testing::internal::CaptureStderr();
+        int saved = zv_career_save(0, career.get(), &world);
+        testing::internal::GetCapturedStderr();
+        return saved ? 4 : strcmp(dos_save_error(), "FOLDER UNREADABLE") == 0 ? 0 : 5;
+    });
+    ASSERT_EQ(chmod(zvdb.c_str(), 0755), 0);
+    EXPECT_EQ(code, 0) << "1: listed empty, 2: not named, 3: no ordinary user, 4: saved, "
+                          "5: another reason, -1: no exit";
     zv_career_save_header h;
     EXPECT_EQ(zv_career_list_slot(0, &world, &h), ZV_SLOT_SAVED);
-    EXPECT_EQ(h.season, 2);
-    EXPECT_EQ(zv_career_list_slot(1, &world, &h), ZV_SLOT_EMPTY);
-    EXPECT_EQ(zv_career_list_slot(2, &world, &h), ZV_SLOT_DAMAGED);
-    EXPECT_EQ(zv_career_load(0, loaded.get(), &world), 1);
 }
 
 // A slot whose name is a link that leads nowhere or round in a loop is no free slot: it lists

@@ -15,6 +15,7 @@
 
 #include "game/sim/match.h"
 #include "game/sim/replay.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/asset_tree.h"
 #include "tests/support/failing_opendir.h"
 #include "tests/support/file_bytes.h"
@@ -428,9 +429,11 @@ TEST_F(HglFiles, AnUnreadableSlotIsNeverTakenForANewReel)
     dos_set_read_fault("ASSTS\\ZVDB\\HGL_0.SAV", EIO);
     testing::internal::CaptureStderr();
     EXPECT_EQ(zv_hgl_save(live_match()), -1);
-    testing::internal::GetCapturedStderr();
+    std::string said = testing::internal::GetCapturedStderr();
     dos_set_read_fault(nullptr, 0);
     EXPECT_STREQ(zv_hgl_save_error(), "SLOT UNREADABLE");
+    EXPECT_NE(said.find("ASSTS\\ZVDB\\HGL_0.SAV: not saved, SLOT UNREADABLE ("), std::string::npos)
+        << "the slot that keeps the others from giving way is named: " << said;
     EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/HGL_1.SAV"), oldest);
     EXPECT_EQ(zv_hgl_unsaved(), 1);
     dos_set_read_fault("ASSTS\\ZVDB\\HGL_0.SAV", EIO);
@@ -621,7 +624,7 @@ TEST_F(HglFiles, EightLinksLeaveNoSlotToWrite)
 }
 
 // Eight full slots give way to the lowest sequence, the first of equals, up to the top of the
-// sequence's range; the next sequence after the top is 0.
+// sequence's range; a reel numbered after the top keeps the top.
 TEST_F(HglFiles, TheLowestSequenceGivesWayUpToTheTop)
 {
     const uint32_t top = 0xFFFFFFFFu;
@@ -674,15 +677,159 @@ TEST_F(HglFiles, AReelAtTheTopSequenceIsStillRewrittenInItsOwnSlot)
         EXPECT_EQ(sequence_in(s), -1) << s;
 }
 
-// A folder whose listing fails still shows what stands at a slot's name: the name that cannot
-// be read as a file is passed over for the free slot beside it, as when the folder lists.
+// A folder that can be entered but not listed still shows what stands at a slot's name: the
+// name that cannot be read as a file is passed over for the free slot beside it, as when the
+// folder lists. A listing that fails for a disk error tells nothing of the names not found as
+// written, so no slot is free and no reel gives way: nothing is written and the save says so.
 TEST_F(HglFiles, ASlotNameIsSeenTakenInAFolderThatCannotBeListed)
 {
     capture(1);
     dir("ASSTS/ZVDB/HGL_0.SAV");
-    failing_opendir broken;
-    EXPECT_EQ(zv_hgl_save(live_match()), 1);
-    EXPECT_STREQ(zv_hgl_save_error(), "");
+    put_reel("ASSTS/ZVDB/HGL_2.SAV", 5);
+    for (int err : {EACCES, EIO}) {
+        SCOPED_TRACE(err == EIO ? "a disk error" : "no read permission");
+        int slot;
+        testing::internal::CaptureStderr();
+        {
+            failing_opendir broken(err);
+            slot = zv_hgl_save(live_match());
+        }
+        std::string said = testing::internal::GetCapturedStderr();
+        if (err == EACCES) {
+            EXPECT_EQ(slot, 1);
+            EXPECT_STREQ(zv_hgl_save_error(), "");
+            EXPECT_EQ(sequence_in(1), 6);
+            zv_hgl_clear();
+            capture(1);
+            ASSERT_EQ(unlink((root + "/ASSTS/ZVDB/HGL_1.SAV").c_str()), 0);
+            continue;
+        }
+        EXPECT_EQ(slot, -1);
+        EXPECT_STREQ(zv_hgl_save_error(), "FOLDER UNREADABLE");
+        EXPECT_NE(said.find("ASSTS\\ZVDB\\HGL_1.SAV: not saved, FOLDER UNREADABLE (" + root +
+                            "/ASSTS/ZVDB cannot be read (Input/output error))\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(sequence_in(2), 5);
+        for (int s : {1, 3, 4, 5, 6, 7}) {
+            struct stat st;
+            EXPECT_NE(lstat((root + "/ASSTS/ZVDB/HGL_" + std::to_string(s) + ".SAV").c_str(), &st), 0) << s;
+        }
+    }
+}
+
+// What a save would refuse at a slot's name (here a file without its owner's write bit) is
+// never taken and never in the way: the reel goes to a free slot, else the oldest reel a save
+// may replace gives way, and a reel in the refused file still counts when numbering the next.
+// Only a plain file that cannot be read and could be replaced keeps every reel in its place.
+// A plain file that is no reel and may be replaced is a free slot.
+TEST_F(HglFiles, ASlotTheSaveWouldRefuseIsNeverTakenAndNeverInTheWay)
+{
+    static const struct {
+        const char* what;
+        int64_t slot0;        // sequence of the reel in HGL_0.SAV, -1 a file that is no reel
+        int read_only;        // HGL_0.SAV without its owner's write bit
+        int read_fault;       // reading HGL_0.SAV fails as on a failing disk
+        uint32_t others[7];   // sequences of HGL_1..7, 0 none
+        int slot;             // where the save goes, -1 nowhere
+        uint32_t sequence;    // the sequence it writes
+        const char* reason;
+    } cases[] = {
+        {"a read-only file that is no reel", -1, 1, 0, {0, 0, 0, 0, 0, 0, 0}, 1, 1, ""},
+        {"a writable file that is no reel", -1, 0, 0, {0, 0, 0, 0, 0, 0, 0}, 0, 1, ""},
+        {"the oldest reel read-only", 10, 1, 0, {11, 12, 13, 14, 15, 16, 17}, 1, 18, ""},
+        {"the first of equals read-only", 10, 1, 0, {12, 10, 13, 14, 10, 16, 17}, 2, 18, ""},
+        {"the newest reel read-only", 40, 1, 0, {11, 12, 13, 14, 15, 16, 17}, 1, 41, ""},
+        {"a read-only file that cannot be read", 10, 1, 1, {11, 12, 13, 14, 15, 16, 17}, 1, 18, ""},
+        {"a writable file that cannot be read", 10, 0, 1, {11, 12, 13, 14, 15, 16, 17}, -1, 0,
+         "SLOT UNREADABLE"},
+    };
+    const std::string slot0 = root + "/ASSTS/ZVDB/HGL_0.SAV";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear();
+        dir("ASSTS/ZVDB");
+        zv_hgl_clear();
+        capture(1);
+        if (c.slot0 < 0) {
+            put_text("ASSTS/ZVDB/HGL_0.SAV", "not a highlight file");
+        } else {
+            put_reel("ASSTS/ZVDB/HGL_0.SAV", (uint32_t)c.slot0);
+        }
+        if (c.read_only) {
+            ASSERT_EQ(chmod(slot0.c_str(), 0444), 0);
+        }
+        for (int s = 1; s < 8; s++)
+            if (c.others[s - 1])
+                put_reel("ASSTS/ZVDB/HGL_" + std::to_string(s) + ".SAV", c.others[s - 1]);
+        const std::vector<uint8_t> kept = test_file_bytes("ASSTS/ZVDB/HGL_0.SAV");
+        if (c.read_fault)
+            dos_set_read_fault("ASSTS\\ZVDB\\HGL_0.SAV", EIO);
+        testing::internal::CaptureStderr();
+        int slot = zv_hgl_save(live_match());
+        testing::internal::GetCapturedStderr();
+        dos_set_read_fault(nullptr, 0);
+        EXPECT_EQ(slot, c.slot);
+        EXPECT_STREQ(zv_hgl_save_error(), c.reason);
+        if (c.slot >= 0) {
+            EXPECT_EQ(sequence_in(c.slot), (int64_t)c.sequence);
+        }
+        if (c.slot != 0) {
+            EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/HGL_0.SAV"), kept);
+        }
+        struct stat st;
+        ASSERT_EQ(stat(slot0.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.read_only ? 0444u : 0644u);
+        ASSERT_EQ(chmod(slot0.c_str(), 0644), 0);
+    }
+}
+
+// As an ordinary user: in a slot folder of his own that he may list but not enter, no slot can
+// be looked at, so none is taken for free and the save says why, naming the first slot; a reel
+// in a file he may not write (the superuser's) is never replaced, and the next oldest gives way.
+TEST_F(HglFiles, AnOrdinaryUserNeverTakesASlotHeCannotLookAtOrMayNotWrite)
+{
+    capture(1);
+    for (int s = 0; s < 8; s++)
+        put_reel("ASSTS/ZVDB/HGL_" + std::to_string(s) + ".SAV", (uint32_t)(10 + s));
+    const std::string zvdb = root + "/ASSTS/ZVDB";
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    int as_root = geteuid() == 0;
+    if (as_root) {
+        ASSERT_EQ(chown(zvdb.c_str(), TEST_NOBODY, TEST_NOBODY), 0);
+        for (int s = 1; s < 8; s++)
+            ASSERT_EQ(chown((zvdb + "/HGL_" + std::to_string(s) + ".SAV").c_str(), TEST_NOBODY,
+                            TEST_NOBODY),
+                      0);
+    }
+    const std::vector<uint8_t> oldest = test_file_bytes("ASSTS/ZVDB/HGL_0.SAV");
+    ASSERT_EQ(chmod(zvdb.c_str(), 0600), 0);
+    int code = test_as_nobody([&] {
+        testing::internal::CaptureStderr();
+        int slot = zv_hgl_save(live_match());
+        std::string said = testing::internal::GetCapturedStderr();
+        if (slot != -1 || strcmp(zv_hgl_save_error(), "FOLDER UNREADABLE") != 0)
+            return 1;
+        return said.find("ASSTS\\ZVDB\\HGL_0.SAV: not saved, FOLDER UNREADABLE (" + zvdb +
+                         " cannot be entered or read)\n") != std::string::npos
+                   ? 0
+                   : 2;
+    });
+    ASSERT_EQ(chmod(zvdb.c_str(), 0755), 0);
+    EXPECT_EQ(code, 0) << "1: saved or another reason, 2: the slot not named, 3: no ordinary user";
+    if (!as_root)
+        return;
+    code = test_as_nobody([&] {
+        testing::internal::CaptureStderr();
+        int slot = zv_hgl_save(live_match());
+        testing::internal::GetCapturedStderr();
+        if (slot != 1)
+            return 1;
+        zv_hgl_header h;
+        return zv_hgl_read_header(1, &h, nullptr, nullptr) && h.sequence == 18 ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0) << "1: another slot, 2: another reel written, 3: no ordinary user";
+    EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/HGL_0.SAV"), oldest);
 }
 
 TEST_F(HglFiles, AFailedSaveNamesTheFileAndTheReason)
