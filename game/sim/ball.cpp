@@ -529,11 +529,16 @@ static int ball_touch(zv_match* m, int team, int slot)
         if (!held) {
             if (ball_keeper_free_touch(m, team))
                 return 1;
+        } else if (m->holder_team == team) {
+            // A team-mate's ball is played first time, as a back pass along the ground is:
+            // taken into his hands, it would go back and forth between a person's idle player
+            // and his keeper until the period ends. The team-mate lets the kick go past him,
+            // as a robbed holder does.
+            m->teams[team].players[m->holder_player].touch_cooldown = 0.42f;
+            ball_keeper_clearance(m, team);
+            return 1;
         } else {
-            if (m->holder_team == team)
-                ball_take(m, team, 0);
-            else
-                ball_steal(m, team, 0);
+            ball_steal(m, team, 0);
             ball_reset_chain(m);
         }
     } else {

@@ -199,8 +199,11 @@ void zv_sim_team_frame(zv_match* m, int team, const zv_pad_input* pad, float dt)
     if (t->control == 2 || m->referee_mode)
         zv_sim_auto_subs(m, team, dt);
 
+    // Asked before the keeper's step: a press of fire that makes him throw is spent on the
+    // throw, not acted on again by the user's player in the same frame.
+    int keeper_holds = m->holder_team == team && m->holder_player == 0;
     zv_ai_goalkeeper(m, team, human ? pad : nullptr, dt);
-    if (human && !(m->holder_team == team && m->holder_player == 0))
+    if (human && !keeper_holds)
         zv_ctl_user_player(m, team, pad, dt);
 
     for (int s = 1; s <= 10; s++)

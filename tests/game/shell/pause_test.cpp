@@ -88,10 +88,10 @@ struct Pause : ShellTree {
     void stage(int kind);
 };
 
-// A whole friendly played without keys: at the first frame of each state it reaches, ESC. Each
-// state of play pauses on it; no scripted state does (the walk-out's and the stoppage's first
-// frame lie inside the time ESC may not skip them, the replay and the celebration end on it).
-// The free kick is the player's own, its aim panel up.
+// A whole friendly played without keys (but ENTER for a forced substitution): at the first frame
+// of each state it reaches, ESC. Each state of play pauses on it; no scripted state does (the
+// walk-out's and the stoppage's first frame lie inside the time ESC may not skip them, the
+// replay and the celebration end on it). The free kick is the player's own, its aim panel up.
 TEST_F(Pause, FirstEscPausesInPlayAndNeverInTheScriptedStatesOfAPlayedMatch)
 {
     const int play[] = {ZV_STATE_KICKOFF, ZV_STATE_PLAY,      ZV_STATE_CORNER,
@@ -109,6 +109,11 @@ TEST_F(Pause, FirstEscPausesInPlayAndNeverInTheScriptedStatesOfAPlayedMatch)
         return true;
     };
     for (int frame = 0; frame < 60 * 600 && sh()->screen == ZV_SCR_MATCH; frame++) {
+        // A severe injury on the player's side waits for his pick: the first man on the bench.
+        if (sh()->sub_open) {
+            press(K_ENTER);
+            continue;
+        }
         for (int state : play) {
             if (state == ZV_STATE_FREE_KICK && m->state == state && m->restart_team != 0)
                 continue;

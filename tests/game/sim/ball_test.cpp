@@ -203,6 +203,50 @@ TEST(Ball, GroundBackPassIsPlayedFirstTimeButAnAirborneOneIsCaught)
     }
 }
 
+TEST(Ball, KeeperStealsAnOpponentsBallButPlaysATeamMatesFirstTime)
+{
+    struct Case {
+        int holder_team;
+        int shield;     // the opponent's shield stops outfield players, never the keeper
+    } cases[] = {{0, 0}, {1, 0}, {1, 1}};
+    for (const Case& c : cases) {
+        zv_match* m = &g_match;
+        laws_fixture_init(m);
+        SCOPED_TRACE(testing::Message() << "holder team " << c.holder_team << " shield " << c.shield);
+        zv_match_player* k = &m->teams[0].players[0];   // home defends the bottom goal
+        k->x = 394.0f;
+        k->y = 1040.0f;
+        // The holder stands in front of the keeper, facing him, the ball between them.
+        zv_match_player* h = &m->teams[c.holder_team].players[3];
+        h->x = 394.0f;
+        h->y = 1027.0f;
+        h->face_y = 1.0f;
+        h->shield_timer = c.shield ? 0.5f : 0.0f;
+        m->holder_team = c.holder_team;
+        m->holder_player = 3;
+        m->last_touch_team = c.holder_team;
+        m->last_touch_player = 3;
+        m->ball_x = 394.0f;
+        m->ball_y = 1034.5f;
+        zv_sim_ball_and_laws(m, 0.01f);
+        if (c.holder_team == 1) {
+            EXPECT_EQ(m->holder_team, 0);
+            EXPECT_EQ(m->holder_player, 0);
+            continue;
+        }
+        EXPECT_EQ(m->holder_team, -1);
+        EXPECT_EQ(m->last_touch_team, 0);
+        EXPECT_EQ(m->last_touch_player, 0);
+        EXPECT_LT(m->ball_vy, -250.0f);     // cleared upfield
+        EXPECT_NE(k->keeper_ball_state, 3);
+        // The ball is kicked out past the team-mate's feet: he does not stop it at once.
+        for (int i = 0; i < 10; i++)
+            zv_sim_ball_and_laws(m, 0.01f);
+        EXPECT_EQ(m->holder_team, -1);
+        EXPECT_LT(m->ball_y, h->y - 15.0f);
+    }
+}
+
 TEST(Ball, HeldBallFollowsTheHolderAndCountsPossession)
 {
     zv_match* m = &g_match;

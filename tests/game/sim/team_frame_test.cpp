@@ -149,6 +149,41 @@ TEST(TeamFrame, PassLockRunsOut)
     EXPECT_FLOAT_EQ(g_match.teams[0].last_passer_timer, 0.0f);
 }
 
+TEST(TeamFrame, FireTappedWhileTheKeeperHoldsTheBallOnlyThrowsIt)
+{
+    ai_fixture_init(&g_match);
+    zv_team* t = &g_match.teams[0];
+    t->control = 0;
+    // Nobody within his throwing range but the user's player, standing close in front of him
+    // and facing his own goal, where a header of the thrown ball would send it.
+    for (int s = 1; s <= 10; s++)
+        t->players[s].y = 600.0f;
+    zv_match_player* k = &t->players[0];
+    k->x = 394.0f;
+    k->y = 1040.0f;
+    k->hold_time = 1.0f;
+    k->keeper_ball_state = 3;
+    zv_match_player* u = &t->players[5];
+    u->x = 394.0f;
+    u->y = 1025.0f;
+    u->face_y = 1.0f;
+    t->active_slot = 5;
+    g_match.holder_team = 0;
+    g_match.holder_player = 0;
+    g_match.last_touch_team = 0;
+    g_match.last_touch_player = 0;
+    g_match.ball_x = 394.0f;
+    g_match.ball_y = 1035.0f;
+    g_match.ball_z = 9.0f;
+    zv_pad_input tap = {0.0f, 0.0f, 0, 1, 1, 0};   // pressed and released within the frame
+    zv_sim_team_frame(&g_match, 0, &tap, 0.02f);
+    EXPECT_EQ(g_match.holder_team, -1);
+    EXPECT_EQ(g_match.last_touch_player, 0);
+    EXPECT_LT(g_match.ball_vy, -200.0f);   // thrown upfield, not headed back at the goal
+    EXPECT_EQ(t->active_slot, 5);
+    EXPECT_FLOAT_EQ(u->kick_timer, 0.0f);
+}
+
 static int queued_or_made(const zv_team* t)
 {
     return t->sub_queue_count + t->subs_used;
