@@ -1,6 +1,7 @@
 // assetio.cpp -- the asset loaders' shared name and file helpers.
 #include "engine/assets/assetio.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -138,4 +139,136 @@ int asset_walk_entry(asset_walk* walk, const char* folder)
         return asset_walk_stop(walk, "entries", folder);
     walk->entries++;
     return 1;
+}
+
+// Ordered ignoring ASCII case, then byte by byte, as the listing's case index is.
+static int asset_case_order(const char* a, const char* b)
+{
+    size_t i = 0;
+    for (; a[i] && asset_upper(a[i]) == asset_upper(b[i]); i++) {
+    }
+    int d = (unsigned char)asset_upper(a[i]) - (unsigned char)asset_upper(b[i]);
+    return d ? d : strcmp(a, b);
+}
+
+// Equal ignoring ASCII case: 0; else the sign of the case-folded difference.
+static int asset_case_compare(const char* a, const char* b)
+{
+    size_t i = 0;
+    for (; a[i] && asset_upper(a[i]) == asset_upper(b[i]); i++) {
+    }
+    return (unsigned char)asset_upper(a[i]) - (unsigned char)asset_upper(b[i]);
+}
+
+// Adds one entry, growing the tables as needed; 0 when memory ran out.
+static int asset_listing_add(asset_listing* l, const char* name, int folder, size_t* text_size, int* capacity)
+{
+    size_t start = l->count ? l->starts[l->count - 1] + strlen(asset_listing_name(l, l->count - 1)) + 1 : 0;
+    size_t n = strlen(name) + 1;
+    if (start + n > *text_size) {
+        size_t grown = (start + n) * 2;
+        char* text = (char*)realloc(l->text, grown);
+        if (!text)
+            return 0;
+        l->text = text;
+        *text_size = grown;
+    }
+    if (l->count == *capacity) {
+        int grown = *capacity ? *capacity * 2 : 64;
+        size_t* starts = (size_t*)realloc(l->starts, (size_t)grown * sizeof *starts);
+        if (starts)
+            l->starts = starts;
+        uint8_t* folders = starts ? (uint8_t*)realloc(l->folders, (size_t)grown) : nullptr;
+        if (!folders)
+            return 0;
+        l->folders = folders;
+        *capacity = grown;
+    }
+    memcpy(l->text + start, name, n);
+    l->starts[l->count] = start;
+    l->folders[l->count] = (uint8_t)(folder != 0);
+    l->count++;
+    return 1;
+}
+
+int asset_listing_read(asset_listing* listing, const char* folder, const char** why)
+{
+    memset(listing, 0, sizeof *listing);
+    *why = "";
+    char pattern[DOS_PATH_MAX];
+    if (!folder || snprintf(pattern, sizeof pattern, "%s\\*.*", folder) >= (int)sizeof pattern)
+        return 0;
+    size_t text_size = 0;
+    int capacity = 0;
+    dos_find f;
+    int more = dos_findfirst(pattern, &f);
+    if (!more)
+        *why = dos_find_error();
+    for (; more; more = dos_findnext(&f))
+        if (!asset_listing_add(listing, f.name, f.is_directory, &text_size, &capacity)) {
+            dos_findclose(&f);
+            *why = "out of memory";
+            break;
+        }
+    if (!**why && listing->count)
+        listing->by_case = (int*)malloc((size_t)listing->count * sizeof *listing->by_case);
+    if (!**why && listing->count && !listing->by_case)
+        *why = "out of memory";
+    if (**why) {
+        asset_listing_free(listing);
+        return 0;
+    }
+    for (int i = 0; i < listing->count; i++)
+        listing->by_case[i] = i;
+    std::sort(listing->by_case, listing->by_case + listing->count, [listing](int a, int b) {
+        return asset_case_order(asset_listing_name(listing, a), asset_listing_name(listing, b)) < 0;
+    });
+    return 1;
+}
+
+const char* asset_listing_name(const asset_listing* listing, int i)
+{
+    return listing->text + listing->starts[i];
+}
+
+const char* asset_listing_find(const asset_listing* listing, const char* name)
+{
+    if (!listing || !name)
+        return nullptr;
+    // The exact name first: the listing comes in byte order.
+    int lo = 0, hi = listing->count;
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        int d = strcmp(asset_listing_name(listing, mid), name);
+        if (d == 0)
+            return asset_listing_name(listing, mid);
+        if (d < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    // Else the first of the names equal ignoring case, which the case index keeps in byte order.
+    lo = 0;
+    hi = listing->count;
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (asset_case_compare(asset_listing_name(listing, listing->by_case[mid]), name) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo < listing->count && asset_name_equal(asset_listing_name(listing, listing->by_case[lo]), name))
+        return asset_listing_name(listing, listing->by_case[lo]);
+    return nullptr;
+}
+
+void asset_listing_free(asset_listing* listing)
+{
+    if (!listing)
+        return;
+    free(listing->text);
+    free(listing->starts);
+    free(listing->folders);
+    free(listing->by_case);
+    memset(listing, 0, sizeof *listing);
 }

@@ -51,6 +51,28 @@ int asset_walk_enter(asset_walk* walk, const char* folder);
 // 1 while the walk may look at one more entry of folder, which is counted.
 int asset_walk_entry(asset_walk* walk, const char* folder);
 
+// One listing of a folder, kept so that a scan can look many names up in it without asking
+// the folder again: a scan that looks for names in a large folder then costs the folder's size
+// once, not a listing for every name missing in its exact spelling.
+struct asset_listing {
+    char* text;         // the names one after another, each ended by its NUL
+    size_t* starts;     // where each name starts in text, in the listing's (byte) order
+    uint8_t* folders;   // 1 for a name that is a folder
+    int* by_case;       // the names' indices ordered ignoring ASCII case, equal ones in byte order
+    int count;
+};
+
+// Lists every entry of folder (what "folder\*.*" finds) into listing; 1 (a folder that is not
+// there lists empty), or 0 with an empty listing when the folder could not be listed whole,
+// *why then saying what kept it.
+int asset_listing_read(asset_listing* listing, const char* folder, const char** why);
+// Entry i of the listing, in its order.
+const char* asset_listing_name(const asset_listing* listing, int i);
+// The entry a look-up of name in the folder finds: the exact name, else the first in byte
+// order that equals it ignoring ASCII case; null when none does.
+const char* asset_listing_find(const asset_listing* listing, const char* name);
+void asset_listing_free(asset_listing* listing);
+
 inline uint16_t asset_u16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 inline uint32_t asset_u32(const uint8_t* p)
 {

@@ -164,9 +164,22 @@ static void tex_prefix_folder(const char* prefix, char* out, size_t size)
 // The walk of the scan under way; one scan runs at a time.
 static asset_walk tex_walk;
 
+// A folder of a scan that could not be listed is named on standard error with why; one that is
+// not there (why is "") is silent, as a missing folder leaves its pool unchanged. The folder
+// may be given as a path prefix, its trailing separator then left out.
+static void tex_name_unlisted(const char* folder, const char* why)
+{
+    if (!why || !*why)
+        return;
+    int n = (int)strlen(folder);
+    while (n > 0 && (folder[n - 1] == '\\' || folder[n - 1] == '/'))
+        n--;
+    fprintf(stderr, "%.*s: not listed, %s\n", n, folder, why);
+}
+
 // One file of a texture folder, sized by the bytes read. A file that does not open is asked
 // for at the size of a file without length, so its log reads as any texture's until the
-// platform loader says it is not found.
+// platform loader says it is not found (and names it when it is there all the same).
 static void tex_dir_file(tex_slot* slot, const char* path, const char* prefix, const char* name)
 {
     console_print("Loading texture:%s", path);
@@ -207,11 +220,18 @@ static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* p
         return;
 
     dos_find f;
-    for (int more = dos_findfirst(pattern, &f); more; more = dos_findnext(&f)) {
+    int counted = 0;   // entries the file pass counted, which the folder pass lists again
+    int more = dos_findfirst(pattern, &f);
+    if (!more && *dos_find_error()) {
+        tex_name_unlisted(prefix, dos_find_error());
+        return;
+    }
+    for (; more; more = dos_findnext(&f)) {
         if (!asset_walk_entry(walk, folder_part)) {
             dos_findclose(&f);
             return;
         }
+        counted++;
         int slot = tex_pool_free_slot(pool);
         if (slot < 0)
             continue;
@@ -226,8 +246,15 @@ static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* p
     char scan[160];
     if (snprintf(scan, sizeof scan, "%s\\*.*", folder_part) >= (int)sizeof scan)
         return;
-    for (int more = dos_findfirst(scan, &f); more; more = dos_findnext(&f)) {
-        if (!asset_walk_entry(walk, folder_part)) {
+    more = dos_findfirst(scan, &f);
+    if (!more)
+        tex_name_unlisted(prefix, dos_find_error());
+    for (; more; more = dos_findnext(&f)) {
+        // Each entry counts once against the walk's budget: as many as the file pass counted
+        // are not counted again.
+        if (counted > 0) {
+            counted--;
+        } else if (!asset_walk_entry(walk, folder_part)) {
             dos_findclose(&f);
             return;
         }
@@ -260,24 +287,29 @@ static void tex_upper(char* s)
             *s = (char)(*s - 32);
 }
 
-// Loads one terrain map; 1 when it loaded. A map whose file does not open is passed over
-// without a word (a terrain may well have no blend map), as is a length without a size.
+// Loads one terrain map; 1 when it loaded. The log says nothing of a map it does not load; a
+// map that is there all the same (one that would not open, one refused for what it is or holds,
+// a length that gives no size) is named on standard error.
 static int tex_terrain_map(tex_slot* slot, const char* path, const char* tag, const char* name)
 {
-    if (!dos_can_open(path))
-        return 0;
     long length;
-    uint8_t* data = img_read_bytes(path, tex_terrain_file_max(tag), &length);
+    uint8_t* data = img_read_bytes_unlogged(path, tex_terrain_file_max(tag), &length);
     if (!data)
         return 0;
     int32_t w, h;
-    int ok = tex_terrain_size(tag, length, &w, &h) && tex_slot_load(slot, path, data, length, w, h, name, tag);
+    int ok = 0;
+    if (!tex_terrain_size(tag, length, &w, &h))
+        fprintf(stderr, "%s: not used, it is %ld bytes, the length of no terrain map\n", path, length);
+    else
+        ok = tex_slot_load(slot, path, data, length, w, h, name, tag);
     free(data);
     return ok;
 }
 
-// One HEIGHT*.RAW of a terrain folder with its BLEND partner.
-static void tex_terrain_file(const char* folder, const char* file)
+// One HEIGHT*.RAW of a terrain folder with its BLEND partner, which is looked for in the
+// folder's listing: a look-up by name that missed its exact spelling would list the whole
+// folder again, once for every height map.
+static void tex_terrain_file(const char* folder, const char* file, const asset_listing* listing)
 {
     if (strlen(file) < 6 || !asset_name_equal_n(file, "HEIGHT", 6))
         return;
@@ -301,7 +333,6 @@ static void tex_terrain_file(const char* folder, const char* file)
     // The blend name is cut to 31 characters and the tag to 63, as the names are stored.
     snprintf(blend_name, sizeof blend_name, "BLEND%s.RAW", suffix);
     blend_name[31] = 0;
-    snprintf(blend_path, sizeof blend_path, "ASSTS\\TEXTR\\TERRN\\%s\\%s", folder, blend_name);
     snprintf(tag, sizeof tag, "%s%s", folder, suffix);
     tag[63] = 0;
 
@@ -313,27 +344,41 @@ static void tex_terrain_file(const char* folder, const char* file)
         return;
     if (hs >= 0)
         tex_terrain_map(&heights[hs], height_path, tag, "HEIGHT.RAW");
-    if (bs >= 0)
+    // The partner is read under the name the folder holds it by.
+    const char* blend = bs >= 0 ? asset_listing_find(listing, blend_name) : nullptr;
+    if (blend && snprintf(blend_path, sizeof blend_path, "ASSTS\\TEXTR\\TERRN\\%s\\%s", folder, blend) <
+                     (int)sizeof blend_path)
         tex_terrain_map(&blends[bs], blend_path, tag, "BLEND.RAW");
 }
 
 // The terrain scan goes two fixed levels deep, so a link among its folders costs no more
-// than the folder it names: each name loads as the folder it is.
+// than the folder it names: each name loads as the folder it is, a terrain of its own, since
+// worlds name terrains by their slot. Each folder is listed once; its height maps and their
+// blend partners are taken from that listing.
 void tex_load_terrain()
 {
     dos_find d;
-    for (int more = dos_findfirst("assts\\textr\\terrn\\*.*", &d); more; more = dos_findnext(&d)) {
+    int more = dos_findfirst("assts\\textr\\terrn\\*.*", &d);
+    if (!more)
+        tex_name_unlisted("ASSTS\\TEXTR\\TERRN", dos_find_error());
+    for (; more; more = dos_findnext(&d)) {
         if (!d.is_directory || d.name[0] == '.')
             continue;
         char folder[64];
         asset_copy(folder, sizeof folder, d.name);
         tex_upper(folder);
         char scan[160];
-        snprintf(scan, sizeof scan, "assts\\textr\\terrn\\%s\\height*.raw", folder);
-        dos_find f;
-        for (int any = dos_findfirst(scan, &f); any; any = dos_findnext(&f))
-            if (!f.is_directory)
-                tex_terrain_file(folder, f.name);
+        snprintf(scan, sizeof scan, "ASSTS\\TEXTR\\TERRN\\%s", folder);
+        asset_listing listing;
+        const char* why;
+        if (!asset_listing_read(&listing, scan, &why)) {
+            tex_name_unlisted(scan, why);
+            continue;
+        }
+        for (int i = 0; i < listing.count; i++)
+            if (!listing.folders[i])
+                tex_terrain_file(folder, asset_listing_name(&listing, i), &listing);
+        asset_listing_free(&listing);
     }
 }
 
@@ -342,7 +387,10 @@ void mat_load_particle_textures()
     tex_slot* albedo = tex_pools[TEX_ALBEDO];
     int loaded = 0;
     dos_find f;
-    for (int more = dos_findfirst("assts\\textr\\prtcl\\*.raw", &f); more; more = dos_findnext(&f)) {
+    int more = dos_findfirst("assts\\textr\\prtcl\\*.raw", &f);
+    if (!more)
+        tex_name_unlisted("ASSTS\\TEXTR\\PRTCL", dos_find_error());
+    for (; more; more = dos_findnext(&f)) {
         if (f.is_directory)
             continue;
         char path[128];

@@ -47,10 +47,15 @@ const tex_slot* tex_pool_slot(int kind, int index);
 // Fills the albedo, sky and terrain pools from assts\textr; always 1.
 int tex_manager_init();
 // Loads every file matching the pattern into free slots of the pool, then the subfolders. A
-// link counts as what it leads to; each real folder is walked and each real file loaded at
-// most once (asset_walk), which also ends a linked folder that leads back up the walk.
+// link counts as what it leads to; each real folder is walked at most once (asset_walk), which
+// also ends a linked folder that leads back up the walk, and a file is loaded under each name
+// it has in the folders walked, a second name as a texture of its own. A folder that cannot be
+// listed is named on standard error.
 void tex_load_dir(const char* pattern, const char* prefix, tex_slot* pool);
-// The HEIGHT and BLEND maps of every folder under assts\textr\terrn.
+// The HEIGHT and BLEND maps of every folder under assts\textr\terrn. Each name of a terrain
+// folder, a link's included, is a terrain of its own, even where two names lead to one real
+// folder: worlds name terrains by their slot. A map or folder that is there but not used is
+// named on standard error; the log says nothing of it.
 void tex_load_terrain();
 // assts\textr\prtcl\*.raw into free albedo slots, with the particle size table.
 void mat_load_particle_textures();
@@ -73,9 +78,9 @@ constexpr long long TEX_TERRAIN_FILE_MAX = 1024 * 1024 * 2;   // or more, as a t
 
 // The largest terrain map a tag's "_WxH" may name: what the terrain builder can use. It gives
 // a texel an eighth of a unit, and a terrain's width in its 16.16 coordinates (W x 8192) must
-// stay below 2^31. Of any map it reads at most 129 x 129 texels, so the texels are held to
-// 4096 x 4096 (a terrain 512 units a side, a 32 MB file): a larger map adds no detail, only
-// memory.
+// stay below 2^31. The builder reads at most 129 x 129 texels of a map, but foliage placement
+// samples the whole of it, so the texels are held to 4096 x 4096 (a terrain 512 units a side,
+// a 32 MB file) to bound the memory a map takes.
 constexpr long long TEX_TERRAIN_SIDE_MAX = 262143;
 constexpr long long TEX_TERRAIN_TEXELS_MAX = 4096 * 4096;
 

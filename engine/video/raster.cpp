@@ -66,21 +66,31 @@ const uint8_t (*raster_dither_bytes())[RASTER_DITHER_COLUMNS] { return dither_by
 
 const uint32_t* raster_recip_table() { return recip_table; }
 
-uint8_t* img_read_bytes(const char* path, long long max_size, long* size)
+// img_read_bytes, with or without its log line for a file that does not open.
+static uint8_t* img_read_bytes_logged(const char* path, long long max_size, long* size, int log_unopened)
 {
     *size = -1;
     FILE* f = path && max_size >= 0 ? dos_fopen_limited(path, max_size, size) : nullptr;
     if (!f) {
-        // A file that opens but is refused for what it holds (too large, or a reading that
-        // would wait) is named on standard error by the file layer: it is no missing file.
-        if (!path || !dos_can_open(path))
-            console_print("Image file: %s not found...\n", path ? path : "");
+        // A file that opens but is refused for what it holds (too large, a reading that would
+        // wait or that fails) is named on standard error by the file layer: it is no missing
+        // file. So is what stands in a file's place, and a folder that cannot be entered. A
+        // file there that would not open ("unreadable, no read permission", "unreadable, a disk
+        // error") it leaves to its callers: it is "not found" in the log, as ever, and named
+        // here.
+        if (!path || !dos_can_open(path)) {
+            if (log_unopened)
+                console_print("Image file: %s not found...\n", path ? path : "");
+            if (path && strncmp(dos_open_error(), "unreadable", 10) == 0)
+                fprintf(stderr, "%s: not loaded, %s\n", path, dos_open_error());
+        }
         *size = -1;
         return nullptr;
     }
     uint8_t* data = (uint8_t*)malloc(*size > 0 ? (size_t)*size : 1);
     if (!data) {
         console_print("Image memory couldn't be allocated...");
+        fprintf(stderr, "%s: not read, out of memory\n", path);
         fclose(f);
         *size = -1;
         return nullptr;
@@ -93,6 +103,16 @@ uint8_t* img_read_bytes(const char* path, long long max_size, long* size)
         return nullptr;
     }
     return data;
+}
+
+uint8_t* img_read_bytes(const char* path, long long max_size, long* size)
+{
+    return img_read_bytes_logged(path, max_size, size, 1);
+}
+
+uint8_t* img_read_bytes_unlogged(const char* path, long long max_size, long* size)
+{
+    return img_read_bytes_logged(path, max_size, size, 0);
 }
 
 int img_from_bytes(const char* path, const uint8_t* data, long size, uint8_t* destination, int width,
@@ -141,8 +161,10 @@ static int raw_image_begin(tex_slot* texture, const char* path, int width, int h
         return 0;
     texture->pixels = (uint8_t*)malloc((size_t)width * (size_t)height);
     texture->name = raster_default_name;
-    if (!texture->pixels)
+    if (!texture->pixels) {
+        fprintf(stderr, "%s: not read, out of memory for %d x %d pixels\n", path ? path : "", width, height);
         return 0;
+    }
     console_print("Loading RAW:%s | w:%d h:%d", path ? path : "", width, height);
     return 1;
 }

@@ -28,13 +28,18 @@ const uint32_t* raster_recip_table();
 // Reads a headerless image of width x height bytes (or twice that, keeping every even byte).
 // 1, or 0 with the destination untouched.
 int img_read_file(const char* path, uint8_t* destination, int width, int height);
-// Allocates the texture's pixels and reads the image into them; 0 leaves the pixels null.
+// Allocates the texture's pixels and reads the image into them; 0 leaves the pixels null (pixels
+// that cannot be allocated are named on standard error with the file).
 int raw_image_load(tex_slot* texture, const char* path, int width, int height);
 // For loaders whose image size follows from the file's length: the file read whole, no further
 // than max_size bytes whatever size it reports (a larger one is refused and named on standard
 // error), into memory the caller frees, with *size the bytes read; null when it could not be
-// read, a file that cannot be opened logged as not found.
+// read, a file that cannot be opened logged as not found (and named on standard error when it
+// is there all the same), and memory that cannot be had logged and named.
 uint8_t* img_read_bytes(const char* path, long long max_size, long* size);
+// The same without the log line for a file that does not open, for loaders whose missing
+// files pass without a word; one that is there all the same is still named.
+uint8_t* img_read_bytes_unlogged(const char* path, long long max_size, long* size);
 // img_read_file and raw_image_load over a file's bytes already read; path names it in messages.
 int img_from_bytes(const char* path, const uint8_t* data, long size, uint8_t* destination, int width,
                    int height);

@@ -3,6 +3,7 @@
 #include "platform/dos/dosfind.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -22,6 +23,28 @@ struct dos_scan {
     dos_entry* entries;
 };
 
+
+static const char* dos_find_why = "";
+
+const char* dos_find_error() { return dos_find_why; }
+
+// A listing that failed: its reason kept, the scan given up. A folder that is not there (a
+// last component the way takes as a new name) lists nothing, without a reason.
+static int dos_find_failed(int err, DIR* d, dos_scan* scan, dos_find* find)
+{
+    dos_find_why = err == ENOENT                 ? ""
+                   : err == EACCES || err == EPERM ? "no read permission"
+                   : err == ENOTDIR              ? "a file, not a folder"
+                                                 : strerror(err);
+    if (d)
+        closedir(d);
+    if (scan) {
+        free(scan->entries);
+        free(scan);
+    }
+    find->scan = nullptr;
+    return 0;
+}
 
 static int dos_same_char(char a, char b)
 {
@@ -97,6 +120,7 @@ int dos_findfirst(const char* dos_pattern, dos_find* find)
         return 0;
     find->scan = nullptr;
     find->index = 0;
+    dos_find_why = "";
     if (!dos_pattern || strlen(dos_pattern) >= (size_t)DOS_PATH_MAX)
         return 0;
     char folder[DOS_PATH_MAX];
@@ -118,11 +142,16 @@ int dos_findfirst(const char* dos_pattern, dos_find* find)
         return 0;
     DIR* d = opendir(dir);
     if (!d)
-        return 0;
+        return dos_find_failed(errno, nullptr, nullptr, find);
     dos_scan* scan = (dos_scan*)calloc(1, sizeof *scan);
+    if (!scan)
+        return dos_find_failed(ENOMEM, d, nullptr, find);
     int capacity = 0;
-    while (scan) {
+    for (;;) {
+        errno = 0;
         dirent* e = readdir(d);
+        if (!e && errno)
+            return dos_find_failed(errno, d, scan, find);
         if (!e)
             break;
         if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0 ||
@@ -137,7 +166,7 @@ int dos_findfirst(const char* dos_pattern, dos_find* find)
             int grown = capacity ? capacity * 2 : 32;
             dos_entry* more = (dos_entry*)realloc(scan->entries, (size_t)grown * sizeof *more);
             if (!more)
-                break;
+                return dos_find_failed(ENOMEM, d, scan, find);
             scan->entries = more;
             capacity = grown;
         }
@@ -147,8 +176,6 @@ int dos_findfirst(const char* dos_pattern, dos_find* find)
         out->size = out->is_directory ? 0 : (long)st.st_size;
     }
     closedir(d);
-    if (!scan)
-        return 0;
     find->scan = scan;
     if (scan->count == 0) {
         dos_findclose(find);

@@ -15,3 +15,8 @@ struct dos_find {
 int dos_findfirst(const char* dos_pattern, dos_find* find); // 1 when an entry was found
 int dos_findnext(dos_find* find);
 void dos_findclose(dos_find* find);
+// Why the last dos_findfirst could not list its folder whole ("no read permission", the
+// system's words for a disk error, ...); "" when the folder was listed, whether or not
+// anything matched, and when its name could not be followed to a folder (dos_way_reason()
+// tells why).
+const char* dos_find_error();

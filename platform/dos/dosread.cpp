@@ -126,22 +126,16 @@ static int dos_open_data(const char* dos_path, char* host, size_t host_size, str
     return fd;
 }
 
-// A file read into memory: its bytes, and the error its reads give instead when reading it
-// failed (or a read fault is set on it).
+// A file read into memory: its bytes.
 struct dos_memfile {
     uint8_t* data;
     long long size;
     long long pos;
-    int err;
 };
 
 static ssize_t dos_mem_read(void* cookie, char* out, size_t n)
 {
     dos_memfile* m = (dos_memfile*)cookie;
-    if (m->err) {
-        errno = m->err;
-        return -1;
-    }
     if (m->pos >= m->size)
         return 0;
     if ((long long)n > m->size - m->pos)
@@ -179,16 +173,23 @@ static int dos_mem_close(void* cookie)
     return 0;
 }
 
-enum { DOS_READ_REFUSES_LENGTH = -3, DOS_READ_WOULD_WAIT = -2, DOS_READ_NO_MEMORY = -1, DOS_READ_DONE = 1 };
+enum {
+    DOS_READ_FAILED = -4,
+    DOS_READ_REFUSES_LENGTH = -3,
+    DOS_READ_WOULD_WAIT = -2,
+    DOS_READ_NO_MEMORY = -1,
+    DOS_READ_DONE = 1
+};
 
 // Each read asks for no more than is still wanted, and for at most this much at a time.
 constexpr long long DOS_READ_BLOCK = 64 * 1024;
 
 // Reads up to want bytes of an open data file into memory, whatever size the file reports (a
 // file may say 0 and never end), never asking for more. The buffer starts at the reported size
-// and grows only as bytes arrive. A read error ends it early and is kept for the stream's
-// reads; fault, when set, is the error every read gives, as on a failing disk.
-static int dos_read_up_to(int fd, long long reported, long long want, int fault, dos_memfile* m)
+// and grows only as bytes arrive. A read error fails the whole read, with the system's error
+// in *err: what arrived before it is no shorter file. fault, when set, is the error every read
+// gives, as on a failing disk.
+static int dos_read_up_to(int fd, long long reported, long long want, int fault, dos_memfile* m, int* err)
 {
     long long capacity = reported >= 0 && reported < want ? reported + 1 : want;
     if (capacity < DOS_READ_BLOCK)
@@ -218,8 +219,8 @@ static int dos_read_up_to(int fd, long long reported, long long want, int fault,
         if (n < 0 && errno == EINVAL)
             return DOS_READ_REFUSES_LENGTH;
         if (n < 0) {
-            m->err = errno;
-            break;
+            *err = errno;
+            return DOS_READ_FAILED;
         }
         if (n == 0)
             break;
@@ -235,6 +236,19 @@ static FILE* dos_out_of_memory(const char* dos_path, int fd)
         close(fd);
     dos_open_reason = "unreadable, out of memory";
     dos_name_once(dos_path, dos_path, "not read, out of memory");
+    return nullptr;
+}
+
+// A read that failed: the file is named with the system's reason. The reason starts with
+// "unreadable", as for a file that would not open, which callers keep rather than save over.
+static FILE* dos_read_failed(const char* dos_path, int err)
+{
+    static char reason[96];
+    snprintf(reason, sizeof reason, "unreadable, %s", strerror(err));
+    dos_open_reason = reason;
+    char what[112];
+    snprintf(what, sizeof what, "not read, %s", strerror(err));
+    dos_name_once(dos_path, dos_path, what);
     return nullptr;
 }
 
@@ -261,10 +275,13 @@ static FILE* dos_fopen_read(const char* dos_path, long long max_size, int refuse
     dos_memfile* m = (dos_memfile*)calloc(1, sizeof *m);
     if (!m)
         return dos_out_of_memory(dos_path, fd);
-    int got = dos_read_up_to(fd, (long long)st.st_size, refuse_more ? max_size + 1 : max_size, fault, m);
+    int err = 0;
+    int got = dos_read_up_to(fd, (long long)st.st_size, refuse_more ? max_size + 1 : max_size, fault, m, &err);
     close(fd);
     if (got != DOS_READ_DONE) {
         dos_mem_close(m);
+        if (got == DOS_READ_FAILED)
+            return dos_read_failed(dos_path, err);
         if (got == DOS_READ_WOULD_WAIT)
             return dos_refuse(dos_path, "a file that makes its reader wait, not a plain file", -1);
         if (got == DOS_READ_REFUSES_LENGTH)

@@ -12,9 +12,9 @@
 // A kind of file whose largest valid file is max_size bytes: read whole into memory, at most
 // max_size + 1 bytes whatever size the file reports (a file may say 0 and never end), no read
 // asking for more than is still wanted, and refused (named, with the reason) when it holds
-// more, when a read would wait, when it refuses plain reads (a system file) or when its
-// memory cannot be had. The stream reads and seeks over those bytes; *size, when given, gets
-// how many there are.
+// more, when a read would wait, when it refuses plain reads (a system file), when a read fails
+// (with the system's reason) or when its memory cannot be had. The stream reads and seeks over
+// those bytes; *size, when given, gets how many there are.
 FILE* dos_fopen_limited(const char* dos_path, long long max_size, long* size);
 // The same for a kind of which only the first `bytes` are read: a longer file is used, its
 // rest never read.

@@ -896,6 +896,87 @@ TEST_F(DosFiles, FilesLargerThanTheirKindAreRefusedUnread)
     EXPECT_STREQ(dos_open_error(), "not found");
 }
 
+// A read that fails is never a short file: the open fails and says the file is unreadable,
+// and standard error names it with the system's reason. /proc/self/mem fails every read at
+// its start with EIO; a read fault does the same to a plain file, as on a failing disk.
+TEST_F(DosFiles, AReadThatFailsRefusesTheFileWithTheSystemsReason)
+{
+    ASSERT_EQ(symlink("/proc/self/mem", (game + "/ASSTS/ZVDB/MEM.VDB").c_str()), 0);
+    put("root/game/ASSTS/ZVDB/DISK.VDB", "bytes on a failing disk");
+    static const struct {
+        const char* dos;
+        int fault;   // the error every read of it gives, 0 for none
+        int start;   // read through dos_fopen_start rather than dos_fopen_limited
+    } cases[] = {
+        {"ASSTS\\ZVDB\\MEM.VDB", 0, 0},
+        {"ASSTS\\ZVDB\\DISK.VDB", EIO, 0},
+        {"ASSTS\\ZVDB\\MEM.VDB", 0, 1},
+        {"ASSTS\\ZVDB\\DISK.VDB", EIO, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dos) + (c.start ? " from its start" : " whole"));
+        dos_set_read_fault(c.fault ? c.dos : nullptr, c.fault);
+        long size = -1;
+        testing::internal::CaptureStderr();
+        FILE* f = c.start ? dos_fopen_start(c.dos, 64, &size) : dos_fopen_limited(c.dos, 64, &size);
+        std::string said = testing::internal::GetCapturedStderr();
+        dos_set_read_fault(nullptr, 0);
+        EXPECT_EQ(f, nullptr);
+        if (f) {
+            EXPECT_EQ(fclose(f), 0);
+        }
+        EXPECT_EQ(size, -1);
+        EXPECT_EQ(said, std::string(c.dos) + ": not read, " + strerror(EIO) + "\n");
+        EXPECT_EQ(std::string(dos_open_error()), std::string("unreadable, ") + strerror(EIO));
+    }
+    EXPECT_EQ(slurp("ASSTS\\ZVDB\\DISK.VDB"), "bytes on a failing disk");
+}
+
+// A listing that fails is never an empty folder: it keeps its reason, while an empty or a
+// missing folder lists nothing with none. The folder without read permission is tried as an
+// ordinary user, the one without a descriptor left in a child of its own.
+TEST_F(DosFiles, AListingThatFailsKeepsItsReason)
+{
+    dir("root/game/Empty");
+    ASSERT_EQ(mkdir((game + "/Shut").c_str(), 0311), 0);
+    put("root/game/Shut/INSIDE.RAW", "x");
+    ASSERT_EQ(chmod(base.c_str(), 0755), 0);
+    static const struct {
+        const char* pattern;
+        const char* why;
+        int descriptors;   // 1 when no descriptor is left
+    } cases[] = {
+        {"Empty\\*.*", "", 0},
+        {"Gone\\*.*", "", 0},
+        {"Data.TXT\\*.*", "a file, not a folder", 0},
+        {"Shut\\*.*", "no read permission", 0},
+        {"Pics\\*.*", nullptr, 1},   // the system's words for EMFILE
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        row++;
+        int code = test_as_nobody([&c, row] {
+            if (c.descriptors) {
+                int next = dup(0);
+                struct rlimit none = {(rlim_t)next, (rlim_t)next};
+                if (next < 0 || close(next) != 0 || setrlimit(RLIMIT_NOFILE, &none) != 0)
+                    return 100;
+            }
+            dos_find f;
+            int found = dos_findfirst(c.pattern, &f);
+            dos_findclose(&f);
+            return found || strcmp(dos_find_error(), c.why ? c.why : strerror(EMFILE)) != 0 ? 10 + row : 0;
+        });
+        EXPECT_EQ(code, 0) << c.pattern << ": 3: no ordinary user, 100: no limit set, 10 + row: found or "
+                                           "another reason";
+    }
+    ASSERT_EQ(chmod((game + "/Shut").c_str(), 0755), 0);
+    dos_find f;
+    ASSERT_TRUE(dos_findfirst("Pics\\*.*", &f));
+    EXPECT_STREQ(dos_find_error(), "");
+    dos_findclose(&f);
+}
+
 // A save killed before its rename leaves its temporary file; the next save of that same file
 // removes such leftovers, and only those: plain files of that save's own naming, not fresh.
 // A file of another name is the player's, however much it looks like one of ours.

@@ -1,6 +1,7 @@
 // cache.cpp -- the octree cache file: a compiled world's arrays stored beside its world file
-// as ZOCA version 11, streamed in file order: every count checked against its cap before
-// anything is allocated, and nothing kept until the whole cache passed its checks.
+// as ZOCA version 11, streamed in file order: the counts that have a cap checked against it,
+// and all of them against the bytes the cache may hold, before anything is allocated; nothing
+// kept until the whole cache passed its checks.
 #include "engine/render3d/world/cache.h"
 
 #include <cstdio>
@@ -74,12 +75,13 @@ int world_cache_load(world_compiled* w, const char* world_path)
 // Cache bytes come from memory or from a stream on the file itself, taken in file order and
 // never past limit. A file is read piece by piece through the staging buffer, so it is never
 // held whole and each piece is decoded while it is hot; its reading stops where the cache's
-// counts say it ends, and its limit is the largest cache there may be, however long the file
-// is or says it is. A short read or a read error fails the source.
+// counts say it ends, and its limit is its length, or the largest cache there may be when it
+// is longer or has no length (a system file that cannot seek to its end). A short read or a
+// read error fails the source.
 struct zoca_source {
     FILE* file;
     const uint8_t* data;
-    size_t limit;   // the bytes in memory, or ZOCA_FILE_MAX for a file
+    size_t limit;   // the bytes in memory, or for a file its length up to ZOCA_FILE_MAX
     size_t pos;     // bytes taken so far
     int failed;
 };
@@ -310,8 +312,9 @@ static int zoca_load(world_compiled* w, zoca_source* s)
         return 0;
     uint32_t V = asset_u32(h + 12), T = asset_u32(h + 16), N = asset_u32(h + 20), R = asset_u32(h + 24),
              K = asset_u32(h + 28), B = asset_u32(h + 32);
-    // Every count is checked against its cap, and their sections together against what the
-    // source may still give, before any allocation.
+    // B, N and R have caps of their own; V, T and K have none but what the source holds: every
+    // section together is checked against what the source may still give (for a file, what
+    // its length leaves) before any allocation.
     if (B > WORLD_MAX_BRUSHES || N > 0xFFFF || R > 0xFFFF)
         return 0;
     uint64_t need = (uint64_t)V * (16 + 72) + (uint64_t)T * 14 + (uint64_t)N * OCTREE_NODE_SIZE + (uint64_t)R * 2 +
@@ -400,7 +403,9 @@ int zoca_read(world_compiled* w, const char* path)
     FILE* f = dos_fopen_seekable(path);
     if (!f)
         return 0;
-    zoca_source s = {f, nullptr, ZOCA_FILE_MAX, 0, 0};
+    long length = asset_file_length(f);
+    size_t limit = length >= 0 && (unsigned long)length < ZOCA_FILE_MAX ? (size_t)length : ZOCA_FILE_MAX;
+    zoca_source s = {f, nullptr, limit, 0, 0};
     int ok = zoca_load(w, &s);
     fclose(f);
     return ok;

@@ -7,7 +7,7 @@ struct world_compiled;
 
 constexpr uint32_t ZOCA_VERSION = 11;
 constexpr int ZOCA_HEADER_SIZE = 36;
-// The largest cache read: a file is read no further than this, or than its counts reach.
+// The largest cache read: a file is read no further than this, its length, or its counts reach.
 constexpr size_t ZOCA_FILE_MAX = 512u << 20;
 
 // The cache path of a world path (extension replaced or added as .ZOC); 0 for a bad path.

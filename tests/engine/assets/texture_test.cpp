@@ -7,6 +7,7 @@
 
 #include "engine/assets/assetio.h"
 #include "engine/assets/material.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/asset_tree.h"
 
 class Textures : public AssetTree {
@@ -30,11 +31,13 @@ protected:
         return n;
     }
 
-    enum { ALBEDO, TERRAIN, PARTICLES };
+    enum { ALBEDO, TERRAIN, PARTICLES, SKY };
     static void run_scan(int scan)
     {
         if (scan == ALBEDO)
             tex_load_dir("assts\\textr\\albdo\\*.raw", "ASSTS\\TEXTR\\ALBDO\\", tex_pool(TEX_ALBEDO));
+        else if (scan == SKY)
+            tex_load_dir("assts\\textr\\sky\\*.raw", "ASSTS\\TEXTR\\SKY\\", tex_pool(TEX_SKY));
         else if (scan == TERRAIN)
             tex_load_terrain();
         else
@@ -530,4 +533,207 @@ TEST_F(Textures, AnEndlessFileThatSaysItIsEmptyIsRefusedAtOnce)
         EXPECT_LT(took, 1.0);
         EXPECT_EQ(loaded(c.pool), 0);
     }
+}
+
+// A texture, terrain map or folder of a scan that is there but cannot be used is named on
+// standard error with its true reason: one without read permission or whose reads fail (a link
+// to /proc/self/mem, where every read fails with EIO), a terrain map whose length gives no
+// size, a folder that cannot be listed. The log keeps its "not found" for a texture that does
+// not open, and says nothing of a terrain map or folder. Cases that need an ordinary user run
+// in a child as one (/proc/self/mem is no longer the child's own file once it is nobody).
+TEST_F(Textures, WhatIsThereButCannotBeReadIsNamedWithItsReason)
+{
+    enum { LOCKED, MEM, SIZE, SHUT };
+    struct {
+        int scan;
+        int make;           // what stands at rel
+        const char* rel;    // below the root; SHUT makes the folder, with a texture inside
+        const char* shown;  // the name standard error gives it
+        const char* why;    // what standard error says of it
+        int not_found;      // 1 when the log says the file is not found
+        int loads;          // slots of the scan's pool loaded all the same
+    } cases[] = {
+        {ALBEDO, LOCKED, "ASSTS/TEXTR/ALBDO/ROCK.RAW", "ASSTS\\TEXTR\\ALBDO\\ROCK.RAW",
+         "not loaded, unreadable, no read permission", 1, 1},
+        {SKY, LOCKED, "ASSTS/TEXTR/SKY/CLOUDS.RAW", "ASSTS\\TEXTR\\SKY\\CLOUDS.RAW",
+         "not loaded, unreadable, no read permission", 1, 1},
+        {TERRAIN, LOCKED, "ASSTS/TEXTR/TERRN/FIELD/HEIGHT.RAW", "ASSTS\\TEXTR\\TERRN\\FIELD\\HEIGHT.RAW",
+         "not loaded, unreadable, no read permission", 0, 1},
+        {TERRAIN, LOCKED, "ASSTS/TEXTR/TERRN/DUNE/BLEND_10x10.RAW", "ASSTS\\TEXTR\\TERRN\\DUNE\\BLEND_10x10.RAW",
+         "not loaded, unreadable, no read permission", 0, 1},
+        {PARTICLES, LOCKED, "ASSTS/TEXTR/PRTCL/SPARK.RAW", "ASSTS\\TEXTR\\PRTCL\\SPARK.RAW",
+         "not loaded, unreadable, no read permission", 1, 1},
+        {ALBEDO, MEM, "ASSTS/TEXTR/ALBDO/ROCK.RAW", "ASSTS\\TEXTR\\ALBDO\\ROCK.RAW", "not read, Input/output error",
+         0, 1},
+        {SKY, MEM, "ASSTS/TEXTR/SKY/CLOUDS.RAW", "ASSTS\\TEXTR\\SKY\\CLOUDS.RAW", "not read, Input/output error", 0,
+         1},
+        {TERRAIN, MEM, "ASSTS/TEXTR/TERRN/FIELD/HEIGHT.RAW", "ASSTS\\TEXTR\\TERRN\\FIELD\\HEIGHT.RAW",
+         "not read, Input/output error", 0, 1},
+        {TERRAIN, MEM, "ASSTS/TEXTR/TERRN/DUNE/BLEND_10x10.RAW", "ASSTS\\TEXTR\\TERRN\\DUNE\\BLEND_10x10.RAW",
+         "not read, Input/output error", 0, 1},
+        {PARTICLES, MEM, "ASSTS/TEXTR/PRTCL/SPARK.RAW", "ASSTS\\TEXTR\\PRTCL\\SPARK.RAW",
+         "not read, Input/output error", 0, 1},
+        {TERRAIN, SIZE, "ASSTS/TEXTR/TERRN/FIELD/HEIGHT.RAW", "ASSTS\\TEXTR\\TERRN\\FIELD\\HEIGHT.RAW",
+         "not used, it is 1000 bytes, the length of no terrain map", 0, 1},
+        {TERRAIN, SIZE, "ASSTS/TEXTR/TERRN/DUNE/BLEND_10x10.RAW", "ASSTS\\TEXTR\\TERRN\\DUNE\\BLEND_10x10.RAW",
+         "not used, it is 1000 bytes, the length of no terrain map", 0, 1},
+        {ALBEDO, SHUT, "ASSTS/TEXTR/ALBDO/STONES", "ASSTS\\TEXTR\\ALBDO\\STONES", "not listed, no read permission", 0,
+         1},
+        {TERRAIN, SHUT, "ASSTS/TEXTR/TERRN/FIELD", "ASSTS\\TEXTR\\TERRN\\FIELD", "not listed, no read permission", 0,
+         1},
+        {TERRAIN, SHUT, "ASSTS/TEXTR/TERRN", "ASSTS\\TEXTR\\TERRN", "not listed, no read permission", 0, 0},
+        {PARTICLES, SHUT, "ASSTS/TEXTR/PRTCL", "ASSTS\\TEXTR\\PRTCL", "not listed, no read permission", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rel) + " " + c.why);
+        tex_manager_free();
+        clear();
+        console_reset("test");
+        // Beside each: a texture that loads and a terrain whose height map loads, so each case
+        // shows the one it names refused and the rest of its scan going on.
+        put_raw("ASSTS/TEXTR/ALBDO/A.RAW", 256);
+        put_raw("ASSTS/TEXTR/SKY/A.RAW", 256);
+        put_raw("ASSTS/TEXTR/PRTCL/A.RAW", 256);
+        put_raw("ASSTS/TEXTR/TERRN/DUNE/HEIGHT_10x10.RAW", 100);
+        dir("ASSTS/TEXTR/TERRN/FIELD");
+        if (c.make == LOCKED || c.make == SIZE) {
+            put_raw(c.rel, c.make == SIZE ? 1000 : 256);
+            ASSERT_EQ(chmod((root + "/" + c.rel).c_str(), c.make == SIZE ? 0644 : 0), 0);
+        } else if (c.make == MEM) {
+            put_link(c.rel, "/proc/self/mem");
+        } else {
+            put_raw(std::string(c.rel) + "/INSIDE/HEIGHT.RAW", 256);
+            ASSERT_EQ(chmod((root + "/" + c.rel).c_str(), 0311), 0);
+        }
+        int pool = c.scan == ALBEDO || c.scan == PARTICLES ? TEX_ALBEDO
+                 : c.scan == SKY                           ? TEX_SKY
+                                                           : TEX_TERRAIN_HEIGHT;
+        // The checks of the log and the pool, as bits of the result.
+        auto scan = [&c, pool] {
+            run_scan(c.scan);
+            std::string not_found = std::string("Image file: ") + c.shown + " not found...\n";
+            int bits = logged(not_found.c_str()) != c.not_found;
+            bits |= (c.scan == TERRAIN && log_position(c.shown) >= 0) << 1;
+            bits |= (loaded(pool) != c.loads) << 2;
+            return bits;
+        };
+        std::string said;
+        int code;
+        if (c.make == MEM) {
+            testing::internal::CaptureStderr();
+            code = scan();
+            said = testing::internal::GetCapturedStderr();
+        } else {
+            ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+            code = test_as_nobody_said(root, &said, scan);
+        }
+        if (c.make == SHUT) {
+            ASSERT_EQ(chmod((root + "/" + c.rel).c_str(), 0755), 0);
+        }
+        EXPECT_EQ(said, std::string(c.shown) + ": " + c.why + "\n");
+        EXPECT_EQ(code, 0) << "1: not-found line, 2: log names the terrain map, 4: slots loaded, 3: no ordinary "
+                              "user, -1: no exit";
+    }
+}
+
+// A terrain folder costs its size: its blend partners are found in the one listing the scan
+// has of it, so 20,000 height maps without a blend map (each an empty file, named as a length
+// that gives no map) start in seconds, where a look-up by name for each missing partner listed
+// the whole folder again (90 s).
+TEST_F(Textures, ALargeTerrainFolderCostsItsSize)
+{
+    const int maps = 20000;
+    dir("ASSTS/TEXTR/TERRN/FIELD");
+    for (int i = 0; i < maps; i++) {
+        char name[64];
+        snprintf(name, sizeof name, "ASSTS/TEXTR/TERRN/FIELD/HEIGHT%05d.RAW", i);
+        put(name, {});
+    }
+    alarm(60);
+    testing::internal::CaptureStderr();
+    double took = seconds([] {
+        tex_manager_init();
+    });
+    std::string said = testing::internal::GetCapturedStderr();
+    alarm(0);
+    EXPECT_LT(took, 5.0) << "seconds";
+    size_t lines = 0;
+    for (size_t at = said.find("bytes, the length of no terrain map\n"); at != std::string::npos;
+         at = said.find("bytes, the length of no terrain map\n", at + 1))
+        lines++;
+    EXPECT_EQ(lines, (size_t)maps);
+    EXPECT_EQ(loaded(TEX_TERRAIN_HEIGHT), 0);
+    EXPECT_EQ(loaded(TEX_TERRAIN_BLEND), 0);
+}
+
+// The blend partner found in the folder's listing is the file a look-up by name finds: the
+// exact spelling first, else the first in byte order of those equal but for case; a folder of
+// that name is refused as one.
+TEST_F(Textures, TheBlendPartnerIsTheFileALookUpByNameFinds)
+{
+    struct {
+        const char* what;
+        const char* names[2];   // blend files made beside HEIGHT_4x4.RAW
+        int seed;               // the seed of the file that loads (its index + 1), 0 for none
+    } cases[] = {
+        {"exact spelling", {"BLEND_4x4.RAW", nullptr}, 1},
+        {"exact spelling beside another", {"blend_4x4.raw", "BLEND_4x4.RAW"}, 2},
+        {"another case only", {"Blend_4X4.raw", nullptr}, 1},
+        {"first in byte order", {"bLEND_4x4.RAW", "Blend_4x4.RAW"}, 2},
+        {"another name only", {"BLEND_4x5.RAW", nullptr}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tex_manager_free();
+        clear();
+        put_raw("ASSTS/TEXTR/TERRN/FIELD/HEIGHT_4x4.RAW", 16);
+        for (int i = 0; i < 2; i++)
+            if (c.names[i])
+                put_raw(std::string("ASSTS/TEXTR/TERRN/FIELD/") + c.names[i], 16, 100 * (i + 1));
+        testing::internal::CaptureStderr();
+        tex_load_terrain();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const tex_slot* blend = tex_pool_slot(TEX_TERRAIN_BLEND, 0);
+        ASSERT_EQ(blend != nullptr, c.seed != 0);
+        if (blend) {
+            EXPECT_EQ(blend->pixels[0], 100 * c.seed);
+            EXPECT_STREQ(blend->folder, "FIELD_4x4");
+        }
+        long size = -1;
+        FILE* f = dos_fopen_start("ASSTS\\TEXTR\\TERRN\\FIELD\\BLEND_4x4.RAW", 1, &size);
+        ASSERT_EQ(f != nullptr, c.seed != 0);
+        if (f) {
+            EXPECT_EQ(fgetc(f), 100 * c.seed) << "the look-up by name finds the same file";
+            EXPECT_EQ(fclose(f), 0);
+        }
+    }
+    tex_manager_free();
+    clear();
+    put_raw("ASSTS/TEXTR/TERRN/FIELD/HEIGHT.RAW", 256);
+    dir("ASSTS/TEXTR/TERRN/FIELD/blend.raw");
+    testing::internal::CaptureStderr();
+    tex_load_terrain();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ASSTS\\TEXTR\\TERRN\\FIELD\\blend.raw: not used, it is a folder, not a file\n");
+    EXPECT_EQ(loaded(TEX_TERRAIN_HEIGHT), 1);
+    EXPECT_EQ(loaded(TEX_TERRAIN_BLEND), 0);
+}
+
+// The walk counts each entry it looks at once: a folder's textures are listed by its file
+// pass and again by its folder pass, and more than half the budget of them leaves the walk
+// room for the subfolder behind them.
+TEST_F(Textures, TheWalkCountsEachEntryOnce)
+{
+    const int files = ASSET_WALK_ENTRIES / 2 + 100;
+    for (int i = 0; i < files; i++) {
+        char name[64];
+        snprintf(name, sizeof name, "ASSTS/TEXTR/ALBDO/F%05d.RAW", i);
+        put(name, {});
+    }
+    put_raw("ASSTS/TEXTR/ALBDO/ROCKS/GRANITE.RAW", 1024);
+    testing::internal::CaptureStderr();
+    run_scan(ALBEDO);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log_position("Too many entries"), -1);
+    EXPECT_GE(tex_pool_find(tex_pool(TEX_ALBEDO), TEX_POOL_SLOTS, "GRANITE.RAW"), 0);
 }

@@ -3,7 +3,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/assets/assets.h"
 #include "engine/core/console.h"
@@ -62,13 +67,15 @@ TEST(RawImage, FileSizeDecidesHowTheImageIsRead)
 }
 
 // Only a file that cannot be opened is logged as not found; one of any other size, however
-// large, fails without a log line and is named on standard error instead.
+// large, fails without a log line and is named on standard error instead, and so does one
+// whose reads fail (/proc/self/mem fails every read with EIO): no image of no length.
 TEST(RawImage, OnlyAFileThatCannotBeOpenedIsLoggedAsNotFound)
 {
     palette_scratch scratch;
     scratch.put("ODD.RAW", std::string(4097, 'x'));
     scratch.put("BIG.RAW", std::string(8193, 'x'));
     std::filesystem::create_directory(scratch.dir + "/DIR.RAW");
+    std::filesystem::create_symlink("/proc/self/mem", scratch.dir + "/MEM.RAW");
     struct Case {
         const char* file;
         const char* logged;   // the log line, or null for none
@@ -80,6 +87,7 @@ TEST(RawImage, OnlyAFileThatCannotBeOpenedIsLoggedAsNotFound)
         {"ODD.RAW", nullptr, "ODD.RAW: not used, it is 4097 bytes, not 64 x 64 or twice that\n"},
         {"BIG.RAW", nullptr,
          "BIG.RAW: not used, it is 8193 bytes, larger than any valid file of its kind (8192)\n"},
+        {"MEM.RAW", nullptr, "MEM.RAW: not read, Input/output error\n"},
     };
     uint8_t img[4096];
     for (const Case& c : cases) {
@@ -116,6 +124,53 @@ TEST(RawImage, LoadFillsTheTextureOrLeavesItWithoutPixels)
     EXPECT_EQ(raw_image_load(&u, "T.RAW", 20, 20), 0);   // size matches neither 400 nor 800
     EXPECT_EQ(u.pixels, nullptr);
     EXPECT_EQ(raw_image_load(nullptr, "T.RAW", 32, 16), 0);
+}
+
+// Memory that cannot be had is never silent: the log says so where the file's bytes are
+// read, and standard error names the file, for those bytes and for a texture's pixels alike.
+// In a child whose address space leaves room for the 24 MB file once, not twice.
+TEST(RawImage, MemoryThatCannotBeHadIsNamedWithTheFile)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer stops the program on memory it cannot have";
+#endif
+    palette_scratch scratch;
+    scratch.put("BIG.RAW", std::string(24 << 20, 'x'));
+    const std::string said_path = scratch.dir + "/said.txt";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        long long kilobytes = -1;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0)
+                kilobytes = atoll(line.c_str() + 7);
+        struct rlimit room = {(rlim_t)(kilobytes + 40 * 1024) * 1024, (rlim_t)(kilobytes + 40 * 1024) * 1024};
+        if (kilobytes < 0 || !freopen(said_path.c_str(), "w", stderr) || setrlimit(RLIMIT_AS, &room) != 0)
+            _exit(10);
+        console_reset("test");
+        long size = 0;
+        uint8_t* bytes = img_read_bytes("BIG.RAW", 24 << 20, &size);
+        if (bytes || size != -1)
+            _exit(1);
+        const console_ring* log = console_get();
+        if (log->line_count != 2 || strcmp(log->lines[1], "Image memory couldn't be allocated...") != 0)
+            _exit(2);
+        tex_slot t{};
+        if (raw_image_load(&t, "BIG.RAW", 16384, 16384) || t.pixels)
+            _exit(3);
+        _exit(fflush(stderr) == 0 ? 0 : 11);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: read, 2: not logged, 3: pixels had, 10 and 11: no set-up";
+    std::ifstream in(said_path);
+    std::stringstream said;
+    said << in.rdbuf();
+    EXPECT_EQ(said.str(), "BIG.RAW: not read, out of memory\n"
+                          "BIG.RAW: not read, out of memory for 16384 x 16384 pixels\n");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/video/camera.h"
 #include "engine/video/fog.h"
 #include "tests/engine/render3d/raster/raster_fixture.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/asset_tree.h"
 
 namespace {
@@ -141,6 +142,40 @@ TEST_F(SkyFiles, AnEndlessFileThatSaysItIsEmptyIsRefusedAtOnce)
     ASSERT_EQ(sky_layer_load_texture(1, "PANO.RAW", 0, 0), 1);
     EXPECT_EQ(sky_layer_get(1)->texture->width, 1280);
     EXPECT_EQ(sky_layer_get(1)->texture->pixels[307199], (uint8_t)((4 + 307199) % 251));
+    sky_layers_free();
+    sky_reset();
+}
+
+// A picture that is there but cannot be read is named on standard error with its true reason,
+// beside the log's lines: one without read permission (tried as an ordinary user, in a child)
+// is "not found" in the log as ever, and one whose reads fail (a link to /proc/self/mem, where
+// every read fails with EIO) is no picture of no length.
+TEST_F(SkyFiles, APictureThatCannotBeReadIsNamedWithItsReason)
+{
+    sky_reset();
+    put_raw("LOCKED.RAW", 307200);
+    ASSERT_EQ(chmod((root + "/LOCKED.RAW").c_str(), 0), 0);
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    std::string said;
+    int code = test_as_nobody_said(root, &said, [] {
+        if (sky_layer_load_texture(1, "LOCKED.RAW", 0, 0))
+            return 1;
+        return logged("Image file: LOCKED.RAW not found...\n") &&
+                       logged("sky_layer_load_texture failed: LOCKED.RAW (1280x240)")
+                   ? 0
+                   : 2;
+    });
+    EXPECT_EQ(code, 0) << "1: loaded, 2: not logged as not found, 3: no ordinary user, -1: no exit";
+    EXPECT_EQ(said, "LOCKED.RAW: not loaded, unreadable, no read permission\n");
+
+    put_link("MEM.RAW", "/proc/self/mem");
+    console_reset("test");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(sky_layer_load_texture(1, "MEM.RAW", 0, 0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("MEM.RAW: not read, ") + strerror(EIO) + "\n");
+    EXPECT_FALSE(logged("not found"));
+    EXPECT_TRUE(logged("sky_layer_load_texture failed: MEM.RAW (1280x240)"));
+    EXPECT_EQ(sky_layer_is_visible(1), 0);
     sky_layers_free();
     sky_reset();
 }

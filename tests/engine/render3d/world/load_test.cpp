@@ -9,8 +9,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/assets/assets.h"
@@ -53,6 +55,7 @@ class TownLoad : public ::testing::Test {
         dos_remove("WORLDS\\CUT.ZOC");
         dos_remove("WORLDS\\ENDLESS.ZOC");
         dos_remove("WORLDS\\LONG.ZOC");
+        dos_remove("WORLDS\\HEAD.ZOC");
         mesh_cache_free();
         mat_free_names();
         tex_manager_free();
@@ -410,6 +413,54 @@ TEST_F(TownLoad, CacheIsReadNoFurtherThanItsCountsReach)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(w->triangle_count, T);
     EXPECT_NE(w->triangles, tris);
+}
+
+// The address space this process has reserved at its peak, in kilobytes; -1 when unknown.
+long long peak_kilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmPeak:", 0) == 0)
+            return atoll(line.c_str() + 7);
+    return -1;
+}
+
+// A cache file is read no further than its own length: a header whose counts claim more than
+// the file holds is refused before anything is reserved for them, the vertex, triangle and
+// node-triangle counts too, which have no cap of their own (a 36-byte file claiming 512 MB
+// reserved over a gigabyte before its first short read). Each is read in a child, whose peak
+// starts at what it holds.
+TEST_F(TownLoad, CacheCountsAreCheckedAgainstTheFilesLengthBeforeAnything)
+{
+    struct {
+        const char* what;
+        int at;           // offset of the count in the header
+        uint32_t count;   // as many as 512 MB holds
+    } cases[] = {
+        {"vertices", 12, (512u << 20) / 88 - 1},
+        {"triangles", 16, (512u << 20) / 14 - 1},
+        {"node triangles", 28, (512u << 20) / 4 - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint8_t head[ZOCA_HEADER_SIZE] = {'Z', 'O', 'C', 'A', (uint8_t)ZOCA_VERSION};
+        for (int i = 0; i < 4; i++)
+            head[c.at + i] = (uint8_t)(c.count >> (8 * i));
+        ASSERT_EQ(dos_save_file("WORLDS\\HEAD.ZOC", head, sizeof head), 1);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            long long before = peak_kilobytes();
+            int got = zoca_read(world_compiled_get(), "WORLDS\\HEAD.ZOC");
+            long long after = peak_kilobytes();
+            _exit(before < 0 || after < 0 ? 3 : got ? 1 : after - before > 64 * 1024 ? 2 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded, 2: reserved more than 64 MB, 3: no peak to read";
+    }
 }
 
 } // namespace
