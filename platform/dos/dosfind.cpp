@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -138,8 +139,17 @@ int dos_findfirst(const char* dos_pattern, dos_find* find)
     if (!*pattern)
         return 0;
     char dir[PATH_MAX];
-    if (!dos_resolve(folder, dir, sizeof dir))
+    if (!dos_resolve(folder, dir, sizeof dir)) {
+        // A missing folder lists nothing, silently; one on the way that cannot be entered or
+        // a way of links that never ends hides what may be there, so that is kept.
+        static char way_why[DOS_WAY_DETAIL_MAX];
+        int way = dos_way_reason();
+        if (way == DOS_WAY_FOLDER_UNREADABLE || way == DOS_WAY_TOO_MANY_LINKS) {
+            snprintf(way_why, sizeof way_why, "%s", dos_way_detail());
+            dos_find_why = way_why;
+        }
         return 0;
+    }
     DIR* d = opendir(dir);
     if (!d)
         return dos_find_failed(errno, nullptr, nullptr, find);

@@ -970,6 +970,16 @@ TEST_F(DosFiles, AListingThatFailsKeepsItsReason)
         EXPECT_EQ(code, 0) << c.pattern << ": 3: no ordinary user, 100: no limit set, 10 + row: found or "
                                            "another reason";
     }
+    // A folder on the way that cannot be entered hides what lies past it: its detail is kept.
+    ASSERT_EQ(mkdir((game + "/Closed").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((game + "/Closed/Sub").c_str(), 0755), 0);
+    int closed = test_as_nobody([] {
+        dos_find f;
+        int found = dos_findfirst("Closed\\Sub\\*.*", &f);
+        dos_findclose(&f);
+        return found || !strstr(dos_find_error(), "/Closed cannot be entered or read") ? 10 : 0;
+    });
+    EXPECT_EQ(closed, 0) << "3: no ordinary user, 10: found or another reason";
     ASSERT_EQ(chmod((game + "/Shut").c_str(), 0755), 0);
     dos_find f;
     ASSERT_TRUE(dos_findfirst("Pics\\*.*", &f));

@@ -9,6 +9,7 @@
 #include "engine/assets/material.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/asset_tree.h"
+#include "tests/support/failing_opendir.h"
 
 class Textures : public AssetTree {
 protected:
@@ -637,33 +638,38 @@ TEST_F(Textures, WhatIsThereButCannotBeReadIsNamedWithItsReason)
 }
 
 // A terrain folder costs its size: its blend partners are found in the one listing the scan
-// has of it, so 20,000 height maps without a blend map (each an empty file, named as a length
-// that gives no map) start in seconds, where a look-up by name for each missing partner listed
-// the whole folder again (90 s).
+// has of it, where a look-up by name for each missing partner listed the whole folder again
+// (20,000 maps took 90 s; bench_terrain times that folder).
 TEST_F(Textures, ALargeTerrainFolderCostsItsSize)
 {
-    const int maps = 20000;
-    dir("ASSTS/TEXTR/TERRN/FIELD");
-    for (int i = 0; i < maps; i++) {
-        char name[64];
-        snprintf(name, sizeof name, "ASSTS/TEXTR/TERRN/FIELD/HEIGHT%05d.RAW", i);
-        put(name, {});
-    }
-    alarm(60);
-    testing::internal::CaptureStderr();
-    double took = seconds([] {
+    // Folder listings opened by a start-up with a folder of n empty height maps and no blend
+    // map: each map's partner is looked for and missed, and no miss may list the folder again.
+    auto listings = [this](int maps) {
+        clear();
+        dir("ASSTS/TEXTR/TERRN/FIELD");
+        for (int i = 0; i < maps; i++) {
+            char name[64];
+            snprintf(name, sizeof name, "ASSTS/TEXTR/TERRN/FIELD/HEIGHT%05d.RAW", i);
+            put(name, {});
+        }
+        tex_manager_free();
+        testing::internal::CaptureStderr();
+        long before = failing_opendir_calls;
         tex_manager_init();
-    });
-    std::string said = testing::internal::GetCapturedStderr();
-    alarm(0);
-    EXPECT_LT(took, 5.0) << "seconds";
-    size_t lines = 0;
-    for (size_t at = said.find("bytes, the length of no terrain map\n"); at != std::string::npos;
-         at = said.find("bytes, the length of no terrain map\n", at + 1))
-        lines++;
-    EXPECT_EQ(lines, (size_t)maps);
-    EXPECT_EQ(loaded(TEX_TERRAIN_HEIGHT), 0);
-    EXPECT_EQ(loaded(TEX_TERRAIN_BLEND), 0);
+        long opened = failing_opendir_calls - before;
+        std::string said = testing::internal::GetCapturedStderr();
+        size_t lines = 0;
+        for (size_t at = said.find("bytes, the length of no terrain map\n"); at != std::string::npos;
+             at = said.find("bytes, the length of no terrain map\n", at + 1))
+            lines++;
+        EXPECT_EQ(lines, (size_t)maps);
+        EXPECT_EQ(loaded(TEX_TERRAIN_HEIGHT), 0);
+        EXPECT_EQ(loaded(TEX_TERRAIN_BLEND), 0);
+        return opened;
+    };
+    long few = listings(4);
+    long many = listings(400);
+    EXPECT_EQ(many, few) << "listings opened for 400 maps against 4";
 }
 
 // The blend partner found in the folder's listing is the file a look-up by name finds: the
