@@ -1,6 +1,8 @@
 // idle_side_test.cpp -- a side a person plays and then leaves alone: whole friendlies in rain
 // with the home pad neutral never stand still around the home goalkeeper's hands, and a quick
-// tap of fire while he holds the ball throws it once, with no own goal after it.
+// tap of fire while he holds the ball throws it once, with no own goal after it. More generally,
+// no spell of open play keeps the ball still with the home side while nobody comes to take it.
+#include <cmath>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -17,10 +19,13 @@ const int FRAME_LIMIT = 60 * 60 * 12;           // a 3-minute match is over long
 const int MATCHES = 20;
 const float CHAIN_GAP = 1.0f;                   // holds closer than this make one chain
 const int TAP_WATCH = 120;                      // frames watched after a tap: 2 s
+const float STALL_RADIUS = 60.0f;               // a ball that stays within this has not moved on
 
 struct idle_figures {
     float longest_chain;        // seconds of play
     int long_chains;            // matches holding a chain of 20 s of play or more
+    float longest_stall;        // seconds of play the away side never held a ball that stayed put
+    int long_stalls;            // matches holding such a stall of 20 s of play or more
     int unfinished;
     int taps;
     int own_goals_after_tap;
@@ -51,6 +56,10 @@ void play_idle_friendly(int k, int tap, idle_figures* f)
 
     float longest = 0.0f, chain = 0.0f, gap = 0.0f;
     int in_chain = 0, tapped = 0, watch = 0, goals_before = 0;
+    // A stall: the ball never held by the away side and never farther than STALL_RADIUS from
+    // where the spell began. It catches the keeper-hold chain and an idle carrier left alone.
+    float stall = 0.0f, longest_stall = 0.0f, stall_x = 0.0f, stall_y = 0.0f;
+    int in_stall = 0;
     int frames = 0;
     for (; m->state != ZV_STATE_OVER && frames < FRAME_LIMIT; frames++) {
         int holds = m->state == ZV_STATE_PLAY && home_keeper_holds(m);
@@ -65,6 +74,17 @@ void play_idle_friendly(int k, int tap, idle_figures* f)
             goals_before = m->goal_count;
         }
         if (m->state == ZV_STATE_PLAY) {
+            float moved = std::hypot(m->ball_x - stall_x, m->ball_y - stall_y);
+            if (!in_stall || m->holder_team == 1 || moved > STALL_RADIUS) {
+                in_stall = m->holder_team != 1;
+                stall = 0.0f;
+                stall_x = m->ball_x;
+                stall_y = m->ball_y;
+            } else {
+                stall += FRAME_DT;
+                if (stall > longest_stall)
+                    longest_stall = stall;
+            }
             if (holds) {
                 if (!in_chain)
                     chain = 0.0f;
@@ -96,6 +116,10 @@ void play_idle_friendly(int k, int tap, idle_figures* f)
         f->longest_chain = longest;
     if (longest >= 20.0f)
         f->long_chains++;
+    if (longest_stall > f->longest_stall)
+        f->longest_stall = longest_stall;
+    if (longest_stall >= 20.0f)
+        f->long_stalls++;
     if (m->state != ZV_STATE_OVER)
         f->unfinished++;
 }
@@ -110,11 +134,14 @@ TEST(IdleSide, TheHomeKeeperNeverHoldsTheMatchStillAndATapThrowsOnce)
     for (int k = 0; k < MATCHES; k++)
         play_idle_friendly(k, 1, &taps);
     std::printf("idle side: longest chain of keeper holds %.1f s, %d of %d matches with one of "
-                "20 s or more; %d one-frame taps, %d own goals within 2 s of one\n",
-                (double)idle.longest_chain, idle.long_chains, MATCHES, taps.taps,
+                "20 s or more; longest stall %.1f s, %d matches with one of 20 s or more; "
+                "%d one-frame taps, %d own goals within 2 s of one\n",
+                (double)idle.longest_chain, idle.long_chains, MATCHES,
+                (double)idle.longest_stall, idle.long_stalls, taps.taps,
                 taps.own_goals_after_tap);
     EXPECT_EQ(idle.unfinished + taps.unfinished, 0);
     EXPECT_EQ(idle.long_chains, 0) << "longest chain " << idle.longest_chain << " s";
+    EXPECT_EQ(idle.long_stalls, 0) << "longest stall " << idle.longest_stall << " s";
     EXPECT_GT(taps.taps, 0);
     EXPECT_EQ(taps.own_goals_after_tap, 0) << "after " << taps.taps << " taps";
 }
