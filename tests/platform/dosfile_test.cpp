@@ -31,6 +31,18 @@ protected:
         ASSERT_EQ(fclose(f), 0) << rel;
     }
     void dir(const std::string& rel) { ASSERT_EQ(mkdir((base + "/" + rel).c_str(), 0755), 0) << rel; }
+    // A socket bound at a host path, closed again: the name stays, as a socket.
+    static void socket_at(const std::string& path)
+    {
+        int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(sock, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        ASSERT_LT(path.size(), sizeof addr.sun_path);
+        memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+        ASSERT_EQ(bind(sock, (sockaddr*)&addr, sizeof addr), 0) << path;
+        ASSERT_EQ(close(sock), 0);
+    }
 
     void SetUp() override
     {
@@ -472,15 +484,7 @@ TEST_F(DosFiles, TheSaveRefusesWhatItsQuestionRefusesAndNothingElse)
     ASSERT_EQ(symlink("round", (game + "/round").c_str()), 0);
     put("root/game/ASSTS/ZVDB/KEPT.SAV", "kept");
     ASSERT_EQ(chmod((zvdb + "KEPT.SAV").c_str(), 0444), 0);
-    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(sock, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const std::string sock_path = zvdb + "SOCK.SAV";
-    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
-    memcpy(addr.sun_path, sock_path.c_str(), sock_path.size() + 1);
-    ASSERT_EQ(bind(sock, (sockaddr*)&addr, sizeof addr), 0);
-    ASSERT_EQ(close(sock), 0);
+    ASSERT_NO_FATAL_FAILURE(socket_at(zvdb + "SOCK.SAV"));
     static const struct {
         const char* dos;
         int verdict;
@@ -708,14 +712,7 @@ TEST_F(DosFiles, MkdirMakesOneFolderInsideTheTree)
 TEST_F(DosFiles, NonFilesAreRefusedWithoutWaitingAndNamedForWhatTheyAre)
 {
     ASSERT_EQ(mkfifo((game + "/ASSTS/ZVDB/PIPE.PAL").c_str(), 0644), 0);
-    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(sock, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const std::string sock_path = game + "/ASSTS/ZVDB/SOCK.PAL";
-    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
-    memcpy(addr.sun_path, sock_path.c_str(), sock_path.size() + 1);
-    ASSERT_EQ(bind(sock, (sockaddr*)&addr, sizeof addr), 0);
+    ASSERT_NO_FATAL_FAILURE(socket_at(game + "/ASSTS/ZVDB/SOCK.PAL"));
     ASSERT_EQ(symlink("/dev/tty", (game + "/ASSTS/ZVDB/TTY.PAL").c_str()), 0);
     ASSERT_EQ(symlink("/dev/null", (game + "/ASSTS/ZVDB/NULL.PAL").c_str()), 0);
     static const struct {
@@ -750,7 +747,6 @@ TEST_F(DosFiles, NonFilesAreRefusedWithoutWaitingAndNamedForWhatTheyAre)
         EXPECT_EQ(said, std::string(c.name) + ": not used, it is " + c.kind + "\n") << c.name;
         EXPECT_STREQ(dos_open_error(), c.kind) << c.name;
     }
-    EXPECT_EQ(close(sock), 0);
     // The ordinary files beside them still open.
     EXPECT_EQ(slurp("ASSTS\\ZVDB\\WORLD.VDB"), "world");
 }
