@@ -13,6 +13,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "bench/bench_quiet.h"
 #include "engine/assets/texture.h"
 #include "platform/dos/dosfile.h"
 
@@ -43,22 +44,12 @@ static int bench_lay_out(const std::string& root)
 // Every empty map is named on standard error; the figures go to standard output after.
 static double bench_scan_seconds()
 {
-    fflush(stderr);
-    int saved = dup(2);
-    FILE* null = fopen("/dev/null", "w");
-    if (null) {
-        dup2(fileno(null), 2);
-        fclose(null);
-    }
+    int quiet = bench_quiet_begin(2);
     auto a = std::chrono::steady_clock::now();
     tex_manager_init();
     auto b = std::chrono::steady_clock::now();
     tex_manager_free();
-    fflush(stderr);
-    if (saved >= 0) {
-        dup2(saved, 2);
-        close(saved);
-    }
+    bench_quiet_end(quiet, 2);
     return std::chrono::duration<double>(b - a).count();
 }
 
