@@ -210,7 +210,7 @@ TEST_F(CarSave, RefusedFilesChangeNothing)
         {"record byte changed", [](auto& b) { b[REC + 0x3C] ^= 1; }, "checksum does not match"},
         {"league byte changed", [](auto& b) { b[LEAGUES + 1] ^= 1; }, "checksum does not match"},
         {"checksum changed", [](auto& b) { b[10] ^= 0x80; }, "checksum does not match"},
-        {"truncated", [](auto& b) { b.resize(b.size() - 2); }, "too short for this world"},
+        {"truncated", [](auto& b) { b.erase(b.end() - 2, b.end()); }, "too short for this world"},
         {"header only", [](auto& b) { b.resize(128); }, "too short for this world"},
         {"a byte too many", [](auto& b) { b.push_back(0); }, "too long for this world"},
         {"club 2", field(0x24, 2)},
