@@ -393,6 +393,19 @@ static int read_slot(int slot, size_t* size)
     return HGL_SLOT_READ;
 }
 
+// 1 when a slot whose name the save judged `verdict` and whose read gave `got` may hold a reel
+// that could not be read: a plain file a save may replace that does not open or read (no
+// permission, a disk error), or a name that cannot be looked at. What a save would refuse (a
+// link, a folder, a pipe, a read-only file) holds no reel the player could lose.
+static int slot_unread(int verdict, int got)
+{
+    if (verdict == DOS_SAVE_UNKNOWN)
+        return 1;
+    return verdict == DOS_SAVE_REPLACES &&
+           (got == HGL_SLOT_UNREADABLE ||
+            (got == HGL_SLOT_UNOPENED && strcmp(dos_open_error(), "not found") != 0));
+}
+
 int zv_hgl_read_header(int slot, zv_hgl_header* header, zv_hgl_clip* clips, int* valid)
 {
     if (valid)
@@ -410,16 +423,28 @@ static void copy_text(char* dst, size_t size, const char* src)
     snprintf(dst, size, "%s", src);
 }
 
+static int hgl_unread;
+
+int zv_hgl_list_unread() { return hgl_unread; }
+
 int zv_hgl_list_files(zv_hgl_listing* listings, int max)
 {
+    hgl_unread = 0;
     if (!listings || max <= 0)
         return 0;
     int count = 0;
     for (int slot = 0; slot < ZV_HGL_SLOTS && count < max; slot++) {
         zv_hgl_header h;
         zv_hgl_clip clips[ZV_HGL_MAX_CLIPS];
-        int valid = 0;
-        if (!zv_hgl_read_header(slot, &h, clips, &valid) || !valid)
+        char path[64];
+        hgl_path(slot, path, sizeof path);
+        dos_save_answer answer;
+        int verdict = dos_save_may_replace(path, &answer);
+        size_t n;
+        int got = read_slot(slot, &n);
+        if (slot_unread(verdict, got))
+            hgl_unread++;
+        if (got != HGL_SLOT_READ || !zv_hgl_parse_header(hgl_io, n, &h, clips))
             continue;
         zv_hgl_listing* l = &listings[count++];
         memset(l, 0, sizeof(*l));
@@ -646,9 +671,7 @@ static int choose_slot(uint32_t* sequence_out, hgl_no_slot* none)
         }
         if (verdict == DOS_SAVE_REFUSED)
             continue;
-        int unreadable = verdict == DOS_SAVE_REPLACES &&
-                         (got == HGL_SLOT_UNREADABLE ||
-                          (got == HGL_SLOT_UNOPENED && strcmp(dos_open_error(), "not found") != 0));
+        int unreadable = verdict != DOS_SAVE_UNKNOWN && slot_unread(verdict, got);
         if (verdict == DOS_SAVE_UNKNOWN || unreadable) {
             if (blocking < 0) {
                 blocking = s;

@@ -46,6 +46,17 @@ static void relist()
     archive.count = zv_hgl_list_files(listings, ZV_HGL_SLOTS);
 }
 
+// Reels that could not be read are not reels that are not there: said on the footer when the
+// archive opens (standard error has named the files or their folder).
+static void status_unread()
+{
+    int unread = zv_hgl_list_unread();
+    char text[48];
+    snprintf(text, sizeof text, unread == 1 ? "%d REEL SLOT COULD NOT BE READ!"
+                                            : "%d REEL SLOTS COULD NOT BE READ!", unread);
+    set_status(unread > 0 ? text : "");
+}
+
 void zv_open_highlights(int return_screen, int slot)
 {
     archive.return_screen = return_screen;
@@ -58,7 +69,7 @@ void zv_open_highlights(int return_screen, int slot)
     archive.play_all = 0;
     archive.freeze = 0;
     archive.speed = 1;
-    set_status("");
+    status_unread();
     for (int i = 0; slot >= 0 && i < archive.count; i++) {
         if (listings[i].slot == slot) {
             archive.reel = i;

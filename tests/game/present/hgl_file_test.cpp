@@ -832,6 +832,53 @@ TEST_F(HglFiles, AnOrdinaryUserNeverTakesASlotHeCannotLookAtOrMayNotWrite)
     EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/HGL_0.SAV"), oldest);
 }
 
+// A listing that cannot read a slot never passes it off as no reel: it counts what may hold a
+// reel and could not be read (a read that fails, a name that cannot be looked at), and nothing
+// that holds no reel (nothing there, a file that is no reel, a folder, a pipe, a link that
+// leads nowhere, a read-only file the save leaves alone).
+TEST_F(HglFiles, AListingCountsTheSlotsItCouldNotRead)
+{
+    zv_hgl_listing listings[ZV_HGL_SLOTS];
+    capture(1);
+    put_reel("ASSTS/ZVDB/HGL_0.SAV", 3);
+    put_reel("ASSTS/ZVDB/HGL_1.SAV", 4);
+    put_text("ASSTS/ZVDB/HGL_2.SAV", "not a highlight file");
+    dir("ASSTS/ZVDB/HGL_3.SAV");
+    ASSERT_EQ(mkfifo((root + "/ASSTS/ZVDB/HGL_4.SAV").c_str(), 0644), 0);
+    put_link("ASSTS/ZVDB/HGL_5.SAV", "ASSTS/ZVDB/GONE.SAV");
+    put_reel("ASSTS/ZVDB/HGL_6.SAV", 5);
+    ASSERT_EQ(chmod((root + "/ASSTS/ZVDB/HGL_6.SAV").c_str(), 0444), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(zv_hgl_list_files(listings, ZV_HGL_SLOTS), 3);
+    EXPECT_EQ(zv_hgl_list_unread(), 0);
+    dos_set_read_fault("ASSTS\\ZVDB\\HGL_1.SAV", EIO);
+    EXPECT_EQ(zv_hgl_list_files(listings, ZV_HGL_SLOTS), 2);
+    dos_set_read_fault(nullptr, 0);
+    EXPECT_EQ(zv_hgl_list_unread(), 1);
+    {
+        // After a disk error in the folder's listing, a slot not found as written may stand
+        // there in another spelling.
+        failing_opendir broken(EIO);
+        EXPECT_EQ(zv_hgl_list_files(listings, ZV_HGL_SLOTS), 3);
+    }
+    EXPECT_EQ(zv_hgl_list_unread(), 1);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    const std::string zvdb = root + "/ASSTS/ZVDB";
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(zvdb.c_str(), TEST_NOBODY, TEST_NOBODY), 0);
+    }
+    ASSERT_EQ(chmod(zvdb.c_str(), 0600), 0);
+    int code = test_as_nobody([&] {
+        testing::internal::CaptureStderr();
+        int listed = zv_hgl_list_files(listings, ZV_HGL_SLOTS);
+        testing::internal::GetCapturedStderr();
+        return listed == 0 && zv_hgl_list_unread() == ZV_HGL_SLOTS ? 0 : 1;
+    });
+    ASSERT_EQ(chmod(zvdb.c_str(), 0755), 0);
+    EXPECT_EQ(code, 0) << "1: listed or counted otherwise, 3: no ordinary user";
+}
+
 TEST_F(HglFiles, AFailedSaveNamesTheFileAndTheReason)
 {
     capture(1);

@@ -812,6 +812,30 @@ TEST_F(Flow, ArchiveDeleteLeavesAReelAnotherCopyWroteAfterTheListing)
 
 // D on a reel whose slot file is a link removes the link, as remove() would, and never the
 // file it points at.
+// A reel that cannot be read is not a reel that is not there: the archive lists what it could
+// read and says on its footer how many slots it could not, from the frame it opens in.
+TEST_F(Flow, ArchiveSaysHowManySlotsItCouldNotRead)
+{
+    to_menu();
+    ASSERT_EQ(save_reel(2), 0);
+    zv_hgl_clear();
+    ASSERT_EQ(save_reel(3), 1);
+    zv_archive_state* a = zv_archive_get();
+    zv_open_highlights(ZV_SCR_MAIN_MENU, -1);
+    EXPECT_EQ(a->count, 2);
+    EXPECT_STREQ(a->status, "");
+    press(K_ESC);
+    testing::internal::CaptureStderr();
+    dos_set_read_fault("ASSTS\\ZVDB\\HGL_1.SAV", EIO);
+    zv_open_highlights(ZV_SCR_MAIN_MENU, -1);
+    dos_set_read_fault(nullptr, 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(a->count, 1);
+    EXPECT_STREQ(a->status, "1 REEL SLOT COULD NOT BE READ!");
+    press(K_DOWN);
+    EXPECT_STREQ(a->status, "");
+}
+
 TEST_F(Flow, ArchiveDeleteOfALinkedSlotRemovesTheLinkAndKeepsItsTarget)
 {
     to_menu();
