@@ -141,16 +141,6 @@ int asset_walk_entry(asset_walk* walk, const char* folder)
     return 1;
 }
 
-// Ordered ignoring ASCII case, then byte by byte, as the listing's case index is.
-static int asset_case_order(const char* a, const char* b)
-{
-    size_t i = 0;
-    for (; a[i] && asset_upper(a[i]) == asset_upper(b[i]); i++) {
-    }
-    int d = (unsigned char)asset_upper(a[i]) - (unsigned char)asset_upper(b[i]);
-    return d ? d : strcmp(a, b);
-}
-
 // Equal ignoring ASCII case: 0; else the sign of the case-folded difference.
 static int asset_case_compare(const char* a, const char* b)
 {
@@ -160,10 +150,19 @@ static int asset_case_compare(const char* a, const char* b)
     return (unsigned char)asset_upper(a[i]) - (unsigned char)asset_upper(b[i]);
 }
 
-// Adds one entry, growing the tables as needed; 0 when memory ran out.
-static int asset_listing_add(asset_listing* l, const char* name, int folder, size_t* text_size, int* capacity)
+// Ordered ignoring ASCII case, then byte by byte, as the listing's case index is.
+static int asset_case_order(const char* a, const char* b)
 {
-    size_t start = l->count ? l->starts[l->count - 1] + strlen(asset_listing_name(l, l->count - 1)) + 1 : 0;
+    int d = asset_case_compare(a, b);
+    return d ? d : strcmp(a, b);
+}
+
+// Adds one entry after the `*used` bytes of text, growing the tables as needed; 0 when memory
+// ran out.
+static int asset_listing_add(asset_listing* l, const char* name, int folder, size_t* used, size_t* text_size,
+                             int* capacity)
+{
+    size_t start = *used;
     size_t n = strlen(name) + 1;
     if (start + n > *text_size) {
         size_t grown = (start + n) * 2;
@@ -185,6 +184,7 @@ static int asset_listing_add(asset_listing* l, const char* name, int folder, siz
         *capacity = grown;
     }
     memcpy(l->text + start, name, n);
+    *used = start + n;
     l->starts[l->count] = start;
     l->folders[l->count] = (uint8_t)(folder != 0);
     l->count++;
@@ -198,14 +198,14 @@ int asset_listing_read(asset_listing* listing, const char* folder, const char** 
     char pattern[DOS_PATH_MAX];
     if (!folder || snprintf(pattern, sizeof pattern, "%s\\*.*", folder) >= (int)sizeof pattern)
         return 0;
-    size_t text_size = 0;
+    size_t used = 0, text_size = 0;
     int capacity = 0;
     dos_find f;
     int more = dos_findfirst(pattern, &f);
     if (!more)
         *why = dos_find_error();
     for (; more; more = dos_findnext(&f))
-        if (!asset_listing_add(listing, f.name, f.is_directory, &text_size, &capacity)) {
+        if (!asset_listing_add(listing, f.name, f.is_directory, &used, &text_size, &capacity)) {
             dos_findclose(&f);
             *why = "out of memory";
             break;

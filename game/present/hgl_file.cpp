@@ -406,6 +406,17 @@ static int slot_unread(int verdict, int got)
             (got == HGL_SLOT_UNOPENED && strcmp(dos_open_error(), "not found") != 0));
 }
 
+// A slot as the save and a reader see it: the save's verdict on its name (with its answer)
+// and what reading it gave in *got, its bytes left in hgl_io and their count in *n.
+static int look_at_slot(int slot, dos_save_answer* answer, int* got, size_t* n)
+{
+    char path[64];
+    hgl_path(slot, path, sizeof path);
+    int verdict = dos_save_may_replace(path, answer);
+    *got = read_slot(slot, n);
+    return verdict;
+}
+
 int zv_hgl_read_header(int slot, zv_hgl_header* header, zv_hgl_clip* clips, int* valid)
 {
     if (valid)
@@ -436,12 +447,10 @@ int zv_hgl_list_files(zv_hgl_listing* listings, int max)
     for (int slot = 0; slot < ZV_HGL_SLOTS && count < max; slot++) {
         zv_hgl_header h;
         zv_hgl_clip clips[ZV_HGL_MAX_CLIPS];
-        char path[64];
-        hgl_path(slot, path, sizeof path);
         dos_save_answer answer;
-        int verdict = dos_save_may_replace(path, &answer);
         size_t n;
-        int got = read_slot(slot, &n);
+        int got;
+        int verdict = look_at_slot(slot, &answer, &got, &n);
         if (slot_unread(verdict, got))
             hgl_unread++;
         if (got != HGL_SLOT_READ || !zv_hgl_parse_header(hgl_io, n, &h, clips))
@@ -657,12 +666,10 @@ static int choose_slot(uint32_t* sequence_out, hgl_no_slot* none)
     int any = 0;
     dos_save_answer answer;
     for (int s = 0; s < ZV_HGL_SLOTS; s++) {
-        char path[64];
-        hgl_path(s, path, sizeof path);
-        int verdict = dos_save_may_replace(path, &answer);
         zv_hgl_header h;
         size_t n;
-        int got = read_slot(s, &n);
+        int got;
+        int verdict = look_at_slot(s, &answer, &got, &n);
         int valid = got == HGL_SLOT_READ && zv_hgl_parse_header(hgl_io, n, &h, nullptr);
         if (valid) {
             if (!any || h.sequence > highest)
@@ -671,14 +678,14 @@ static int choose_slot(uint32_t* sequence_out, hgl_no_slot* none)
         }
         if (verdict == DOS_SAVE_REFUSED)
             continue;
-        int unreadable = verdict != DOS_SAVE_UNKNOWN && slot_unread(verdict, got);
-        if (verdict == DOS_SAVE_UNKNOWN || unreadable) {
+        if (slot_unread(verdict, got)) {
             if (blocking < 0) {
+                int unknown = verdict == DOS_SAVE_UNKNOWN;
                 blocking = s;
-                snprintf(none->path, sizeof none->path, "%s", path);
-                none->reason = unreadable ? "SLOT UNREADABLE" : answer.reason;
+                hgl_path(s, none->path, sizeof none->path);
+                none->reason = unknown ? answer.reason : "SLOT UNREADABLE";
                 snprintf(none->detail, sizeof none->detail, "%s",
-                         !unreadable                  ? answer.detail
+                         unknown                      ? answer.detail
                          : got == HGL_SLOT_UNOPENED ? dos_open_error()
                                                       : "unreadable, a read failed");
             }

@@ -130,16 +130,16 @@ int dos_is_separator(char c)
     return c == '\\' || c == '/';
 }
 
-static int dos_way_why;
+static int dos_way_last;   // a dos_way_why
 static char dos_way_text[DOS_WAY_DETAIL_MAX];
 
-int dos_way_reason() { return dos_way_why; }
+int dos_way_reason() { return dos_way_last; }
 
 const char* dos_way_detail() { return dos_way_text; }
 
 static void dos_way_clear()
 {
-    dos_way_why = DOS_WAY_NAME_REFUSED;
+    dos_way_last = DOS_WAY_NAME_REFUSED;
     dos_way_text[0] = 0;
 }
 
@@ -148,20 +148,20 @@ void dos_way_failed(int err, const char* where)
     switch (err) {
     case EACCES:
     case EPERM:
-        dos_way_why = DOS_WAY_FOLDER_UNREADABLE;
+        dos_way_last = DOS_WAY_FOLDER_UNREADABLE;
         snprintf(dos_way_text, sizeof dos_way_text, "%s cannot be entered or read", where);
         break;
     case ELOOP:
-        dos_way_why = DOS_WAY_TOO_MANY_LINKS;
+        dos_way_last = DOS_WAY_TOO_MANY_LINKS;
         snprintf(dos_way_text, sizeof dos_way_text,
                  "%s is a loop of links or a longer chain than the system follows", where);
         break;
     case ENOTDIR:
-        dos_way_why = DOS_WAY_FOLDER_MISSING;
+        dos_way_last = DOS_WAY_FOLDER_MISSING;
         snprintf(dos_way_text, sizeof dos_way_text, "%s is a file, not a folder", where);
         break;
     case ENOENT:
-        dos_way_why = DOS_WAY_FOLDER_MISSING;
+        dos_way_last = DOS_WAY_FOLDER_MISSING;
         snprintf(dos_way_text, sizeof dos_way_text, "%s is not there", where);
         break;
     case ENAMETOOLONG:
@@ -170,7 +170,7 @@ void dos_way_failed(int err, const char* where)
         break;
     default:
         // A disk error or the like: the folder may well be there.
-        dos_way_why = DOS_WAY_FOLDER_UNREADABLE;
+        dos_way_last = DOS_WAY_FOLDER_UNREADABLE;
         snprintf(dos_way_text, sizeof dos_way_text, "%s cannot be read (%s)", where, strerror(err));
         break;
     }

@@ -45,9 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     unsigned w = (unsigned)(data[0] | data[1] << 8);
     unsigned h = (unsigned)(data[2] | data[3] << 8);
-    char height[128];
+    char height[128], blend[128];
     snprintf(height, sizeof height, "assts/textr/terrn/T/HEIGHT_%ux%u.RAW", w, h);
-    for (const char* path : {"assts/textr/albdo/A.RAW", "assts/textr/prtcl/P.RAW", (const char*)height}) {
+    // The blend partner in another case than the scan asks for, so its look-up in the
+    // folder's listing has to fall back on the case-blind match.
+    snprintf(blend, sizeof blend, "assts/textr/terrn/T/blend_%ux%u.raw", w, h);
+    for (const char* path :
+         {"assts/textr/albdo/A.RAW", "assts/textr/prtcl/P.RAW", (const char*)height, (const char*)blend}) {
         errno = 0;
         texscan_laid_out(texscan_write(path, data + 4, size - 4), path);
     }
@@ -71,5 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     tex_manager_free();
     remove(height);
+    remove(blend);
     return 0;
 }
