@@ -1,7 +1,8 @@
 // The tests' scratch-tree removal: a root that is a link, that resolves to the temporary folder
-// itself or to a place outside it is refused and nothing changes; a link inside a tree goes
-// without what it leads to; a tree that cannot be removed whole is a failure that names every
-// entry left, whether the top is kept or not.
+// itself or to a place outside it is refused and nothing changes, and so is every root when the
+// temporary folder is the whole disk; a link inside a tree goes without what it leads to; a tree
+// that cannot be removed whole is a failure that names every entry left, whether the top is kept
+// or not.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -95,6 +96,29 @@ TEST_F(RemoveTree, ARootThatIsALinkOrLiesOutsideTheTemporaryFolderIsRefusedAndNo
                 ASSERT_TRUE(stands(path)) << c.what << ", keep_top " << keep_top << ": " << path << " went";
         }
     }
+}
+
+// The temporary folder is the fence, so one that is the root of the disk, however it is spelt,
+// fences nothing and is refused: no root is accepted and no scratch folder made. A root that
+// would be accepted is either the test's own folder outside or a name that is not there, so a
+// broken fence shows as a removal that worked, never as a lost system file.
+TEST_F(RemoveTree, ATemporaryFolderThatIsTheWholeDiskIsRefused)
+{
+    for (const char* top : {"/", "//", "/tmp/..", "/./"}) {
+        ASSERT_EQ(setenv("TMPDIR", top, 1), 0);
+        for (const std::string& root : {outside, outside + "/keep.txt", std::string("/usr/zv_never_there")}) {
+            for (int keep_top = 0; keep_top < 2; keep_top++) {
+                std::string why;
+                EXPECT_EQ(test_tree_remove(root, keep_top, &why), 0) << "TMPDIR " << top << ": " << root;
+                EXPECT_NE(why.find("it is the whole disk"), std::string::npos) << why;
+            }
+        }
+        std::string made, why;
+        EXPECT_EQ(test_tree_make("zv_rmtree_top", &made, &why), 0) << "TMPDIR " << top << " made " << made;
+        EXPECT_NE(why.find("it is the whole disk"), std::string::npos) << why;
+        EXPECT_TRUE(stands(outside + "/keep.txt"));
+    }
+    ASSERT_EQ(setenv("TMPDIR", tmp.c_str(), 1), 0);
 }
 
 // A link inside the tree goes as itself; a name that is not there is nothing to remove.

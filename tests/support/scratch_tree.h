@@ -12,7 +12,9 @@
 #include <system_error>
 #include <vector>
 
-// The system's temporary folder with every link in its path resolved, or "" with *why set.
+// The system's temporary folder with every link in its path resolved, or "" with *why set. The
+// temporary folder is the removal's fence, so one that resolves to the root of the disk (TMPDIR=/)
+// is refused: inside it would be everything.
 inline std::string test_tree_temp(std::string* why)
 {
     std::error_code ec;
@@ -21,6 +23,10 @@ inline std::string test_tree_temp(std::string* why)
         tmp = std::filesystem::canonical(tmp, ec);
     if (ec) {
         *why = "no temporary folder: " + ec.message();
+        return "";
+    }
+    if (tmp == tmp.root_path()) {
+        *why = "refused the temporary folder " + tmp.string() + ": it is the whole disk";
         return "";
     }
     return tmp.string();
@@ -33,7 +39,7 @@ inline int test_tree_make(const char* tag, std::string* made, std::string* why)
     std::string tmp = test_tree_temp(why);
     if (tmp.empty())
         return 0;
-    std::string name = tmp + (tmp.back() == '/' ? "" : "/") + tag + "XXXXXX";
+    std::string name = tmp + "/" + tag + "XXXXXX";
     if (!mkdtemp(name.data())) {
         *why = name + ": " + strerror(errno);
         return 0;
@@ -108,8 +114,6 @@ inline int test_tree_remove(const std::string& root, int keep_top, std::string* 
     }
     std::string r = real.string();
     size_t n = tmp.size();
-    if (tmp.back() == '/')
-        n--;
     if (r.size() <= n + 1 || r.compare(0, n, tmp, 0, n) != 0 || r[n] != '/') {
         *why = "refused to remove '" + root + "': " + r + " is not inside the temporary folder " + tmp;
         return 0;

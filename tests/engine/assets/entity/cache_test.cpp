@@ -110,8 +110,13 @@ TEST_F(Caches, FullSoundCacheGivesNull)
 {
     for (int i = 0; i < SND_CACHE_MAX; i++)
         put("ASSTS/SOUND/S" + std::to_string(i) + ".WAV", fmt_wav_bytes(std::vector<uint8_t>(4, 128), 22050));
-    for (int i = 0; i < SND_CACHE_MAX; i++)
-        ASSERT_NE(snd_cache_get(("S" + std::to_string(i)).c_str()), nullptr);
+    for (int i = 0; i < SND_CACHE_MAX; i++) {
+        // Appended, not put in front of a temporary: gcc 12 at -O3 takes the insert at the front
+        // for an overlapping copy (-Wrestrict).
+        std::string name = "S";
+        name += std::to_string(i);
+        ASSERT_NE(snd_cache_get(name.c_str()), nullptr) << name;
+    }
     EXPECT_EQ(snd_cache_get("STEP"), nullptr);
     EXPECT_NE(snd_cache_get("s3"), nullptr);
 }
