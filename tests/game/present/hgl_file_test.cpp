@@ -121,6 +121,16 @@ struct HglFiles : AssetTree {
         return h.sequence;
     }
 
+    // A table's next case: nothing left below the root but the save folder (or one below it),
+    // and a store of one clip.
+    void next_case(const std::string& folder = "ASSTS/ZVDB")
+    {
+        clear();
+        dir(folder);
+        zv_hgl_clear();
+        capture(1);
+    }
+
     void capture(int clips)
     {
         zv_match* m = live_match();
@@ -552,10 +562,7 @@ TEST_F(HglFiles, ALinkAtASlotsNameNeverKeepsTheOldestFromGivingWay)
     const std::string slot0 = root + "/ASSTS/ZVDB/HGL_0.SAV";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        clear();
-        dir("ASSTS/ZVDB/KEPT");
-        zv_hgl_clear();
-        capture(1);
+        next_case("ASSTS/ZVDB/KEPT");
         for (int s = 1; s < 8; s++)
             put_reel("ASSTS/ZVDB/HGL_" + std::to_string(s) + ".SAV", (uint32_t)(10 + s));
         if (c.reel)
@@ -643,10 +650,7 @@ TEST_F(HglFiles, TheLowestSequenceGivesWayUpToTheTop)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        clear();
-        dir("ASSTS/ZVDB");
-        zv_hgl_clear();
-        capture(1);
+        next_case();
         for (int s = 0; s < 8; s++) {
             std::string name = "ASSTS/ZVDB/HGL_" + std::to_string(s) + ".SAV";
             if (s == c.linked) {
@@ -748,10 +752,7 @@ TEST_F(HglFiles, ASlotTheSaveWouldRefuseIsNeverTakenAndNeverInTheWay)
     const std::string slot0 = root + "/ASSTS/ZVDB/HGL_0.SAV";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        clear();
-        dir("ASSTS/ZVDB");
-        zv_hgl_clear();
-        capture(1);
+        next_case();
         if (c.slot0 < 0) {
             put_text("ASSTS/ZVDB/HGL_0.SAV", "not a highlight file");
         } else {
@@ -863,10 +864,7 @@ TEST_F(HglFiles, ALaterSaveRewritesTheMatchsSlotOnlyWhileItHoldsTheFileItWrote)
     const std::string slot0 = zvdb + "/HGL_0.SAV";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        clear();
-        dir("ASSTS/ZVDB");
-        zv_hgl_clear();
-        capture(1);
+        next_case();
         ASSERT_EQ(zv_hgl_save(live_match()), 0);
         ASSERT_EQ(sequence_in(0), 1);
         // Past the clock's tick, so that a file made next is told apart even at the inode.
@@ -973,11 +971,8 @@ TEST_F(HglFiles, AnOrdinaryUserPassesByWhatTheRenameCannotReplace)
     const std::string zvdb = root + "/ASSTS/ZVDB";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        clear();
-        dir("ASSTS/ZVDB");
+        next_case();
         ASSERT_EQ(chmod(root.c_str(), 0755), 0);
-        zv_hgl_clear();
-        capture(1);
         std::vector<test_kept_file> kept;
         for (int s = 0; s < (c.reels ? 8 : 1); s++) {
             const std::string name = "ASSTS/ZVDB/HGL_" + std::to_string(s) + ".SAV";

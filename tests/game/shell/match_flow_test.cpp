@@ -75,6 +75,16 @@ struct Flow : ShellTree {
             zv_replay_capture_frame(m);
         return m;
     }
+    // The same with a goal's clip, which the frame that captured it wrote to slot 0.
+    zv_match* friendly_with_a_saved_goal()
+    {
+        zv_match* m = friendly_with_replay();
+        EXPECT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
+        run_to(f);
+        f++;
+        EXPECT_EQ(sh()->last_hgl_slot, 0);
+        return m;
+    }
 };
 
 TEST_F(Flow, SetUpKeysEditTheSettingsAndKickOffUsesThem)
@@ -496,10 +506,7 @@ TEST_F(Flow, ClipsAFailedSaveLeftAreTriedOnceMoreWhenTheCelebrationEnds)
 
 TEST_F(Flow, AFailedTryAtTheCelebrationsEndKeepsTheReelWrittenEarlier)
 {
-    zv_match* m = friendly_with_replay();
-    ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
-    run_to(f);
-    f++;
+    zv_match* m = friendly_with_a_saved_goal();
     ASSERT_EQ(sh()->last_hgl_slot, 0);
     // The latest clip is not written, during play nor when the celebration is skipped.
     dos_set_saves_locked(1);
@@ -525,10 +532,7 @@ TEST_F(Flow, AFailedTryAtTheCelebrationsEndKeepsTheReelWrittenEarlier)
 // report counts them saved there.
 TEST_F(Flow, AReelMadeReadOnlyDuringTheMatchLeavesTheNextSaveToAnotherSlot)
 {
-    zv_match* m = friendly_with_replay();
-    ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
-    run_to(f);
-    f++;
+    zv_match* m = friendly_with_a_saved_goal();
     ASSERT_EQ(sh()->last_hgl_slot, 0);
     ASSERT_EQ(chmod("ASSTS/ZVDB/HGL_0.SAV", 0444), 0);
     const test_kept_file first = test_keep("ASSTS/ZVDB/HGL_0.SAV");
