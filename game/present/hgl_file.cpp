@@ -643,18 +643,20 @@ struct hgl_no_slot {
     char detail[DOS_SAVE_DETAIL_MAX];
 };
 
-// The slot and sequence of a new match's first save. Each slot's name is judged as the save
-// judges it. Nothing there, or a plain file the save may replace that holds no reel, is a free
-// slot, and the first is taken; else the replaceable reel with the lowest sequence (the first
-// of equals) gives way. What the save would refuse (a link wherever it leads or if nowhere, a
-// folder, a pipe, a device, a file without its owner's write bit or that this user may not
-// write) is never taken and holds no reel a save could lose, so it never stands in the way; a
-// reel in it or behind it still counts for the sequence. Only a plain file that cannot be
-// read, which may be a reel newer than any other, or a name that cannot be looked at, which
-// may be anything, is never taken and, with no free slot beside it, keeps every reel from
+// The slot and sequence of a new match's first save, or of a later one whose file its slot no
+// longer holds. Each slot's name is judged as the save judges it. Nothing there, or a plain file
+// the save may replace that holds no reel, is a free slot, and the first is taken; else the
+// replaceable reel with the lowest sequence (the first of equals) gives way. What the save would
+// refuse (a link wherever it leads or if nowhere, a folder, a pipe, a device, a file without its
+// owner's write bit or that this user may not write, another user's file in a shared folder that
+// the rename may not replace) is never taken and holds no reel a save could lose, so it never
+// stands in the way; a reel in it or behind it still counts for the sequence. Only a plain file
+// that cannot be read, which may be a reel newer than any other, or a name that cannot be looked
+// at, which may be anything, is never taken and, with no free slot beside it, keeps every reel from
 // giving way. The sequence is the highest found + 1, unsigned; at the top it stays 0xFFFFFFFF
-// rather than wrap to 0, which would mark the match as never saved, so each later save of it
-// would pick another slot and copy the reel over the others.
+// rather than wrap to 0, which would mark the match as never saved, so each later save of it would
+// pick another slot and copy the reel over the others. With no slot to take, a folder that refuses
+// every save in it (one this user may not write) is named for what it is.
 // The slot, or -1 with why none could be chosen in `none`.
 static int choose_slot(uint32_t* sequence_out, hgl_no_slot* none)
 {
@@ -664,6 +666,7 @@ static int choose_slot(uint32_t* sequence_out, hgl_no_slot* none)
     uint32_t oldest = 0;
     uint32_t highest = 0;
     int any = 0;
+    int folder_refused = 0;
     dos_save_answer answer;
     for (int s = 0; s < ZV_HGL_SLOTS; s++) {
         zv_hgl_header h;
@@ -676,8 +679,14 @@ static int choose_slot(uint32_t* sequence_out, hgl_no_slot* none)
                 highest = h.sequence;
             any = 1;
         }
-        if (verdict == DOS_SAVE_REFUSED)
+        if (verdict == DOS_SAVE_REFUSED) {
+            if (answer.of_folder && !folder_refused) {
+                folder_refused = 1;
+                none->reason = answer.reason;
+                snprintf(none->detail, sizeof none->detail, "%s", answer.detail);
+            }
             continue;
+        }
         if (slot_unread(verdict, got)) {
             if (blocking < 0) {
                 int unknown = verdict == DOS_SAVE_UNKNOWN;
@@ -701,30 +710,31 @@ static int choose_slot(uint32_t* sequence_out, hgl_no_slot* none)
     if (free_slot < 0 && blocking >= 0)
         return -1;
     if (free_slot < 0 && oldest_slot < 0) {
-        none->reason = "NO SLOT FREE";
+        if (!folder_refused) {
+            none->reason = "NO SLOT FREE";
+            none->detail[0] = 0;
+        }
         snprintf(none->path, sizeof none->path, "ASSTS\\ZVDB");
-        none->detail[0] = 0;
         return -1;
     }
     *sequence_out = !any ? 1 : highest == 0xFFFFFFFFu ? highest : highest + 1;
     return free_slot >= 0 ? free_slot : oldest_slot;
 }
 
-int zv_hgl_save(const zv_match* m)
+// What the last save of this match left at its open slot: a later save rewrites the slot only
+// while it still holds that very file, or nothing. Set with the store's open slot, by the save
+// alone, and read only while that slot is open.
+static dos_file_version hgl_open_file;
+
+// write_reel's result for a slot that no longer holds the file expected.
+static const int HGL_SLOT_TAKEN = -2;
+
+// The store written to `slot` under `sequence`: the slot, -1 when the save failed (said), or
+// HGL_SLOT_TAKEN when `expected` was given and the slot no longer holds that file (nothing
+// written or said).
+static int write_reel(const zv_match* m, int count, int slot, uint32_t sequence,
+                      const dos_file_version* expected)
 {
-    int count = zv_hgl_clip_count();
-    if (count < 1)
-        return -1;
-    if (!m)
-        return save_failed("NO MATCH", "ASSTS\\ZVDB", "", 0);
-    int slot = zv_hgl_current_slot();
-    uint32_t sequence = zv_hgl_open_sequence();
-    if (slot < 0 || slot >= ZV_HGL_SLOTS || sequence == 0) {
-        static hgl_no_slot none;
-        slot = choose_slot(&sequence, &none);
-        if (slot < 0)
-            return save_failed(none.reason, none.path, none.detail, 0);
-    }
     char path[64];
     hgl_path(slot, path, sizeof path);
     zv_hgl_header h;
@@ -739,9 +749,39 @@ int zv_hgl_save(const zv_match* m)
     size_t size = zv_hgl_encode(&h, clips, frames, count, hgl_io, sizeof hgl_io);
     if (size == 0)
         return save_failed("BAD CLIP", path, "", 0);
-    if (!dos_save_file(path, hgl_io, size))
+    dos_file_version left;
+    int saved = dos_save_file_as(path, hgl_io, size, expected, &left);
+    if (saved == DOS_SAVE_OTHER_FILE)
+        return HGL_SLOT_TAKEN;
+    if (!saved)
         return save_failed(dos_save_error(), path, "", 1);
+    hgl_open_file = left;
     hgl_save_reason[0] = 0;
     zv_hgl_mark_saved(slot, sequence);
     return slot;
+}
+
+int zv_hgl_save(const zv_match* m)
+{
+    int count = zv_hgl_clip_count();
+    if (count < 1)
+        return -1;
+    if (!m)
+        return save_failed("NO MATCH", "ASSTS\\ZVDB", "", 0);
+    int slot = zv_hgl_current_slot();
+    uint32_t sequence = zv_hgl_open_sequence();
+    if (slot >= 0 && slot < ZV_HGL_SLOTS && sequence != 0) {
+        int wrote = write_reel(m, count, slot, sequence, &hgl_open_file);
+        if (wrote != HGL_SLOT_TAKEN)
+            return wrote;
+        // Something else holds the slot now (the file made read-only, another reel, a link, a
+        // folder that leads elsewhere): it is left alone, and the match's clips go where a
+        // new match's would, as after the slot's file was deleted.
+        zv_hgl_forget_slot(slot);
+    }
+    static hgl_no_slot none;
+    slot = choose_slot(&sequence, &none);
+    if (slot < 0)
+        return save_failed(none.reason, none.path, none.detail, 0);
+    return write_reel(m, count, slot, sequence, nullptr);
 }

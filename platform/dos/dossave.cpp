@@ -158,8 +158,16 @@ static int dos_answer(dos_save_answer* a, int verdict, const char* reason, const
 {
     a->verdict = verdict;
     a->reason = reason;
+    a->of_folder = 0;
     snprintf(a->detail, sizeof a->detail, "%s", detail);
     return verdict;
+}
+
+// An error met looking at the name that tells nothing of what stands there (no descriptor
+// left, a disk error): a save's words, with the system's.
+static int dos_error_answer(dos_save_answer* a, int err)
+{
+    return dos_answer(a, DOS_SAVE_UNKNOWN, dos_reason_of(err), strerror(err));
 }
 
 // The answer for a way that failed: a folder that is not there holds nothing, one that cannot
@@ -189,7 +197,7 @@ static int dos_open_save_folder(const char* dos_path, char* folder, size_t folde
         // What is wrong with the folder is told as on the way to it; anything else (no
         // descriptor left, a disk error) in a save's own words.
         if (err != EACCES && err != EPERM && err != ENOTDIR && err != ENOENT) {
-            dos_answer(a, DOS_SAVE_UNKNOWN, dos_reason_of(err), "");
+            dos_error_answer(a, err);
             return -1;
         }
         dos_way_failed(err, folder);
@@ -201,7 +209,10 @@ static int dos_open_save_folder(const char* dos_path, char* folder, size_t folde
 
 // What stands at base in the open folder dir (host path folder), st filled for what is there.
 // A file without its owner's write bit was made read-only on purpose and is kept even from the
-// superuser; one this user may not write is not replaced through the folder either.
+// superuser; one this user may not write is not replaced through the folder either. A rename
+// replaces a file only in a folder this user may write, and in a shared (sticky) folder only
+// his own file or in his own folder: what it would refuse is refused here, so that nothing
+// that asks first chooses a name the save then fails on.
 static int dos_judge_entry(int dir, const char* folder, const char* base, struct stat* st,
                            dos_save_answer* a)
 {
@@ -217,15 +228,29 @@ static int dos_judge_entry(int dir, const char* folder, const char* base, struct
                           "");
     if (!(st->st_mode & S_IWUSR))
         return dos_answer(a, DOS_SAVE_REFUSED, "READ-ONLY FILE", "");
-    if (faccessat(dir, base, W_OK, AT_EACCESS) == 0)
-        return dos_answer(a, DOS_SAVE_REPLACES, "", "");
-    int err = errno;
-    if (err != EACCES && err != EPERM && err != EROFS)
-        return dos_answer(a, DOS_SAVE_UNKNOWN, dos_reason_of(err), "");
-    // In a folder this user may not write either, the folder is what stops the save.
-    if (faccessat(dir, ".", W_OK, AT_EACCESS) != 0)
-        return dos_answer(a, DOS_SAVE_REFUSED, dos_reason_of(errno), "");
-    return dos_answer(a, DOS_SAVE_REFUSED, err == EROFS ? dos_reason_of(err) : "READ-ONLY FILE", "");
+    int file_err = faccessat(dir, base, W_OK, AT_EACCESS) == 0 ? 0 : errno;
+    if (file_err && file_err != EACCES && file_err != EPERM && file_err != EROFS)
+        return dos_error_answer(a, file_err);
+    // In a folder this user may not write, the folder is what stops the save.
+    if (faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        int err = errno;
+        char detail[DOS_SAVE_DETAIL_MAX];
+        snprintf(detail, sizeof detail, "%s may not be written (%s)", folder, strerror(err));
+        dos_answer(a, DOS_SAVE_REFUSED, dos_reason_of(err), detail);
+        a->of_folder = 1;
+        return a->verdict;
+    }
+    if (file_err)
+        return dos_answer(a, DOS_SAVE_REFUSED,
+                          file_err == EROFS ? dos_reason_of(file_err) : "READ-ONLY FILE", "");
+    struct stat here;
+    if (fstat(dir, &here) != 0)
+        return dos_error_answer(a, errno);
+    uid_t me = geteuid();
+    if ((here.st_mode & S_ISVTX) && me != 0 && st->st_uid != me && here.st_uid != me)
+        return dos_answer(a, DOS_SAVE_REFUSED, "READ-ONLY FILE",
+                          "another user's file in a shared folder");
+    return dos_answer(a, DOS_SAVE_REPLACES, "", "");
 }
 
 int dos_save_may_replace(const char* dos_path, dos_save_answer* answer)
@@ -280,7 +305,24 @@ int dos_remove(const char* dos_path)
     return removed;
 }
 
-int dos_save_file(const char* dos_path, const void* data, size_t size)
+static void dos_version_of(const struct stat* st, dos_file_version* v)
+{
+    v->id.device = (uint64_t)st->st_dev;
+    v->id.inode = (uint64_t)st->st_ino;
+    v->changed_sec = (int64_t)st->st_ctim.tv_sec;
+    v->changed_nsec = (int64_t)st->st_ctim.tv_nsec;
+}
+
+static int dos_is_version(const struct stat* st, const dos_file_version* v)
+{
+    dos_file_version now;
+    dos_version_of(st, &now);
+    return now.id.device == v->id.device && now.id.inode == v->id.inode &&
+           now.changed_sec == v->changed_sec && now.changed_nsec == v->changed_nsec;
+}
+
+int dos_save_file_as(const char* dos_path, const void* data, size_t size,
+                     const dos_file_version* expected, dos_file_version* left)
 {
     char folder[PATH_MAX];
     char base[NAME_MAX + 1];
@@ -295,6 +337,13 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     if (dir < 0)
         return dos_save_failed(dos_path, answer.reason, answer.detail);
     int verdict = dos_judge_entry(dir, folder, base, &st, &answer);
+    // Only the folder's own refusal is a failure of this file's save; whatever else stands at
+    // the name, when it is not the file expected, is someone else's to keep.
+    if (expected && ((verdict == DOS_SAVE_REFUSED && !answer.of_folder) ||
+                     (verdict == DOS_SAVE_REPLACES && !dos_is_version(&st, expected)))) {
+        close(dir);
+        return DOS_SAVE_OTHER_FILE;
+    }
     if (verdict != DOS_SAVE_NEW && verdict != DOS_SAVE_REPLACES) {
         close(dir);
         return dos_save_failed(dos_path, answer.reason, answer.detail);
@@ -306,7 +355,7 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     if (fd < 0) {
         int err = errno;
         close(dir);
-        return dos_save_failed(dos_path, dos_reason_of(err));
+        return dos_save_failed(dos_path, dos_reason_of(err), strerror(err));
     }
     // A save made by the superuser must not take a player's file away from him (who could
     // then no longer read it). Only the superuser may give a file away; where even he cannot
@@ -321,6 +370,9 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
         err = errno;
     if (!err && (!dos_write_all(fd, (const uint8_t*)data, size) || fsync(fd) != 0))
         err = errno ? errno : EIO;
+    struct stat made;
+    if (!err && fstat(fd, &made) != 0)
+        err = errno;
     if (close(fd) != 0 && !err)
         err = errno;
     if (!err && renameat(dir, temp, dir, base) != 0)
@@ -328,12 +380,30 @@ int dos_save_file(const char* dos_path, const void* data, size_t size)
     if (err) {
         unlinkat(dir, temp, 0);
         close(dir);
-        return dos_save_failed(dos_path, dos_reason_of(err));
+        return dos_save_failed(dos_path, dos_reason_of(err), strerror(err));
     }
     // The rename itself reaches the disk with the folder.
     fsync(dir);
+    if (left) {
+        // The rename moved the file's change time: it is read at the name, from the file the
+        // save made. Should another have taken the name since, no file has the change time
+        // kept, so a later save expecting it never takes that one for its own.
+        struct stat now;
+        if (fstatat(dir, base, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == made.st_dev &&
+            now.st_ino == made.st_ino) {
+            dos_version_of(&now, left);
+        } else {
+            dos_version_of(&made, left);
+            left->changed_nsec = -1;
+        }
+    }
     close(dir);
     if (owner_lost && !dos_saves_locked)
         fprintf(stderr, "%s: saved, but %s\n", dos_path, owner_lost);
     return 1;
+}
+
+int dos_save_file(const char* dos_path, const void* data, size_t size)
+{
+    return dos_save_file_as(dos_path, data, size, nullptr, nullptr);
 }

@@ -1,6 +1,9 @@
 // dossave.h -- whole-file saves through a temporary file, and deletes of a name alone.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+
+#include "platform/dos/dospath.h"
 
 // Whole-file save, the one every save of the program goes through: written to a temporary
 // file created exclusively under a fresh name in the same folder (the folder the name leads
@@ -9,8 +12,10 @@
 // permissions it keeps (with the owner's read added), the owner and group as far as the
 // system lets this user give them (a player's own save keeps the group only where he belongs
 // to it; what could not be kept is said on standard error after the save). An existing file
-// without its owner's write bit, or that this user may not write, is never replaced
-// ("READ-ONLY FILE"); a link at the name is refused ("BAD FILE NAME"), and so is a save into a
+// without its owner's write bit, or that this user may not write, or another user's in a
+// shared (sticky) folder not his, which the rename could not replace, is never replaced
+// ("READ-ONLY FILE"), nor any file in a folder this user may not write ("READ-ONLY FOLDER");
+// a link at the name is refused ("BAD FILE NAME"), and so is a save into a
 // folder that is not there or is a file ("FOLDER MISSING", the game's own folder removed or
 // moved away while it runs included), one on the way or the save's own that cannot be
 // entered or read, or whose entries cannot be looked at ("FOLDER UNREADABLE"), or a way of
@@ -19,8 +24,27 @@
 // is removed; nothing else is.
 // Returns 1, or 0 with the old file untouched and dos_save_error() telling why; a failure is
 // named on standard error with the file and the reason, and for a way that cannot be
-// followed, the folder where it stops.
+// followed, the folder where it stops, for any other error the system's words.
 int dos_save_file(const char* dos_path, const void* data, size_t size);
+
+// Which file stands at a name, and which change of it. Device and inode alone do not tell a
+// file from one made after it was removed (inode numbers are handed out again at once); the
+// change time, which a rename, a write, a change of mode or owner and a new link all move,
+// does, except for a file made within the same tick of the system's coarse clock.
+struct dos_file_version {
+    dos_file_id id;
+    int64_t changed_sec;
+    int64_t changed_nsec;
+};
+constexpr int DOS_SAVE_OTHER_FILE = -1;
+// dos_save_file, made only while the name holds the very file `expected` (what an earlier
+// save left there, as `left` gave it) or nothing, judged in the same look as everything else
+// the save asks of the name. Anything else there (another file, that file changed since, one
+// the save would refuse, a link) is left as it was, nothing is said, and the result is
+// DOS_SAVE_OTHER_FILE. A null `expected` takes whatever the save may replace. After a save
+// that worked, `left` (when given) is the file the save left at the name.
+int dos_save_file_as(const char* dos_path, const void* data, size_t size,
+                     const dos_file_version* expected, dos_file_version* left);
 
 // What stands at a save's name, and whether a save may replace it: the question every save
 // asks before it writes, and whatever chooses a name for a save asks it too, so that nothing
@@ -30,7 +54,9 @@ enum dos_save_verdict {
     DOS_SAVE_REPLACES,  // a plain file a save may replace
     DOS_SAVE_REFUSED,   // what stands there no save replaces: a link, wherever it leads, a folder,
                         // a named pipe, a device, a socket, a file without its owner's write bit
-                        // or that this user may not write
+                        // or that this user may not write, another user's file in a shared
+                        // (sticky) folder of another user, any file in a folder this user may
+                        // not write (of_folder)
     DOS_SAVE_UNKNOWN,   // it cannot be looked at (its folder, or one on the way, cannot be
                         // entered or read, a loop of links, no descriptor left, a disk error):
                         // anything may stand there, so it is never taken for a free name
@@ -42,6 +68,8 @@ struct dos_save_answer {
                                      // UNREADABLE", ...; "FOLDER MISSING" for a new name in a
                                      // folder that is not there); "" when it may go on
     char detail[DOS_SAVE_DETAIL_MAX];// for a folder that failed: where, and what is wrong with it
+    int of_folder;                   // 1 when the folder, not what stands at the name, is what
+                                     // refuses a save there
 };
 // The verdict, also left in *answer with its reason; nothing is changed or said.
 int dos_save_may_replace(const char* dos_path, dos_save_answer* answer);

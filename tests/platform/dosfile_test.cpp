@@ -1,6 +1,8 @@
 // DOS-style names on the host: resolution, matching, scans, the tree fence and saves.
 #include "platform/dos/dosfile.h"
 #include "tests/support/as_nobody.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/kept_file.h"
 #include "tests/support/remove_tree.h"
 
 #include <gtest/gtest.h>
@@ -460,6 +462,9 @@ TEST_F(DosFiles, WithoutADescriptorLeftANameIsNeitherMissingNorNew)
     std::string said = slurp_host(said_path);
     ASSERT_NE(WEXITSTATUS(status), 99) << "no limit set";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the row that failed, counted from 1:\n" << said;
+    EXPECT_NE(said.find("ASSTS\\ZVDB\\ZV_OPTS.CFG: not saved, WRITE FAILED (Too many open files)\n"),
+              std::string::npos)
+        << said;
     EXPECT_NE(said.find("pics\\SLOT.SAV: not saved, FOLDER UNREADABLE (" + game +
                         " cannot be read (Too many open files))\n"),
               std::string::npos)
@@ -604,16 +609,234 @@ TEST_F(DosFiles, FailedSaveLeavesTheOldFileAndNoTemporary)
     rlimit small = saved;
     small.rlim_cur = 1000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
     int ok = dos_save_file("slot.sav", big, sizeof big);
+    std::string said = testing::internal::GetCapturedStderr();
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(ok);
     EXPECT_STREQ(dos_save_error(), "DISK FULL");
+    EXPECT_EQ(said, "slot.sav: not saved, DISK FULL (File too large)\n");
     EXPECT_EQ(slurp("slot.sav"), "old contents");
     dos_find f;
     EXPECT_FALSE(dos_findfirst("*.tmp*", &f));
     ASSERT_TRUE(dos_save_file("slot.sav", "new", 3));
     EXPECT_STREQ(dos_save_error(), "");
+}
+
+// A save expecting the file an earlier save left at its name rewrites it only while the name
+// holds that very file, or nothing: whatever else stands there (the file made read-only or
+// written by another program since, another file laid after it was removed or renamed over
+// it, a link, another folder's file once the folder leads elsewhere) is left as it was, and
+// the save says nothing and tells its caller so.
+TEST_F(DosFiles, ASaveExpectingItsOwnFileRewritesOnlyThatFileOrNothing)
+{
+    const std::string zvdb = game + "/ASSTS/ZVDB";
+    const std::string ours = zvdb + "/SLOT.SAV";
+    const char* name = "ASSTS\\ZVDB\\SLOT.SAV";
+    enum { KEPT, REMOVED, READ_ONLY, WRITTEN, LAID, RENAMED_OVER, LINKED, ELSEWHERE, ELSEWHERE_EMPTY };
+    static const struct {
+        const char* what;
+        int change;
+        int result;
+        const char* kept;     // what stands at the name after, unchanged, below the game folder
+    } cases[] = {
+        {"left as it was", KEPT, 1, nullptr},
+        {"removed", REMOVED, 1, nullptr},
+        {"made read-only", READ_ONLY, DOS_SAVE_OTHER_FILE, "ASSTS/ZVDB/SLOT.SAV"},
+        {"written in place by another program", WRITTEN, DOS_SAVE_OTHER_FILE, "ASSTS/ZVDB/SLOT.SAV"},
+        {"another file laid after it was removed, perhaps at its inode", LAID, DOS_SAVE_OTHER_FILE,
+         "ASSTS/ZVDB/SLOT.SAV"},
+        {"another file renamed over it", RENAMED_OVER, DOS_SAVE_OTHER_FILE, "ASSTS/ZVDB/SLOT.SAV"},
+        {"a link to it", LINKED, DOS_SAVE_OTHER_FILE, "ASSTS/ZVDB/KEPT.SAV"},
+        {"its folder a link to another with a file at the name", ELSEWHERE, DOS_SAVE_OTHER_FILE,
+         "OTHER/SLOT.SAV"},
+        {"its folder a link to another with nothing at the name", ELSEWHERE_EMPTY, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dos_file_version left;
+        ASSERT_EQ(dos_save_file_as(name, "ours", 4, nullptr, &left), 1);
+        struct stat st;
+        ASSERT_EQ(stat(ours.c_str(), &st), 0);
+        EXPECT_EQ(left.id.inode, (uint64_t)st.st_ino);
+        EXPECT_EQ(left.changed_sec, (int64_t)st.st_ctim.tv_sec);
+        EXPECT_EQ(left.changed_nsec, (int64_t)st.st_ctim.tv_nsec);
+        // Past the clock's tick, so that what is made next is told apart by time too.
+        ASSERT_TRUE(test_wait_past_change(ours));
+        switch (c.change) {
+        case REMOVED:
+            ASSERT_EQ(unlink(ours.c_str()), 0);
+            break;
+        case READ_ONLY:
+            ASSERT_EQ(chmod(ours.c_str(), 0444), 0);
+            break;
+        case WRITTEN: {
+            FILE* f = fopen(ours.c_str(), "r+b");
+            ASSERT_NE(f, nullptr);
+            ASSERT_GE(fputs("OURS", f), 0);
+            ASSERT_EQ(fclose(f), 0);
+            break;
+        }
+        case LAID:
+            ASSERT_EQ(unlink(ours.c_str()), 0);
+            put("root/game/ASSTS/ZVDB/SLOT.SAV", "theirs");
+            break;
+        case RENAMED_OVER:
+            put("root/game/ASSTS/ZVDB/THEIRS.TMP", "theirs");
+            ASSERT_EQ(rename((zvdb + "/THEIRS.TMP").c_str(), ours.c_str()), 0);
+            break;
+        case LINKED:
+            ASSERT_EQ(rename(ours.c_str(), (zvdb + "/KEPT.SAV").c_str()), 0);
+            ASSERT_EQ(symlink("KEPT.SAV", ours.c_str()), 0);
+            break;
+        case ELSEWHERE:
+        case ELSEWHERE_EMPTY:
+            ASSERT_EQ(mkdir((game + "/OTHER").c_str(), 0755), 0);
+            if (c.change == ELSEWHERE)
+                put("root/game/OTHER/SLOT.SAV", "another game's");
+            ASSERT_EQ(rename(zvdb.c_str(), (game + "/ASSTS/ZVDB.OLD").c_str()), 0);
+            ASSERT_EQ(symlink((game + "/OTHER").c_str(), zvdb.c_str()), 0);
+            break;
+        }
+        test_kept_file kept;
+        if (c.kept)
+            kept = test_keep(game + "/" + c.kept);
+        testing::internal::CaptureStderr();
+        dos_file_version again = left;
+        int result = dos_save_file_as(name, "again", 5, &left, &again);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(result, c.result);
+        EXPECT_STREQ(dos_save_error(), "");
+        if (c.kept) {
+            EXPECT_TRUE(test_left_alone(kept));
+            EXPECT_EQ(memcmp(&again, &left, sizeof left), 0) << "nothing new was left";
+        } else {
+            EXPECT_EQ(slurp(name), "again");
+            ASSERT_EQ(stat(ours.c_str(), &st), 0);
+            EXPECT_EQ(again.id.inode, (uint64_t)st.st_ino);
+            EXPECT_EQ(again.changed_nsec, (int64_t)st.st_ctim.tv_nsec);
+        }
+        if (c.change == ELSEWHERE || c.change == ELSEWHERE_EMPTY) {
+            ASSERT_EQ(unlink(zvdb.c_str()), 0);
+            ASSERT_EQ(rename((game + "/ASSTS/ZVDB.OLD").c_str(), zvdb.c_str()), 0);
+            ASSERT_TRUE(test_remove_tree(game + "/OTHER"));
+            EXPECT_EQ(slurp(name), "ours") << "the folder it left holds the first save";
+        }
+        unlink((zvdb + "/KEPT.SAV").c_str());
+        ASSERT_EQ(unlink(ours.c_str()), 0);
+    }
+}
+
+// The save with an expected file fails as any other save for what is wrong beside the name: a
+// full disk keeps the old file and says so, and nothing is left to expect next time.
+TEST_F(DosFiles, ASaveExpectingItsOwnFileStillFailsForItsFolderOrItsWrite)
+{
+    dos_file_version left;
+    ASSERT_EQ(dos_save_file_as("Pics\\slot.sav", "old", 3, nullptr, &left), 1);
+    static char big[4096];
+    dos_file_version again = left;
+    int result;
+    std::string said;
+    {
+        file_size_limit full(1000);
+        testing::internal::CaptureStderr();
+        result = dos_save_file_as("Pics\\slot.sav", big, sizeof big, &left, &again);
+        said = testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(said, "Pics\\slot.sav: not saved, DISK FULL (File too large)\n");
+    EXPECT_EQ(memcmp(&again, &left, sizeof left), 0);
+    EXPECT_EQ(slurp("Pics\\slot.sav"), "old");
+    // Its folder made read-only: that is the folder's refusal, not another file at the name.
+    if (geteuid() != 0)
+        return;
+    ASSERT_EQ(chmod(base.c_str(), 0755), 0);
+    ASSERT_EQ(chmod((game + "/Pics").c_str(), 0555), 0);
+    int code = test_as_nobody([&left] {
+        testing::internal::CaptureStderr();
+        int done = dos_save_file_as("Pics\\slot.sav", "new", 3, &left, nullptr);
+        std::string words = testing::internal::GetCapturedStderr();
+        if (done != 0 || strcmp(dos_save_error(), "READ-ONLY FOLDER") != 0)
+            return 1;
+        return words.find("Pics\\slot.sav: not saved, READ-ONLY FOLDER (") == 0 ? 0 : 2;
+    });
+    ASSERT_EQ(chmod((game + "/Pics").c_str(), 0755), 0);
+    EXPECT_EQ(code, 0) << "1: another result or reason, 2: not said, 3: no ordinary user";
+    EXPECT_EQ(slurp("Pics\\slot.sav"), "old");
+}
+
+// What a rename would refuse is refused by the question beforehand, so that nothing that asks
+// first chooses a name its save then fails on: in a shared folder (sticky, as made with mode
+// 1777) another user's file that the player may write but owns neither it nor the folder, and
+// any file in a folder he may not write. A new name in either stays new: the shared folder
+// takes it, the read-only one says why. Run as an ordinary user, with files the superuser owns.
+TEST_F(DosFiles, WhatTheRenameCannotReplaceIsRefusedBeforehand)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs files and folders owned by another user";
+    static const struct {
+        const char* dos;
+        int verdict;
+        const char* asked;   // the question's reason
+        const char* failed;  // the save's
+        const char* said;    // standard error of the save after the file's name, "" none
+    } cases[] = {
+        {"SHARED\\ROOTS.SAV", DOS_SAVE_REFUSED, "READ-ONLY FILE", "READ-ONLY FILE",
+         ": not saved, READ-ONLY FILE (another user's file in a shared folder)\n"},
+        {"SHARED\\MINE.SAV", DOS_SAVE_REPLACES, "", "", ""},
+        {"SHARED\\NEW.SAV", DOS_SAVE_NEW, "", "", ""},
+        {"HIS\\ROOTS.SAV", DOS_SAVE_REPLACES, "", "", ""},
+        {"LOCKED\\ROOTS.SAV", DOS_SAVE_REFUSED, "READ-ONLY FOLDER", "READ-ONLY FOLDER",
+         ": not saved, READ-ONLY FOLDER (" },
+        {"LOCKED\\NEW.SAV", DOS_SAVE_NEW, "", "READ-ONLY FOLDER",
+         ": not saved, READ-ONLY FOLDER (Permission denied)\n"},
+    };
+    ASSERT_EQ(chmod(base.c_str(), 0755), 0);
+    for (const char* folder : {"SHARED", "HIS", "LOCKED"}) {
+        const std::string path = game + "/" + folder;
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        put("root/game/" + std::string(folder) + "/ROOTS.SAV", "the superuser's");
+        ASSERT_EQ(chmod((path + "/ROOTS.SAV").c_str(), 0666), 0);
+    }
+    ASSERT_EQ(chmod((game + "/SHARED").c_str(), 01777), 0);
+    ASSERT_EQ(chown((game + "/HIS").c_str(), TEST_NOBODY, TEST_NOBODY), 0);
+    ASSERT_EQ(chmod((game + "/HIS").c_str(), 01777), 0);
+    ASSERT_EQ(chmod((game + "/LOCKED").c_str(), 0555), 0);
+    put("root/game/SHARED/MINE.SAV", "his own");
+    ASSERT_EQ(chown((game + "/SHARED/MINE.SAV").c_str(), TEST_NOBODY, TEST_NOBODY), 0);
+    const test_kept_file kept[] = {test_keep(game + "/SHARED/ROOTS.SAV"),
+                                   test_keep(game + "/LOCKED/ROOTS.SAV")};
+    std::string said;
+    int code = test_as_nobody_said(base, &said, [] {
+        for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+            const auto& c = cases[i];
+            dos_save_answer answer;
+            if (dos_save_may_replace(c.dos, &answer) != c.verdict || strcmp(answer.reason, c.asked) != 0 ||
+                answer.of_folder != (strstr(c.asked, "FOLDER") != nullptr)) {
+                fprintf(stderr, "row %zu asked: %d %s\n", i, answer.verdict, answer.reason);
+                return (int)i + 10;
+            }
+            if (dos_save_file(c.dos, "x", 1) != !*c.failed || strcmp(dos_save_error(), c.failed) != 0) {
+                fprintf(stderr, "row %zu saved: %s\n", i, dos_save_error());
+                return (int)i + 20;
+            }
+        }
+        return 0;
+    });
+    ASSERT_EQ(chmod((game + "/LOCKED").c_str(), 0755), 0);
+    EXPECT_EQ(code, 0) << "10+row: asked otherwise, 20+row: saved otherwise, 3: no ordinary user\n"
+                       << said;
+    for (const auto& c : cases) {
+        if (*c.said) {
+            EXPECT_NE(said.find(c.dos + std::string(c.said)), std::string::npos) << c.dos << "\n" << said;
+        }
+    }
+    for (const auto& k : kept)
+        EXPECT_TRUE(test_left_alone(k));
+    EXPECT_EQ(slurp("SHARED\\MINE.SAV"), "x");
+    EXPECT_EQ(slurp("SHARED\\NEW.SAV"), "x");
+    EXPECT_EQ(slurp("HIS\\ROOTS.SAV"), "x");
 }
 
 // A link planted where a temporary file might go, pointing out of the tree, is never written

@@ -417,7 +417,7 @@ TEST_F(CarSave, SavesThatCannotBeMadeReportFailure)
         EXPECT_EQ(zv_career_save(0, career.get(), &world), 0);
     }
     const char* said = "ASSTS\\ZVDB\\CAR_0.SAV: not saved, DISK FULL";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(said) + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(said) + " (File too large)\n");
     const console_ring* log = console_get();
     EXPECT_STREQ(log->lines[(log->write_index + CONSOLE_LINES - 1) % CONSOLE_LINES], said);
     EXPECT_EQ(slot_bytes(0), old);

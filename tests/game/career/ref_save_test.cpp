@@ -370,7 +370,8 @@ TEST_F(RefSave, ASaveThatCannotBeWrittenReportsFailureAndKeepsTheOldFile)
         testing::internal::CaptureStderr();
         EXPECT_EQ(zv_ref_save(0, career.get(), &world), 0);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ASSTS\\ZVDB\\REF_0.SAV: not saved, DISK FULL\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ASSTS\\ZVDB\\REF_0.SAV: not saved, DISK FULL (File too large)\n");
     EXPECT_EQ(slot_bytes(0), old);
     // A folder at the save's name.
     std::filesystem::create_directory("ASSTS/ZVDB/REF_1.SAV");

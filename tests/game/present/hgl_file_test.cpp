@@ -20,6 +20,7 @@
 #include "tests/support/failing_opendir.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/kept_file.h"
 
 namespace {
 
@@ -118,6 +119,16 @@ struct HglFiles : AssetTree {
         if (!zv_hgl_read_header(slot, &h, nullptr, nullptr))
             return -1;
         return h.sequence;
+    }
+
+    // A table's next case: nothing left below the root but the save folder (or one below it),
+    // and a store of one clip.
+    void next_case(const std::string& folder = "ASSTS/ZVDB")
+    {
+        clear();
+        dir(folder);
+        zv_hgl_clear();
+        capture(1);
     }
 
     void capture(int clips)
@@ -551,10 +562,7 @@ TEST_F(HglFiles, ALinkAtASlotsNameNeverKeepsTheOldestFromGivingWay)
     const std::string slot0 = root + "/ASSTS/ZVDB/HGL_0.SAV";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        clear();
-        dir("ASSTS/ZVDB/KEPT");
-        zv_hgl_clear();
-        capture(1);
+        next_case("ASSTS/ZVDB/KEPT");
         for (int s = 1; s < 8; s++)
             put_reel("ASSTS/ZVDB/HGL_" + std::to_string(s) + ".SAV", (uint32_t)(10 + s));
         if (c.reel)
@@ -642,10 +650,7 @@ TEST_F(HglFiles, TheLowestSequenceGivesWayUpToTheTop)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        clear();
-        dir("ASSTS/ZVDB");
-        zv_hgl_clear();
-        capture(1);
+        next_case();
         for (int s = 0; s < 8; s++) {
             std::string name = "ASSTS/ZVDB/HGL_" + std::to_string(s) + ".SAV";
             if (s == c.linked) {
@@ -747,10 +752,7 @@ TEST_F(HglFiles, ASlotTheSaveWouldRefuseIsNeverTakenAndNeverInTheWay)
     const std::string slot0 = root + "/ASSTS/ZVDB/HGL_0.SAV";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        clear();
-        dir("ASSTS/ZVDB");
-        zv_hgl_clear();
-        capture(1);
+        next_case();
         if (c.slot0 < 0) {
             put_text("ASSTS/ZVDB/HGL_0.SAV", "not a highlight file");
         } else {
@@ -832,6 +834,177 @@ TEST_F(HglFiles, AnOrdinaryUserNeverTakesASlotHeCannotLookAtOrMayNotWrite)
     EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/HGL_0.SAV"), oldest);
 }
 
+// A later save of a match rewrites its slot only while the slot holds the very file the match
+// last wrote there, or nothing. Whatever else stands there by then is left as it was, and the
+// clips go where a new match's would, under a new sequence: the file made read-only (seven slots
+// free), another copy's reel of the same sequence laid there after the player deleted this one
+// in that copy's archive, or renamed over it, a reel written in place by another program, a
+// link, and the slot folder made a link to another game's saves.
+TEST_F(HglFiles, ALaterSaveRewritesTheMatchsSlotOnlyWhileItHoldsTheFileItWrote)
+{
+    enum { KEPT, REMOVED, READ_ONLY, LAID, RENAMED_OVER, WRITTEN, LINKED, ELSEWHERE, ELSEWHERE_EMPTY };
+    static const struct {
+        const char* what;
+        int change;
+        int slot;             // where the second save goes
+        uint32_t sequence;    // under which sequence
+        const char* kept;     // what stands at the match's slot, left alone, below the root
+    } cases[] = {
+        {"the match's own file", KEPT, 0, 1, nullptr},
+        {"nothing, the file removed", REMOVED, 0, 1, nullptr},
+        {"the file made read-only", READ_ONLY, 1, 2, "ASSTS/ZVDB/HGL_0.SAV"},
+        {"another copy's reel laid after this one was deleted", LAID, 1, 2, "ASSTS/ZVDB/HGL_0.SAV"},
+        {"another copy's reel renamed over it", RENAMED_OVER, 1, 2, "ASSTS/ZVDB/HGL_0.SAV"},
+        {"the reel written in place by another program", WRITTEN, 1, 2, "ASSTS/ZVDB/HGL_0.SAV"},
+        {"a link to the reel moved aside", LINKED, 1, 2, "ASSTS/ZVDB/KEPT.SAV"},
+        {"the folder a link to another game's saves", ELSEWHERE, 1, 6, "OTHER/ZVDB/HGL_0.SAV"},
+        {"the folder a link to another game's empty folder", ELSEWHERE_EMPTY, 0, 1, nullptr},
+    };
+    const std::string zvdb = root + "/ASSTS/ZVDB";
+    const std::string slot0 = zvdb + "/HGL_0.SAV";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        next_case();
+        ASSERT_EQ(zv_hgl_save(live_match()), 0);
+        ASSERT_EQ(sequence_in(0), 1);
+        // Past the clock's tick, so that a file made next is told apart even at the inode.
+        ASSERT_TRUE(test_wait_past_change(slot0));
+        // Another copy's reel: sequence 1 as well, of another match.
+        std::vector<uint8_t> theirs = encode_store();
+        test_put32(theirs, 12, 1);
+        test_put32(theirs, 20, 99);
+        restamp(theirs);
+        switch (c.change) {
+        case REMOVED:
+            ASSERT_EQ(unlink(slot0.c_str()), 0);
+            break;
+        case READ_ONLY:
+            ASSERT_EQ(chmod(slot0.c_str(), 0444), 0);
+            break;
+        case LAID:
+            ASSERT_EQ(unlink(slot0.c_str()), 0);
+            write_slot(0, theirs);
+            break;
+        case RENAMED_OVER:
+            put("ASSTS/ZVDB/THEIRS.TMP", theirs);
+            ASSERT_EQ(rename((zvdb + "/THEIRS.TMP").c_str(), slot0.c_str()), 0);
+            break;
+        case WRITTEN: {
+            FILE* f = fopen(slot0.c_str(), "r+b");
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(fwrite(theirs.data(), 1, theirs.size(), f), theirs.size());
+            ASSERT_EQ(fclose(f), 0);
+            break;
+        }
+        case LINKED:
+            ASSERT_EQ(rename(slot0.c_str(), (zvdb + "/KEPT.SAV").c_str()), 0);
+            put_link("ASSTS/ZVDB/HGL_0.SAV", "ASSTS/ZVDB/KEPT.SAV");
+            break;
+        case ELSEWHERE:
+        case ELSEWHERE_EMPTY:
+            dir("OTHER/ZVDB");
+            if (c.change == ELSEWHERE)
+                put_reel("OTHER/ZVDB/HGL_0.SAV", 5);
+            ASSERT_EQ(rename(zvdb.c_str(), (zvdb + ".OLD").c_str()), 0);
+            put_link("ASSTS/ZVDB", "OTHER/ZVDB");
+            break;
+        }
+        test_kept_file kept;
+        if (c.kept)
+            kept = test_keep(root + "/" + c.kept);
+        test_kept_file first;
+        if (c.change >= ELSEWHERE)
+            first = test_keep(zvdb + ".OLD/HGL_0.SAV");
+        capture(1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(zv_hgl_save(live_match()), c.slot);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_STREQ(zv_hgl_save_error(), "");
+        EXPECT_EQ(zv_hgl_unsaved(), 0);
+        EXPECT_EQ(zv_hgl_current_slot(), c.slot);
+        zv_hgl_header h;
+        ASSERT_EQ(zv_hgl_read_header(c.slot, &h, nullptr, nullptr), 1);
+        EXPECT_EQ(h.sequence, c.sequence);
+        EXPECT_EQ(h.clip_count, 2);
+        EXPECT_EQ(h.home_club, 41);
+        if (c.kept) {
+            EXPECT_TRUE(test_left_alone(kept));
+        }
+        if (c.change >= ELSEWHERE) {
+            EXPECT_TRUE(test_left_alone(first)) << "the folder it left holds the first save";
+        }
+        // The next save of the match keeps to where this one went.
+        capture(1);
+        EXPECT_EQ(zv_hgl_save(live_match()), c.slot);
+        ASSERT_EQ(zv_hgl_read_header(c.slot, &h, nullptr, nullptr), 1);
+        EXPECT_EQ(h.sequence, c.sequence);
+        EXPECT_EQ(h.clip_count, 3);
+        if (c.kept) {
+            EXPECT_TRUE(test_left_alone(kept));
+        }
+        if (c.change == READ_ONLY) {
+            ASSERT_EQ(chmod(slot0.c_str(), 0644), 0);
+        }
+    }
+}
+
+// As an ordinary user, the slot chooser passes by what the save's rename could not replace: in
+// a shared folder (the superuser's, mode 1777, as shared folders are made) the superuser's file
+// at HGL_0.SAV, writable by all and no reel, is left whole and the reel goes to slot 1. With
+// every slot refused so, nothing is written and the save says there is no slot free; in a
+// folder he may not write, it says the folder is read-only, as the full-time report shows.
+TEST_F(HglFiles, AnOrdinaryUserPassesByWhatTheRenameCannotReplace)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs files and a folder owned by another user";
+    static const struct {
+        const char* what;
+        mode_t folder;
+        int reels;            // HGL_0.SAV is no reel; with reels, HGL_0..7 all hold reels
+        int slot;
+        const char* reason;
+    } cases[] = {
+        {"another user's file in a shared folder", 01777, 0, 1, ""},
+        {"another user's reels in every slot of a shared folder", 01777, 1, -1, "NO SLOT FREE"},
+        {"reels in every slot of a folder he may not write", 0555, 1, -1, "READ-ONLY FOLDER"},
+    };
+    const std::string zvdb = root + "/ASSTS/ZVDB";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        next_case();
+        ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+        std::vector<test_kept_file> kept;
+        for (int s = 0; s < (c.reels ? 8 : 1); s++) {
+            const std::string name = "ASSTS/ZVDB/HGL_" + std::to_string(s) + ".SAV";
+            if (c.reels)
+                put_reel(name, (uint32_t)(10 + s));
+            else
+                put_text(name, "not a highlight file");
+            ASSERT_EQ(chmod((root + "/" + name).c_str(), 0666), 0);
+            kept.push_back(test_keep(root + "/" + name));
+        }
+        ASSERT_EQ(chmod(zvdb.c_str(), c.folder), 0);
+        std::string said;
+        int code = test_as_nobody_said(root, &said, [&c] {
+            int slot = zv_hgl_save(live_match());
+            if (slot != c.slot || strcmp(zv_hgl_save_error(), c.reason) != 0)
+                return 1;
+            zv_hgl_header h;
+            return slot < 0 || (zv_hgl_read_header(slot, &h, nullptr, nullptr) && h.sequence == 1) ? 0 : 2;
+        });
+        ASSERT_EQ(chmod(zvdb.c_str(), 0755), 0);
+        EXPECT_EQ(code, 0) << "1: another slot or reason, 2: another reel written, 3: no ordinary user\n"
+                           << said;
+        if (*c.reason) {
+            EXPECT_EQ(said.find("ASSTS\\ZVDB: not saved, " + std::string(c.reason)), 0u) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        for (const auto& k : kept)
+            EXPECT_TRUE(test_left_alone(k));
+    }
+}
+
 // A listing that cannot read a slot never passes it off as no reel: it counts what may hold a
 // reel and could not be read (a read that fails, a name that cannot be looked at), and nothing
 // that holds no reel (nothing there, a file that is no reel, a folder, a pipe, a link that
@@ -888,7 +1061,8 @@ TEST_F(HglFiles, AFailedSaveNamesTheFileAndTheReason)
         testing::internal::CaptureStderr();
         EXPECT_EQ(zv_hgl_save(live_match()), -1);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ASSTS\\ZVDB\\HGL_0.SAV: not saved, DISK FULL\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ASSTS\\ZVDB\\HGL_0.SAV: not saved, DISK FULL (File too large)\n");
     EXPECT_STREQ(zv_hgl_save_error(), "DISK FULL");
 }
 

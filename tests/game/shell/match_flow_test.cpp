@@ -6,6 +6,7 @@
 // playback and deletion.
 #include "tests/game/shell/shell_fixture.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/kept_file.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -72,6 +73,16 @@ struct Flow : ShellTree {
         zv_match* m = match();
         for (int k = 0; k < 30; k++)
             zv_replay_capture_frame(m);
+        return m;
+    }
+    // The same with a goal's clip, which the frame that captured it wrote to slot 0.
+    zv_match* friendly_with_a_saved_goal()
+    {
+        zv_match* m = friendly_with_replay();
+        EXPECT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
+        run_to(f);
+        f++;
+        EXPECT_EQ(sh()->last_hgl_slot, 0);
         return m;
     }
 };
@@ -495,10 +506,7 @@ TEST_F(Flow, ClipsAFailedSaveLeftAreTriedOnceMoreWhenTheCelebrationEnds)
 
 TEST_F(Flow, AFailedTryAtTheCelebrationsEndKeepsTheReelWrittenEarlier)
 {
-    zv_match* m = friendly_with_replay();
-    ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 1);
-    run_to(f);
-    f++;
+    zv_match* m = friendly_with_a_saved_goal();
     ASSERT_EQ(sh()->last_hgl_slot, 0);
     // The latest clip is not written, during play nor when the celebration is skipped.
     dos_set_saves_locked(1);
@@ -517,6 +525,37 @@ TEST_F(Flow, AFailedTryAtTheCelebrationsEndKeepsTheReelWrittenEarlier)
     EXPECT_EQ(zv_archive_listings()[zv_archive_get()->reel].slot, 0);
     EXPECT_EQ(zv_archive_listings()[zv_archive_get()->reel].clip_count, 1);
     dos_set_saves_locked(0);
+}
+
+// HGL_0.SAV made read-only by the player after the match's first save is left as it was: the
+// next clip's save writes the match's clips to the next slot, under a new sequence, and the
+// report counts them saved there.
+TEST_F(Flow, AReelMadeReadOnlyDuringTheMatchLeavesTheNextSaveToAnotherSlot)
+{
+    zv_match* m = friendly_with_a_saved_goal();
+    ASSERT_EQ(sh()->last_hgl_slot, 0);
+    ASSERT_EQ(chmod("ASSTS/ZVDB/HGL_0.SAV", 0444), 0);
+    const test_kept_file first = test_keep("ASSTS/ZVDB/HGL_0.SAV");
+    ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_CARD, 20, -1, 0, 0, 0, 0, "CARD", ""), 2);
+    testing::internal::CaptureStderr();
+    run_to(f);
+    f++;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(zv_hgl_unsaved(), 0);
+    EXPECT_EQ(sh()->last_hgl_slot, 1);
+    m->state = ZV_STATE_OVER;
+    m->banner_timer = 0.1f;
+    run_to(f);
+    f++;
+    ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
+    EXPECT_EQ(sh()->last_hgl_slot, 1);
+    expect_highlights_line(m, "SAVED 2 HIGHLIGHTS  |  H:WATCH REEL", 50);
+    zv_hgl_header h;
+    ASSERT_EQ(zv_hgl_read_header(1, &h, nullptr, nullptr), 1);
+    EXPECT_EQ(h.sequence, 2u);
+    EXPECT_EQ(h.clip_count, 2);
+    EXPECT_TRUE(test_left_alone(first));
+    ASSERT_EQ(chmod("ASSTS/ZVDB/HGL_0.SAV", 0644), 0);
 }
 
 // The assessor report's top panel holds nothing under its points line: only its fill.
