@@ -159,9 +159,9 @@ static int asset_case_order(const char* a, const char* b)
 
 // Adds one entry after the `*used` bytes of text, growing the tables as needed; 0 when memory
 // ran out.
-static int asset_listing_add(asset_listing* l, const char* name, int folder, size_t* used, size_t* text_size,
-                             int* capacity)
+static int asset_listing_add(asset_listing* l, const dos_find* f, size_t* used, size_t* text_size, int* capacity)
 {
+    const char* name = f->name;
     size_t start = *used;
     size_t n = strlen(name) + 1;
     if (start + n > *text_size) {
@@ -177,7 +177,10 @@ static int asset_listing_add(asset_listing* l, const char* name, int folder, siz
         size_t* starts = (size_t*)realloc(l->starts, (size_t)grown * sizeof *starts);
         if (starts)
             l->starts = starts;
-        uint8_t* folders = starts ? (uint8_t*)realloc(l->folders, (size_t)grown) : nullptr;
+        long* sizes = starts ? (long*)realloc(l->sizes, (size_t)grown * sizeof *sizes) : nullptr;
+        if (sizes)
+            l->sizes = sizes;
+        uint8_t* folders = sizes ? (uint8_t*)realloc(l->folders, (size_t)grown) : nullptr;
         if (!folders)
             return 0;
         l->folders = folders;
@@ -186,7 +189,8 @@ static int asset_listing_add(asset_listing* l, const char* name, int folder, siz
     memcpy(l->text + start, name, n);
     *used = start + n;
     l->starts[l->count] = start;
-    l->folders[l->count] = (uint8_t)(folder != 0);
+    l->sizes[l->count] = f->size;
+    l->folders[l->count] = (uint8_t)(f->is_directory != 0);
     l->count++;
     return 1;
 }
@@ -205,7 +209,7 @@ int asset_listing_read(asset_listing* listing, const char* folder, const char** 
     if (!more)
         *why = dos_find_error();
     for (; more; more = dos_findnext(&f))
-        if (!asset_listing_add(listing, f.name, f.is_directory, &used, &text_size, &capacity)) {
+        if (!asset_listing_add(listing, &f, &used, &text_size, &capacity)) {
             dos_findclose(&f);
             *why = "out of memory";
             break;
@@ -231,17 +235,22 @@ const char* asset_listing_name(const asset_listing* listing, int i)
     return listing->text + listing->starts[i];
 }
 
-const char* asset_listing_find(const asset_listing* listing, const char* name)
+long asset_listing_size(const asset_listing* listing, int i)
+{
+    return listing->sizes[i];
+}
+
+int asset_listing_find(const asset_listing* listing, const char* name)
 {
     if (!listing || !name)
-        return nullptr;
+        return -1;
     // The exact name first: the listing comes in byte order.
     int lo = 0, hi = listing->count;
     while (lo < hi) {
         int mid = lo + (hi - lo) / 2;
         int d = strcmp(asset_listing_name(listing, mid), name);
         if (d == 0)
-            return asset_listing_name(listing, mid);
+            return mid;
         if (d < 0)
             lo = mid + 1;
         else
@@ -258,8 +267,8 @@ const char* asset_listing_find(const asset_listing* listing, const char* name)
             hi = mid;
     }
     if (lo < listing->count && asset_name_equal(asset_listing_name(listing, listing->by_case[lo]), name))
-        return asset_listing_name(listing, listing->by_case[lo]);
-    return nullptr;
+        return listing->by_case[lo];
+    return -1;
 }
 
 void asset_listing_free(asset_listing* listing)
@@ -268,6 +277,7 @@ void asset_listing_free(asset_listing* listing)
         return;
     free(listing->text);
     free(listing->starts);
+    free(listing->sizes);
     free(listing->folders);
     free(listing->by_case);
     memset(listing, 0, sizeof *listing);

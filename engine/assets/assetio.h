@@ -57,6 +57,7 @@ int asset_walk_entry(asset_walk* walk, const char* folder);
 struct asset_listing {
     char* text;         // the names one after another, each ended by its NUL
     size_t* starts;     // where each name starts in text, in the listing's (byte) order
+    long* sizes;        // the size each entry reported when listed (0 for a folder)
     uint8_t* folders;   // 1 for a name that is a folder
     int* by_case;       // the names' indices ordered ignoring ASCII case, equal ones in byte order
     int count;
@@ -68,9 +69,11 @@ struct asset_listing {
 int asset_listing_read(asset_listing* listing, const char* folder, const char** why);
 // Entry i of the listing, in its order.
 const char* asset_listing_name(const asset_listing* listing, int i);
-// The entry a look-up of name in the folder finds: the exact name, else the first in byte
-// order that equals it ignoring ASCII case; null when none does.
-const char* asset_listing_find(const asset_listing* listing, const char* name);
+// The size entry i reported when it was listed; the file may hold another when it is read.
+long asset_listing_size(const asset_listing* listing, int i);
+// The index of the entry a look-up of name in the folder finds: the exact name, else the
+// first in byte order that equals it ignoring ASCII case; -1 when none does.
+int asset_listing_find(const asset_listing* listing, const char* name);
 void asset_listing_free(asset_listing* listing);
 
 inline uint16_t asset_u16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }

@@ -287,30 +287,43 @@ static void tex_upper(char* s)
             *s = (char)(*s - 32);
 }
 
-// Loads one terrain map; 1 when it loaded. The log says nothing of a map it does not load; a
-// map that is there all the same (one that would not open, one refused for what it is or holds,
-// a length that gives no size) is named on standard error.
-static int tex_terrain_map(tex_slot* slot, const char* path, const char* tag, const char* name)
+// The size of a terrain map of the tag that is length bytes long; 0, the map named on standard
+// error, when no map is that long.
+static int tex_terrain_sized(const char* path, const char* tag, long length, int32_t* w, int32_t* h)
 {
+    if (tex_terrain_size(tag, length, w, h))
+        return 1;
+    fprintf(stderr, "%s: not used, it is %ld bytes, the length of no terrain map\n", path, length);
+    return 0;
+}
+
+// Loads one terrain map that listed `listed` bytes; 1 when it loaded. A listed length no map
+// has is refused unread, or a folder of such files would cost all their bytes at every
+// start-up; a listed 0 tells nothing (system files, pipes and folders list 0), so the read
+// decides. The bytes read are sized again: a file may hold other than it listed. The log says
+// nothing of a map it does not load; a map that is there all the same (one that would not
+// open, one refused for what it is or holds, a length that gives no size) is named on standard
+// error.
+static int tex_terrain_map(tex_slot* slot, const char* path, long listed, const char* tag, const char* name)
+{
+    int32_t w, h;
+    if (listed > 0 && !tex_terrain_sized(path, tag, listed, &w, &h))
+        return 0;
     long length;
     uint8_t* data = img_read_bytes_unlogged(path, tex_terrain_file_max(tag), &length);
     if (!data)
         return 0;
-    int32_t w, h;
-    int ok = 0;
-    if (!tex_terrain_size(tag, length, &w, &h))
-        fprintf(stderr, "%s: not used, it is %ld bytes, the length of no terrain map\n", path, length);
-    else
-        ok = tex_slot_load(slot, path, data, length, w, h, name, tag);
+    int ok = tex_terrain_sized(path, tag, length, &w, &h) && tex_slot_load(slot, path, data, length, w, h, name, tag);
     free(data);
     return ok;
 }
 
-// One HEIGHT*.RAW of a terrain folder with its BLEND partner, which is looked for in the
-// folder's listing: a look-up by name that missed its exact spelling would list the whole
-// folder again, once for every height map.
-static void tex_terrain_file(const char* folder, const char* file, const asset_listing* listing)
+// One HEIGHT*.RAW of a terrain folder (its listing's entry `entry`) with its BLEND partner,
+// which is looked for in the folder's listing: a look-up by name that missed its exact
+// spelling would list the whole folder again, once for every height map.
+static void tex_terrain_file(const char* folder, const asset_listing* listing, int entry)
 {
+    const char* file = asset_listing_name(listing, entry);
     if (strlen(file) < 6 || !asset_name_equal_n(file, "HEIGHT", 6))
         return;
     const char* dot = strrchr(file, '.');
@@ -343,12 +356,12 @@ static void tex_terrain_file(const char* folder, const char* file, const asset_l
     if (hs < 0 && bs < 0)
         return;
     if (hs >= 0)
-        tex_terrain_map(&heights[hs], height_path, tag, "HEIGHT.RAW");
+        tex_terrain_map(&heights[hs], height_path, asset_listing_size(listing, entry), tag, "HEIGHT.RAW");
     // The partner is read under the name the folder holds it by.
-    const char* blend = bs >= 0 ? asset_listing_find(listing, blend_name) : nullptr;
-    if (blend && snprintf(blend_path, sizeof blend_path, "ASSTS\\TEXTR\\TERRN\\%s\\%s", folder, blend) <
-                     (int)sizeof blend_path)
-        tex_terrain_map(&blends[bs], blend_path, tag, "BLEND.RAW");
+    int blend = bs >= 0 ? asset_listing_find(listing, blend_name) : -1;
+    if (blend >= 0 && snprintf(blend_path, sizeof blend_path, "ASSTS\\TEXTR\\TERRN\\%s\\%s", folder,
+                               asset_listing_name(listing, blend)) < (int)sizeof blend_path)
+        tex_terrain_map(&blends[bs], blend_path, asset_listing_size(listing, blend), tag, "BLEND.RAW");
 }
 
 // The terrain scan goes two fixed levels deep, so a link among its folders costs no more
@@ -364,8 +377,13 @@ void tex_load_terrain()
     for (; more; more = dos_findnext(&d)) {
         if (!d.is_directory || d.name[0] == '.')
             continue;
+        // Cut to fit, a longer name would name another folder, or none.
         char folder[64];
-        asset_copy(folder, sizeof folder, d.name);
+        if (!asset_copy(folder, sizeof folder, d.name)) {
+            fprintf(stderr, "ASSTS\\TEXTR\\TERRN\\%s: not used, its name is longer than %d characters\n", d.name,
+                    (int)sizeof folder - 1);
+            continue;
+        }
         tex_upper(folder);
         char scan[160];
         snprintf(scan, sizeof scan, "ASSTS\\TEXTR\\TERRN\\%s", folder);
@@ -377,7 +395,7 @@ void tex_load_terrain()
         }
         for (int i = 0; i < listing.count; i++)
             if (!listing.folders[i])
-                tex_terrain_file(folder, asset_listing_name(&listing, i), &listing);
+                tex_terrain_file(folder, &listing, i);
         asset_listing_free(&listing);
     }
 }

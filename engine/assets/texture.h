@@ -55,7 +55,8 @@ void tex_load_dir(const char* pattern, const char* prefix, tex_slot* pool);
 // The HEIGHT and BLEND maps of every folder under assts\textr\terrn. Each name of a terrain
 // folder, a link's included, is a terrain of its own, even where two names lead to one real
 // folder: worlds name terrains by their slot. A map or folder that is there but not used is
-// named on standard error; the log says nothing of it.
+// named on standard error; the log says nothing of it. A map whose listed length gives no
+// size is refused unread; a folder whose name is longer than 63 characters is not used.
 void tex_load_terrain();
 // assts\textr\prtcl\*.raw into free albedo slots, with the particle size table.
 void mat_load_particle_textures();

@@ -1,6 +1,7 @@
 // DOS-style names on the host: resolution, matching, scans, the tree fence and saves.
 #include "platform/dos/dosfile.h"
 #include "tests/support/as_nobody.h"
+#include "tests/support/bytes_read.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/kept_file.h"
 #include "tests/support/remove_tree.h"
@@ -972,22 +973,6 @@ TEST_F(DosFiles, NonFilesAreRefusedWithoutWaitingAndNamedForWhatTheyAre)
     }
     // The ordinary files beside them still open.
     EXPECT_EQ(slurp("ASSTS\\ZVDB\\WORLD.VDB"), "world");
-}
-
-// Bytes the process has read from files so far, as the kernel counts them.
-static long long test_bytes_read()
-{
-    FILE* f = fopen("/proc/self/io", "r");
-    if (!f)
-        return -1;
-    long long n = -1;
-    char line[128];
-    while (fgets(line, sizeof line, f))
-        if (sscanf(line, "rchar: %lld", &n) == 1)
-            break;
-    if (fclose(f) != 0)
-        return -1;
-    return n;
 }
 
 // A file may report one size and hold another: one that says 0 and never ends (a link to the

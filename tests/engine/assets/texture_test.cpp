@@ -9,6 +9,7 @@
 #include "engine/assets/material.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/asset_tree.h"
+#include "tests/support/bytes_read.h"
 #include "tests/support/failing_opendir.h"
 
 class Textures : public AssetTree {
@@ -670,6 +671,90 @@ TEST_F(Textures, ALargeTerrainFolderCostsItsSize)
     long few = listings(4);
     long many = listings(400);
     EXPECT_EQ(many, few) << "listings opened for 400 maps against 4";
+}
+
+// A terrain map whose listed length gives no size is refused before a byte of it is read,
+// named as one refused after the read was: a folder of 2,000 names of one 2,097,151-byte file
+// read each whole and took 30 s and more to start (bench_terrain times that folder). Height
+// maps and blend partners alike; the maps beside them still load.
+TEST_F(Textures, ATerrainMapOfALengthNoMapHasIsRefusedUnread)
+{
+    const int maps = 20;
+    const long length = 2097151;
+    put_raw("ASSTS/TEXTR/TERRN/DUNE/HEIGHT.RAW", 65536);
+    put_raw("ASSTS/TEXTR/TERRN/FIELD/HEIGHT00.RAW", (size_t)length);
+    std::string expected;
+    for (int i = 0; i < maps; i++) {
+        char name[64];
+        snprintf(name, sizeof name, "HEIGHT%02d.RAW", i);
+        if (i > 0) {
+            ASSERT_EQ(link((root + "/ASSTS/TEXTR/TERRN/FIELD/HEIGHT00.RAW").c_str(),
+                           (root + "/ASSTS/TEXTR/TERRN/FIELD/" + name).c_str()),
+                      0);
+        }
+        expected += std::string("ASSTS\\TEXTR\\TERRN\\FIELD\\") + name + ": not used, it is 2097151 bytes, the length "
+                    "of no terrain map\n";
+        if (i == 0) {
+            ASSERT_EQ(link((root + "/ASSTS/TEXTR/TERRN/FIELD/HEIGHT00.RAW").c_str(),
+                           (root + "/ASSTS/TEXTR/TERRN/FIELD/BLEND00.RAW").c_str()),
+                      0);
+            expected += "ASSTS\\TEXTR\\TERRN\\FIELD\\BLEND00.RAW: not used, it is 2097151 bytes, the length of "
+                        "no terrain map\n";
+        }
+    }
+    testing::internal::CaptureStderr();
+    long long before = test_bytes_read();
+    tex_manager_init();
+    long long after = test_bytes_read();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+    ASSERT_GE(before, 0) << "no count of the bytes read";
+    EXPECT_LT(after - before, length) << "bytes read by a start-up, against one refused map's length";
+    EXPECT_EQ(loaded(TEX_TERRAIN_HEIGHT), 1);
+    EXPECT_STREQ(tex_pool(TEX_TERRAIN_HEIGHT)[0].folder, "DUNE");
+    EXPECT_EQ(loaded(TEX_TERRAIN_BLEND), 0);
+}
+
+// A file may hold other than the length it listed: a map is sized again by the bytes read. A
+// system file lists 4096 bytes, the length of a 64 x 64 map, and holds a few.
+TEST_F(Textures, ATerrainMapIsSizedByTheBytesReadNotTheLengthListed)
+{
+    const char* system_file = "/sys/devices/system/cpu/online";
+    struct stat st;
+    ASSERT_EQ(stat(system_file, &st), 0) << system_file;
+    ASSERT_EQ(st.st_size, 4096) << system_file << " no longer lists 4096 bytes";
+    FILE* f = fopen(system_file, "rb");
+    ASSERT_NE(f, nullptr);
+    char held[4096];
+    size_t n = fread(held, 1, sizeof held, f);
+    ASSERT_EQ(fclose(f), 0);
+    ASSERT_LT(n, sizeof held);
+    put_link("ASSTS/TEXTR/TERRN/FIELD/HEIGHT.RAW", system_file);
+    testing::internal::CaptureStderr();
+    tex_load_terrain();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ASSTS\\TEXTR\\TERRN\\FIELD\\HEIGHT.RAW: not used, it is " +
+                                                          std::to_string(n) + " bytes, the length of no terrain map\n");
+    EXPECT_EQ(loaded(TEX_TERRAIN_HEIGHT), 0);
+}
+
+// A terrain folder's name and the tag made of it hold 63 characters. A folder whose name is
+// longer is named on standard error and not used, never taken for the folder named by its
+// first 63 characters (whose maps then loaded twice) nor passed over in silence.
+TEST_F(Textures, ATerrainFolderWhoseNameIsTooLongIsNamedNotCut)
+{
+    const std::string fits(63, 'T');
+    const std::string cut_to_it = fits + "X";
+    const std::string alone(64, 'L');
+    put_raw("ASSTS/TEXTR/TERRN/" + fits + "/HEIGHT.RAW", 1024);
+    put_raw("ASSTS/TEXTR/TERRN/" + cut_to_it + "/HEIGHT.RAW", 256);
+    put_raw("ASSTS/TEXTR/TERRN/" + alone + "/HEIGHT.RAW", 256);
+    testing::internal::CaptureStderr();
+    tex_load_terrain();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ASSTS\\TEXTR\\TERRN\\" + alone + ": not used, its name is longer than 63 characters\n" +
+                  "ASSTS\\TEXTR\\TERRN\\" + cut_to_it + ": not used, its name is longer than 63 characters\n");
+    EXPECT_EQ(loaded(TEX_TERRAIN_HEIGHT), 1);
+    EXPECT_STREQ(tex_pool(TEX_TERRAIN_HEIGHT)[0].folder, fits.c_str());
+    EXPECT_EQ(tex_pool(TEX_TERRAIN_HEIGHT)[0].width, 32);
 }
 
 // The blend partner found in the folder's listing is the file a look-up by name finds: the
