@@ -344,7 +344,9 @@ static void ball_steal(zv_match* m, int team, int slot)
     ball_take(m, team, slot);
 }
 
-static void ball_keeper_clearance(zv_match* m, int team)
+// The goalkeeper plays the ball first time, to a free team-mate ahead of (ox, oy) with a clear
+// lane from there, else upfield.
+static void ball_keeper_clearance(zv_match* m, int team, float ox, float oy)
 {
     zv_team* t = &m->teams[team];
     const zv_team* o = &m->teams[1 - team];
@@ -356,14 +358,14 @@ static void ball_keeper_clearance(zv_match* m, int team)
         const zv_match_player* c = &t->players[i];
         if (c->off_pitch)
             continue;
-        float d = std::sqrt(ball_dist2(c->x, c->y, k->x, k->y));
-        float fwd = (c->y - k->y) * dir;
+        float d = std::sqrt(ball_dist2(c->x, c->y, ox, oy));
+        float fwd = (c->y - oy) * dir;
         if (d < 42.0f || d > 275.0f || fwd < 15.0f)
             continue;
         int clear = 1;
         for (int j = 0; j < ZV_TEAM_PLAYERS && clear; j++) {
             const zv_match_player* op = &o->players[j];
-            if (!op->off_pitch && ball_seg_dist2(k->x, k->y, c->x, c->y, op->x, op->y) < 400.0f)
+            if (!op->off_pitch && ball_seg_dist2(ox, oy, c->x, c->y, op->x, op->y) < 400.0f)
                 clear = 0;
         }
         if (!clear)
@@ -377,10 +379,10 @@ static void ball_keeper_clearance(zv_match* m, int team)
     }
     if (best >= 0) {
         const zv_match_player* c = &t->players[best];
-        zv_sim_kick_ball(m, team, 0, c->x - k->x, c->y - k->y, 265.0f, 16.0f, 0, 0);
+        zv_sim_kick_ball(m, team, 0, c->x - ox, c->y - oy, 265.0f, 16.0f, 0, 0);
         zv_sim_set_pass_target(m, team, 0, best, c->x, c->y, best_d / 265.0f);
     } else {
-        zv_sim_kick_ball(m, team, 0, k->x >= ZV_CENTRE_X ? 0.36f : -0.36f, dir, 325.0f, 105.0f,
+        zv_sim_kick_ball(m, team, 0, ox >= ZV_CENTRE_X ? 0.36f : -0.36f, dir, 325.0f, 105.0f,
                          0, 0);
     }
     k->touch_cooldown = 0.38f;
@@ -414,7 +416,7 @@ static int ball_keeper_free_touch(zv_match* m, int team)
     int back_pass = m->offside_team == team && m->last_touch_team == team &&
                     m->last_touch_player > 0 && m->ball_z < 10.0f;
     if (!ball_in_own_box(t, k->x, k->y) || back_pass) {
-        ball_keeper_clearance(m, team);
+        ball_keeper_clearance(m, team, k->x, k->y);
         return 1;
     }
 
@@ -525,20 +527,29 @@ static int ball_touch(zv_match* m, int team, int slot)
     m->offside_armed = 0;
 
     int held = m->holder_team >= 0 && m->holder_player >= 0;
+    int from_release = m->keeper_released && held && m->holder_team == team;
+    // Only the first touch after the goalkeeper's release, by one of his outfield team-mates,
+    // keeps the ball counted as come from it.
+    m->keeper_released = m->keeper_released && !held && slot > 0 && m->last_touch_team == team &&
+                         m->last_touch_player == 0;
     if (slot == 0) {
         if (!held) {
             if (ball_keeper_free_touch(m, team))
                 return 1;
-        } else if (m->holder_team == team) {
-            // A team-mate's ball is played first time, as a back pass along the ground is:
-            // taken into his hands, it would go back and forth between a person's idle player
-            // and his keeper until the period ends. The team-mate lets the kick go past him,
-            // as a robbed holder does.
+        } else if (from_release) {
+            // His own release, still with the team-mate who took it: taken back into his hands,
+            // it would go back and forth between a person's idle player and his keeper until the
+            // period ends. He plays it first time, and the team-mate lets the kick go past him,
+            // as a robbed holder does. The lane is judged from the team-mate's feet, where the
+            // opponent pressing him stands, not from the keeper.
             m->teams[team].players[m->holder_player].touch_cooldown = 0.42f;
-            ball_keeper_clearance(m, team);
+            ball_keeper_clearance(m, team, m->ball_x, m->ball_y);
             return 1;
         } else {
-            ball_steal(m, team, 0);
+            if (m->holder_team == team)
+                ball_take(m, team, 0);
+            else
+                ball_steal(m, team, 0);
             ball_reset_chain(m);
         }
     } else {

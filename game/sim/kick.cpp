@@ -84,6 +84,7 @@ void zv_sim_ball_leaves(zv_match* m, int team)
     m->pass_x = 0.0f;
     m->pass_y = 0.0f;
     m->last_touch_team = team;
+    m->keeper_released = 0;
 }
 
 void zv_sim_kick_ball(zv_match* m, int team, int slot, float dir_x, float dir_y, float speed,

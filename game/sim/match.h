@@ -513,6 +513,9 @@ struct zv_match {
     int deflected;
     int holder_team;
     int holder_player;
+    // 1 while the ball is on its way from a goalkeeper's throw, kick from his hands or goal
+    // kick, or held by the team-mate whose first touch it was: nobody else has touched it since.
+    int keeper_released;
 
     // Offside snapshot
     int offside_team;

@@ -22,6 +22,8 @@ static void rt_kick(zv_match* m, float dx, float dy, float speed, float lift, in
 {
     int team = m->restart_team, taker = m->restart_taker;
     zv_sim_kick_ball(m, team, taker, dx, dy, speed, lift, 0, 0);
+    // A goal kick is the goalkeeper's release, as his throw is.
+    m->keeper_released = taker == 0;
     if (receiver >= 1 && receiver < ZV_TEAM_PLAYERS) {
         float px = flt_clamp(m->restart_x + dx, 94.0f, 694.0f);
         float py = flt_clamp(m->restart_y + dy, 102.0f, 1062.0f);

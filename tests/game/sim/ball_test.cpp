@@ -5,7 +5,11 @@
 #include <cmath>
 
 #include "game/sim/ball.h"
+#include "game/sim/keeper.h"
+#include "game/sim/kick.h"
 #include "game/sim/match.h"
+#include "game/sim/restart_setup.h"
+#include "game/sim/restarts.h"
 #include "tests/game/sim/laws_fixture.h"
 
 static zv_match g_match;
@@ -203,47 +207,173 @@ TEST(Ball, GroundBackPassIsPlayedFirstTimeButAnAirborneOneIsCaught)
     }
 }
 
-TEST(Ball, KeeperStealsAnOpponentsBallButPlaysATeamMatesFirstTime)
+TEST(Ball, KeeperStealsAnOpponentsBallWhateverHisShield)
 {
-    struct Case {
-        int holder_team;
-        int shield;     // the opponent's shield stops outfield players, never the keeper
-    } cases[] = {{0, 0}, {1, 0}, {1, 1}};
-    for (const Case& c : cases) {
+    for (int shield : {0, 1}) {   // the shield stops outfield players, never the keeper
         zv_match* m = &g_match;
         laws_fixture_init(m);
-        SCOPED_TRACE(testing::Message() << "holder team " << c.holder_team << " shield " << c.shield);
         zv_match_player* k = &m->teams[0].players[0];   // home defends the bottom goal
         k->x = 394.0f;
         k->y = 1040.0f;
         // The holder stands in front of the keeper, facing him, the ball between them.
-        zv_match_player* h = &m->teams[c.holder_team].players[3];
+        zv_match_player* h = &m->teams[1].players[3];
         h->x = 394.0f;
         h->y = 1027.0f;
         h->face_y = 1.0f;
-        h->shield_timer = c.shield ? 0.5f : 0.0f;
-        m->holder_team = c.holder_team;
+        h->shield_timer = shield ? 0.5f : 0.0f;
+        m->holder_team = 1;
         m->holder_player = 3;
-        m->last_touch_team = c.holder_team;
+        m->last_touch_team = 1;
         m->last_touch_player = 3;
         m->ball_x = 394.0f;
         m->ball_y = 1034.5f;
         zv_sim_ball_and_laws(m, 0.01f);
-        if (c.holder_team == 1) {
+        EXPECT_EQ(m->holder_team, 0) << "shield " << shield;
+        EXPECT_EQ(m->holder_player, 0) << "shield " << shield;
+    }
+}
+
+// Where the ball a home team-mate holds came from.
+enum {
+    FROM_AWAY_PASS,
+    FROM_AWAY_KEEPER_THROW,
+    FROM_HOME_PASS,
+    FROM_KEEPER_THROW,
+    FROM_KEEPER_KICK,
+    FROM_GOAL_KICK
+};
+
+const int MATE = 3;     // the home team-mate the keeper meets
+const int RELAY = 8;    // a home team-mate who may pass the ball on to him first
+const int AHEAD = 6;    // the one home team-mate free ahead of them
+
+// Puts home player `slot` under the ball, tick after tick, until he has it.
+static void gather(zv_match* m, int slot)
+{
+    zv_match_player* p = &m->teams[0].players[slot];
+    for (int i = 0; i < 300 && !(m->holder_team == 0 && m->holder_player == slot); i++) {
+        p->x = m->ball_x;
+        p->y = m->ball_y;
+        zv_sim_ball_and_laws(m, 0.01f);
+    }
+    ASSERT_EQ(m->holder_team, 0);
+    ASSERT_EQ(m->holder_player, slot);
+}
+
+// A person's keeper of `team`, holding the ball on his six-yard line, lets it go: a tap of fire
+// throws it, a long charge kicks it from his hands.
+static void keeper_release(zv_match* m, int team, int kick)
+{
+    zv_team* t = &m->teams[team];
+    zv_match_player* k = &t->players[0];
+    t->control = 0;
+    k->x = 394.0f;
+    k->y = team == 0 ? 1040.0f : 124.0f;
+    m->ball_x = k->x;
+    m->ball_y = k->y;
+    m->holder_team = team;
+    m->holder_player = 0;
+    zv_pad_input pad = {};
+    pad.fire_released = 1;
+    if (kick) {
+        t->charge_active = 1;
+        t->charge_time = 0.4f;
+    } else {
+        pad.fire_pressed = 1;
+    }
+    zv_ai_goalkeeper(m, team, &pad, 0.01f);
+    ASSERT_EQ(m->holder_team, -1);
+}
+
+// A pass along the ground by (team, slot), from the middle of the home half.
+static void pass_from(zv_match* m, int team, int slot)
+{
+    zv_match_player* p = &m->teams[team].players[slot];
+    p->x = 300.0f;
+    p->y = 900.0f;
+    zv_ball_place(m, p->x + 8.0f, p->y);
+    zv_sim_kick_ball(m, team, slot, 1.0f, 0.0f, 150.0f, 0.0f, 0, 0);
+}
+
+static void launch(zv_match* m, int from)
+{
+    switch (from) {
+    case FROM_AWAY_PASS: pass_from(m, 1, 7); break;
+    case FROM_AWAY_KEEPER_THROW: keeper_release(m, 1, 0); break;
+    case FROM_HOME_PASS: pass_from(m, 0, RELAY); break;
+    case FROM_KEEPER_THROW: keeper_release(m, 0, 0); break;
+    case FROM_KEEPER_KICK: keeper_release(m, 0, 1); break;
+    case FROM_GOAL_KICK:
+        zv_sim_setup_restart(m, ZV_STATE_GOAL_KICK, 0, 394.0f, 1042.0f, "GOAL KICK");
+        for (int i = 0; i < 200 && m->state == ZV_STATE_GOAL_KICK; i++)
+            zv_sim_restart_update(m, nullptr, nullptr, 0.05f);
+        ASSERT_EQ(m->state, ZV_STATE_PLAY);
+        break;
+    }
+}
+
+TEST(Ball, KeeperTakesATeamMatesBallIntoHisHandsUnlessHisOwnReleaseWentStraightToHim)
+{
+    struct Case {
+        const char* from;
+        int launch;
+        int relay;      // a team-mate takes it first and passes it on
+        bool hands;
+    } cases[] = {
+        {"an opponent's pass", FROM_AWAY_PASS, 0, true},
+        {"the opposing keeper's throw", FROM_AWAY_KEEPER_THROW, 0, true},
+        {"another team-mate's pass", FROM_HOME_PASS, 0, true},
+        {"the keeper's throw, passed on by a team-mate", FROM_KEEPER_THROW, 1, true},
+        {"the keeper's throw", FROM_KEEPER_THROW, 0, false},
+        {"the keeper's kick from his hands", FROM_KEEPER_KICK, 0, false},
+        {"the keeper's goal kick", FROM_GOAL_KICK, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        zv_match* m = &g_match;
+        laws_fixture_init(m);
+        launch(m, c.launch);
+        if (c.relay) {
+            gather(m, RELAY);
+            pass_from(m, 0, RELAY);
+        }
+        gather(m, MATE);
+
+        // The team-mate holds the ball by his keeper's left hand. An opponent stands at his
+        // right, close enough to cut a pass that starts at the keeper, not one from the ball.
+        laws_fixture_park(m);
+        zv_match_player* k = &m->teams[0].players[0];
+        k->x = 394.0f;
+        k->y = 1040.0f;
+        k->touch_cooldown = 0.0f;
+        zv_match_player* mate = &m->teams[0].players[MATE];
+        mate->x = 376.5f;
+        mate->y = 1040.0f;
+        mate->face_x = 1.0f;
+        mate->face_y = 0.0f;
+        m->ball_x = 384.0f;
+        m->ball_y = 1040.0f;
+        m->ball_z = 0.0f;
+        m->teams[0].players[AHEAD].x = 394.0f;
+        m->teams[0].players[AHEAD].y = 880.0f;
+        m->teams[1].players[9].x = 410.0f;
+        m->teams[1].players[9].y = 1040.0f;
+        zv_sim_ball_and_laws(m, 0.01f);
+
+        EXPECT_EQ(m->last_touch_team, 0);
+        EXPECT_EQ(m->last_touch_player, 0);
+        if (c.hands) {
             EXPECT_EQ(m->holder_team, 0);
             EXPECT_EQ(m->holder_player, 0);
             continue;
         }
+        // Played first time to the free man ahead, past the team-mate's feet.
         EXPECT_EQ(m->holder_team, -1);
-        EXPECT_EQ(m->last_touch_team, 0);
-        EXPECT_EQ(m->last_touch_player, 0);
-        EXPECT_LT(m->ball_vy, -250.0f);     // cleared upfield
-        EXPECT_NE(k->keeper_ball_state, 3);
-        // The ball is kicked out past the team-mate's feet: he does not stop it at once.
+        EXPECT_EQ(m->pass_team, 0);
+        EXPECT_EQ(m->pass_receiver, AHEAD);
         for (int i = 0; i < 10; i++)
             zv_sim_ball_and_laws(m, 0.01f);
         EXPECT_EQ(m->holder_team, -1);
-        EXPECT_LT(m->ball_y, h->y - 15.0f);
     }
 }
 
