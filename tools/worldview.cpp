@@ -103,11 +103,12 @@ int main(int argc, char** argv)
             loaded = shot.world;
             have_world = view_load(shot.world);
             // A missing world is left out; one that is there but cannot be used is a failure.
-            if (!have_world && strcmp(dos_open_error(), "not found") == 0) {
+            if (!have_world && dos_open_reason() == DOS_OPEN_NOT_FOUND) {
                 printf("worldview: %s not found, its shots are left out\n", shot.world);
             } else if (!have_world) {
                 fprintf(stderr, "worldview: %s cannot be used (%s), its shots are left out\n",
-                        shot.world, *dos_open_error() ? dos_open_error() : "not a valid world file");
+                        shot.world,
+                        dos_open_reason() != DOS_OPEN_DONE ? dos_open_error() : "not a valid world file");
                 failed = 1;
             }
             from = &shot;

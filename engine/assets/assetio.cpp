@@ -230,6 +230,16 @@ int asset_listing_read(asset_listing* listing, const char* folder, const char** 
     return 1;
 }
 
+void asset_name_unlisted(const char* folder, const char* why)
+{
+    if (!why || !*why)
+        return;
+    int n = (int)strlen(folder);
+    while (n > 0 && (folder[n - 1] == '\\' || folder[n - 1] == '/'))
+        n--;
+    fprintf(stderr, "%.*s: not listed, %s\n", n, folder, why);
+}
+
 const char* asset_listing_name(const asset_listing* listing, int i)
 {
     return listing->text + listing->starts[i];

@@ -67,6 +67,10 @@ struct asset_listing {
 // there lists empty), or 0 with an empty listing when the folder could not be listed whole,
 // *why then saying what kept it.
 int asset_listing_read(asset_listing* listing, const char* folder, const char** why);
+// Names a folder of a scan that could not be listed on standard error with why; one that is
+// not there (why is "") is silent, as a missing folder leaves what the scan fills unchanged.
+// The folder may be given as a path prefix, its trailing separator then left out.
+void asset_name_unlisted(const char* folder, const char* why);
 // Entry i of the listing, in its order.
 const char* asset_listing_name(const asset_listing* listing, int i);
 // The size entry i reported when it was listed; the file may hold another when it is read.

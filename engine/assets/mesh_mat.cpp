@@ -465,7 +465,10 @@ int zms_load_textures(const char* path, zms_mesh* mesh)
     char scan[192];
     snprintf(scan, sizeof scan, "%s\\*.RAW", textures);
     dos_find f;
-    for (int more = dos_findfirst(scan, &f); more && count < ZMS_MAX_TEXTURES; more = dos_findnext(&f)) {
+    int more = dos_findfirst(scan, &f);
+    if (!more)
+        asset_name_unlisted(textures, dos_find_error());
+    for (; more && count < ZMS_MAX_TEXTURES; more = dos_findnext(&f)) {
         if (f.is_directory || !asset_copy(names[count], sizeof names[0], f.name))
             continue;
         count++;

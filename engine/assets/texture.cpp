@@ -164,17 +164,11 @@ static void tex_prefix_folder(const char* prefix, char* out, size_t size)
 // The walk of the scan under way; one scan runs at a time.
 static asset_walk tex_walk;
 
-// A folder of a scan that could not be listed is named on standard error with why; one that is
-// not there (why is "") is silent, as a missing folder leaves its pool unchanged. The folder
-// may be given as a path prefix, its trailing separator then left out.
+// A folder of a scan that could not be listed is named, as every asset scan names one; a
+// missing folder leaves its pool unchanged.
 static void tex_name_unlisted(const char* folder, const char* why)
 {
-    if (!why || !*why)
-        return;
-    int n = (int)strlen(folder);
-    while (n > 0 && (folder[n - 1] == '\\' || folder[n - 1] == '/'))
-        n--;
-    fprintf(stderr, "%.*s: not listed, %s\n", n, folder, why);
+    asset_name_unlisted(folder, why);
 }
 
 // One file of a texture folder, sized by the bytes read. A file that does not open is asked

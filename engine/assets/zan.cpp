@@ -242,7 +242,10 @@ int zms_load_anims(const char* path, zms_mesh* mesh)
     char scan[192];
     snprintf(scan, sizeof scan, "%s\\*.ZAN", anim_folder);
     dos_find f;
-    for (int more = dos_findfirst(scan, &f); more && mesh->zan_count < ZMS_MAX_ANIMS; more = dos_findnext(&f)) {
+    int more = dos_findfirst(scan, &f);
+    if (!more)
+        asset_name_unlisted(anim_folder, dos_find_error());
+    for (; more && mesh->zan_count < ZMS_MAX_ANIMS; more = dos_findnext(&f)) {
         if (f.is_directory)
             continue;
         zan_anim* anim = (zan_anim*)calloc(1, sizeof(zan_anim));

@@ -327,7 +327,10 @@ void mat_load_zml_dir()
 {
     int applied = 0;
     dos_find f;
-    for (int more = dos_findfirst("assts\\matl\\*.zml", &f); more; more = dos_findnext(&f)) {
+    int more = dos_findfirst("assts\\matl\\*.zml", &f);
+    if (!more)
+        asset_name_unlisted("ASSTS\\MATL", dos_find_error());
+    for (; more; more = dos_findnext(&f)) {
         if (f.is_directory)
             continue;
         char path[128];

@@ -81,7 +81,7 @@ static uint8_t* img_read_bytes_logged(const char* path, long long max_size, long
         if (!path || !dos_can_open(path)) {
             if (log_unopened)
                 console_print("Image file: %s not found...\n", path ? path : "");
-            if (path && strncmp(dos_open_error(), "unreadable", 10) == 0)
+            if (path && dos_open_reason() == DOS_OPEN_UNREADABLE)
                 fprintf(stderr, "%s: not loaded, %s\n", path, dos_open_error());
         }
         *size = -1;

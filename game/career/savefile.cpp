@@ -128,16 +128,26 @@ int zv_save_read_prefix(const char* dos_path, uint8_t* out, size_t size)
 }
 
 static const char* save_reason = "";
+static int save_open_why = DOS_OPEN_DONE;   // how the refused file's open went: a dos_open_why
 
 int zv_save_refuse(const char* reason)
 {
     save_reason = reason;
+    save_open_why = DOS_OPEN_DONE;
+    return 0;
+}
+
+// A file that did not open: its open's reason kept with the words.
+static int save_unopened()
+{
+    zv_save_refuse(dos_open_error());
+    save_open_why = dos_open_reason();
     return 0;
 }
 
 void zv_save_report_load(const char* dos_path)
 {
-    if (strcmp(save_reason, "not found") != 0)
+    if (save_open_why != DOS_OPEN_NOT_FOUND)
         console_report("%s: not loaded, %s", dos_path, save_reason);
 }
 
@@ -160,7 +170,7 @@ int zv_save_read_exact(const char* dos_path, uint8_t* out, size_t size)
     // One byte more than its size is read, whatever size the file reports.
     FILE* f = dos_fopen_start(dos_path, (long long)size + 1, nullptr);
     if (!f)
-        return zv_save_refuse(dos_open_error());
+        return save_unopened();
     size_t got = fread(out, 1, size, f);
     int failed = ferror(f);
     // One byte more than expected means the file is not of this world.
@@ -195,10 +205,21 @@ int zv_save_list_slot(const char* dos_path, size_t size, const zv_world* w,
     }
     if (size < head_size)
         return ZV_SLOT_DAMAGED;
+    // A slot damaged because it cannot be read is named with why, each time it is listed
+    // (here, unless the file layer just did); one whose bytes were read and refused is not.
     uint8_t* image = (uint8_t*)malloc(size);
-    int ok = image && zv_save_read_exact(dos_path, image, size) && check(image, size, w);
+    if (!image) {
+        console_report("%s: listed as damaged, not read, out of memory", dos_path);
+        return ZV_SLOT_DAMAGED;
+    }
+    int read = zv_save_read_exact(dos_path, image, size);
+    int ok = read && check(image, size, w);
     if (ok)
         memcpy(head, image, head_size);
     free(image);
+    // Something stands at the name, so a file not found there is a link that leads nowhere.
+    if (!read && save_open_why != DOS_OPEN_DONE && !dos_open_named())
+        console_report("%s: listed as damaged, %s", dos_path,
+                       save_open_why == DOS_OPEN_NOT_FOUND ? "a link that leads nowhere" : save_reason);
     return ok ? ZV_SLOT_SAVED : ZV_SLOT_DAMAGED;
 }

@@ -63,7 +63,8 @@ typedef int (*zv_save_check_fn)(const uint8_t* bytes, size_t size, const zv_worl
 
 // Lists a slot file: ZV_SLOT_EMPTY when nothing stands at its name; ZV_SLOT_SAVED when it is
 // exactly `size` bytes long and `check` accepts it, its first `head_size` bytes then copied to
-// `head`; else ZV_SLOT_DAMAGED, a name that cannot be looked at too (named on standard error
-// and in the log with the reason).
+// `head`; else ZV_SLOT_DAMAGED. A slot damaged because it cannot be read (a name that cannot
+// be looked at, a file that does not open or read, a link that leads nowhere, what is no file
+// at all) is named on standard error and in the log with the reason, each time it is listed.
 int zv_save_list_slot(const char* dos_path, size_t size, const zv_world* w,
                       zv_save_check_fn check, uint8_t* head, size_t head_size);

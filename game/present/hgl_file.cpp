@@ -403,7 +403,21 @@ static int slot_unread(int verdict, int got)
         return 1;
     return verdict == DOS_SAVE_REPLACES &&
            (got == HGL_SLOT_UNREADABLE ||
-            (got == HGL_SLOT_UNOPENED && strcmp(dos_open_error(), "not found") != 0));
+            (got == HGL_SLOT_UNOPENED && dos_open_reason() != DOS_OPEN_NOT_FOUND));
+}
+
+// 1 when a slot whose read gave `got` may hold a reel the player cannot see, whatever a save
+// would make of its name: something there that may be a reel (a plain file, or a link to one)
+// does not open or read (no read permission, a disk error, no memory for it), or the name
+// cannot be looked at (its folder cannot be entered or read). Nothing there, a link that leads
+// nowhere or round in a loop, what is no file at all and a readable file that is no reel hold
+// none.
+static int slot_unseen(int got)
+{
+    int why = dos_open_reason();
+    return got == HGL_SLOT_UNREADABLE ||
+           (got == HGL_SLOT_UNOPENED && (why == DOS_OPEN_UNREADABLE || why == DOS_OPEN_NO_MEMORY ||
+                                         why == DOS_OPEN_FOLDER_UNREADABLE));
 }
 
 // A slot as the save and a reader see it: the save's verdict on its name (with its answer)
@@ -447,12 +461,18 @@ int zv_hgl_list_files(zv_hgl_listing* listings, int max)
     for (int slot = 0; slot < ZV_HGL_SLOTS && count < max; slot++) {
         zv_hgl_header h;
         zv_hgl_clip clips[ZV_HGL_MAX_CLIPS];
-        dos_save_answer answer;
         size_t n;
-        int got;
-        int verdict = look_at_slot(slot, &answer, &got, &n);
-        if (slot_unread(verdict, got))
+        int got = read_slot(slot, &n);
+        if (slot_unseen(got)) {
             hgl_unread++;
+            // Each listing names each such slot once: here, unless the file layer just did.
+            if (!dos_open_named()) {
+                char path[64];
+                hgl_path(slot, path, sizeof path);
+                fprintf(stderr, "%s: not listed, %s\n", path,
+                        got == HGL_SLOT_UNREADABLE ? "unreadable, a read failed" : dos_open_error());
+            }
+        }
         if (got != HGL_SLOT_READ || !zv_hgl_parse_header(hgl_io, n, &h, clips))
             continue;
         zv_hgl_listing* l = &listings[count++];
@@ -508,7 +528,7 @@ int zv_hgl_load(int slot, zv_hgl_file* file)
     int got = read_slot(slot, &n);
     if (got == HGL_SLOT_UNOPENED) {
         // Gone is no fault; anything else at the name that would not open is.
-        if (strcmp(dos_open_error(), "not found") != 0)
+        if (dos_open_reason() != DOS_OPEN_NOT_FOUND)
             console_report("%s: not loaded, %s", path, dos_open_error());
         return 0;
     }

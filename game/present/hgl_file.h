@@ -138,11 +138,13 @@ const char* zv_hgl_save_error();
 // 1 when the slot's file exists and its header (and, when asked, its descriptors) are sound;
 // nothing is copied out otherwise. The checksum is not checked here.
 int zv_hgl_read_header(int slot, zv_hgl_header* header, zv_hgl_clip* clips, int* valid);
-// Summaries of the valid files, newest first; the number filled.
+// Summaries of the valid files, newest first; the number filled. Each slot it could not read
+// although it may hold a reel is named on standard error with the reason, once a listing.
 int zv_hgl_list_files(zv_hgl_listing* listings, int max);
-// How many slots the last zv_hgl_list_files could not read although they may hold a reel: a
-// plain file that does not open or read (no permission, a disk error), or a name that cannot
-// be looked at (its folder cannot be entered or read). Never counted as no reel at all.
+// How many slots the last zv_hgl_list_files could not read although they may hold a reel,
+// whatever a save would make of them: a plain file, or a link to one, that does not open or
+// read (no read permission, a disk error, no memory for it), or a name that cannot be looked
+// at (its folder cannot be entered or read). Never counted as no reel at all.
 int zv_hgl_list_unread();
 // 1 when the file was read whole and its checksum matches. Any other result leaves `file`
 // cleared (loaded 0, every frame buffer freed), except that a null file or a slot outside 0..7

@@ -48,7 +48,7 @@ static void entry_load_world(zv_world* world)
             used = path;
             break;
         }
-        if (strcmp(zv_world_load_error(), "not found") != 0) {
+        if (!zv_world_load_missing()) {
             refused[n] = path;
             snprintf(why[n], sizeof why[n], "%s", zv_world_load_error());
             n++;
@@ -124,7 +124,7 @@ int zv_shell_boot(int argc, const char* const* argv, engine_camera* camera)
         // The palette is the one file the engine reads at start: say which, where and why.
         uint8_t colours[PAL_COLOURS * 3];
         int count = pal_parse_file(ENTRY_PALETTE, colours);
-        if (count == 0 && *dos_open_error())
+        if (count == 0 && dos_open_reason() != DOS_OPEN_DONE)
             fprintf(stderr, "zarnvello: cannot read %s (looked in %s and %s)\n", ENTRY_PALETTE, here, up);
         else if (count == 0)
             fprintf(stderr, "zarnvello: %s holds no colour: a palette has a line \"R G B\" (0 to 255 "

@@ -110,7 +110,8 @@ int zv_options_load()
     // Only the first 44 bytes are read, whatever the file's length.
     FILE* f = dos_fopen_start(ZV_OPTIONS_PATH, ZV_OPTIONS_SIZE, nullptr);
     if (!f) {
-        if (strncmp(dos_open_error(), "unreadable", 10) == 0)
+        int why = dos_open_reason();
+        if (why == DOS_OPEN_UNREADABLE || why == DOS_OPEN_NO_MEMORY)
             options_keep_file(dos_open_error());
         return 0;
     }

@@ -155,6 +155,8 @@ int zv_league_exchange_places(const zv_world* w, int league, int upward);
 int zv_world_load(zv_world* w, const char* path);
 // Why the last zv_world_load gave 0, short and lower case ("not found", "it holds no clubs", ...).
 const char* zv_world_load_error();
+// 1 when the last zv_world_load gave 0 because no file stands at its name (no fault).
+int zv_world_load_missing();
 
 // Roster file (roster.cpp): 1 when every club's squad was read.
 int zv_players_vdb_load(zv_world* w, const char* path);

@@ -18,8 +18,11 @@ constexpr long WORLD_VDB_MAX =
     (long)(MAX_CONFEDS + MAX_NATIONS + MAX_LEAGUES + MAX_CLUBS * (1 + SQUAD_SIZE)) * (LINE_MAX_CHARS + 2);
 
 static const char* world_load_reason = "";
+static int world_load_missing;
 
 const char* zv_world_load_error() { return world_load_reason; }
+
+int zv_world_load_missing() { return world_load_missing; }
 
 struct line_fields {
     const char* text[MAX_FIELDS];
@@ -251,6 +254,7 @@ int zv_world_load(zv_world* w, const char* path)
         return 0;
     FILE* f = dos_fopen_limited(path, WORLD_VDB_MAX, nullptr);
     world_load_reason = dos_open_error();
+    world_load_missing = dos_open_reason() == DOS_OPEN_NOT_FOUND;
     if (!f)
         return 0;
     engine_report_progress(22, "Loading World Database", "ASSTS\\ZVDB\\WORLD.VDB");

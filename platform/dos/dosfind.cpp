@@ -47,6 +47,23 @@ static int dos_find_failed(int err, DIR* d, dos_scan* scan, dos_find* find)
     return 0;
 }
 
+// A listing given up on the entry at host path `path` (named `entry`), which stat failed on
+// with err: what is wrong, named. Without permission, either the folder cannot be entered
+// (nothing in it can be looked at) or the entry is a link into a place that cannot.
+static int dos_find_unseen(int err, const char* path, const char* entry, DIR* d, dos_scan* scan,
+                           dos_find* find)
+{
+    static char why[DOS_PATH_MAX + 96];
+    struct stat own;
+    if ((err == EACCES || err == EPERM) && lstat(path, &own) != 0)
+        snprintf(why, sizeof why, "its entries cannot be looked at, no permission to enter it");
+    else
+        snprintf(why, sizeof why, "%s cannot be looked at (%s)", entry, strerror(err));
+    dos_find_failed(err, d, scan, find);
+    dos_find_why = why;
+    return 0;
+}
+
 static int dos_same_char(char a, char b)
 {
     return tolower((unsigned char)a) == tolower((unsigned char)b);
@@ -169,9 +186,19 @@ int dos_findfirst(const char* dos_pattern, dos_find* find)
             continue;
         char path[PATH_MAX];
         struct stat st;
-        // A dangling link is no entry the game could use.
-        if (!dos_join(path, sizeof path, dir, e->d_name) || stat(path, &st) != 0)
+        if (!dos_join(path, sizeof path, dir, e->d_name))
             continue;
+        if (stat(path, &st) != 0) {
+            // A link that leads nowhere (or through a file) or round in a loop is no entry the
+            // game could use, and holds its name without hiding the others. An entry that
+            // cannot be looked at (in a folder that can be listed but not entered, a link into a
+            // folder that cannot be, a disk error) may be anything: the listing is not whole,
+            // and says why.
+            int err = errno;
+            if (err == ENOENT || err == ENOTDIR || err == ELOOP)
+                continue;
+            return dos_find_unseen(err, path, e->d_name, d, scan, find);
+        }
         if (scan->count == capacity) {
             int grown = capacity ? capacity * 2 : 32;
             dos_entry* more = (dos_entry*)realloc(scan->entries, (size_t)grown * sizeof *more);

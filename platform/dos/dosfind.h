@@ -7,7 +7,8 @@
 struct dos_find {
     char name[DOS_PATH_MAX]; // the entry's name as stored
     long size;
-    int is_directory;        // links are listed as what they lead to; dangling ones not at all
+    int is_directory;        // links are listed as what they lead to; ones that lead nowhere
+                             // or round in a loop not at all
     // private scan state
     void* scan;
     int index;
@@ -15,8 +16,10 @@ struct dos_find {
 int dos_findfirst(const char* dos_pattern, dos_find* find); // 1 when an entry was found
 int dos_findnext(dos_find* find);
 void dos_findclose(dos_find* find);
-// Why the last dos_findfirst could not list its folder whole ("no read permission", the
-// system's words for a disk error, ...); "" when the folder was listed, whether or not
-// anything matched, and when its name could not be followed to a folder (dos_way_reason()
-// tells why).
+// Why the last dos_findfirst could not list its folder whole: "no read permission", the
+// system's words for a disk error, "its entries cannot be looked at, no permission to enter
+// it" for a folder that can be listed but not entered, an entry that cannot be looked at with
+// the system's reason, or where its way stops (a folder on it that cannot be entered or read,
+// a loop of links). Such a listing gives nothing, never part of the folder. "" when the folder
+// was listed, whether or not anything matched, and when it is not there.
 const char* dos_find_error();

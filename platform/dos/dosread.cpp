@@ -17,11 +17,30 @@
 #include "platform/dos/dospath.h"
 #include "platform/dos/dosway.h"
 
-static const char* dos_open_reason = "";
+static const char* dos_open_words = "";
+static int dos_open_last = DOS_OPEN_DONE;   // a dos_open_why
+static int dos_open_said;
 
 const char* dos_open_error()
 {
-    return dos_open_reason;
+    return dos_open_words;
+}
+
+int dos_open_reason() { return dos_open_last; }
+
+int dos_open_named() { return dos_open_said; }
+
+static void dos_open_set(int why, const char* words)
+{
+    dos_open_last = why;
+    dos_open_words = words;
+}
+
+// Every open starts as one that found nothing and has said nothing.
+static void dos_open_begin()
+{
+    dos_open_set(DOS_OPEN_NOT_FOUND, "not found");
+    dos_open_said = 0;
 }
 
 // What a refused entry is, for the message that names it; fd, when open, tells a terminal
@@ -51,16 +70,19 @@ static const char* dos_kind_of(mode_t mode, dev_t rdev, int fd)
 static void dos_name_once(const char* dos_path, const char* key, const char* what)
 {
     static char last[DOS_WAY_DETAIL_MAX];
-    if (strcmp(last, key) != 0)
+    if (strcmp(last, key) != 0) {
         fprintf(stderr, "%s: %s\n", dos_path, what);
+        dos_open_said = 1;
+    }
     snprintf(last, sizeof last, "%s", key);
 }
 
-static FILE* dos_refuse(const char* dos_path, const char* reason, int fd)
+// why: DOS_OPEN_REFUSED for what the file is, DOS_OPEN_TOO_LARGE for what it holds.
+static FILE* dos_refuse(const char* dos_path, int why, const char* reason, int fd)
 {
     if (fd >= 0)
         close(fd);
-    dos_open_reason = reason;
+    dos_open_set(why, reason);
     char what[160];
     snprintf(what, sizeof what, "not used, it is %s", reason);
     dos_name_once(dos_path, dos_path, what);
@@ -77,12 +99,27 @@ void dos_set_read_fault(const char* dos_path, int err)
         dos_fault_errno = err;
 }
 
+// A file there that would not open: left to the caller to name, with the system's reason.
+static void dos_unopened(int err)
+{
+    static char words[96];
+    if (err == EACCES || err == EPERM)
+        snprintf(words, sizeof words, "unreadable, no read permission");
+    else if (err == EIO)
+        snprintf(words, sizeof words, "unreadable, a disk error");
+    else
+        snprintf(words, sizeof words, "unreadable, %s", strerror(err));
+    dos_open_set(DOS_OPEN_UNREADABLE, words);
+}
+
 // Opens a data file for reading without ever waiting: a named pipe, a socket, a device or a
 // folder in its place is refused and named. The descriptor stays non-blocking, so a read that
-// would wait fails instead. -1 with dos_open_reason set.
+// would wait fails instead. -1 with the reason set (nothing found for a null name).
 static int dos_open_data(const char* dos_path, char* host, size_t host_size, struct stat* st)
 {
-    dos_open_reason = "not found";
+    dos_open_begin();
+    if (!dos_path)
+        return -1;
     if (!dos_resolve(dos_path, host, (int)host_size)) {
         // A missing folder is as silent as a missing file; one that cannot be entered or a way
         // of links that never ends hides a file that may be there, so it is named, once for
@@ -92,9 +129,10 @@ static int dos_open_data(const char* dos_path, char* host, size_t host_size, str
             static char what[DOS_WAY_DETAIL_MAX + 16];
             snprintf(what, sizeof what, "not read, %s", dos_way_detail());
             dos_name_once(dos_path, dos_way_detail(), what);
-            dos_open_reason = way == DOS_WAY_TOO_MANY_LINKS
-                                  ? "not read, its way is a loop of links"
-                                  : "not read, its folder cannot be entered or read";
+            if (way == DOS_WAY_TOO_MANY_LINKS)
+                dos_open_set(DOS_OPEN_TOO_MANY_LINKS, "not read, its way is a loop of links");
+            else
+                dos_open_set(DOS_OPEN_FOLDER_UNREADABLE, "not read, its folder cannot be entered or read");
         }
         return -1;
     }
@@ -105,22 +143,21 @@ static int dos_open_data(const char* dos_path, char* host, size_t host_size, str
         // A socket, or a terminal no longer there, cannot even be opened: say what it is.
         if ((err == ENXIO || err == ENODEV) && stat(host, &what) == 0 &&
             !S_ISREG(what.st_mode)) {
-            dos_refuse(dos_path, dos_kind_of(what.st_mode, what.st_rdev, -1), -1);
+            dos_refuse(dos_path, DOS_OPEN_REFUSED, dos_kind_of(what.st_mode, what.st_rdev, -1), -1);
             return -1;
         }
-        dos_open_reason = err == ENOENT                 ? "not found"
-                          : err == EACCES || err == EPERM ? "unreadable, no read permission"
-                          : err == EIO                    ? "unreadable, a disk error"
-                                                          : "unreadable";
+        if (err != ENOENT)
+            dos_unopened(err);
         return -1;
     }
     if (fstat(fd, st) != 0) {
+        int err = errno;
         close(fd);
-        dos_open_reason = "unreadable";
+        dos_unopened(err);
         return -1;
     }
     if (!S_ISREG(st->st_mode)) {
-        dos_refuse(dos_path, dos_kind_of(st->st_mode, st->st_rdev, fd), fd);
+        dos_refuse(dos_path, DOS_OPEN_REFUSED, dos_kind_of(st->st_mode, st->st_rdev, fd), fd);
         return -1;
     }
     return fd;
@@ -234,7 +271,7 @@ static FILE* dos_out_of_memory(const char* dos_path, int fd)
 {
     if (fd >= 0)
         close(fd);
-    dos_open_reason = "unreadable, out of memory";
+    dos_open_set(DOS_OPEN_NO_MEMORY, "unreadable, out of memory");
     dos_name_once(dos_path, dos_path, "not read, out of memory");
     return nullptr;
 }
@@ -245,7 +282,7 @@ static FILE* dos_read_failed(const char* dos_path, int err)
 {
     static char reason[96];
     snprintf(reason, sizeof reason, "unreadable, %s", strerror(err));
-    dos_open_reason = reason;
+    dos_open_set(DOS_OPEN_UNREADABLE, reason);
     char what[112];
     snprintf(what, sizeof what, "not read, %s", strerror(err));
     dos_name_once(dos_path, dos_path, what);
@@ -259,7 +296,7 @@ static FILE* dos_fopen_read(const char* dos_path, long long max_size, int refuse
 {
     char host[PATH_MAX];
     struct stat st;
-    dos_open_reason = "not found";
+    dos_open_begin();
     if (!dos_path || max_size < 0 || max_size >= LONG_MAX)
         return nullptr;
     int fd = dos_open_data(dos_path, host, sizeof host, &st);
@@ -269,7 +306,7 @@ static FILE* dos_fopen_read(const char* dos_path, long long max_size, int refuse
     if (refuse_more && (long long)st.st_size > max_size) {
         snprintf(reason, sizeof reason, "%lld bytes, larger than any valid file of its kind (%lld)",
                  (long long)st.st_size, max_size);
-        return dos_refuse(dos_path, reason, fd);
+        return dos_refuse(dos_path, DOS_OPEN_TOO_LARGE, reason, fd);
     }
     int fault = dos_fault_errno && strcmp(host, dos_fault_path) == 0 ? dos_fault_errno : 0;
     dos_memfile* m = (dos_memfile*)calloc(1, sizeof *m);
@@ -283,16 +320,18 @@ static FILE* dos_fopen_read(const char* dos_path, long long max_size, int refuse
         if (got == DOS_READ_FAILED)
             return dos_read_failed(dos_path, err);
         if (got == DOS_READ_WOULD_WAIT)
-            return dos_refuse(dos_path, "a file that makes its reader wait, not a plain file", -1);
+            return dos_refuse(dos_path, DOS_OPEN_REFUSED, "a file that makes its reader wait, not a plain file",
+                              -1);
         if (got == DOS_READ_REFUSES_LENGTH)
-            return dos_refuse(dos_path, "a system file that refuses plain reads, not a plain file", -1);
+            return dos_refuse(dos_path, DOS_OPEN_REFUSED,
+                              "a system file that refuses plain reads, not a plain file", -1);
         return dos_out_of_memory(dos_path, -1);
     }
     if (refuse_more && m->size > max_size) {
         dos_mem_close(m);
         snprintf(reason, sizeof reason, "more than %lld bytes, larger than any valid file of its kind",
                  max_size);
-        return dos_refuse(dos_path, reason, -1);
+        return dos_refuse(dos_path, DOS_OPEN_TOO_LARGE, reason, -1);
     }
     cookie_io_functions_t io = {dos_mem_read, nullptr, dos_mem_seek, dos_mem_close};
     FILE* f = fopencookie(m, "rb", io);
@@ -300,7 +339,7 @@ static FILE* dos_fopen_read(const char* dos_path, long long max_size, int refuse
         dos_mem_close(m);
         return dos_out_of_memory(dos_path, -1);
     }
-    dos_open_reason = "";
+    dos_open_set(DOS_OPEN_DONE, "");
     if (size)
         *size = (long)m->size;
     return f;
@@ -320,11 +359,11 @@ int dos_can_open(const char* dos_path)
 {
     char host[PATH_MAX];
     struct stat st;
-    int fd = dos_path ? dos_open_data(dos_path, host, sizeof host, &st) : -1;
+    int fd = dos_open_data(dos_path, host, sizeof host, &st);
     if (fd < 0)
         return 0;
     close(fd);
-    dos_open_reason = "";
+    dos_open_set(DOS_OPEN_DONE, "");
     return 1;
 }
 
@@ -377,7 +416,7 @@ FILE* dos_fopen_seekable(const char* dos_path)
 {
     char host[PATH_MAX];
     struct stat st;
-    int fd = dos_path ? dos_open_data(dos_path, host, sizeof host, &st) : -1;
+    int fd = dos_open_data(dos_path, host, sizeof host, &st);
     if (fd < 0)
         return nullptr;
     dos_seekfile* s = (dos_seekfile*)calloc(1, sizeof *s);
@@ -392,6 +431,6 @@ FILE* dos_fopen_seekable(const char* dos_path)
         free(s);
         return dos_out_of_memory(dos_path, fd);
     }
-    dos_open_reason = "";
+    dos_open_set(DOS_OPEN_DONE, "");
     return f;
 }

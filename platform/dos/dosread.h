@@ -25,8 +25,29 @@ FILE* dos_fopen_seekable(const char* dos_path);
 // 1 when the file opens as a data file (refusals named as by the opens above), nothing read.
 int dos_can_open(const char* dos_path);
 // Why the last open gave null, short and lower case ("not found", "a named pipe, not a
-// file", ...); "" after one that opened.
+// file", "unreadable, no read permission", ...); "" after one that opened.
 const char* dos_open_error();
+// The same reason as a value, for callers that act on it.
+enum dos_open_why {
+    DOS_OPEN_DONE,              // it opened
+    DOS_OPEN_NOT_FOUND,         // nothing at the name, a folder on its way is not there, a link
+                                // that leads nowhere, or a name outside the tree: silent
+    DOS_OPEN_REFUSED,           // no plain file: a folder, a named pipe, a socket, a device, a
+                                // file whose reads would wait or that refuses plain reads
+    DOS_OPEN_TOO_LARGE,         // more than any valid file of its kind holds
+    DOS_OPEN_UNREADABLE,        // a file there that does not open or whose read fails: no read
+                                // permission, a disk error (the words give the system's reason)
+    DOS_OPEN_NO_MEMORY,         // its bytes could not be had memory for
+    DOS_OPEN_FOLDER_UNREADABLE, // a folder on its way cannot be entered or read: the file may
+                                // be there
+    DOS_OPEN_TOO_MANY_LINKS,    // its way is a loop of links or a longer chain than the system
+                                // follows
+};
+int dos_open_reason();
+// 1 when the last open that failed named its file on standard error itself; 0 when it left
+// that to its caller (nothing there, a file that would not open), or had named the same file
+// or folder just before and said nothing again.
+int dos_open_named();
 // Tests: every read of the named file through these opens fails with err, as on a failing
 // disk, until called again with err 0.
 void dos_set_read_fault(const char* dos_path, int err);

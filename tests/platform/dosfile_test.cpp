@@ -893,10 +893,12 @@ TEST_F(DosFiles, ReadOnlyFolderFailsWithItsReason)
     EXPECT_EQ(slurp("Pics\\slot.sav"), "old");
 }
 
-// Links are listed as what they lead to, wherever that is; a dangling one is no entry.
+// Links are listed as what they lead to, wherever that is; one that leads nowhere or round in a
+// loop is no entry, and keeps none of the others from the listing.
 TEST_F(DosFiles, ScansListLinksAsWhatTheyLeadTo)
 {
     ASSERT_EQ(symlink((base + "/gone").c_str(), (game + "/dangling").c_str()), 0);
+    ASSERT_EQ(symlink("round", (game + "/round").c_str()), 0);
     dos_find f;
     int links = 0, folders = 0;
     for (int more = dos_findfirst("*.*", &f); more; more = dos_findnext(&f)) {
@@ -909,7 +911,9 @@ TEST_F(DosFiles, ScansListLinksAsWhatTheyLeadTo)
             folders++;
         }
         EXPECT_STRNE(f.name, "dangling");
+        EXPECT_STRNE(f.name, "round");
     }
+    EXPECT_STREQ(dos_find_error(), "");
     EXPECT_EQ(links, 2);
     EXPECT_EQ(folders, 1);
     ASSERT_TRUE(dos_findfirst("esc\\*.TXT", &f));
@@ -1136,14 +1140,81 @@ TEST_F(DosFiles, AReadThatFailsRefusesTheFileWithTheSystemsReason)
     EXPECT_EQ(slurp("ASSTS\\ZVDB\\DISK.VDB"), "bytes on a failing disk");
 }
 
+// Every open leaves its reason as a value beside its words, and whether it named the file on
+// standard error itself: what is refused for what it is or holds, a read that fails and a way
+// that cannot be followed are named by the file layer (once, not again when asked again at
+// once); nothing there, and a file that does not open, are left to the caller. As the ordinary
+// user nobody, for whom a file or folder at mode 000 does not open.
+TEST_F(DosFiles, EveryOpenGivesItsReasonAsAValue)
+{
+    put("root/game/ASSTS/ZVDB/BIG.VDB", "123456");
+    put("root/game/ASSTS/ZVDB/LOCKED.VDB", "locked");
+    ASSERT_EQ(chmod((game + "/ASSTS/ZVDB/LOCKED.VDB").c_str(), 0), 0);
+    ASSERT_EQ(symlink((base + "/gone").c_str(), (game + "/ASSTS/ZVDB/GONE.VDB").c_str()), 0);
+    ASSERT_EQ(symlink("round", (game + "/round").c_str()), 0);
+    ASSERT_EQ(mkdir((game + "/Closed").c_str(), 0755), 0);
+    put("root/game/Closed/IN.VDB", "in");
+    ASSERT_EQ(chmod((game + "/Closed").c_str(), 0), 0);
+    ASSERT_EQ(chmod(base.c_str(), 0755), 0);
+    static const struct {
+        const char* dos;
+        int fault;      // every read of it fails with this error
+        int why;
+        const char* words;
+        int named;
+    } cases[] = {
+        {"ASSTS\\ZVDB\\WORLD.VDB", 0, DOS_OPEN_DONE, "", 0},
+        {"ASSTS\\ZVDB\\NONE.VDB", 0, DOS_OPEN_NOT_FOUND, "not found", 0},
+        {"Gone\\NONE.VDB", 0, DOS_OPEN_NOT_FOUND, "not found", 0},
+        {"ASSTS\\ZVDB\\GONE.VDB", 0, DOS_OPEN_NOT_FOUND, "not found", 0},
+        {"ASSTS\\ZVDB\\BIG.VDB", 0, DOS_OPEN_TOO_LARGE,
+         "6 bytes, larger than any valid file of its kind (5)", 1},
+        {"Pics\\a.raw", EIO, DOS_OPEN_UNREADABLE, "unreadable, Input/output error", 1},
+        {"Pics", 0, DOS_OPEN_REFUSED, "a folder, not a file", 1},
+        {"Pics", 0, DOS_OPEN_REFUSED, "a folder, not a file", 0},
+        {"ASSTS\\ZVDB\\LOCKED.VDB", 0, DOS_OPEN_UNREADABLE, "unreadable, no read permission", 0},
+        {"Closed\\IN.VDB", 0, DOS_OPEN_FOLDER_UNREADABLE, "not read, its folder cannot be entered or read", 1},
+        {"round\\IN.VDB", 0, DOS_OPEN_TOO_MANY_LINKS, "not read, its way is a loop of links", 1},
+    };
+    std::string said;
+    int code = test_as_nobody_said(base, &said, [] {
+        for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+            const auto& c = cases[i];
+            dos_set_read_fault(c.fault ? c.dos : nullptr, c.fault);
+            FILE* f = dos_fopen_limited(c.dos, 5, nullptr);
+            dos_set_read_fault(nullptr, 0);
+            int opened = f != nullptr;
+            if (f && fclose(f) != 0)
+                return 99;
+            if (opened != (c.why == DOS_OPEN_DONE) || dos_open_reason() != c.why ||
+                strcmp(dos_open_error(), c.words) != 0 || dos_open_named() != c.named) {
+                fprintf(stderr, "row %zu: %d \"%s\" named %d\n", i + 1, dos_open_reason(), dos_open_error(),
+                        dos_open_named());
+                return 10 + (int)i;
+            }
+        }
+        return 0;
+    });
+    ASSERT_EQ(chmod((game + "/Closed").c_str(), 0755), 0);
+    EXPECT_EQ(code, 0) << "3: no ordinary user, 10 + row: another reason, -1: no exit\n" << said;
+}
+
 // A listing that fails is never an empty folder: it keeps its reason, while an empty or a
-// missing folder lists nothing with none. The folder without read permission is tried as an
-// ordinary user, the one without a descriptor left in a child of its own.
+// missing folder lists nothing with none. So does a folder that can be listed but not entered,
+// whose entries cannot be looked at (where nothing matches, nothing is hidden), and one holding
+// a link into a folder that cannot be entered. The folders without read or enter permission
+// are tried as an ordinary user, the one without a descriptor left in a child of its own.
 TEST_F(DosFiles, AListingThatFailsKeepsItsReason)
 {
     dir("root/game/Empty");
     ASSERT_EQ(mkdir((game + "/Shut").c_str(), 0311), 0);
     put("root/game/Shut/INSIDE.RAW", "x");
+    dir("root/game/Unentered");
+    put("root/game/Unentered/INSIDE.RAW", "x");
+    put("root/game/Unentered/OTHER.RAW", "y");
+    ASSERT_EQ(chmod((game + "/Unentered").c_str(), 0644), 0);
+    dir("root/game/Pointing");
+    ASSERT_EQ(symlink("../Unentered/OTHER.RAW", (game + "/Pointing/OTHER.RAW").c_str()), 0);
     ASSERT_EQ(chmod(base.c_str(), 0755), 0);
     static const struct {
         const char* pattern;
@@ -1154,6 +1225,9 @@ TEST_F(DosFiles, AListingThatFailsKeepsItsReason)
         {"Gone\\*.*", "", 0},
         {"Data.TXT\\*.*", "a file, not a folder", 0},
         {"Shut\\*.*", "no read permission", 0},
+        {"Unentered\\*.*", "its entries cannot be looked at, no permission to enter it", 0},
+        {"Unentered\\*.ZZZ", "", 0},
+        {"Pointing\\*.*", "OTHER.RAW cannot be looked at (Permission denied)", 0},
         {"Pics\\*.*", nullptr, 1},   // the system's words for EMFILE
     };
     int row = 0;
@@ -1185,6 +1259,7 @@ TEST_F(DosFiles, AListingThatFailsKeepsItsReason)
     });
     EXPECT_EQ(closed, 0) << "3: no ordinary user, 10: found or another reason";
     ASSERT_EQ(chmod((game + "/Shut").c_str(), 0755), 0);
+    ASSERT_EQ(chmod((game + "/Unentered").c_str(), 0755), 0);
     dos_find f;
     ASSERT_TRUE(dos_findfirst("Pics\\*.*", &f));
     EXPECT_STREQ(dos_find_error(), "");

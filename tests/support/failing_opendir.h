@@ -4,9 +4,12 @@
 // what a scan costs without a clock. The program's own opendir stands in front of the C
 // library's, so include this in one test file of a program only.
 #pragma once
+#include <gtest/gtest.h>
 #include <cerrno>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <functional>
+#include <string>
 
 inline int failing_opendir_errno;
 inline long failing_opendir_calls;
@@ -27,3 +30,14 @@ struct failing_opendir {
     explicit failing_opendir(int err) { failing_opendir_errno = err; }
     ~failing_opendir() { failing_opendir_errno = 0; }
 };
+
+// What body wrote to standard error while every listing failed with err.
+inline std::string failing_opendir_said(int err, const std::function<void()>& body)
+{
+    testing::internal::CaptureStderr();
+    {
+        failing_opendir broken(err);
+        body();
+    }
+    return testing::internal::GetCapturedStderr();
+}

@@ -5,6 +5,7 @@
 #include "engine/assets/texture.h"
 #include "engine/assets/zml.h"
 #include "tests/support/asset_tree.h"
+#include "tests/support/failing_opendir.h"
 
 class Materials : public AssetTree {
 protected:
@@ -326,6 +327,17 @@ TEST_F(Materials, FullTableRefusesNewFilesWithAMessage)
     put_text("ASSTS/MATL/EXTRA.ZML", "alpha = 1\n");
     mat_load_zml_dir();
     EXPECT_TRUE(logged("MAT: cannot load EXTRA.ZML - material table full"));
+}
+
+// A material folder that cannot be listed (a disk error) is named with why, never taken for
+// one without material files.
+TEST_F(Materials, AFolderThatCannotBeListedIsNamed)
+{
+    put_text("ASSTS/MATL/ROCK.ZML", "roughness = 9\n");
+    std::string said = failing_opendir_said(EIO, [] { mat_load_zml_dir(); });
+    EXPECT_EQ(said.rfind("ASSTS\\MATL: not listed, ", 0), 0u) << said;
+    EXPECT_NE(said.find(strerror(EIO)), std::string::npos) << said;
+    EXPECT_FALSE(logged("MAT: applied"));
 }
 
 // The material folder's scan takes a link for what it leads to: a linked file is applied under

@@ -6,6 +6,7 @@
 #include "engine/assets/mesh.h"
 #include "engine/assets/texture.h"
 #include "tests/support/asset_tree.h"
+#include "tests/support/failing_opendir.h"
 #include "tools/assetfmt.h"
 
 class MeshMaterials : public AssetTree {
@@ -213,6 +214,22 @@ TEST_F(MeshMaterials, WithoutAMaterialFileTheTexturesFolderLoadsSorted)
     mesh_free(&mesh);
     lay_mesh("ASSTS/MESH/BARE", "BARE");
     EXPECT_FALSE(zms_load_textures("ASSTS\\MESH\\BARE\\BARE.ZMS", &mesh));
+}
+
+// A TEXTURES folder that cannot be listed (a disk error) is named with why, never taken for an
+// empty one.
+TEST_F(MeshMaterials, ATexturesFolderThatCannotBeListedIsNamed)
+{
+    lay_mesh("ASSTS/MESH/BOX", "BOX");
+    put_raw("ASSTS/MESH/BOX/TEXTURES/A.RAW", 4096, 1);
+    int ok = 0;
+    std::string said =
+        failing_opendir_said(EIO, [&] { ok = zms_load_textures("ASSTS\\MESH\\BOX\\BOX.ZMS", &mesh); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(mesh.tex_count, 0);
+    EXPECT_NE(said.find(std::string("ASSTS\\MESH\\BOX\\TEXTURES: not listed, ") + strerror(EIO) + "\n"),
+              std::string::npos)
+        << said;
 }
 
 // The TEXTURES folder's scan takes a link for what it leads to: a linked file loads, a linked

@@ -8,6 +8,7 @@
 #include "engine/assets/zan.h"
 #include "engine/sound/wav.h"
 #include "tests/support/asset_tree.h"
+#include "tests/support/failing_opendir.h"
 #include "tests/support/file_bytes.h"
 #include "tools/assetfmt.h"
 
@@ -403,6 +404,23 @@ TEST_F(Meshes, NoAnimsFolderLogsAndKeepsNoPose)
     EXPECT_TRUE(logged("ANIM: no ZAN files loaded from .\\ANIMS"));
     EXPECT_EQ(mesh.pose, nullptr);
     EXPECT_FALSE(zms_load_anims(nullptr, &mesh));
+}
+
+// An ANIMS folder that cannot be listed (a disk error) is named with why, never taken for an
+// empty one.
+TEST_F(Meshes, AnAnimsFolderThatCannotBeListedIsNamed)
+{
+    put("ASSTS/CHAR/MAN/MAN.ZMS", fmt_zms_bytes(mesh_quad()));
+    put("ASSTS/CHAR/MAN/ANIMS/WALK.ZAN", fmt_zan_bytes(anim_make(3, 4, 3)));
+    ASSERT_TRUE(zms_load("ASSTS\\CHAR\\MAN\\MAN.ZMS", &mesh));
+    int ok = 0;
+    std::string said =
+        failing_opendir_said(EIO, [&] { ok = zms_load_anims("ASSTS\\CHAR\\MAN\\MAN.ZMS", &mesh); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(mesh.zan_count, 0);
+    EXPECT_NE(said.find(std::string("ASSTS\\CHAR\\MAN\\ANIMS: not listed, ") + strerror(EIO) + "\n"),
+              std::string::npos)
+        << said;
 }
 
 // The ANIMS folder's scan takes a link for what it leads to: a linked file loads, a linked

@@ -540,16 +540,18 @@ TEST_F(Textures, AnEndlessFileThatSaysItIsEmptyIsRefusedAtOnce)
 // A texture, terrain map or folder of a scan that is there but cannot be used is named on
 // standard error with its true reason: one without read permission or whose reads fail (a link
 // to /proc/self/mem, where every read fails with EIO), a terrain map whose length gives no
-// size, a folder that cannot be listed. The log keeps its "not found" for a texture that does
+// size, a folder that cannot be listed, or that can be listed but not entered (its entries
+// cannot be looked at, so it is no empty folder). The log keeps its "not found" for a texture that does
 // not open, and says nothing of a terrain map or folder. Cases that need an ordinary user run
 // in a child as one (/proc/self/mem is no longer the child's own file once it is nobody).
 TEST_F(Textures, WhatIsThereButCannotBeReadIsNamedWithItsReason)
 {
-    enum { LOCKED, MEM, SIZE, SHUT };
+    enum { LOCKED, MEM, SIZE, SHUT, UNENTERED };
     struct {
         int scan;
         int make;           // what stands at rel
-        const char* rel;    // below the root; SHUT makes the folder, with a texture inside
+        const char* rel;    // below the root; SHUT and UNENTERED make the folder, with a texture
+                            // inside
         const char* shown;  // the name standard error gives it
         const char* why;    // what standard error says of it
         int not_found;      // 1 when the log says the file is not found
@@ -585,6 +587,16 @@ TEST_F(Textures, WhatIsThereButCannotBeReadIsNamedWithItsReason)
          1},
         {TERRAIN, SHUT, "ASSTS/TEXTR/TERRN", "ASSTS\\TEXTR\\TERRN", "not listed, no read permission", 0, 0},
         {PARTICLES, SHUT, "ASSTS/TEXTR/PRTCL", "ASSTS\\TEXTR\\PRTCL", "not listed, no read permission", 0, 0},
+        {ALBEDO, UNENTERED, "ASSTS/TEXTR/ALBDO/STONES", "ASSTS\\TEXTR\\ALBDO\\STONES",
+         "not listed, its entries cannot be looked at, no permission to enter it", 0, 1},
+        {SKY, UNENTERED, "ASSTS/TEXTR/SKY", "ASSTS\\TEXTR\\SKY",
+         "not listed, its entries cannot be looked at, no permission to enter it", 0, 0},
+        {TERRAIN, UNENTERED, "ASSTS/TEXTR/TERRN/FIELD", "ASSTS\\TEXTR\\TERRN\\FIELD",
+         "not listed, its entries cannot be looked at, no permission to enter it", 0, 1},
+        {TERRAIN, UNENTERED, "ASSTS/TEXTR/TERRN", "ASSTS\\TEXTR\\TERRN",
+         "not listed, its entries cannot be looked at, no permission to enter it", 0, 0},
+        {PARTICLES, UNENTERED, "ASSTS/TEXTR/PRTCL", "ASSTS\\TEXTR\\PRTCL",
+         "not listed, its entries cannot be looked at, no permission to enter it", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.rel) + " " + c.why);
@@ -605,7 +617,7 @@ TEST_F(Textures, WhatIsThereButCannotBeReadIsNamedWithItsReason)
             put_link(c.rel, "/proc/self/mem");
         } else {
             put_raw(std::string(c.rel) + "/INSIDE/HEIGHT.RAW", 256);
-            ASSERT_EQ(chmod((root + "/" + c.rel).c_str(), 0311), 0);
+            ASSERT_EQ(chmod((root + "/" + c.rel).c_str(), c.make == SHUT ? 0311 : 0744), 0);
         }
         int pool = c.scan == ALBEDO || c.scan == PARTICLES ? TEX_ALBEDO
                  : c.scan == SKY                           ? TEX_SKY
@@ -629,7 +641,7 @@ TEST_F(Textures, WhatIsThereButCannotBeReadIsNamedWithItsReason)
             ASSERT_EQ(chmod(root.c_str(), 0755), 0);
             code = test_as_nobody_said(root, &said, scan);
         }
-        if (c.make == SHUT) {
+        if (c.make == SHUT || c.make == UNENTERED) {
             ASSERT_EQ(chmod((root + "/" + c.rel).c_str(), 0755), 0);
         }
         EXPECT_EQ(said, std::string(c.shown) + ": " + c.why + "\n");

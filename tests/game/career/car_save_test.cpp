@@ -526,6 +526,79 @@ TEST_F(CarSave, ASlotWhoseNameIsALinkLeadingNowhereIsNotEmpty)
     }
 }
 
+// A career or referee slot listed as damaged because it cannot be read is named on standard
+// error with the reason each time the slots are listed: the player's own file at mode 200 or
+// 000, another user's at mode 600, a link that leads nowhere; a file on a failing disk and a
+// folder in a slot's place are named by the file layer. An empty slot, and a file that was read
+// and refused, list as they are without a word. As the ordinary user nobody.
+TEST_F(CarSave, ASlotThatCannotBeReadIsNamedWithItsReasonEachListing)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's files are laid out by the superuser";
+    enum { CAREER, DANGLING, FOLDER, JUNK, NOTHING };
+    static const struct {
+        const char* prefix;
+        int slot;
+        int make;
+        int mode;
+        int nobodys;       // 1: the file is nobody's, else the superuser's
+        int fault;         // every read of it fails with this error
+        int state;         // how it lists
+        const char* said;  // what each listing says of it, "" for nothing
+    } cases[] = {
+        {"CAR_", 0, CAREER, 0200, 1, 0, ZV_SLOT_DAMAGED, "listed as damaged, unreadable, no read permission"},
+        {"CAR_", 1, CAREER, 0000, 1, 0, ZV_SLOT_DAMAGED, "listed as damaged, unreadable, no read permission"},
+        {"CAR_", 2, DANGLING, 0, 0, 0, ZV_SLOT_DAMAGED, "listed as damaged, a link that leads nowhere"},
+        {"CAR_", 3, CAREER, 0644, 0, EIO, ZV_SLOT_DAMAGED, "not read, Input/output error"},
+        {"REF_", 0, FOLDER, 0755, 0, 0, ZV_SLOT_DAMAGED, "not used, it is a folder, not a file"},
+        {"REF_", 1, NOTHING, 0, 0, 0, ZV_SLOT_EMPTY, ""},
+        {"REF_", 2, JUNK, 0644, 0, 0, ZV_SLOT_DAMAGED, ""},
+        {"REF_", 3, JUNK, 0600, 0, 0, ZV_SLOT_DAMAGED, "listed as damaged, unreadable, no read permission"},
+    };
+    std::string each;
+    for (const auto& c : cases) {
+        const std::string rel = save_slot_path(c.prefix, c.slot);
+        if (c.make == CAREER) {
+            ASSERT_EQ(zv_career_save(c.slot, career.get(), &world), 1);
+        } else if (c.make == JUNK) {
+            save_slot_write(c.prefix, c.slot, std::vector<uint8_t>(100, 1));
+        } else if (c.make == FOLDER) {
+            ASSERT_EQ(mkdir(rel.c_str(), 0755), 0);
+        } else if (c.make == DANGLING) {
+            ASSERT_EQ(symlink("GONE.SAV", rel.c_str()), 0);
+        }
+        if (c.make != DANGLING && c.make != NOTHING) {
+            ASSERT_EQ(chown(rel.c_str(), c.nobodys ? TEST_NOBODY : 0, c.nobodys ? TEST_NOBODY : 0), 0);
+            ASSERT_EQ(chmod(rel.c_str(), (mode_t)c.mode), 0);
+        }
+        if (*c.said)
+            each += "ASSTS\\ZVDB\\" + std::string(c.prefix) + std::to_string(c.slot) + ".SAV: " + c.said + "\n";
+    }
+    ASSERT_EQ(chmod(tree.root.c_str(), 0755), 0);
+    std::string said;
+    int code = test_as_nobody_said(tree.root, &said, [this] {
+        // The file layer says nothing of a refused file it has just named: a refusal of
+        // another name first, so that nothing named before keeps the first listing quiet.
+        dos_can_open("ASSTS");
+        int wrong = 0;
+        for (int listing = 0; listing < 2; listing++) {
+            for (const auto& c : cases) {
+                std::string name = std::string("ASSTS\\ZVDB\\") + c.prefix + std::to_string(c.slot) + ".SAV";
+                dos_set_read_fault(c.fault ? name.c_str() : nullptr, c.fault);
+                zv_career_save_header h;
+                zv_ref_save_header r;
+                int state = strcmp(c.prefix, "CAR_") == 0 ? zv_career_list_slot(c.slot, &world, &h)
+                                               : zv_ref_list_slot(c.slot, &world, &r);
+                dos_set_read_fault(nullptr, 0);
+                wrong |= state != c.state;
+            }
+        }
+        return wrong << 4;
+    });
+    EXPECT_EQ(code, 0) << "16: a slot listed otherwise, 3: no ordinary user, -1: no exit";
+    EXPECT_EQ(said, "ASSTS: not used, it is a folder, not a file\n" + each + each);
+}
+
 TEST_F(CarSave, ASaveKilledBeforeItsRenameLeavesThePreviousFileLoadable)
 {
     ASSERT_EQ(zv_career_save(0, career.get(), &world), 1);

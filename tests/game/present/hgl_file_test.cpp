@@ -1052,6 +1052,113 @@ TEST_F(HglFiles, AListingCountsTheSlotsItCouldNotRead)
     EXPECT_EQ(code, 0) << "1: listed or counted otherwise, 3: no ordinary user";
 }
 
+// A listing names on standard error each slot it could not read although it may hold a reel,
+// with the reason, once each time it lists, and counts it, whatever a save would make of the
+// slot: another user's reel at mode 600, the player's own at mode 200, a read-only reel on a
+// failing disk, a link to a reel that does not open. What holds no reel (a link that leads
+// nowhere, a folder, a file that is no reel) is not counted, and only what the file layer
+// refuses is named, by the layer. As the ordinary user nobody, beside the superuser's files.
+TEST_F(HglFiles, AListingNamesEachSlotItCouldNotReadWithItsReason)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's files are laid out by the superuser";
+    enum { REEL, LINKED, DANGLING, FOLDER, TEXT };
+    static const struct {
+        int make;
+        int mode;          // of the slot's file, or of the reel a link leads to
+        int nobodys;       // 1: the file is nobody's, else the superuser's
+        int fault;         // every read of it fails with this error
+        const char* said;  // what each listing says of it, "" for nothing
+    } cases[ZV_HGL_SLOTS] = {
+        {REEL, 0644, 0, 0, ""},
+        {REEL, 0600, 0, 0, "not listed, unreadable, no read permission"},
+        {REEL, 0200, 1, 0, "not listed, unreadable, no read permission"},
+        {REEL, 0444, 0, EIO, "not read, Input/output error"},
+        {LINKED, 0600, 0, 0, "not listed, unreadable, no read permission"},
+        {DANGLING, 0, 0, 0, ""},
+        {FOLDER, 0755, 0, 0, "not used, it is a folder, not a file"},
+        {TEXT, 0644, 0, 0, ""},
+    };
+    capture(1);
+    std::string each;
+    for (int s = 0; s < ZV_HGL_SLOTS; s++) {
+        const auto& c = cases[s];
+        const std::string rel = "ASSTS/ZVDB/HGL_" + std::to_string(s) + ".SAV";
+        std::string file = rel;
+        if (c.make == LINKED) {
+            file = "ASSTS/ZVDB/KEPT_" + std::to_string(s) + ".BIN";
+            put_link(rel, file);
+        }
+        if (c.make == DANGLING)
+            put_link(rel, "ASSTS/ZVDB/GONE.SAV");
+        else if (c.make == FOLDER)
+            dir(rel);
+        else if (c.make == TEXT)
+            put_text(rel, "not a highlight file");
+        else
+            put_reel(file, (uint32_t)(10 + s));
+        if (c.make != DANGLING) {
+            const std::string host = root + "/" + file;
+            ASSERT_EQ(chown(host.c_str(), c.nobodys ? TEST_NOBODY : 0, c.nobodys ? TEST_NOBODY : 0), 0);
+            ASSERT_EQ(chmod(host.c_str(), (mode_t)c.mode), 0);
+        }
+        if (*c.said)
+            each += "ASSTS\\ZVDB\\HGL_" + std::to_string(s) + ".SAV: " + c.said + "\n";
+    }
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    std::string said;
+    int code = test_as_nobody_said(root, &said, [] {
+        // The file layer says nothing of a refused file it has just named: a refusal of
+        // another name first, so that nothing named before keeps the first listing quiet.
+        dos_can_open("ASSTS");
+        for (int s = 0; s < ZV_HGL_SLOTS; s++)
+            if (cases[s].fault)
+                dos_set_read_fault(("ASSTS\\ZVDB\\HGL_" + std::to_string(s) + ".SAV").c_str(), cases[s].fault);
+        int wrong = 0;
+        for (int listing = 0; listing < 2; listing++) {
+            zv_hgl_listing listings[ZV_HGL_SLOTS];
+            wrong |= zv_hgl_list_files(listings, ZV_HGL_SLOTS) != 1 || listings[0].slot != 0;
+            wrong |= (zv_hgl_list_unread() != 4) << 1;
+        }
+        return wrong << 4;
+    });
+    EXPECT_EQ(code, 0) << "16: another listing, 32: another count, 3: no ordinary user, -1: no exit";
+    EXPECT_EQ(said, "ASSTS: not used, it is a folder, not a file\n" + each + each);
+}
+
+// Every slot of a folder that can be listed but not entered is named each time the archive
+// lists: the file layer names the folder once, with the first slot; the listing names the rest,
+// and all of them the next time.
+TEST_F(HglFiles, EveryListingNamesEachSlotOfAFolderItCannotEnter)
+{
+    const std::string zvdb = root + "/ASSTS/ZVDB";
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(zvdb.c_str(), TEST_NOBODY, TEST_NOBODY), 0);
+    }
+    ASSERT_EQ(chmod(zvdb.c_str(), 0600), 0);
+    std::string said;
+    int code = test_as_nobody_said(root, &said, [] {
+        int wrong = 0;
+        for (int listing = 0; listing < 2; listing++) {
+            zv_hgl_listing listings[ZV_HGL_SLOTS];
+            wrong |= zv_hgl_list_files(listings, ZV_HGL_SLOTS) != 0 || zv_hgl_list_unread() != ZV_HGL_SLOTS;
+        }
+        return wrong << 4;
+    });
+    ASSERT_EQ(chmod(zvdb.c_str(), 0755), 0);
+    EXPECT_EQ(code, 0) << "16: listed or counted otherwise, 3: no ordinary user, -1: no exit";
+    std::string rest, all;
+    for (int s = 0; s < ZV_HGL_SLOTS; s++) {
+        std::string line = "ASSTS\\ZVDB\\HGL_" + std::to_string(s) +
+                           ".SAV: not listed, not read, its folder cannot be entered or read\n";
+        all += line;
+        if (s > 0)
+            rest += line;
+    }
+    EXPECT_EQ(said, "ASSTS\\ZVDB\\HGL_0.SAV: not read, " + zvdb + " cannot be entered or read\n" + rest + all);
+}
+
 TEST_F(HglFiles, AFailedSaveNamesTheFileAndTheReason)
 {
     capture(1);

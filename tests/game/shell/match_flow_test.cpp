@@ -5,6 +5,7 @@
 // reports' texts and keys, a failed reel save named when leaving, and the highlights archive's
 // playback and deletion.
 #include "tests/game/shell/shell_fixture.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/kept_file.h"
 
@@ -849,8 +850,35 @@ TEST_F(Flow, ArchiveDeleteLeavesAReelAnotherCopyWroteAfterTheListing)
     EXPECT_EQ(zv_hgl_read_header(0, nullptr, nullptr, nullptr), 0);
 }
 
-// D on a reel whose slot file is a link removes the link, as remove() would, and never the
-// file it points at.
+// The archive lists the reels when it opens from the main menu, not every frame: a reel of the
+// superuser's at mode 600, which the ordinary user nobody cannot read, is named once on
+// standard error with the reason however long the archive stays open, and counted on its
+// footer.
+TEST_F(Flow, TheArchiveNamesAReelItCannotReadOnceWhenItOpens)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's reel is laid out by the superuser";
+    to_menu();
+    ASSERT_EQ(save_reel(2), 0);
+    zv_hgl_clear();
+    ASSERT_EQ(save_reel(3), 1);
+    ASSERT_EQ(chmod((game + "/ASSTS/ZVDB/HGL_1.SAV").c_str(), 0600), 0);
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    std::string said;
+    int code = test_as_nobody_said(root, &said, [this] {
+        for (int i = 0; i < 3; i++)
+            press(K_DOWN);
+        press(K_ENTER);
+        if (sh()->screen != ZV_SCR_HIGHLIGHTS)
+            return 10;
+        run_to(f + 60);
+        const zv_archive_state* a = zv_archive_get();
+        return a->count == 1 && strcmp(a->status, "1 REEL SLOT COULD NOT BE READ!") == 0 ? 0 : 11;
+    });
+    EXPECT_EQ(code, 0) << "10: no archive, 11: listed or counted otherwise, 3: no ordinary user, -1: no exit";
+    EXPECT_EQ(said, "ASSTS\\ZVDB\\HGL_1.SAV: not listed, unreadable, no read permission\n");
+}
+
 // A reel that cannot be read is not a reel that is not there: the archive lists what it could
 // read and says on its footer how many slots it could not, from the frame it opens in.
 TEST_F(Flow, ArchiveSaysHowManySlotsItCouldNotRead)
@@ -875,6 +903,8 @@ TEST_F(Flow, ArchiveSaysHowManySlotsItCouldNotRead)
     EXPECT_STREQ(a->status, "");
 }
 
+// D on a reel whose slot file is a link removes the link, as remove() would, and never the
+// file it points at.
 TEST_F(Flow, ArchiveDeleteOfALinkedSlotRemovesTheLinkAndKeepsItsTarget)
 {
     to_menu();
