@@ -164,13 +164,6 @@ static void tex_prefix_folder(const char* prefix, char* out, size_t size)
 // The walk of the scan under way; one scan runs at a time.
 static asset_walk tex_walk;
 
-// A folder of a scan that could not be listed is named, as every asset scan names one; a
-// missing folder leaves its pool unchanged.
-static void tex_name_unlisted(const char* folder, const char* why)
-{
-    asset_name_unlisted(folder, why);
-}
-
 // One file of a texture folder, sized by the bytes read. A file that does not open is asked
 // for at the size of a file without length, so its log reads as any texture's until the
 // platform loader says it is not found (and names it when it is there all the same).
@@ -217,7 +210,7 @@ static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* p
     int counted = 0;   // entries the file pass counted, which the folder pass lists again
     int more = dos_findfirst(pattern, &f);
     if (!more && *dos_find_error()) {
-        tex_name_unlisted(prefix, dos_find_error());
+        asset_name_unlisted(prefix, dos_find_error());
         return;
     }
     for (; more; more = dos_findnext(&f)) {
@@ -242,7 +235,7 @@ static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* p
         return;
     more = dos_findfirst(scan, &f);
     if (!more)
-        tex_name_unlisted(prefix, dos_find_error());
+        asset_name_unlisted(prefix, dos_find_error());
     for (; more; more = dos_findnext(&f)) {
         // Each entry counts once against the walk's budget: as many as the file pass counted
         // are not counted again.
@@ -367,7 +360,7 @@ void tex_load_terrain()
     dos_find d;
     int more = dos_findfirst("assts\\textr\\terrn\\*.*", &d);
     if (!more)
-        tex_name_unlisted("ASSTS\\TEXTR\\TERRN", dos_find_error());
+        asset_name_unlisted("ASSTS\\TEXTR\\TERRN", dos_find_error());
     for (; more; more = dos_findnext(&d)) {
         if (!d.is_directory || d.name[0] == '.')
             continue;
@@ -384,7 +377,7 @@ void tex_load_terrain()
         asset_listing listing;
         const char* why;
         if (!asset_listing_read(&listing, scan, &why)) {
-            tex_name_unlisted(scan, why);
+            asset_name_unlisted(scan, why);
             continue;
         }
         for (int i = 0; i < listing.count; i++)
@@ -401,7 +394,7 @@ void mat_load_particle_textures()
     dos_find f;
     int more = dos_findfirst("assts\\textr\\prtcl\\*.raw", &f);
     if (!more)
-        tex_name_unlisted("ASSTS\\TEXTR\\PRTCL", dos_find_error());
+        asset_name_unlisted("ASSTS\\TEXTR\\PRTCL", dos_find_error());
     for (; more; more = dos_findnext(&f)) {
         if (f.is_directory)
             continue;
