@@ -420,17 +420,6 @@ static int slot_unseen(int got)
                                          why == DOS_OPEN_FOLDER_UNREADABLE));
 }
 
-// A slot as the save and a reader see it: the save's verdict on its name (with its answer)
-// and what reading it gave in *got, its bytes left in hgl_io and their count in *n.
-static int look_at_slot(int slot, dos_save_answer* answer, int* got, size_t* n)
-{
-    char path[64];
-    hgl_path(slot, path, sizeof path);
-    int verdict = dos_save_may_replace(path, answer);
-    *got = read_slot(slot, n);
-    return verdict;
-}
-
 int zv_hgl_read_header(int slot, zv_hgl_header* header, zv_hgl_clip* clips, int* valid)
 {
     if (valid)
@@ -690,9 +679,11 @@ static int choose_slot(uint32_t* sequence_out, hgl_no_slot* none)
     dos_save_answer answer;
     for (int s = 0; s < ZV_HGL_SLOTS; s++) {
         zv_hgl_header h;
+        char path[64];
+        hgl_path(s, path, sizeof path);
+        int verdict = dos_save_may_replace(path, &answer);
         size_t n;
-        int got;
-        int verdict = look_at_slot(s, &answer, &got, &n);
+        int got = read_slot(s, &n);
         int valid = got == HGL_SLOT_READ && zv_hgl_parse_header(hgl_io, n, &h, nullptr);
         if (valid) {
             if (!any || h.sequence > highest)

@@ -55,12 +55,14 @@ static int dos_find_unseen(int err, const char* path, const char* entry, DIR* d,
 {
     static char why[DOS_PATH_MAX + 96];
     struct stat own;
+    // Worded before the scan is given up: entry lies in the folder's listing, which that frees.
+    const char* said = why;
     if ((err == EACCES || err == EPERM) && lstat(path, &own) != 0)
-        snprintf(why, sizeof why, "its entries cannot be looked at, no permission to enter it");
+        said = "its entries cannot be looked at, no permission to enter it";
     else
         snprintf(why, sizeof why, "%s cannot be looked at (%s)", entry, strerror(err));
     dos_find_failed(err, d, scan, find);
-    dos_find_why = why;
+    dos_find_why = said;
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // to pass a file's last change, so that a change made after it bears another change time.
 #pragma once
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -58,7 +59,8 @@ inline int test_wait_past_change(const std::string& path)
             (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec))
             return 1;
         timespec nap = {0, 1000000};
-        nanosleep(&nap, nullptr);
+        if (nanosleep(&nap, nullptr) != 0 && errno != EINTR)
+            return 0;
     }
     return 0;
 }
