@@ -205,8 +205,8 @@ int zv_save_list_slot(const char* dos_path, size_t size, const zv_world* w,
     }
     if (size < head_size)
         return ZV_SLOT_DAMAGED;
-    // A slot damaged because it cannot be read is named with why, each time it is listed
-    // (here, unless the file layer just did); one whose bytes were read and refused is not.
+    // A slot damaged because it cannot be read is named with why, each time it is listed, on
+    // standard error and in the console; one whose bytes were read and refused is not.
     uint8_t* image = (uint8_t*)malloc(size);
     if (!image) {
         console_report("%s: listed as damaged, not read, out of memory", dos_path);
@@ -218,8 +218,13 @@ int zv_save_list_slot(const char* dos_path, size_t size, const zv_world* w,
         memcpy(head, image, head_size);
     free(image);
     // Something stands at the name, so a file not found there is a link that leads nowhere.
-    if (!read && save_open_why != DOS_OPEN_DONE && !dos_open_named())
-        console_report("%s: listed as damaged, %s", dos_path,
-                       save_open_why == DOS_OPEN_NOT_FOUND ? "a link that leads nowhere" : save_reason);
+    // Where the file layer has just named it on standard error, only the console is told.
+    if (!read && save_open_why != DOS_OPEN_DONE) {
+        const char* why = save_open_why == DOS_OPEN_NOT_FOUND ? "a link that leads nowhere" : save_reason;
+        if (dos_open_named())
+            console_print("%s: listed as damaged, %s", dos_path, why);
+        else
+            console_report("%s: listed as damaged, %s", dos_path, why);
+    }
     return ok ? ZV_SLOT_SAVED : ZV_SLOT_DAMAGED;
 }

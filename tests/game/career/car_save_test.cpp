@@ -527,9 +527,9 @@ TEST_F(CarSave, ASlotWhoseNameIsALinkLeadingNowhereIsNotEmpty)
 }
 
 // A career or referee slot listed as damaged because it cannot be read is named on standard
-// error with the reason each time the slots are listed: the player's own file at mode 200 or
-// 000, another user's at mode 600, a link that leads nowhere; a file on a failing disk and a
-// folder in a slot's place are named by the file layer. An empty slot, and a file that was read
+// error and in the console with the reason each time the slots are listed: the player's own
+// file at mode 200 or 000, another user's at mode 600, a link that leads nowhere; a file on a
+// failing disk and a folder in a slot's place are named on standard error by the file layer. An empty slot, and a file that was read
 // and refused, list as they are without a word. As the ordinary user nobody.
 TEST_F(CarSave, ASlotThatCannotBeReadIsNamedWithItsReasonEachListing)
 {
@@ -587,15 +587,24 @@ TEST_F(CarSave, ASlotThatCannotBeReadIsNamedWithItsReasonEachListing)
                 dos_set_read_fault(c.fault ? name.c_str() : nullptr, c.fault);
                 zv_career_save_header h;
                 zv_ref_save_header r;
+                const console_ring* log = console_get();
+                int lines = log->line_count, at = log->write_index;
                 int state = strcmp(c.prefix, "CAR_") == 0 ? zv_career_list_slot(c.slot, &world, &h)
                                                : zv_ref_list_slot(c.slot, &world, &r);
                 dos_set_read_fault(nullptr, 0);
                 wrong |= state != c.state;
+                // The console names the same slots, each once per listing.
+                int told = log->write_index != at || log->line_count != lines;
+                int told_once = told && (log->write_index - at + CONSOLE_LINES) % CONSOLE_LINES == 1 &&
+                                strncmp(log->lines[at], (name + ": listed as damaged, ").c_str(),
+                                        name.size() + 21) == 0;
+                wrong |= (*c.said ? !told_once : told) << 1;
             }
         }
         return wrong << 4;
     });
-    EXPECT_EQ(code, 0) << "16: a slot listed otherwise, 3: no ordinary user, -1: no exit";
+    EXPECT_EQ(code, 0) << "16: a slot listed otherwise, 32: not told in the console once, 3: no "
+                          "ordinary user, -1: no exit";
     EXPECT_EQ(said, "ASSTS: not used, it is a folder, not a file\n" + each + each);
 }
 
