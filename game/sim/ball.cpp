@@ -167,6 +167,12 @@ void zv_ball_place(zv_match* m, float x, float y)
     m->ball_vz = 0.0f;
     m->ball_curl = 0.0f;
     m->ball_lift = 0.0f;
+    m->keeper_released = 0;
+}
+
+void zv_ball_mark_release(zv_match* m, int team)
+{
+    m->keeper_released = team + 1;
 }
 
 void zv_ball_coast(zv_match* m, float k, float roll_rate, float dt)
@@ -527,11 +533,13 @@ static int ball_touch(zv_match* m, int team, int slot)
     m->offside_armed = 0;
 
     int held = m->holder_team >= 0 && m->holder_player >= 0;
-    int from_release = m->keeper_released && held && m->holder_team == team;
+    int released = m->keeper_released == team + 1;   // by this side's goalkeeper
+    int from_release = released && held && m->holder_team == team;
     // Only the first touch after the goalkeeper's release, by one of his outfield team-mates,
     // keeps the ball counted as come from it.
-    m->keeper_released = m->keeper_released && !held && slot > 0 && m->last_touch_team == team &&
-                         m->last_touch_player == 0;
+    if (!(released && !held && slot > 0 && m->last_touch_team == team &&
+          m->last_touch_player == 0))
+        m->keeper_released = 0;
     if (slot == 0) {
         if (!held) {
             if (ball_keeper_free_touch(m, team))
@@ -589,6 +597,8 @@ static int ball_goal_frame(zv_match* m, float start_y)
     int bottom = start_y <= ZV_PITCH_BOTTOM && m->ball_y > ZV_PITCH_BOTTOM;
     if (!top && !bottom)
         return 0;
+    // Into the net, off the frame or out of play: from here it is nobody's release.
+    m->keeper_released = 0;
     float x = m->ball_x;
     float back = top ? 1.0f : -1.0f;   // into the field
     if (x > ZV_GOAL_IN_LEFT_X && x < ZV_GOAL_IN_RIGHT_X) {

@@ -6,6 +6,7 @@
 
 #include "engine/math/flt.h"
 #include "game/audio/sfx.h"
+#include "game/sim/ball.h"
 #include "game/sim/kick.h"
 #include "game/sim/match.h"
 #include "game/sim/motion.h"
@@ -207,7 +208,7 @@ static void gk_release(zv_match* m, int team, zv_match_player* g, float vx, floa
     m->ball_lift = -5.0f;
     m->aftertouch_timer = 0.0f;
     zv_sim_ball_leaves(m, team);
-    m->keeper_released = 1;
+    zv_ball_mark_release(m, team);
     m->trail_on = 0;
     m->last_touch_player = 0;
     m->offside_armed = 0;

@@ -513,8 +513,10 @@ struct zv_match {
     int deflected;
     int holder_team;
     int holder_player;
-    // 1 while the ball is on its way from a goalkeeper's throw, kick from his hands or goal
-    // kick, or held by the team-mate whose first touch it was: nobody else has touched it since.
+    // 1 + the side whose goalkeeper released the ball (his throw, kick from his hands or goal
+    // kick) while it is on its way or held by the team-mate whose first touch it was: nobody
+    // else has touched it since, and it has not been set down or struck by anything else.
+    // 0 otherwise, so a cleared record and a cleared ball block hold no release.
     int keeper_released;
 
     // Offside snapshot

@@ -188,6 +188,7 @@ static void off_in_play(zv_match* m, float dt)
     if (m->holder_team < 0 && m->ball_z < 12.0f && dx * dx + dy * dy < 64.0f) {
         m->ball_vx = m->ball_vx * -0.45f + (zv_sim_draw_jitter() - 0.5f) * 50.0f;
         m->ball_vy = m->ball_vy * -0.45f + (zv_sim_draw_jitter() - 0.5f) * 50.0f;
+        m->keeper_released = 0;   // off the referee, it is nobody's release
         zv_sfx_play(2, 0.35f);
     }
     m->view_now = zv_ref_view_check(m, -1, -1, m->ball_x, m->ball_y, -1, -1, nullptr);

@@ -9,6 +9,7 @@
 #include "engine/math/flt.h"
 #include "game/audio/sfx.h"
 #include "game/present/highlight.h"
+#include "game/sim/ball.h"
 #include "game/sim/fulltime.h"
 #include "game/sim/goals.h"
 #include "game/sim/match.h"
@@ -84,11 +85,9 @@ int zv_sim_setup_penalty(zv_match* m, int shootout, int side)
     m->advice_timer = 0.0f;
 
     float g = pen_goal_line(m);
-    // Everything of the ball from its y to the pass and trail is cleared.
-    m->ball_x = ZV_CENTRE_X;
-    m->ball_y = pen_y(g, ZV_PEN_SPOT_TOP_Y);
-    m->ball_z = m->ball_vx = m->ball_vy = m->ball_vz = 0.0f;
-    m->ball_curl = m->ball_lift = m->ball_roll = m->aftertouch_timer = 0.0f;
+    // Everything of the ball up to the pass and trail is cleared.
+    zv_ball_place(m, ZV_CENTRE_X, pen_y(g, ZV_PEN_SPOT_TOP_Y));
+    m->ball_roll = m->aftertouch_timer = 0.0f;
     m->kick_team = -1;
     m->last_touch_team = m->last_touch_player = 0;
     m->chain_team = m->chain_player = -1;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/math/flt.h"
+#include "game/sim/ball.h"
 #include "game/sim/clock.h"
 #include "game/sim/kick.h"
 #include "game/sim/match.h"
@@ -23,7 +24,8 @@ static void rt_kick(zv_match* m, float dx, float dy, float speed, float lift, in
     int team = m->restart_team, taker = m->restart_taker;
     zv_sim_kick_ball(m, team, taker, dx, dy, speed, lift, 0, 0);
     // A goal kick is the goalkeeper's release, as his throw is.
-    m->keeper_released = taker == 0;
+    if (taker == 0)
+        zv_ball_mark_release(m, team);
     if (receiver >= 1 && receiver < ZV_TEAM_PLAYERS) {
         float px = flt_clamp(m->restart_x + dx, 94.0f, 694.0f);
         float py = flt_clamp(m->restart_y + dy, 102.0f, 1062.0f);

@@ -8,6 +8,7 @@
 
 #include "engine/math/flt.h"
 #include "game/audio/sfx.h"
+#include "game/sim/ball.h"
 #include "game/sim/match.h"
 #include "game/sim/replay.h"
 
@@ -142,12 +143,9 @@ static void scene_place(zv_match* m, const scene_variant* v)
 
     m->holder_team = 0;
     m->holder_player = SCENE_ATTACKER;
-    m->ball_x = 377.08f;
-    m->ball_y = v->ball_y;
-    m->ball_z = 0.0f;
+    zv_ball_place(m, 377.08f, v->ball_y);
     m->ball_vx = 18.0f;
     m->ball_vy = -96.0f;
-    m->ball_vz = 0.0f;
     m->last_touch_team = 0;
     m->last_touch_player = SCENE_ATTACKER;
     m->offside_armed = 0;

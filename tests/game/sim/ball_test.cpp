@@ -5,11 +5,14 @@
 #include <cmath>
 
 #include "game/sim/ball.h"
+#include "game/sim/clock.h"
 #include "game/sim/keeper.h"
 #include "game/sim/kick.h"
 #include "game/sim/match.h"
 #include "game/sim/restart_setup.h"
 #include "game/sim/restarts.h"
+#include "game/sim/stoppage.h"
+#include "game/sim/update.h"
 #include "tests/game/sim/laws_fixture.h"
 
 static zv_match g_match;
@@ -243,20 +246,20 @@ enum {
     FROM_GOAL_KICK
 };
 
-const int MATE = 3;     // the home team-mate the keeper meets
-const int RELAY = 8;    // a home team-mate who may pass the ball on to him first
-const int AHEAD = 6;    // the one home team-mate free ahead of them
+const int MATE = 3;     // the team-mate the keeper meets
+const int RELAY = 8;    // a team-mate who may pass the ball on to him first
+const int AHEAD = 6;    // the one team-mate free ahead of them
 
-// Puts home player `slot` under the ball, tick after tick, until he has it.
-static void gather(zv_match* m, int slot)
+// Puts player `slot` of `team` under the ball, tick after tick, until he has it.
+static void gather(zv_match* m, int team, int slot)
 {
-    zv_match_player* p = &m->teams[0].players[slot];
-    for (int i = 0; i < 300 && !(m->holder_team == 0 && m->holder_player == slot); i++) {
+    zv_match_player* p = &m->teams[team].players[slot];
+    for (int i = 0; i < 300 && !(m->holder_team == team && m->holder_player == slot); i++) {
         p->x = m->ball_x;
         p->y = m->ball_y;
         zv_sim_ball_and_laws(m, 0.01f);
     }
-    ASSERT_EQ(m->holder_team, 0);
+    ASSERT_EQ(m->holder_team, team);
     ASSERT_EQ(m->holder_player, slot);
 }
 
@@ -312,6 +315,33 @@ static void launch(zv_match* m, int from)
     }
 }
 
+// The keeper of `team` meets team-mate MATE, who holds the ball beside him on his six-yard line,
+// for one tick. AHEAD is free upfield; an opponent stands at the team-mate's other side, close
+// enough to cut a pass that starts at the keeper, not one from the ball.
+static void keeper_meets_mate(zv_match* m, int team)
+{
+    laws_fixture_park(m);
+    zv_team* t = &m->teams[team];
+    float y = t->direction < 0 ? 1040.0f : 124.0f;
+    zv_match_player* k = &t->players[0];
+    k->x = 394.0f;
+    k->y = y;
+    k->touch_cooldown = 0.0f;
+    zv_match_player* mate = &t->players[MATE];
+    mate->x = 376.5f;
+    mate->y = y;
+    mate->face_x = 1.0f;
+    mate->face_y = 0.0f;
+    m->ball_x = 384.0f;
+    m->ball_y = y;
+    m->ball_z = 0.0f;
+    t->players[AHEAD].x = 394.0f;
+    t->players[AHEAD].y = y + 160.0f * (float)t->direction;
+    m->teams[1 - team].players[9].x = 410.0f;
+    m->teams[1 - team].players[9].y = y;
+    zv_sim_ball_and_laws(m, 0.01f);
+}
+
 TEST(Ball, KeeperTakesATeamMatesBallIntoHisHandsUnlessHisOwnReleaseWentStraightToHim)
 {
     struct Case {
@@ -334,31 +364,11 @@ TEST(Ball, KeeperTakesATeamMatesBallIntoHisHandsUnlessHisOwnReleaseWentStraightT
         laws_fixture_init(m);
         launch(m, c.launch);
         if (c.relay) {
-            gather(m, RELAY);
+            gather(m, 0, RELAY);
             pass_from(m, 0, RELAY);
         }
-        gather(m, MATE);
-
-        // The team-mate holds the ball by his keeper's left hand. An opponent stands at his
-        // right, close enough to cut a pass that starts at the keeper, not one from the ball.
-        laws_fixture_park(m);
-        zv_match_player* k = &m->teams[0].players[0];
-        k->x = 394.0f;
-        k->y = 1040.0f;
-        k->touch_cooldown = 0.0f;
-        zv_match_player* mate = &m->teams[0].players[MATE];
-        mate->x = 376.5f;
-        mate->y = 1040.0f;
-        mate->face_x = 1.0f;
-        mate->face_y = 0.0f;
-        m->ball_x = 384.0f;
-        m->ball_y = 1040.0f;
-        m->ball_z = 0.0f;
-        m->teams[0].players[AHEAD].x = 394.0f;
-        m->teams[0].players[AHEAD].y = 880.0f;
-        m->teams[1].players[9].x = 410.0f;
-        m->teams[1].players[9].y = 1040.0f;
-        zv_sim_ball_and_laws(m, 0.01f);
+        gather(m, 0, MATE);
+        keeper_meets_mate(m, 0);
 
         EXPECT_EQ(m->last_touch_team, 0);
         EXPECT_EQ(m->last_touch_player, 0);
@@ -374,6 +384,95 @@ TEST(Ball, KeeperTakesATeamMatesBallIntoHisHandsUnlessHisOwnReleaseWentStraightT
         for (int i = 0; i < 10; i++)
             zv_sim_ball_and_laws(m, 0.01f);
         EXPECT_EQ(m->holder_team, -1);
+    }
+}
+
+// What happens to the ball while a keeper's release is still on its way.
+enum { ON_PENALTY, ON_DROPPED_BALL, ON_FREE_KICK, ON_THROW_IN, ON_CORNER, ON_HALF_TIME };
+
+// Plays the match frame by frame until open play goes on. A penalty is a person's: struck
+// straight at the keeper, a person's too, who stands his ground, hard enough to rebound live.
+static void play_until_open_play(zv_match* m)
+{
+    zv_pad_input pads[2] = {};
+    int frames = 0;
+    do {
+        if (m->state == ZV_STATE_PENALTY) {
+            zv_pad_input* taker = &pads[m->pen_team];
+            taker->fire_pressed = m->pen_stage == 0;
+            taker->fire_held = m->pen_stage == 0 || (m->pen_stage == 1 && m->pen_power < 0.6f);
+        }
+        zv_sim_update(m, &pads[0], &pads[1], 1.0f / 60.0f);
+    } while (m->state != ZV_STATE_PLAY && ++frames < 60 * 60);
+    ASSERT_EQ(m->state, ZV_STATE_PLAY);
+}
+
+// The event, as the laws and the clock call it, up to open play again.
+static void happen(zv_match* m, int event)
+{
+    switch (event) {
+    case ON_PENALTY:   // for the home side, at the away goal
+        m->teams[0].control = 0;
+        m->teams[1].control = 0;
+        zv_sim_award_call(m, 4, ZV_STATE_PENALTY, 0, 394.0f, 200.0f, "PENALTY!",
+                          "PENALTY AWARDED!", "", -1, -1, -1, -1, 0, 394.0f, 200.0f);
+        break;
+    case ON_DROPPED_BALL:   // a restart the set-up does not know
+        zv_sim_award_call(m, 1, 99, 0, 300.0f, 760.0f, "", "", "", -1, -1, -1, -1, 0, 300.0f,
+                          760.0f);
+        break;
+    case ON_FREE_KICK:
+        zv_sim_award_call(m, 1, ZV_STATE_FREE_KICK, 1, 300.0f, 760.0f, "FREE KICK",
+                          "FOUL CALLED!", "", -1, -1, -1, -1, 0, 300.0f, 760.0f);
+        break;
+    case ON_THROW_IN:
+        zv_sim_award_call(m, 6, ZV_STATE_THROW_IN, 1, 706.0f, 900.0f, "THROW IN", "THROW-IN", "",
+                          -1, -1, -1, -1, 0, 706.0f, 900.0f);
+        break;
+    case ON_CORNER:   // for the away side, at the home goal
+        zv_sim_award_call(m, 7, ZV_STATE_CORNER, 1, 698.0f, 1066.0f, "CORNER KICK",
+                          "CORNER KICK", "", -1, -1, -1, -1, 0, 698.0f, 1066.0f);
+        break;
+    case ON_HALF_TIME:
+        m->clock = zv_sim_period_end_minute(m) + (float)zv_sim_period_added(m);
+        break;
+    }
+    play_until_open_play(m);
+    if (event == ON_PENALTY) {
+        ASSERT_STREQ(m->hint, "LIVE REBOUND!");
+    }
+}
+
+TEST(Ball, KeeperTakesATeamMatesBallIntoHisHandsOnceAnythingElseHappenedToHisRelease)
+{
+    struct Case {
+        const char* what;
+        int released_by;   // whose keeper throws
+        int event;         // while the throw is on its way
+        int keeper;        // whose keeper then meets a team-mate with the ball
+    } cases[] = {
+        {"a penalty given, saved, its live rebound gathered", 0, ON_PENALTY, 1},
+        {"a dropped ball after a call, his own side", 0, ON_DROPPED_BALL, 0},
+        {"a dropped ball after a call, the other side", 1, ON_DROPPED_BALL, 0},
+        {"a free kick", 0, ON_FREE_KICK, 0},
+        {"a throw-in", 1, ON_THROW_IN, 1},
+        {"a corner", 0, ON_CORNER, 1},
+        {"half-time", 1, ON_HALF_TIME, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zv_match* m = &g_match;
+        laws_fixture_init(m);
+        keeper_release(m, c.released_by, 0);
+        m->teams[c.released_by].control = 2;
+        happen(m, c.event);
+        laws_fixture_park(m);
+        gather(m, c.keeper, MATE);
+        keeper_meets_mate(m, c.keeper);
+        EXPECT_EQ(m->holder_team, c.keeper);
+        EXPECT_EQ(m->holder_player, 0);
+        EXPECT_EQ(m->last_touch_team, c.keeper);
+        EXPECT_EQ(m->last_touch_player, 0);
     }
 }
 
