@@ -133,6 +133,23 @@ struct HglFiles : AssetTree {
         capture(1);
     }
 
+    // The store saved, with nothing said, to slot under sequence, where a reel of this match
+    // with `clips` clips now stands, the slot open for the match's next save.
+    void save_quietly_to(int slot, uint32_t sequence, int clips)
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(zv_hgl_save(live_match()), slot);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_STREQ(zv_hgl_save_error(), "");
+        EXPECT_EQ(zv_hgl_unsaved(), 0);
+        EXPECT_EQ(zv_hgl_current_slot(), slot);
+        zv_hgl_header h;
+        ASSERT_EQ(zv_hgl_read_header(slot, &h, nullptr, nullptr), 1);
+        EXPECT_EQ(h.sequence, sequence);
+        EXPECT_EQ(h.clip_count, clips);
+        EXPECT_EQ(h.home_club, 41);
+    }
+
     void capture(int clips)
     {
         zv_match* m = live_match();
@@ -917,17 +934,7 @@ TEST_F(HglFiles, ALaterSaveRewritesTheMatchsSlotOnlyWhileItHoldsTheFileItWrote)
         if (c.change >= ELSEWHERE)
             first = test_keep(zvdb + ".OLD/HGL_0.SAV");
         capture(1);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(zv_hgl_save(live_match()), c.slot);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_STREQ(zv_hgl_save_error(), "");
-        EXPECT_EQ(zv_hgl_unsaved(), 0);
-        EXPECT_EQ(zv_hgl_current_slot(), c.slot);
-        zv_hgl_header h;
-        ASSERT_EQ(zv_hgl_read_header(c.slot, &h, nullptr, nullptr), 1);
-        EXPECT_EQ(h.sequence, c.sequence);
-        EXPECT_EQ(h.clip_count, 2);
-        EXPECT_EQ(h.home_club, 41);
+        ASSERT_NO_FATAL_FAILURE(save_quietly_to(c.slot, c.sequence, 2));
         if (c.kept) {
             EXPECT_TRUE(test_left_alone(kept));
         }
@@ -936,10 +943,7 @@ TEST_F(HglFiles, ALaterSaveRewritesTheMatchsSlotOnlyWhileItHoldsTheFileItWrote)
         }
         // The next save of the match keeps to where this one went.
         capture(1);
-        EXPECT_EQ(zv_hgl_save(live_match()), c.slot);
-        ASSERT_EQ(zv_hgl_read_header(c.slot, &h, nullptr, nullptr), 1);
-        EXPECT_EQ(h.sequence, c.sequence);
-        EXPECT_EQ(h.clip_count, 3);
+        ASSERT_NO_FATAL_FAILURE(save_quietly_to(c.slot, c.sequence, 3));
         if (c.kept) {
             EXPECT_TRUE(test_left_alone(kept));
         }
@@ -1064,18 +1068,8 @@ TEST_F(HglFiles, AReelIsKnownByItsBytesAndNoSaveReplacesWhatItDidNotLookAt)
         }
         if (c.change == LINKED_HARD)
             others.push_back(test_keep(root + "/BACKUP.SAV"));
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(zv_hgl_save(live_match()), c.slot);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        save_quietly_to(c.slot, c.sequence, c.first >= 0 ? 2 : 1);
         dos_set_save_hook(nullptr);
-        EXPECT_STREQ(zv_hgl_save_error(), "");
-        EXPECT_EQ(zv_hgl_unsaved(), 0);
-        EXPECT_EQ(zv_hgl_current_slot(), c.slot);
-        zv_hgl_header h;
-        ASSERT_EQ(zv_hgl_read_header(c.slot, &h, nullptr, nullptr), 1);
-        EXPECT_EQ(h.sequence, c.sequence);
-        EXPECT_EQ(h.clip_count, c.first >= 0 ? 2 : 1);
-        EXPECT_EQ(h.home_club, 41);
         for (const auto& k : others)
             EXPECT_TRUE(test_left_alone(k));
         if (c.change == LAID_AT_A_FREE_SLOT || c.change == LAID_AT_ITS_OWN) {

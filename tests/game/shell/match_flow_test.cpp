@@ -445,6 +445,18 @@ void expect_highlights_line(const zv_match* m, const char* text, int colour)
             ASSERT_EQ(shown[y * 320 + x], want[y * 320 + x]) << text << " at " << x << "," << y;
 }
 
+// After full time, the match's reel of two clips, moved off slot 0, stands in slot 1 under
+// sequence 2 and the report counts it saved.
+void expect_two_clips_moved_to_slot_1(const zv_match* m)
+{
+    EXPECT_EQ(zv_shell_get()->last_hgl_slot, 1);
+    expect_highlights_line(m, "SAVED 2 HIGHLIGHTS  |  H:WATCH REEL", 50);
+    zv_hgl_header h;
+    ASSERT_EQ(zv_hgl_read_header(1, &h, nullptr, nullptr), 1);
+    EXPECT_EQ(h.sequence, 2u);
+    EXPECT_EQ(h.clip_count, 2);
+}
+
 TEST_F(Flow, AFailedReelSaveWaitsForTheNextClipOrTheEndAndTheReportNamesTheFailure)
 {
     zv_match* m = friendly_with_replay();
@@ -549,12 +561,7 @@ TEST_F(Flow, AReelMadeReadOnlyDuringTheMatchLeavesTheNextSaveToAnotherSlot)
     run_to(f);
     f++;
     ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
-    EXPECT_EQ(sh()->last_hgl_slot, 1);
-    expect_highlights_line(m, "SAVED 2 HIGHLIGHTS  |  H:WATCH REEL", 50);
-    zv_hgl_header h;
-    ASSERT_EQ(zv_hgl_read_header(1, &h, nullptr, nullptr), 1);
-    EXPECT_EQ(h.sequence, 2u);
-    EXPECT_EQ(h.clip_count, 2);
+    expect_two_clips_moved_to_slot_1(m);
     EXPECT_TRUE(test_left_alone(first));
     ASSERT_EQ(chmod("ASSTS/ZVDB/HGL_0.SAV", 0644), 0);
 }
@@ -596,12 +603,7 @@ TEST_F(Flow, AReelLaidAtTheMatchsSlotJustBeforeTheFullTimeSaveIsKeptAndHOpensThe
     ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
     ASSERT_EQ(theirs_laid.path, "ASSTS/ZVDB/HGL_0.SAV") << "the hook was not called";
     EXPECT_TRUE(test_left_alone(theirs_laid));
-    EXPECT_EQ(sh()->last_hgl_slot, 1);
-    expect_highlights_line(m, "SAVED 2 HIGHLIGHTS  |  H:WATCH REEL", 50);
-    zv_hgl_header h;
-    ASSERT_EQ(zv_hgl_read_header(1, &h, nullptr, nullptr), 1);
-    EXPECT_EQ(h.sequence, 2u);
-    EXPECT_EQ(h.clip_count, 2);
+    expect_two_clips_moved_to_slot_1(m);
     press(K_H);
     ASSERT_EQ(sh()->screen, ZV_SCR_HIGHLIGHTS);
     EXPECT_EQ(zv_archive_get()->pane, 1);
