@@ -978,11 +978,12 @@ static void lay_their_reel(const char*)
 // number, so that the next match's first save takes the oldest of the others, not this one.
 // Another copy's reel laid at the name just before the rename, at a free slot's or at the
 // match's own: that reel stays, and this match's goes to the next slot. The oldest of eight
-// reels marked append-only: the next oldest gives way.
+// reels marked append-only: the next oldest gives way. A file larger than any reel, which the
+// save could not tell by its bytes, is passed by.
 TEST_F(HglFiles, AReelIsKnownByItsBytesAndNoSaveReplacesWhatItDidNotLookAt)
 {
     enum { TOUCHED, SAME_MODE, LINKED_HARD, COPY_BACK, FOLDER_TURNED, LAID_AT_A_FREE_SLOT,
-           LAID_AT_ITS_OWN, APPEND_ONLY };
+           LAID_AT_ITS_OWN, APPEND_ONLY, LARGER_THAN_ANY_REEL };
     static const struct {
         const char* what;
         int change;
@@ -1002,6 +1003,7 @@ TEST_F(HglFiles, AReelIsKnownByItsBytesAndNoSaveReplacesWhatItDidNotLookAt)
         {"another copy's reel laid at the match's own slot just before the rename",
          LAID_AT_ITS_OWN, 0, 0, 1, 2},
         {"the oldest reel marked append-only", APPEND_ONLY, 1, -1, 1, 18},
+        {"a file larger than any reel in the first slot", LARGER_THAN_ANY_REEL, 0, -1, 1, 1},
     };
     const std::string zvdb = root + "/ASSTS/ZVDB";
     const std::string slot0 = zvdb + "/HGL_0.SAV";
@@ -1030,6 +1032,8 @@ TEST_F(HglFiles, AReelIsKnownByItsBytesAndNoSaveReplacesWhatItDidNotLookAt)
         }
         if (c.change == LAID_AT_A_FREE_SLOT)
             dos_set_save_hook(lay_their_reel);
+        if (c.change == LARGER_THAN_ANY_REEL)
+            write_slot(0, std::vector<uint8_t>(ZV_HGL_MAX_FILE_BYTES + 1, 7));
         if (c.first >= 0) {
             ASSERT_EQ(zv_hgl_save(live_match()), c.first);
             test_kept_file first = test_keep(slot0);
