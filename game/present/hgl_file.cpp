@@ -652,22 +652,36 @@ struct hgl_no_slot {
     char detail[DOS_SAVE_DETAIL_MAX];
 };
 
+// What the chosen slot held when the chooser judged it: the save replaces only that.
+static uint8_t hgl_judged[ZV_HGL_MAX_FILE_BYTES];
+
+// Keeps what reading a slot gave (`got`, its `n` bytes in hgl_io) as what the save will judge.
+static void keep_judged(int got, size_t n, dos_save_judged* judged)
+{
+    judged->file = got == HGL_SLOT_READ;
+    judged->bytes = hgl_judged;
+    judged->size = judged->file ? n : 0;
+    memcpy(hgl_judged, hgl_io, judged->size);
+}
+
 // The slot and sequence of a new match's first save, or of a later one whose file its slot no
-// longer holds. Each slot's name is judged as the save judges it. Nothing there, or a plain file
-// the save may replace that holds no reel, is a free slot, and the first is taken; else the
-// replaceable reel with the lowest sequence (the first of equals) gives way. What the save would
-// refuse (a link wherever it leads or if nowhere, a folder, a pipe, a device, a file without its
-// owner's write bit or that this user may not write, another user's file in a shared folder that
-// the rename may not replace) is never taken and holds no reel a save could lose, so it never
-// stands in the way; a reel in it or behind it still counts for the sequence. Only a plain file
-// that cannot be read, which may be a reel newer than any other, or a name that cannot be looked
-// at, which may be anything, is never taken and, with no free slot beside it, keeps every reel from
-// giving way. The sequence is the highest found + 1, unsigned; at the top it stays 0xFFFFFFFF
-// rather than wrap to 0, which would mark the match as never saved, so each later save of it would
-// pick another slot and copy the reel over the others. With no slot to take, a folder that refuses
-// every save in it (one this user may not write) is named for what it is.
+// longer holds, and in `judged` what the slot held when chosen. Each slot's name is judged as
+// the save judges it. Nothing there, or a plain file the save may replace that holds no reel,
+// is a free slot, and the first is taken; else the replaceable reel with the lowest sequence
+// (the first of equals) gives way. What the save would refuse (a link wherever it leads or if
+// nowhere, a folder, a pipe, a device, a file without its owner's write bit or that this user
+// may not write or marked append-only or immutable, another user's file in a shared folder
+// that the rename may not replace) is never taken and holds no reel a save could lose, so it
+// never stands in the way; a reel in it or behind it still counts for the sequence. So is a
+// file larger than any reel: the save could not tell it by its bytes. Only a plain file that
+// cannot be read, which may be a reel newer than any other, or a name that cannot be looked
+// at, which may be anything, is never taken and, with no free slot beside it, keeps every reel
+// from giving way. The sequence is the highest found + 1, unsigned; at the top it stays
+// 0xFFFFFFFF rather than wrap to 0, which would mark the match as never saved, so each later
+// save of it would pick another slot and copy the reel over the others. With no slot to take,
+// a folder that refuses every save in it (one this user may not write) is named for what it is.
 // The slot, or -1 with why none could be chosen in `none`.
-static int choose_slot(uint32_t* sequence_out, hgl_no_slot* none)
+static int choose_slot(uint32_t* sequence_out, hgl_no_slot* none, dos_save_judged* judged)
 {
     int free_slot = -1;
     int oldest_slot = -1;
@@ -698,6 +712,8 @@ static int choose_slot(uint32_t* sequence_out, hgl_no_slot* none)
             }
             continue;
         }
+        if (got == HGL_SLOT_TOO_LARGE)
+            continue;
         if (slot_unread(verdict, got)) {
             if (blocking < 0) {
                 int unknown = verdict == DOS_SAVE_UNKNOWN;
@@ -713,9 +729,12 @@ static int choose_slot(uint32_t* sequence_out, hgl_no_slot* none)
             if (oldest_slot < 0 || h.sequence < oldest) {
                 oldest = h.sequence;
                 oldest_slot = s;
+                if (free_slot < 0)
+                    keep_judged(got, n, judged);
             }
         } else if (free_slot < 0) {
             free_slot = s;
+            keep_judged(got, n, judged);
         }
     }
     if (free_slot < 0 && blocking >= 0)
@@ -732,19 +751,45 @@ static int choose_slot(uint32_t* sequence_out, hgl_no_slot* none)
     return free_slot >= 0 ? free_slot : oldest_slot;
 }
 
-// What the last save of this match left at its open slot: a later save rewrites the slot only
-// while it still holds that very file, or nothing. Set with the store's open slot, by the save
-// alone, and read only while that slot is open.
-static dos_file_version hgl_open_file;
+// 1 when a later save of this match may rewrite its open slot under its sequence, with what
+// the save must find there in `judged`: the very bytes this match last wrote there, whatever
+// became of the file's inode, times, links or mode (the save itself refuses what it may not
+// replace), or nothing while no reel in the folder has this sequence or a higher one (one that
+// has is newer, and this reel, numbered below it, would be the first to give way). What could
+// not be read is left to the save's own look.
+static int slot_still_ours(int slot, uint32_t sequence, dos_save_judged* judged)
+{
+    size_t size;
+    const uint8_t* written = zv_hgl_open_bytes(&size);
+    judged->file = 1;
+    judged->bytes = written;
+    judged->size = size;
+    size_t n;
+    int got = read_slot(slot, &n);
+    if (got == HGL_SLOT_READ)
+        return written && n == size && memcmp(hgl_io, written, n) == 0;
+    if (got == HGL_SLOT_TOO_LARGE)
+        return 0;
+    if (got == HGL_SLOT_UNREADABLE || dos_open_reason() != DOS_OPEN_NOT_FOUND)
+        return written != nullptr;
+    judged->file = 0;
+    judged->size = 0;
+    for (int s = 0; s < ZV_HGL_SLOTS; s++) {
+        zv_hgl_header h;
+        if (zv_hgl_read_header(s, &h, nullptr, nullptr) && h.sequence >= sequence)
+            return 0;
+    }
+    return 1;
+}
 
-// write_reel's result for a slot that no longer holds the file expected.
+// write_reel's result for a slot that no longer holds what the save judged there.
 static const int HGL_SLOT_TAKEN = -2;
 
-// The store written to `slot` under `sequence`: the slot, -1 when the save failed (said), or
-// HGL_SLOT_TAKEN when `expected` was given and the slot no longer holds that file (nothing
-// written or said).
+// The store written to `slot` under `sequence`, only while the slot holds what `judged` says:
+// the slot, -1 when the save failed (said), or HGL_SLOT_TAKEN when the slot holds anything else
+// (nothing written or said).
 static int write_reel(const zv_match* m, int count, int slot, uint32_t sequence,
-                      const dos_file_version* expected)
+                      const dos_save_judged* judged)
 {
     char path[64];
     hgl_path(slot, path, sizeof path);
@@ -760,15 +805,13 @@ static int write_reel(const zv_match* m, int count, int slot, uint32_t sequence,
     size_t size = zv_hgl_encode(&h, clips, frames, count, hgl_io, sizeof hgl_io);
     if (size == 0)
         return save_failed("BAD CLIP", path, "", 0);
-    dos_file_version left;
-    int saved = dos_save_file_as(path, hgl_io, size, expected, &left);
+    int saved = dos_save_file_as(path, hgl_io, size, judged);
     if (saved == DOS_SAVE_OTHER_FILE)
         return HGL_SLOT_TAKEN;
     if (!saved)
         return save_failed(dos_save_error(), path, "", 1);
-    hgl_open_file = left;
     hgl_save_reason[0] = 0;
-    zv_hgl_mark_saved(slot, sequence);
+    zv_hgl_mark_saved(slot, sequence, hgl_io, size);
     return slot;
 }
 
@@ -781,18 +824,30 @@ int zv_hgl_save(const zv_match* m)
         return save_failed("NO MATCH", "ASSTS\\ZVDB", "", 0);
     int slot = zv_hgl_current_slot();
     uint32_t sequence = zv_hgl_open_sequence();
+    dos_save_judged judged;
     if (slot >= 0 && slot < ZV_HGL_SLOTS && sequence != 0) {
-        int wrote = write_reel(m, count, slot, sequence, &hgl_open_file);
-        if (wrote != HGL_SLOT_TAKEN)
-            return wrote;
-        // Something else holds the slot now (the file made read-only, another reel, a link, a
-        // folder that leads elsewhere): it is left alone, and the match's clips go where a
-        // new match's would, as after the slot's file was deleted.
+        if (slot_still_ours(slot, sequence, &judged)) {
+            int wrote = write_reel(m, count, slot, sequence, &judged);
+            if (wrote != HGL_SLOT_TAKEN)
+                return wrote;
+        }
+        // Something else holds the slot now (another reel, the file made read-only, a link, a
+        // folder that leads elsewhere, nothing where newer reels stand): it is left alone, and
+        // the match's clips go where a new match's would, as after the slot's file was deleted.
         zv_hgl_forget_slot(slot);
     }
+    // A slot another took between the choice and the save is chosen afresh: each time, another
+    // reel has been written, so a try for each slot is enough.
     static hgl_no_slot none;
-    slot = choose_slot(&sequence, &none);
-    if (slot < 0)
-        return save_failed(none.reason, none.path, none.detail, 0);
-    return write_reel(m, count, slot, sequence, nullptr);
+    for (int tries = 0; tries < ZV_HGL_SLOTS; tries++) {
+        slot = choose_slot(&sequence, &none, &judged);
+        if (slot < 0)
+            return save_failed(none.reason, none.path, none.detail, 0);
+        int wrote = write_reel(m, count, slot, sequence, &judged);
+        if (wrote != HGL_SLOT_TAKEN)
+            return wrote;
+    }
+    char path[64];
+    hgl_path(slot, path, sizeof path);
+    return save_failed("SLOT TAKEN", path, "another file was put there while the reel was written", 0);
 }

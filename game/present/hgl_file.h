@@ -129,9 +129,10 @@ constexpr uint32_t ZV_FNV1A_START = 0x811C9DC5u;
 // Writes the store with the match's summary; the slot 0..7 written, or -1 (the store stays
 // unsaved, the slot's old file is left whole and, when clips were held, the store is marked
 // as failed until its next capture and zv_hgl_save_error() says why). A later save of the
-// match rewrites its slot only while the slot holds the very file the match last wrote there,
-// or nothing; whatever else stands there by then is left alone and the slot is chosen again,
-// as for a new match.
+// match rewrites its slot only while the slot holds the bytes the match last wrote there and
+// the save may replace them, or nothing while no reel has the match's sequence or a higher
+// one; whatever else stands there by then is left alone and the slot is chosen again, as for
+// a new match. A slot taken by another between the choice and the save is chosen again.
 int zv_hgl_save(const zv_match* m);
 // Why the last save with clips failed, short and upper case; "" after one that worked.
 const char* zv_hgl_save_error();

@@ -16,6 +16,8 @@ static zv_replay_frame* clip_frames[ZV_HGL_MAX_CLIPS];
 static int clip_count;
 static int open_slot = -1;          // highlight file written for this match, -1 none yet
 static uint32_t open_sequence;      // its sequence number, 0 none yet
+static uint8_t open_bytes[ZV_HGL_MAX_FILE_BYTES];   // what was written there, while open
+static size_t open_size;
 static int unsaved;
 static int save_failed;             // the last save of these clips failed
 
@@ -31,6 +33,7 @@ void zv_hgl_clear(void)
     clip_count = 0;
     open_slot = -1;
     open_sequence = 0;
+    open_size = 0;
     unsaved = 0;
     save_failed = 0;
 }
@@ -174,10 +177,19 @@ uint32_t zv_hgl_open_sequence(void)
     return open_slot >= 0 ? open_sequence : 0;
 }
 
-void zv_hgl_mark_saved(int slot, uint32_t sequence)
+const uint8_t* zv_hgl_open_bytes(size_t* size)
+{
+    *size = open_slot >= 0 ? open_size : 0;
+    return open_slot >= 0 ? open_bytes : nullptr;
+}
+
+void zv_hgl_mark_saved(int slot, uint32_t sequence, const uint8_t* bytes, size_t size)
 {
     open_slot = slot;
     open_sequence = sequence;
+    // Cut short, a mark never matches the file, which is then taken for another's.
+    open_size = size < sizeof open_bytes ? size : sizeof open_bytes;
+    memcpy(open_bytes, bytes, open_size);
     unsaved = 0;
     save_failed = 0;
 }
@@ -197,6 +209,7 @@ void zv_hgl_forget_slot(int slot)
     if (slot == open_slot) {
         open_slot = -1;
         open_sequence = 0;
+        open_size = 0;
     }
 }
 

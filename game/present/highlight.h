@@ -54,9 +54,11 @@ const char* zv_hgl_type_name(int type);
 const zv_hgl_clip* zv_hgl_clip_get(int index);                 // null outside 0..count-1
 const zv_replay_frame* zv_hgl_clip_frames(int index);          // null outside 0..count-1
 
-// The file this match's clips were last written to (used by the highlight files).
+// The file this match's clips were last written to (used by the highlight files): its slot,
+// sequence and the bytes written there (null with no slot open).
 uint32_t zv_hgl_open_sequence(void);
-void zv_hgl_mark_saved(int slot, uint32_t sequence);
+const uint8_t* zv_hgl_open_bytes(size_t* size);
+void zv_hgl_mark_saved(int slot, uint32_t sequence, const uint8_t* bytes, size_t size);
 // A save of the clips now held failed; the next capture makes them due again.
 void zv_hgl_mark_failed(void);
 // 1 when clips wait to be written and no save of them has failed since their capture.

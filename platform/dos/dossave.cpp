@@ -1,6 +1,7 @@
 // dossave.cpp -- whole-file saves through a temporary file in the same folder: created
-// exclusively, every write checked, flushed and renamed over the old file, whose owner, group
-// and permissions it keeps; and deletes that remove a name, never what a link points at.
+// exclusively, every write checked, flushed and put at the name only while the name holds what
+// the save judged there, keeping the old file's owner, group and permissions; and deletes that
+// remove a name, never what a link points at.
 #include "platform/dos/dossave.h"
 
 #include <cerrno>
@@ -207,12 +208,37 @@ static int dos_open_save_folder(const char* dos_path, char* folder, size_t folde
     return dir;
 }
 
+// The mark that keeps the file or folder at name in dir ("" for dir itself) from being
+// replaced, renamed or emptied whoever asks, or null. A system that cannot tell (no statx)
+// marks nothing here: its rename then says what stops it.
+static const char* dos_marked(int dir, const char* name)
+{
+    struct statx sx;
+    if (statx(dir, name, AT_SYMLINK_NOFOLLOW | (*name ? 0 : AT_EMPTY_PATH), STATX_TYPE, &sx) != 0)
+        return nullptr;
+    uint64_t set = sx.stx_attributes & sx.stx_attributes_mask;
+    return (set & STATX_ATTR_IMMUTABLE) ? "marked immutable"
+           : (set & STATX_ATTR_APPEND)  ? "marked append-only"
+                                        : nullptr;
+}
+
+// The refusal of a folder this user may not write: err the system's, or a mark's words.
+static int dos_folder_refused(dos_save_answer* a, const char* folder, int err, const char* mark)
+{
+    char detail[DOS_SAVE_DETAIL_MAX];
+    snprintf(detail, sizeof detail, "%s may not be written (%s)", folder, mark ? mark : strerror(err));
+    dos_answer(a, DOS_SAVE_REFUSED, mark ? "READ-ONLY FOLDER" : dos_reason_of(err), detail);
+    a->of_folder = 1;
+    return a->verdict;
+}
+
 // What stands at base in the open folder dir (host path folder), st filled for what is there.
 // A file without its owner's write bit was made read-only on purpose and is kept even from the
-// superuser; one this user may not write is not replaced through the folder either. A rename
-// replaces a file only in a folder this user may write, and in a shared (sticky) folder only
-// his own file or in his own folder: what it would refuse is refused here, so that nothing
-// that asks first chooses a name the save then fails on.
+// superuser; one this user may not write, or marked append-only or immutable, is not replaced
+// through the folder either. A rename replaces a file only in a folder this user may write
+// that is not so marked, and in a shared (sticky) folder only his own file or in his own
+// folder: what it would refuse is refused here, so that nothing that asks first chooses a name
+// the save then fails on.
 static int dos_judge_entry(int dir, const char* folder, const char* base, struct stat* st,
                            dos_save_answer* a)
 {
@@ -232,14 +258,12 @@ static int dos_judge_entry(int dir, const char* folder, const char* base, struct
     if (file_err && file_err != EACCES && file_err != EPERM && file_err != EROFS)
         return dos_error_answer(a, file_err);
     // In a folder this user may not write, the folder is what stops the save.
-    if (faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0) {
-        int err = errno;
-        char detail[DOS_SAVE_DETAIL_MAX];
-        snprintf(detail, sizeof detail, "%s may not be written (%s)", folder, strerror(err));
-        dos_answer(a, DOS_SAVE_REFUSED, dos_reason_of(err), detail);
-        a->of_folder = 1;
-        return a->verdict;
-    }
+    if (faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return dos_folder_refused(a, folder, errno, nullptr);
+    if (const char* mark = dos_marked(dir, ""))
+        return dos_folder_refused(a, folder, 0, mark);
+    if (const char* mark = dos_marked(dir, base))
+        return dos_answer(a, DOS_SAVE_REFUSED, "READ-ONLY FILE", mark);
     if (file_err)
         return dos_answer(a, DOS_SAVE_REFUSED,
                           file_err == EROFS ? dos_reason_of(file_err) : "READ-ONLY FILE", "");
@@ -305,24 +329,138 @@ int dos_remove(const char* dos_path)
     return removed;
 }
 
-static void dos_version_of(const struct stat* st, dos_file_version* v)
+static void (*dos_save_hook)(const char* dos_path);
+
+void dos_set_save_hook(void (*hook)(const char* dos_path)) { dos_save_hook = hook; }
+
+// 1 when the file open at fd reads as exactly `size` bytes equal to `bytes`.
+static int dos_reads_as(int fd, const void* bytes, size_t size)
 {
-    v->id.device = (uint64_t)st->st_dev;
-    v->id.inode = (uint64_t)st->st_ino;
-    v->changed_sec = (int64_t)st->st_ctim.tv_sec;
-    v->changed_nsec = (int64_t)st->st_ctim.tv_nsec;
+    static uint8_t chunk[65536];
+    const uint8_t* want = (const uint8_t*)bytes;
+    size_t at = 0;
+    for (;;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return 0;
+        if (n == 0)
+            return at == size;
+        if ((size_t)n > size - at || memcmp(chunk, want + at, (size_t)n) != 0)
+            return 0;
+        at += (size_t)n;
+    }
 }
 
-static int dos_is_version(const struct stat* st, const dos_file_version* v)
+// 1 when name in dir holds what the save judged at its name: a plain file with the owner,
+// group and mode `looked` had (so that the new file was given the right ones, and one made
+// read-only since is never taken), holding `judged`'s bytes, or with nothing judged, the very
+// file the look found. Only a plain file is opened, never a device or a pipe.
+static int dos_holds_judged(int dir, const char* name, const struct stat* looked,
+                            const dos_save_judged* judged)
 {
-    dos_file_version now;
-    dos_version_of(st, &now);
-    return now.id.device == v->id.device && now.id.inode == v->id.inode &&
-           now.changed_sec == v->changed_sec && now.changed_nsec == v->changed_nsec;
+    struct stat st;
+    if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != looked->st_uid || st.st_gid != looked->st_gid ||
+        (st.st_mode & 07777) != (looked->st_mode & 07777))
+        return 0;
+    if (!judged)
+        return st.st_dev == looked->st_dev && st.st_ino == looked->st_ino;
+    if ((uint64_t)st.st_size != (uint64_t)judged->size)
+        return 0;
+    int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct stat now;
+    int same = fstat(fd, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino &&
+               dos_reads_as(fd, judged->bytes, judged->size);
+    close(fd);
+    return same;
+}
+
+// Removes the temporary file, which still holds the new one, keeping errno; result passed on.
+static int dos_drop_temp(int dir, const char* temp, int result)
+{
+    int err = errno;
+    unlinkat(dir, temp, 0);
+    errno = err;
+    return result;
+}
+
+// Puts the temporary file at base, where the save's look found nothing, only while nothing
+// stands there: 1, or with the temporary file removed, DOS_SAVE_OTHER_FILE when something
+// does, 0 with errno for a failure.
+static int dos_put_new(int dir, const char* temp, const char* base)
+{
+    if (renameat2(dir, temp, dir, base, RENAME_NOREPLACE) == 0)
+        return 1;
+    if (errno == EEXIST)
+        return dos_drop_temp(dir, temp, DOS_SAVE_OTHER_FILE);
+    if (errno != EINVAL && errno != ENOSYS)
+        return dos_drop_temp(dir, temp, 0);
+    // A file system that refuses the flag: a second name for the file, which also fails on a
+    // name taken, then the temporary one removed (one left is a later save's stale file).
+    if (linkat(dir, temp, dir, base, 0) == 0) {
+        if (unlinkat(dir, temp, 0) != 0)
+            fprintf(stderr, "%s: left beside the save (%s)\n", temp, strerror(errno));
+        return 1;
+    }
+    if (errno == EEXIST)
+        return dos_drop_temp(dir, temp, DOS_SAVE_OTHER_FILE);
+    if (errno != EPERM && errno != EOPNOTSUPP)
+        return dos_drop_temp(dir, temp, 0);
+    // Nor links: a last look, then the rename. What is made at the name between the two is
+    // replaced.
+    struct stat st;
+    if (fstatat(dir, base, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return dos_drop_temp(dir, temp, DOS_SAVE_OTHER_FILE);
+    if (errno != ENOENT || renameat(dir, temp, dir, base) != 0)
+        return dos_drop_temp(dir, temp, 0);
+    return 1;
+}
+
+// Puts the temporary file at base in place of the file the save judged there (`looked`, and
+// `judged`'s bytes when given), only while base still holds it: the two names are exchanged,
+// and the file that came out is looked at and put back when it is not the one judged. 1, or
+// with the temporary file removed, DOS_SAVE_OTHER_FILE when base held anything else, 0 with
+// errno for a failure.
+static int dos_put_over(int dir, const char* temp, const char* base, const struct stat* looked,
+                        const dos_save_judged* judged)
+{
+    if (renameat2(dir, temp, dir, base, RENAME_EXCHANGE) != 0) {
+        if (errno == ENOENT)
+            return dos_drop_temp(dir, temp, DOS_SAVE_OTHER_FILE);
+        if (errno != EINVAL && errno != ENOSYS)
+            return dos_drop_temp(dir, temp, 0);
+        // A file system that refuses the flag: a last look, then the rename. What is put at
+        // the name between the two is replaced.
+        if (!dos_holds_judged(dir, base, looked, judged))
+            return dos_drop_temp(dir, temp, DOS_SAVE_OTHER_FILE);
+        if (renameat(dir, temp, dir, base) != 0)
+            return dos_drop_temp(dir, temp, 0);
+        return 1;
+    }
+    if (dos_holds_judged(dir, temp, looked, judged)) {
+        // One left is a later save's stale file.
+        if (unlinkat(dir, temp, 0) != 0)
+            fprintf(stderr, "%s: left beside the save (%s)\n", temp, strerror(errno));
+        return 1;
+    }
+    // Not what the save judged: it goes back, and the temporary name holds the new file again.
+    // Should the name have been emptied meanwhile, it goes back all the same; should even
+    // that fail, it is kept under the temporary name, and said.
+    if (renameat2(dir, temp, dir, base, RENAME_EXCHANGE) == 0)
+        return dos_drop_temp(dir, temp, DOS_SAVE_OTHER_FILE);
+    if (errno == ENOENT && renameat2(dir, temp, dir, base, RENAME_NOREPLACE) == 0)
+        return DOS_SAVE_OTHER_FILE;
+    fprintf(stderr, "%s: what stood there could not be put back, it is kept as %s (%s)\n", base,
+            temp, strerror(errno));
+    return DOS_SAVE_OTHER_FILE;
 }
 
 int dos_save_file_as(const char* dos_path, const void* data, size_t size,
-                     const dos_file_version* expected, dos_file_version* left)
+                     const dos_save_judged* judged)
 {
     char folder[PATH_MAX];
     char base[NAME_MAX + 1];
@@ -338,9 +476,11 @@ int dos_save_file_as(const char* dos_path, const void* data, size_t size,
         return dos_save_failed(dos_path, answer.reason, answer.detail);
     int verdict = dos_judge_entry(dir, folder, base, &st, &answer);
     // Only the folder's own refusal is a failure of this file's save; whatever else stands at
-    // the name, when it is not the file expected, is someone else's to keep.
-    if (expected && ((verdict == DOS_SAVE_REFUSED && !answer.of_folder) ||
-                     (verdict == DOS_SAVE_REPLACES && !dos_is_version(&st, expected)))) {
+    // the name, when it is not what was judged, is someone else's to keep.
+    if (judged && ((verdict == DOS_SAVE_REFUSED && !answer.of_folder) ||
+                   (verdict == DOS_SAVE_NEW && judged->file) ||
+                   (verdict == DOS_SAVE_REPLACES &&
+                    (!judged->file || (uint64_t)st.st_size != (uint64_t)judged->size)))) {
         close(dir);
         return DOS_SAVE_OTHER_FILE;
     }
@@ -349,6 +489,13 @@ int dos_save_file_as(const char* dos_path, const void* data, size_t size,
         return dos_save_failed(dos_path, answer.reason, answer.detail);
     }
     int existing = verdict == DOS_SAVE_REPLACES;
+    // A folder marked append-only takes a new file but never lets its temporary name go.
+    const char* mark = existing ? nullptr : dos_marked(dir, "");
+    if (mark) {
+        dos_folder_refused(&answer, folder, 0, mark);
+        close(dir);
+        return dos_save_failed(dos_path, answer.reason, answer.detail);
+    }
     dos_remove_stale_temps(dir, base);
     char temp[NAME_MAX + 1];
     int fd = dos_make_temp(dir, base, temp, sizeof temp);
@@ -370,33 +517,29 @@ int dos_save_file_as(const char* dos_path, const void* data, size_t size,
         err = errno;
     if (!err && (!dos_write_all(fd, (const uint8_t*)data, size) || fsync(fd) != 0))
         err = errno ? errno : EIO;
-    struct stat made;
-    if (!err && fstat(fd, &made) != 0)
-        err = errno;
     if (close(fd) != 0 && !err)
         err = errno;
-    if (!err && renameat(dir, temp, dir, base) != 0)
-        err = errno;
-    if (err) {
+    int put = 0;
+    if (!err) {
+        if (dos_save_hook)
+            dos_save_hook(dos_path);
+        put = existing ? dos_put_over(dir, temp, base, &st, judged) : dos_put_new(dir, temp, base);
+        if (!put)
+            err = errno ? errno : EIO;
+    } else {
         unlinkat(dir, temp, 0);
+    }
+    if (put != 1) {
         close(dir);
+        if (put == DOS_SAVE_OTHER_FILE && judged)
+            return DOS_SAVE_OTHER_FILE;
+        if (put == DOS_SAVE_OTHER_FILE)
+            return dos_save_failed(dos_path, "NAME IS TAKEN",
+                                   "something else was put there while it was written");
         return dos_save_failed(dos_path, dos_reason_of(err), strerror(err));
     }
     // The rename itself reaches the disk with the folder.
     fsync(dir);
-    if (left) {
-        // The rename moved the file's change time: it is read at the name, from the file the
-        // save made. Should another have taken the name since, no file has the change time
-        // kept, so a later save expecting it never takes that one for its own.
-        struct stat now;
-        if (fstatat(dir, base, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == made.st_dev &&
-            now.st_ino == made.st_ino) {
-            dos_version_of(&now, left);
-        } else {
-            dos_version_of(&made, left);
-            left->changed_nsec = -1;
-        }
-    }
     close(dir);
     if (owner_lost && !dos_saves_locked)
         fprintf(stderr, "%s: saved, but %s\n", dos_path, owner_lost);
@@ -405,5 +548,5 @@ int dos_save_file_as(const char* dos_path, const void* data, size_t size,
 
 int dos_save_file(const char* dos_path, const void* data, size_t size)
 {
-    return dos_save_file_as(dos_path, data, size, nullptr, nullptr);
+    return dos_save_file_as(dos_path, data, size, nullptr);
 }

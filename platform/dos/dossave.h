@@ -3,48 +3,50 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/dos/dospath.h"
-
 // Whole-file save, the one every save of the program goes through: written to a temporary
 // file created exclusively under a fresh name in the same folder (the folder the name leads
 // to, through links; never through a link at the name itself, never over an existing file),
-// every write checked, flushed, then renamed over the old file, whose owner, group and
+// every write checked, flushed, then put at the name, whose file's owner, group and
 // permissions it keeps (with the owner's read added), the owner and group as far as the
 // system lets this user give them (a player's own save keeps the group only where he belongs
 // to it; what could not be kept is said on standard error after the save). An existing file
-// without its owner's write bit, or that this user may not write, or another user's in a
-// shared (sticky) folder not his, which the rename could not replace, is never replaced
-// ("READ-ONLY FILE"), nor any file in a folder this user may not write ("READ-ONLY FOLDER");
-// a link at the name is refused ("BAD FILE NAME"), and so is a save into a
+// without its owner's write bit, or that this user may not write, or marked append-only or
+// immutable, or another user's in a shared (sticky) folder not his, which the rename could not
+// replace, is never replaced ("READ-ONLY FILE"), nor any file in a folder this user may not
+// write or that is marked so ("READ-ONLY FOLDER"); a link at the name is refused ("BAD FILE
+// NAME"), and so is a save into a
 // folder that is not there or is a file ("FOLDER MISSING", the game's own folder removed or
 // moved away while it runs included), one on the way or the save's own that cannot be
 // entered or read, or whose entries cannot be looked at ("FOLDER UNREADABLE"), or a way of
 // links in a loop or too long ("TOO MANY LINKS"). What stands at the name is judged as
-// dos_save_may_replace judges it. A temporary file an interrupted save of the same name left
-// is removed; nothing else is.
+// dos_save_may_replace judges it, and the save replaces only what it judged: a name that held
+// nothing is taken only while it still holds nothing, and a file is replaced only while it is
+// still the very file (device and inode) the look found, a plain file with the owner, group and
+// mode the new one was given; anything else put there meanwhile is kept and the save fails
+// ("NAME IS TAKEN"). A temporary file an interrupted save of the same name left is removed;
+// nothing else is.
 // Returns 1, or 0 with the old file untouched and dos_save_error() telling why; a failure is
 // named on standard error with the file and the reason, and for a way that cannot be
 // followed, the folder where it stops, for any other error the system's words.
 int dos_save_file(const char* dos_path, const void* data, size_t size);
 
-// Which file stands at a name, and which change of it. Device and inode alone do not tell a
-// file from one made after it was removed (inode numbers are handed out again at once); the
-// change time, which a rename, a write, a change of mode or owner and a new link all move,
-// does, except for a file made within the same tick of the system's coarse clock.
-struct dos_file_version {
-    dos_file_id id;
-    int64_t changed_sec;
-    int64_t changed_nsec;
+// What a save takes to stand at its name: nothing, or a file known by its bytes.
+struct dos_save_judged {
+    int file;              // 0: nothing stands there
+    const void* bytes;     // the file's bytes, when one does
+    size_t size;
 };
 constexpr int DOS_SAVE_OTHER_FILE = -1;
-// dos_save_file, made only while the name holds the very file `expected` (what an earlier
-// save left there, as `left` gave it) or nothing, judged in the same look as everything else
-// the save asks of the name. Anything else there (another file, that file changed since, one
-// the save would refuse, a link) is left as it was, nothing is said, and the result is
-// DOS_SAVE_OTHER_FILE. A null `expected` takes whatever the save may replace. After a save
-// that worked, `left` (when given) is the file the save left at the name.
+// dos_save_file, made only while the name holds what `judged` says, at the save's own look and
+// when the file is put at the name: a name that held nothing is taken only while it still
+// holds nothing, and a file is replaced only when the file taken away holds those bytes and is
+// still one the save may replace, with the owner, group and mode the new one was given, else
+// it is put back. Anything else there (another file, one the save would refuse, a link) is left
+// as it was, nothing is said, and the result is DOS_SAVE_OTHER_FILE.
 int dos_save_file_as(const char* dos_path, const void* data, size_t size,
-                     const dos_file_version* expected, dos_file_version* left);
+                     const dos_save_judged* judged);
+// Tests: called, when set, with the save's name just before a save puts its file at the name.
+void dos_set_save_hook(void (*hook)(const char* dos_path));
 
 // What stands at a save's name, and whether a save may replace it: the question every save
 // asks before it writes, and whatever chooses a name for a save asks it too, so that nothing
@@ -54,9 +56,9 @@ enum dos_save_verdict {
     DOS_SAVE_REPLACES,  // a plain file a save may replace
     DOS_SAVE_REFUSED,   // what stands there no save replaces: a link, wherever it leads, a folder,
                         // a named pipe, a device, a socket, a file without its owner's write bit
-                        // or that this user may not write, another user's file in a shared
-                        // (sticky) folder of another user, any file in a folder this user may
-                        // not write (of_folder)
+                        // or that this user may not write or marked append-only or immutable,
+                        // another user's file in a shared (sticky) folder of another user, any
+                        // file in a folder this user may not write or marked so (of_folder)
     DOS_SAVE_UNKNOWN,   // it cannot be looked at (its folder, or one on the way, cannot be
                         // entered or read, a loop of links, no descriptor left, a disk error):
                         // anything may stand there, so it is never taken for a free name

@@ -2,6 +2,7 @@
 #include "platform/dos/dosfile.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/bytes_read.h"
+#include "tests/support/file_flags.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/kept_file.h"
 #include "tests/support/remove_tree.h"
@@ -625,47 +626,64 @@ TEST_F(DosFiles, FailedSaveLeavesTheOldFileAndNoTemporary)
     EXPECT_STREQ(dos_save_error(), "");
 }
 
-// A save expecting the file an earlier save left at its name rewrites it only while the name
-// holds that very file, or nothing: whatever else stands there (the file made read-only or
-// written by another program since, another file laid after it was removed or renamed over
-// it, a link, another folder's file once the folder leads elsewhere) is left as it was, and
-// the save says nothing and tells its caller so.
-TEST_F(DosFiles, ASaveExpectingItsOwnFileRewritesOnlyThatFileOrNothing)
+// A save that judged its name to hold a file known by its bytes, or nothing, puts its file
+// there only while the name holds that. The file is known by its bytes alone: touched, given
+// its own mode again, given another name, or an identical copy put in its place, it is still
+// the file. Whatever else stands there (nothing where a file was, the file made read-only or
+// written in place with bytes of its length, another file laid after it was removed or renamed
+// over it, a link, another folder's file once the folder leads elsewhere, a file where nothing
+// was) is left as it was, and the save says nothing and tells its caller so.
+TEST_F(DosFiles, ASaveJudgingItsNameRewritesOnlyTheBytesOrTheNothingItJudged)
 {
     const std::string zvdb = game + "/ASSTS/ZVDB";
     const std::string ours = zvdb + "/SLOT.SAV";
     const char* name = "ASSTS\\ZVDB\\SLOT.SAV";
-    enum { KEPT, REMOVED, READ_ONLY, WRITTEN, LAID, RENAMED_OVER, LINKED, ELSEWHERE, ELSEWHERE_EMPTY };
+    enum { KEPT, TOUCHED, SAME_MODE, LINKED_HARD, COPY_BACK, REMOVED, READ_ONLY, WRITTEN, LAID,
+           RENAMED_OVER, LINKED, ELSEWHERE, ELSEWHERE_EMPTY };
     static const struct {
         const char* what;
         int change;
+        int nothing;          // the save judged the name to hold nothing, not "ours"
         int result;
         const char* kept;     // what stands at the name after, unchanged, below the game folder
     } cases[] = {
-        {"left as it was", KEPT, 1, nullptr},
-        {"removed", REMOVED, 1, nullptr},
-        {"made read-only", READ_ONLY, DOS_SAVE_OTHER_FILE, "ASSTS/ZVDB/SLOT.SAV"},
-        {"written in place by another program", WRITTEN, DOS_SAVE_OTHER_FILE, "ASSTS/ZVDB/SLOT.SAV"},
-        {"another file laid after it was removed, perhaps at its inode", LAID, DOS_SAVE_OTHER_FILE,
+        {"left as it was", KEPT, 0, 1, nullptr},
+        {"its times touched", TOUCHED, 0, 1, nullptr},
+        {"given the mode it has", SAME_MODE, 0, 1, nullptr},
+        {"given a second name", LINKED_HARD, 0, 1, "ASSTS/ZVDB/BACKUP.SAV"},
+        {"an identical copy put in its place", COPY_BACK, 0, 1, nullptr},
+        {"removed", REMOVED, 0, DOS_SAVE_OTHER_FILE, nullptr},
+        {"made read-only", READ_ONLY, 0, DOS_SAVE_OTHER_FILE, "ASSTS/ZVDB/SLOT.SAV"},
+        {"written in place with bytes of its length", WRITTEN, 0, DOS_SAVE_OTHER_FILE,
          "ASSTS/ZVDB/SLOT.SAV"},
-        {"another file renamed over it", RENAMED_OVER, DOS_SAVE_OTHER_FILE, "ASSTS/ZVDB/SLOT.SAV"},
-        {"a link to it", LINKED, DOS_SAVE_OTHER_FILE, "ASSTS/ZVDB/KEPT.SAV"},
-        {"its folder a link to another with a file at the name", ELSEWHERE, DOS_SAVE_OTHER_FILE,
+        {"another file laid after it was removed", LAID, 0, DOS_SAVE_OTHER_FILE,
+         "ASSTS/ZVDB/SLOT.SAV"},
+        {"another file renamed over it", RENAMED_OVER, 0, DOS_SAVE_OTHER_FILE, "ASSTS/ZVDB/SLOT.SAV"},
+        {"a link to it", LINKED, 0, DOS_SAVE_OTHER_FILE, "ASSTS/ZVDB/KEPT.SAV"},
+        {"its folder a link to another with a file at the name", ELSEWHERE, 0, DOS_SAVE_OTHER_FILE,
          "OTHER/SLOT.SAV"},
-        {"its folder a link to another with nothing at the name", ELSEWHERE_EMPTY, 1, nullptr},
+        {"nothing judged, nothing there", REMOVED, 1, 1, nullptr},
+        {"nothing judged, its folder a link to another with nothing at the name", ELSEWHERE_EMPTY,
+         1, 1, nullptr},
+        {"nothing judged, the file there", KEPT, 1, DOS_SAVE_OTHER_FILE, "ASSTS/ZVDB/SLOT.SAV"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        dos_file_version left;
-        ASSERT_EQ(dos_save_file_as(name, "ours", 4, nullptr, &left), 1);
-        struct stat st;
-        ASSERT_EQ(stat(ours.c_str(), &st), 0);
-        EXPECT_EQ(left.id.inode, (uint64_t)st.st_ino);
-        EXPECT_EQ(left.changed_sec, (int64_t)st.st_ctim.tv_sec);
-        EXPECT_EQ(left.changed_nsec, (int64_t)st.st_ctim.tv_nsec);
-        // Past the clock's tick, so that what is made next is told apart by time too.
-        ASSERT_TRUE(test_wait_past_change(ours));
+        ASSERT_EQ(dos_save_file(name, "ours", 4), 1);
         switch (c.change) {
+        case TOUCHED:
+            ASSERT_EQ(utimensat(AT_FDCWD, ours.c_str(), nullptr, 0), 0);
+            break;
+        case SAME_MODE:
+            ASSERT_EQ(chmod(ours.c_str(), 0644), 0);
+            break;
+        case LINKED_HARD:
+            ASSERT_EQ(link(ours.c_str(), (zvdb + "/BACKUP.SAV").c_str()), 0);
+            break;
+        case COPY_BACK:
+            put("root/game/ASSTS/ZVDB/COPY.TMP", "ours");
+            ASSERT_EQ(rename((zvdb + "/COPY.TMP").c_str(), ours.c_str()), 0);
+            break;
         case REMOVED:
             ASSERT_EQ(unlink(ours.c_str()), 0);
             break;
@@ -704,20 +722,21 @@ TEST_F(DosFiles, ASaveExpectingItsOwnFileRewritesOnlyThatFileOrNothing)
         if (c.kept)
             kept = test_keep(game + "/" + c.kept);
         testing::internal::CaptureStderr();
-        dos_file_version again = left;
-        int result = dos_save_file_as(name, "again", 5, &left, &again);
+        const dos_save_judged judged = {!c.nothing, "ours", c.nothing ? 0u : 4u};
+        int result = dos_save_file_as(name, "again", 5, &judged);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(result, c.result);
         EXPECT_STREQ(dos_save_error(), "");
         if (c.kept) {
             EXPECT_TRUE(test_left_alone(kept));
-            EXPECT_EQ(memcmp(&again, &left, sizeof left), 0) << "nothing new was left";
-        } else {
-            EXPECT_EQ(slurp(name), "again");
-            ASSERT_EQ(stat(ours.c_str(), &st), 0);
-            EXPECT_EQ(again.id.inode, (uint64_t)st.st_ino);
-            EXPECT_EQ(again.changed_nsec, (int64_t)st.st_ctim.tv_nsec);
         }
+        if (c.result == 1) {
+            EXPECT_EQ(slurp(name), "again");
+        } else if (!c.kept) {
+            EXPECT_FALSE(dos_exists(name));
+        }
+        dos_find f;
+        EXPECT_FALSE(dos_findfirst("ASSTS\\ZVDB\\*.tmp*", &f)) << "a temporary file was left";
         if (c.change == ELSEWHERE || c.change == ELSEWHERE_EMPTY) {
             ASSERT_EQ(unlink(zvdb.c_str()), 0);
             ASSERT_EQ(rename((game + "/ASSTS/ZVDB.OLD").c_str(), zvdb.c_str()), 0);
@@ -725,38 +744,37 @@ TEST_F(DosFiles, ASaveExpectingItsOwnFileRewritesOnlyThatFileOrNothing)
             EXPECT_EQ(slurp(name), "ours") << "the folder it left holds the first save";
         }
         unlink((zvdb + "/KEPT.SAV").c_str());
-        ASSERT_EQ(unlink(ours.c_str()), 0);
+        unlink((zvdb + "/BACKUP.SAV").c_str());
+        ASSERT_EQ(unlink(ours.c_str()) == 0 || errno == ENOENT, true);
     }
 }
 
-// The save with an expected file fails as any other save for what is wrong beside the name: a
-// full disk keeps the old file and says so, and nothing is left to expect next time.
-TEST_F(DosFiles, ASaveExpectingItsOwnFileStillFailsForItsFolderOrItsWrite)
+// The save judging its name fails as any other save for what is wrong beside the name: a full
+// disk keeps the old file and says so, and so does a folder made read-only.
+TEST_F(DosFiles, ASaveJudgingItsNameStillFailsForItsFolderOrItsWrite)
 {
-    dos_file_version left;
-    ASSERT_EQ(dos_save_file_as("Pics\\slot.sav", "old", 3, nullptr, &left), 1);
+    ASSERT_EQ(dos_save_file("Pics\\slot.sav", "old", 3), 1);
+    const dos_save_judged judged = {1, "old", 3};
     static char big[4096];
-    dos_file_version again = left;
     int result;
     std::string said;
     {
         file_size_limit full(1000);
         testing::internal::CaptureStderr();
-        result = dos_save_file_as("Pics\\slot.sav", big, sizeof big, &left, &again);
+        result = dos_save_file_as("Pics\\slot.sav", big, sizeof big, &judged);
         said = testing::internal::GetCapturedStderr();
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(said, "Pics\\slot.sav: not saved, DISK FULL (File too large)\n");
-    EXPECT_EQ(memcmp(&again, &left, sizeof left), 0);
     EXPECT_EQ(slurp("Pics\\slot.sav"), "old");
     // Its folder made read-only: that is the folder's refusal, not another file at the name.
     if (geteuid() != 0)
         return;
     ASSERT_EQ(chmod(base.c_str(), 0755), 0);
     ASSERT_EQ(chmod((game + "/Pics").c_str(), 0555), 0);
-    int code = test_as_nobody([&left] {
+    int code = test_as_nobody([&judged] {
         testing::internal::CaptureStderr();
-        int done = dos_save_file_as("Pics\\slot.sav", "new", 3, &left, nullptr);
+        int done = dos_save_file_as("Pics\\slot.sav", "new", 3, &judged);
         std::string words = testing::internal::GetCapturedStderr();
         if (done != 0 || strcmp(dos_save_error(), "READ-ONLY FOLDER") != 0)
             return 1;
@@ -765,6 +783,194 @@ TEST_F(DosFiles, ASaveExpectingItsOwnFileStillFailsForItsFolderOrItsWrite)
     ASSERT_EQ(chmod((game + "/Pics").c_str(), 0755), 0);
     EXPECT_EQ(code, 0) << "1: another result or reason, 2: not said, 3: no ordinary user";
     EXPECT_EQ(slurp("Pics\\slot.sav"), "old");
+}
+
+// What stands at the name when the save puts its file there is what the save judged, or it is
+// kept: a file laid, renamed over, made read-only, a link or a folder put there at the last
+// moment before the rename (through the save's test hook) is left as it was, and no temporary
+// file stays. A save of the program's other files fails and says so; one that judged its name
+// by bytes or nothing says nothing and tells its caller.
+static std::string laid_at;
+static void (*lay_what)(const std::string& host);
+static test_kept_file laid;
+static void lay_once(const char*)
+{
+    dos_set_save_hook(nullptr);
+    lay_what(laid_at);
+    laid = test_keep(laid_at);
+}
+
+TEST_F(DosFiles, WhatIsPutAtTheNameJustBeforeTheRenameIsNeverReplaced)
+{
+    enum { FILE_LAID, RENAMED_OVER, MADE_READ_ONLY, A_LINK, A_FOLDER };
+    static const struct {
+        const char* what;
+        int existing;         // an old file stood at the name when the save looked
+        int judged;           // dos_save_file_as with what it looked at, not dos_save_file
+        int lay;
+    } cases[] = {
+        {"a file laid at a new name", 0, 0, FILE_LAID},
+        {"a file laid at a new name, nothing judged", 0, 1, FILE_LAID},
+        {"another file renamed over the old one", 1, 0, RENAMED_OVER},
+        {"another file of its length renamed over the old one, its bytes judged", 1, 1, RENAMED_OVER},
+        {"the old file made read-only", 1, 0, MADE_READ_ONLY},
+        {"a link put in the old file's place", 1, 0, A_LINK},
+        {"a folder put in the old file's place", 1, 1, A_FOLDER},
+    };
+    const std::string host = game + "/Pics/slot.sav";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.existing) {
+            ASSERT_EQ(dos_save_file("Pics\\slot.sav", "old", 3), 1);
+        }
+        laid_at = host;
+        laid = test_kept_file{};
+        switch (c.lay) {
+        case FILE_LAID:
+            lay_what = [](const std::string& at) {
+                FILE* f = fopen(at.c_str(), "wbx");
+                ASSERT_NE(f, nullptr);
+                ASSERT_GE(fputs("theirs", f), 0);
+                ASSERT_EQ(fclose(f), 0);
+            };
+            break;
+        case RENAMED_OVER:
+            lay_what = [](const std::string& at) {
+                FILE* f = fopen((at + ".THEIRS").c_str(), "wb");
+                ASSERT_NE(f, nullptr);
+                ASSERT_GE(fputs("THR", f), 0);
+                ASSERT_EQ(fclose(f), 0);
+                ASSERT_EQ(rename((at + ".THEIRS").c_str(), at.c_str()), 0);
+            };
+            break;
+        case MADE_READ_ONLY:
+            lay_what = [](const std::string& at) { ASSERT_EQ(chmod(at.c_str(), 0444), 0); };
+            break;
+        case A_LINK:
+            lay_what = [](const std::string& at) {
+                ASSERT_EQ(rename(at.c_str(), (at + ".KEPT").c_str()), 0);
+                ASSERT_EQ(symlink("slot.sav.KEPT", at.c_str()), 0);
+            };
+            break;
+        case A_FOLDER:
+            lay_what = [](const std::string& at) {
+                ASSERT_EQ(unlink(at.c_str()), 0);
+                ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+            };
+            break;
+        }
+        dos_set_save_hook(lay_once);
+        testing::internal::CaptureStderr();
+        const dos_save_judged judged = {c.existing, "old", c.existing ? 3u : 0u};
+        int result = c.judged ? dos_save_file_as("Pics\\slot.sav", "new", 3, &judged)
+                              : dos_save_file("Pics\\slot.sav", "new", 3);
+        std::string said = testing::internal::GetCapturedStderr();
+        dos_set_save_hook(nullptr);
+        ASSERT_EQ(laid.path, host) << "the hook was not called";
+        EXPECT_TRUE(test_left_alone(laid));
+        if (c.judged) {
+            EXPECT_EQ(result, DOS_SAVE_OTHER_FILE);
+            EXPECT_STREQ(dos_save_error(), "");
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_STREQ(dos_save_error(), "NAME IS TAKEN");
+            EXPECT_EQ(said, "Pics\\slot.sav: not saved, NAME IS TAKEN (something else was put "
+                            "there while it was written)\n");
+        }
+        struct stat st;
+        ASSERT_EQ(lstat(host.c_str(), &st), 0);
+        switch (c.lay) {
+        case FILE_LAID:
+            EXPECT_EQ(slurp("Pics\\slot.sav"), "theirs");
+            break;
+        case RENAMED_OVER:
+            EXPECT_EQ(slurp("Pics\\slot.sav"), "THR");
+            break;
+        case MADE_READ_ONLY:
+            EXPECT_EQ(slurp("Pics\\slot.sav"), "old");
+            EXPECT_EQ(st.st_mode & 0777, 0444u);
+            break;
+        case A_LINK:
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+            EXPECT_EQ(slurp_host(host + ".KEPT"), "old");
+            break;
+        case A_FOLDER:
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            break;
+        }
+        dos_find f;
+        EXPECT_FALSE(dos_findfirst("Pics\\*.tmp*", &f)) << "a temporary file was left";
+        if (S_ISDIR(st.st_mode)) {
+            ASSERT_EQ(rmdir(host.c_str()), 0);
+        } else {
+            ASSERT_EQ(unlink(host.c_str()), 0);
+        }
+        unlink((host + ".KEPT").c_str());
+    }
+}
+
+// A file or folder marked append-only or immutable is refused by the question beforehand, as
+// a read-only one is, so that nothing that asks first chooses it: the rename could not take
+// such a file away, nor any name out of such a folder. A new name in such a folder stays new
+// and its save fails before it writes, leaving nothing behind.
+TEST_F(DosFiles, WhatIsMarkedAppendOnlyOrImmutableIsRefusedBeforehand)
+{
+    static const struct {
+        const char* what;
+        int on_folder;        // the mark is the folder's, not the file's
+        int flags;
+        const char* dos;
+        int verdict;
+        const char* reason;   // the question's
+        const char* said;     // the save's standard error after its name
+    } cases[] = {
+        {"an append-only file", 0, FS_APPEND_FL, "MARKED\\OLD.SAV", DOS_SAVE_REFUSED,
+         "READ-ONLY FILE", ": not saved, READ-ONLY FILE (marked append-only)\n"},
+        {"an immutable file", 0, FS_IMMUTABLE_FL, "MARKED\\OLD.SAV", DOS_SAVE_REFUSED,
+         "READ-ONLY FILE", ": not saved, READ-ONLY FILE (marked immutable)\n"},
+        {"a file in an append-only folder", 1, FS_APPEND_FL, "MARKED\\OLD.SAV", DOS_SAVE_REFUSED,
+         "READ-ONLY FOLDER", ": not saved, READ-ONLY FOLDER (@ may not be written (marked append-only))\n"},
+        {"a new name in an append-only folder", 1, FS_APPEND_FL, "MARKED\\NEW.SAV", DOS_SAVE_NEW, "",
+         ": not saved, READ-ONLY FOLDER (@ may not be written (marked append-only))\n"},
+        {"a new name in an immutable folder", 1, FS_IMMUTABLE_FL, "MARKED\\NEW.SAV", DOS_SAVE_NEW, "",
+         ": not saved, READ-ONLY FOLDER (@ may not be written (marked immutable))\n"},
+    };
+    const std::string folder = game + "/MARKED";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir("root/game/MARKED");
+        put("root/game/MARKED/OLD.SAV", "old");
+        const test_kept_file old = test_keep(folder + "/OLD.SAV");
+        std::string said;
+        int verdict;
+        int saved;
+        dos_save_answer answer;
+        {
+            test_file_mark mark;
+            std::string refused = mark.set(c.on_folder ? folder : folder + "/OLD.SAV", c.flags);
+            if (!refused.empty())
+                GTEST_SKIP() << refused;
+            verdict = dos_save_may_replace(c.dos, &answer);
+            testing::internal::CaptureStderr();
+            saved = dos_save_file(c.dos, "new", 3);
+            said = testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(verdict, c.verdict);
+        EXPECT_STREQ(answer.reason, c.reason);
+        EXPECT_EQ(answer.of_folder, c.on_folder && c.verdict == DOS_SAVE_REFUSED);
+        EXPECT_EQ(saved, 0);
+        std::string want = std::string(c.dos) + c.said;
+        size_t at = want.find('@');
+        if (at != std::string::npos)
+            want.replace(at, 1, folder);
+        EXPECT_EQ(said, want);
+        EXPECT_TRUE(test_left_alone(old));
+        EXPECT_FALSE(dos_exists("MARKED\\NEW.SAV"));
+        dos_find f;
+        EXPECT_FALSE(dos_findfirst("MARKED\\*.tmp*", &f)) << "a temporary file was left";
+        ASSERT_TRUE(test_remove_tree(folder));
+    }
 }
 
 // What a rename would refuse is refused by the question beforehand, so that nothing that asks

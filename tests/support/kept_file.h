@@ -1,11 +1,8 @@
 // kept_file.h -- what a file held when a test looked (its bytes and which file it was), to show
-// that a save left someone else's file alone; and a wait for the clock that stamps file changes
-// to pass a file's last change, so that a change made after it bears another change time.
+// that a save left someone else's file alone.
 #pragma once
 #include <gtest/gtest.h>
-#include <cerrno>
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -41,26 +38,4 @@ inline ::testing::AssertionResult test_left_alone(const test_kept_file& kept)
     if (now.bytes != kept.bytes)
         return ::testing::AssertionFailure() << kept.path << " holds other bytes now";
     return ::testing::AssertionSuccess();
-}
-
-// Waits until the system's coarse clock, from which file change times are taken, has passed
-// the last change of path: a file changed or made from then on is told from it by its change
-// time even when it has its inode. 1, or 0 when path is not there or the clock never passes.
-inline int test_wait_past_change(const std::string& path)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0)
-        return 0;
-    for (int i = 0; i < 2000; i++) {
-        timespec now;
-        if (clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0)
-            return 0;
-        if (now.tv_sec > st.st_ctim.tv_sec ||
-            (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec))
-            return 1;
-        timespec nap = {0, 1000000};
-        if (nanosleep(&nap, nullptr) != 0 && errno != EINTR)
-            return 0;
-    }
-    return 0;
 }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <string>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include "tests/support/asset_tree.h"
 #include "tests/support/failing_opendir.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_flags.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/kept_file.h"
 
@@ -129,6 +131,23 @@ struct HglFiles : AssetTree {
         dir(folder);
         zv_hgl_clear();
         capture(1);
+    }
+
+    // The store saved, with nothing said, to slot under sequence, where a reel of this match
+    // with `clips` clips now stands, the slot open for the match's next save.
+    void save_quietly_to(int slot, uint32_t sequence, int clips)
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(zv_hgl_save(live_match()), slot);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_STREQ(zv_hgl_save_error(), "");
+        EXPECT_EQ(zv_hgl_unsaved(), 0);
+        EXPECT_EQ(zv_hgl_current_slot(), slot);
+        zv_hgl_header h;
+        ASSERT_EQ(zv_hgl_read_header(slot, &h, nullptr, nullptr), 1);
+        EXPECT_EQ(h.sequence, sequence);
+        EXPECT_EQ(h.clip_count, clips);
+        EXPECT_EQ(h.home_club, 41);
     }
 
     void capture(int clips)
@@ -834,12 +853,13 @@ TEST_F(HglFiles, AnOrdinaryUserNeverTakesASlotHeCannotLookAtOrMayNotWrite)
     EXPECT_EQ(test_file_bytes("ASSTS/ZVDB/HGL_0.SAV"), oldest);
 }
 
-// A later save of a match rewrites its slot only while the slot holds the very file the match
-// last wrote there, or nothing. Whatever else stands there by then is left as it was, and the
-// clips go where a new match's would, under a new sequence: the file made read-only (seven slots
-// free), another copy's reel of the same sequence laid there after the player deleted this one
-// in that copy's archive, or renamed over it, a reel written in place by another program, a
-// link, and the slot folder made a link to another game's saves.
+// A later save of a match rewrites its slot only while the slot holds the bytes the match last
+// wrote there and the save may replace them, or nothing while no reel has its sequence or a
+// higher one. Whatever else stands there by then is left as it was, and the clips go where a
+// new match's would, under a new sequence: the file made read-only (seven slots free), another
+// copy's reel of the same sequence laid there after the player deleted this one in that copy's
+// archive, or renamed over it, a reel written in place by another program, a link, and the slot
+// folder made a link to another game's saves.
 TEST_F(HglFiles, ALaterSaveRewritesTheMatchsSlotOnlyWhileItHoldsTheFileItWrote)
 {
     enum { KEPT, REMOVED, READ_ONLY, LAID, RENAMED_OVER, WRITTEN, LINKED, ELSEWHERE, ELSEWHERE_EMPTY };
@@ -867,8 +887,6 @@ TEST_F(HglFiles, ALaterSaveRewritesTheMatchsSlotOnlyWhileItHoldsTheFileItWrote)
         next_case();
         ASSERT_EQ(zv_hgl_save(live_match()), 0);
         ASSERT_EQ(sequence_in(0), 1);
-        // Past the clock's tick, so that a file made next is told apart even at the inode.
-        ASSERT_TRUE(test_wait_past_change(slot0));
         // Another copy's reel: sequence 1 as well, of another match.
         std::vector<uint8_t> theirs = encode_store();
         test_put32(theirs, 12, 1);
@@ -916,17 +934,7 @@ TEST_F(HglFiles, ALaterSaveRewritesTheMatchsSlotOnlyWhileItHoldsTheFileItWrote)
         if (c.change >= ELSEWHERE)
             first = test_keep(zvdb + ".OLD/HGL_0.SAV");
         capture(1);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(zv_hgl_save(live_match()), c.slot);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_STREQ(zv_hgl_save_error(), "");
-        EXPECT_EQ(zv_hgl_unsaved(), 0);
-        EXPECT_EQ(zv_hgl_current_slot(), c.slot);
-        zv_hgl_header h;
-        ASSERT_EQ(zv_hgl_read_header(c.slot, &h, nullptr, nullptr), 1);
-        EXPECT_EQ(h.sequence, c.sequence);
-        EXPECT_EQ(h.clip_count, 2);
-        EXPECT_EQ(h.home_club, 41);
+        ASSERT_NO_FATAL_FAILURE(save_quietly_to(c.slot, c.sequence, 2));
         if (c.kept) {
             EXPECT_TRUE(test_left_alone(kept));
         }
@@ -935,15 +943,150 @@ TEST_F(HglFiles, ALaterSaveRewritesTheMatchsSlotOnlyWhileItHoldsTheFileItWrote)
         }
         // The next save of the match keeps to where this one went.
         capture(1);
-        EXPECT_EQ(zv_hgl_save(live_match()), c.slot);
-        ASSERT_EQ(zv_hgl_read_header(c.slot, &h, nullptr, nullptr), 1);
-        EXPECT_EQ(h.sequence, c.sequence);
-        EXPECT_EQ(h.clip_count, 3);
+        ASSERT_NO_FATAL_FAILURE(save_quietly_to(c.slot, c.sequence, 3));
         if (c.kept) {
             EXPECT_TRUE(test_left_alone(kept));
         }
         if (c.change == READ_ONLY) {
             ASSERT_EQ(chmod(slot0.c_str(), 0644), 0);
+        }
+    }
+}
+
+// Another copy's reel, laid through the save's test hook just before the save puts its file at
+// the slot's name.
+static std::vector<uint8_t> their_reel;
+static std::string their_slot;
+static test_kept_file theirs_laid;
+static void lay_their_reel(const char*)
+{
+    dos_set_save_hook(nullptr);
+    const std::string aside = their_slot + ".THEIRS";
+    FILE* f = fopen(aside.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fwrite(their_reel.data(), 1, their_reel.size(), f), their_reel.size());
+    ASSERT_EQ(fclose(f), 0);
+    ASSERT_EQ(rename(aside.c_str(), their_slot.c_str()), 0);
+    theirs_laid = test_keep(their_slot);
+}
+
+// A match's reel is known by its bytes, and no save replaces what it did not look at. With
+// eight full slots, the match's first save over the oldest: touched, given its own mode again,
+// given a second name by a backup, or an identical copy put back, its slot is still rewritten
+// under its sequence and every other reel is left as it was. The slot folder turned to one
+// without the match's slot but with reels numbered above it: the clips go to a slot under a new
+// number, so that the next match's first save takes the oldest of the others, not this one.
+// Another copy's reel laid at the name just before the rename, at a free slot's or at the
+// match's own: that reel stays, and this match's goes to the next slot. The oldest of eight
+// reels marked append-only: the next oldest gives way. A file larger than any reel, which the
+// save could not tell by its bytes, is passed by.
+TEST_F(HglFiles, AReelIsKnownByItsBytesAndNoSaveReplacesWhatItDidNotLookAt)
+{
+    enum { TOUCHED, SAME_MODE, LINKED_HARD, COPY_BACK, FOLDER_TURNED, LAID_AT_A_FREE_SLOT,
+           LAID_AT_ITS_OWN, APPEND_ONLY, LARGER_THAN_ANY_REEL };
+    static const struct {
+        const char* what;
+        int change;
+        int full;             // slots 0..7 hold other matches' reels 10..17 first
+        int first;            // where the first save goes
+        int slot;             // where the save after the change goes
+        uint32_t sequence;    // under which sequence
+    } cases[] = {
+        {"touched", TOUCHED, 1, 0, 0, 18},
+        {"given the mode it has", SAME_MODE, 1, 0, 0, 18},
+        {"given a second name by a backup", LINKED_HARD, 1, 0, 0, 18},
+        {"an identical copy put back", COPY_BACK, 1, 0, 0, 18},
+        {"the folder turned to one with higher reels and no reel in the slot", FOLDER_TURNED, 0,
+         0, 0, 9},
+        {"another copy's reel laid at a free slot just before the rename", LAID_AT_A_FREE_SLOT, 0,
+         -1, 1, 2},
+        {"another copy's reel laid at the match's own slot just before the rename",
+         LAID_AT_ITS_OWN, 0, 0, 1, 2},
+        {"the oldest reel marked append-only", APPEND_ONLY, 1, -1, 1, 18},
+        {"a file larger than any reel in the first slot", LARGER_THAN_ANY_REEL, 0, -1, 1, 1},
+    };
+    const std::string zvdb = root + "/ASSTS/ZVDB";
+    const std::string slot0 = zvdb + "/HGL_0.SAV";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        next_case();
+        if (c.change == FOLDER_TURNED) {
+            ASSERT_EQ(rmdir(zvdb.c_str()), 0);
+            dir("A/ZVDB");
+            dir("B/ZVDB");
+            put_link("ASSTS/ZVDB", "A/ZVDB");
+        }
+        for (int s = 0; c.full && s < 8; s++)
+            put_reel("ASSTS/ZVDB/HGL_" + std::to_string(s) + ".SAV", (uint32_t)(10 + s));
+        their_reel = encode_store();
+        test_put32(their_reel, 12, 1);
+        test_put32(their_reel, 20, 99);
+        restamp(their_reel);
+        their_slot = slot0;
+        theirs_laid = test_kept_file{};
+        test_file_mark mark;
+        if (c.change == APPEND_ONLY) {
+            std::string refused = mark.set(slot0, FS_APPEND_FL);
+            if (!refused.empty())
+                GTEST_SKIP() << refused;
+        }
+        if (c.change == LAID_AT_A_FREE_SLOT)
+            dos_set_save_hook(lay_their_reel);
+        if (c.change == LARGER_THAN_ANY_REEL)
+            write_slot(0, std::vector<uint8_t>(ZV_HGL_MAX_FILE_BYTES + 1, 7));
+        if (c.first >= 0) {
+            ASSERT_EQ(zv_hgl_save(live_match()), c.first);
+            test_kept_file first = test_keep(slot0);
+            switch (c.change) {
+            case TOUCHED:
+                ASSERT_EQ(utimensat(AT_FDCWD, slot0.c_str(), nullptr, 0), 0);
+                break;
+            case SAME_MODE:
+                ASSERT_EQ(chmod(slot0.c_str(), 0644), 0);
+                break;
+            case LINKED_HARD:
+                ASSERT_EQ(link(slot0.c_str(), (root + "/BACKUP.SAV").c_str()), 0);
+                break;
+            case COPY_BACK:
+                put("ASSTS/ZVDB/COPY.TMP", first.bytes);
+                ASSERT_EQ(rename((zvdb + "/COPY.TMP").c_str(), slot0.c_str()), 0);
+                break;
+            case FOLDER_TURNED:
+                for (int s = 1; s < 8; s++)
+                    put_reel("B/ZVDB/HGL_" + std::to_string(s) + ".SAV", (uint32_t)(1 + s));
+                ASSERT_EQ(unlink(zvdb.c_str()), 0);
+                put_link("ASSTS/ZVDB", "B/ZVDB");
+                break;
+            case LAID_AT_ITS_OWN:
+                dos_set_save_hook(lay_their_reel);
+                break;
+            }
+            capture(1);
+        }
+        // Every reel but the match's own as it is before the save.
+        std::vector<test_kept_file> others;
+        for (int s = 0; s < 8; s++) {
+            const std::string slot = zvdb + "/HGL_" + std::to_string(s) + ".SAV";
+            if (s != c.first && s != c.slot && access(slot.c_str(), F_OK) == 0)
+                others.push_back(test_keep(slot));
+        }
+        if (c.change == LINKED_HARD)
+            others.push_back(test_keep(root + "/BACKUP.SAV"));
+        save_quietly_to(c.slot, c.sequence, c.first >= 0 ? 2 : 1);
+        dos_set_save_hook(nullptr);
+        for (const auto& k : others)
+            EXPECT_TRUE(test_left_alone(k));
+        if (c.change == LAID_AT_A_FREE_SLOT || c.change == LAID_AT_ITS_OWN) {
+            ASSERT_EQ(theirs_laid.path, slot0) << "the hook was not called";
+            EXPECT_TRUE(test_left_alone(theirs_laid));
+        }
+        if (c.change == FOLDER_TURNED) {
+            // The next match's first save takes the oldest reel, 2 in slot 1, and not this one.
+            const test_kept_file ours = test_keep(slot0);
+            zv_hgl_clear();
+            capture(1);
+            EXPECT_EQ(zv_hgl_save(live_match()), 1);
+            EXPECT_TRUE(test_left_alone(ours));
         }
     }
 }

@@ -445,6 +445,18 @@ void expect_highlights_line(const zv_match* m, const char* text, int colour)
             ASSERT_EQ(shown[y * 320 + x], want[y * 320 + x]) << text << " at " << x << "," << y;
 }
 
+// After full time, the match's reel of two clips, moved off slot 0, stands in slot 1 under
+// sequence 2 and the report counts it saved.
+void expect_two_clips_moved_to_slot_1(const zv_match* m)
+{
+    EXPECT_EQ(zv_shell_get()->last_hgl_slot, 1);
+    expect_highlights_line(m, "SAVED 2 HIGHLIGHTS  |  H:WATCH REEL", 50);
+    zv_hgl_header h;
+    ASSERT_EQ(zv_hgl_read_header(1, &h, nullptr, nullptr), 1);
+    EXPECT_EQ(h.sequence, 2u);
+    EXPECT_EQ(h.clip_count, 2);
+}
+
 TEST_F(Flow, AFailedReelSaveWaitsForTheNextClipOrTheEndAndTheReportNamesTheFailure)
 {
     zv_match* m = friendly_with_replay();
@@ -549,14 +561,55 @@ TEST_F(Flow, AReelMadeReadOnlyDuringTheMatchLeavesTheNextSaveToAnotherSlot)
     run_to(f);
     f++;
     ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
-    EXPECT_EQ(sh()->last_hgl_slot, 1);
-    expect_highlights_line(m, "SAVED 2 HIGHLIGHTS  |  H:WATCH REEL", 50);
-    zv_hgl_header h;
-    ASSERT_EQ(zv_hgl_read_header(1, &h, nullptr, nullptr), 1);
-    EXPECT_EQ(h.sequence, 2u);
-    EXPECT_EQ(h.clip_count, 2);
+    expect_two_clips_moved_to_slot_1(m);
     EXPECT_TRUE(test_left_alone(first));
     ASSERT_EQ(chmod("ASSTS/ZVDB/HGL_0.SAV", 0644), 0);
+}
+
+// Another copy's reel, laid at the match's slot at the last moment before the full-time save
+// puts its file there (through the save's test hook), is left as it was: the match's reel goes
+// to the next slot under a new sequence, the report counts it saved, and H opens it there.
+static std::vector<uint8_t> their_reel;
+static test_kept_file theirs_laid;
+static void lay_their_reel(const char*)
+{
+    dos_set_save_hook(nullptr);
+    FILE* f = fopen("ASSTS/ZVDB/THEIRS.TMP", "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fwrite(their_reel.data(), 1, their_reel.size(), f), their_reel.size());
+    ASSERT_EQ(fclose(f), 0);
+    ASSERT_EQ(rename("ASSTS/ZVDB/THEIRS.TMP", "ASSTS/ZVDB/HGL_0.SAV"), 0);
+    theirs_laid = test_keep("ASSTS/ZVDB/HGL_0.SAV");
+}
+
+TEST_F(Flow, AReelLaidAtTheMatchsSlotJustBeforeTheFullTimeSaveIsKeptAndHOpensTheMatchsOwn)
+{
+    zv_match* m = friendly_with_a_saved_goal();
+    ASSERT_EQ(sh()->last_hgl_slot, 0);
+    // Another match's reel of the same sequence: this one's with another home club.
+    their_reel = test_file_bytes("ASSTS/ZVDB/HGL_0.SAV");
+    ASSERT_GT(their_reel.size(), 952u);
+    test_put32(their_reel, 20, 99);
+    test_put32(their_reel, 8, zv_fnv1a(ZV_FNV1A_START, their_reel.data() + 12, their_reel.size() - 12));
+    ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_CARD, 20, -1, 0, 0, 0, 0, "CARD", ""), 2);
+    dos_set_save_hook(lay_their_reel);
+    m->state = ZV_STATE_OVER;
+    m->banner_timer = 0.1f;
+    testing::internal::CaptureStderr();
+    run_to(f);
+    f++;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    dos_set_save_hook(nullptr);
+    ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
+    ASSERT_EQ(theirs_laid.path, "ASSTS/ZVDB/HGL_0.SAV") << "the hook was not called";
+    EXPECT_TRUE(test_left_alone(theirs_laid));
+    expect_two_clips_moved_to_slot_1(m);
+    press(K_H);
+    ASSERT_EQ(sh()->screen, ZV_SCR_HIGHLIGHTS);
+    EXPECT_EQ(zv_archive_get()->pane, 1);
+    EXPECT_EQ(zv_archive_listings()[zv_archive_get()->reel].slot, 1);
+    EXPECT_EQ(zv_archive_listings()[zv_archive_get()->reel].clip_count, 2);
+    EXPECT_TRUE(test_left_alone(theirs_laid));
 }
 
 // The assessor report's top panel holds nothing under its points line: only its fill.
