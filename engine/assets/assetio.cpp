@@ -120,8 +120,10 @@ static int asset_walk_stop(asset_walk* walk, const char* what, const char* folde
 int asset_walk_enter(asset_walk* walk, const char* folder)
 {
     dos_file_id id;
-    if (!walk || walk->stopped || !dos_identity(folder, &id))
+    if (!walk || walk->stopped)
         return 0;
+    if (!dos_identity(folder, &id))
+        return -1;
     for (int i = 0; i < walk->folder_count; i++)
         if (walk->folders[i].device == id.device && walk->folders[i].inode == id.inode)
             return 0;
@@ -230,14 +232,26 @@ int asset_listing_read(asset_listing* listing, const char* folder, const char** 
     return 1;
 }
 
+// The length of a folder given as a path prefix, its trailing separators left out.
+static int asset_folder_length(const char* folder)
+{
+    int n = (int)strlen(folder);
+    while (n > 0 && (folder[n - 1] == '\\' || folder[n - 1] == '/'))
+        n--;
+    return n;
+}
+
 void asset_name_unlisted(const char* folder, const char* why)
 {
     if (!why || !*why)
         return;
-    int n = (int)strlen(folder);
-    while (n > 0 && (folder[n - 1] == '\\' || folder[n - 1] == '/'))
-        n--;
-    fprintf(stderr, "%.*s: not listed, %s\n", n, folder, why);
+    fprintf(stderr, "%.*s: not listed, %s\n", asset_folder_length(folder), folder, why);
+}
+
+void asset_name_too_long(const char* folder, const char* name, size_t most)
+{
+    fprintf(stderr, "%.*s\\%s: not used, its name is longer than %zu characters\n", asset_folder_length(folder),
+            folder, name, most);
 }
 
 const char* asset_listing_name(const asset_listing* listing, int i)

@@ -46,7 +46,8 @@ struct asset_walk {
 // Starts a walk afresh.
 void asset_walk_begin(asset_walk* walk);
 // 1 when folder leads to a real folder the walk has not entered, which it now enters; 0 for
-// one entered before, a name that leads nowhere, or a spent folder budget.
+// one entered before or a spent folder budget; -1 for a name that leads nowhere, which the
+// walk's listing of it then tells apart: not there, or its way stops at a folder on it.
 int asset_walk_enter(asset_walk* walk, const char* folder);
 // 1 while the walk may look at one more entry of folder, which is counted.
 int asset_walk_entry(asset_walk* walk, const char* folder);
@@ -71,6 +72,9 @@ int asset_listing_read(asset_listing* listing, const char* folder, const char** 
 // not there (why is "") is silent, as a missing folder leaves what the scan fills unchanged.
 // The folder may be given as a path prefix, its trailing separator then left out.
 void asset_name_unlisted(const char* folder, const char* why);
+// Names an entry of a scan's folder (given as asset_name_unlisted takes it) that the scan
+// passes over because its name is longer than the most characters the scan's record holds.
+void asset_name_too_long(const char* folder, const char* name, size_t most);
 // Entry i of the listing, in its order.
 const char* asset_listing_name(const asset_listing* listing, int i);
 // The size entry i reported when it was listed; the file may hold another when it is read.

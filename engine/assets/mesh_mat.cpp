@@ -469,8 +469,12 @@ int zms_load_textures(const char* path, zms_mesh* mesh)
     if (!more)
         asset_name_unlisted(textures, dos_find_error());
     for (; more && count < ZMS_MAX_TEXTURES; more = dos_findnext(&f)) {
-        if (f.is_directory || !asset_copy(names[count], sizeof names[0], f.name))
+        if (f.is_directory)
             continue;
+        if (!asset_copy(names[count], sizeof names[0], f.name)) {
+            asset_name_too_long(textures, f.name, sizeof names[0] - 1);
+            continue;
+        }
         count++;
     }
     dos_findclose(&f);

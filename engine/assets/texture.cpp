@@ -203,13 +203,16 @@ static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* p
     } else {
         strcpy(folder_part, ".");
     }
-    if (!asset_walk_enter(walk, folder_part))
+    int entered = asset_walk_enter(walk, folder_part);
+    if (entered == 0)
         return;
 
     dos_find f;
     int counted = 0;   // entries the file pass counted, which the folder pass lists again
     int more = dos_findfirst(pattern, &f);
-    if (!more && *dos_find_error()) {
+    // A folder the walk could not know is listed all the same, to tell one that is not there
+    // (silent) from one whose way stops at a folder on it (named).
+    if (!more && (entered < 0 || *dos_find_error())) {
         asset_name_unlisted(prefix, dos_find_error());
         return;
     }
@@ -223,8 +226,10 @@ static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* p
         if (slot < 0)
             continue;
         char path[128];
-        if (snprintf(path, sizeof path, "%s%s", prefix, f.name) >= (int)sizeof path)
+        if (snprintf(path, sizeof path, "%s%s", prefix, f.name) >= (int)sizeof path) {
+            asset_name_too_long(prefix, f.name, sizeof path - 1 - strlen(prefix));
             continue;
+        }
         tex_dir_file(&pool[slot], path, prefix, f.name);
     }
 
@@ -247,6 +252,12 @@ static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* p
         }
         if (!f.is_directory || f.name[0] == '.')
             continue;
+        // The subfolder's part of its pattern holds as much as this one's.
+        size_t most = sizeof folder_part - 2 - strlen(folder_part);
+        if (strlen(f.name) > most) {
+            asset_name_too_long(prefix, f.name, most);
+            continue;
+        }
         char sub_pattern[256];
         char sub_prefix[256];
         if (snprintf(sub_pattern, sizeof sub_pattern, "%s\\%s\\%s", folder_part, f.name, file_part) >=
@@ -308,7 +319,7 @@ static int tex_terrain_map(tex_slot* slot, const char* path, long listed, const 
 // One HEIGHT*.RAW of a terrain folder (its listing's entry `entry`) with its BLEND partner,
 // which is looked for in the folder's listing: a look-up by name that missed its exact
 // spelling would list the whole folder again, once for every height map.
-static void tex_terrain_file(const char* folder, const asset_listing* listing, int entry)
+static void tex_terrain_file(const char* where, const char* folder, const asset_listing* listing, int entry)
 {
     const char* file = asset_listing_name(listing, entry);
     if (strlen(file) < 6 || !asset_name_equal_n(file, "HEIGHT", 6))
@@ -317,22 +328,24 @@ static void tex_terrain_file(const char* folder, const asset_listing* listing, i
     if (!dot || dot < file + 6 || !asset_name_equal(dot, ".RAW"))
         return;
     size_t suffix_len = (size_t)(dot - (file + 6));
-    if (suffix_len > 31)
-        return;
     char suffix[32];
+    if (suffix_len >= sizeof suffix) {
+        asset_name_too_long(where, file, strlen("HEIGHT") + sizeof suffix - 1 + strlen(".RAW"));
+        return;
+    }
     memcpy(suffix, file + 6, suffix_len);
     suffix[suffix_len] = 0;
 
     char height_path[400];
-    char blend_name[64];
+    char blend_whole[64];
+    char blend_name[32];
     char blend_path[160];
     char tag[128];
-    if (snprintf(height_path, sizeof height_path, "ASSTS\\TEXTR\\TERRN\\%s\\%s", folder, file) >=
-        (int)sizeof height_path)
+    if (snprintf(height_path, sizeof height_path, "%s\\%s", where, file) >= (int)sizeof height_path)
         return;
     // The blend name is cut to 31 characters and the tag to 63, as the names are stored.
-    snprintf(blend_name, sizeof blend_name, "BLEND%s.RAW", suffix);
-    blend_name[31] = 0;
+    snprintf(blend_whole, sizeof blend_whole, "BLEND%s.RAW", suffix);
+    int blend_cut = !asset_copy(blend_name, sizeof blend_name, blend_whole);
     snprintf(tag, sizeof tag, "%s%s", folder, suffix);
     tag[63] = 0;
 
@@ -344,10 +357,14 @@ static void tex_terrain_file(const char* folder, const asset_listing* listing, i
         return;
     if (hs >= 0)
         tex_terrain_map(&heights[hs], height_path, asset_listing_size(listing, entry), tag, "HEIGHT.RAW");
-    // The partner is read under the name the folder holds it by.
+    // The partner is read under the name the folder holds it by; one whose name is longer than
+    // the cut name holds is passed over, named.
     int blend = bs >= 0 ? asset_listing_find(listing, blend_name) : -1;
-    if (blend >= 0 && snprintf(blend_path, sizeof blend_path, "ASSTS\\TEXTR\\TERRN\\%s\\%s", folder,
-                               asset_listing_name(listing, blend)) < (int)sizeof blend_path)
+    int whole = bs >= 0 && blend < 0 && blend_cut ? asset_listing_find(listing, blend_whole) : -1;
+    if (whole >= 0)
+        asset_name_too_long(where, asset_listing_name(listing, whole), sizeof blend_name - 1);
+    if (blend >= 0 && snprintf(blend_path, sizeof blend_path, "%s\\%s", where, asset_listing_name(listing, blend)) <
+                          (int)sizeof blend_path)
         tex_terrain_map(&blends[bs], blend_path, asset_listing_size(listing, blend), tag, "BLEND.RAW");
 }
 
@@ -367,8 +384,7 @@ void tex_load_terrain()
         // Cut to fit, a longer name would name another folder, or none.
         char folder[64];
         if (!asset_copy(folder, sizeof folder, d.name)) {
-            fprintf(stderr, "ASSTS\\TEXTR\\TERRN\\%s: not used, its name is longer than %d characters\n", d.name,
-                    (int)sizeof folder - 1);
+            asset_name_too_long("ASSTS\\TEXTR\\TERRN", d.name, sizeof folder - 1);
             continue;
         }
         tex_upper(folder);
@@ -382,7 +398,7 @@ void tex_load_terrain()
         }
         for (int i = 0; i < listing.count; i++)
             if (!listing.folders[i])
-                tex_terrain_file(folder, &listing, i);
+                tex_terrain_file(scan, folder, &listing, i);
         asset_listing_free(&listing);
     }
 }
@@ -399,8 +415,10 @@ void mat_load_particle_textures()
         if (f.is_directory)
             continue;
         char path[128];
-        if (snprintf(path, sizeof path, "ASSTS\\TEXTR\\PRTCL\\%s", f.name) >= (int)sizeof path)
+        if (snprintf(path, sizeof path, "ASSTS\\TEXTR\\PRTCL\\%s", f.name) >= (int)sizeof path) {
+            asset_name_too_long("ASSTS\\TEXTR\\PRTCL", f.name, sizeof path - 1 - strlen("ASSTS\\TEXTR\\PRTCL\\"));
             continue;
+        }
         int slot = tex_pool_free_slot(albedo);
         if (slot < 0) {
             console_print("MAT: texture slots full, can't load %s", f.name);

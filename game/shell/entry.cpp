@@ -98,7 +98,7 @@ int zv_shell_boot(int argc, const char* const* argv, engine_camera* camera)
     // Started from a child of the game folder: every later relative path, options and saves
     // included, then resolves from the parent. Either way the folder settled in is the game
     // folder; its "..\ASSTS" stays reachable, and nothing above that.
-    char here[DOS_PATH_MAX], up[DOS_PATH_MAX];
+    char here[DOS_HOST_PATH_MAX], up[DOS_HOST_PATH_MAX];
     if (!dos_resolve(".", here, sizeof here))
         snprintf(here, sizeof here, "%s", ".");
     if (!dos_resolve("..", up, sizeof up))
@@ -125,7 +125,8 @@ int zv_shell_boot(int argc, const char* const* argv, engine_camera* camera)
         uint8_t colours[PAL_COLOURS * 3];
         int count = pal_parse_file(ENTRY_PALETTE, colours);
         if (count == 0 && dos_open_reason() != DOS_OPEN_DONE)
-            fprintf(stderr, "zarnvello: cannot read %s (looked in %s and %s)\n", ENTRY_PALETTE, here, up);
+            fprintf(stderr, "zarnvello: cannot read %s: %s (looked in %s and %s)\n", ENTRY_PALETTE,
+                    dos_open_error(), here, up);
         else if (count == 0)
             fprintf(stderr, "zarnvello: %s holds no colour: a palette has a line \"R G B\" (0 to 255 "
                             "each) or \"#RRGGBB\" for each of its 256 colours\n", ENTRY_PALETTE);

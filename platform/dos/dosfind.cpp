@@ -158,9 +158,12 @@ int dos_findfirst(const char* dos_pattern, dos_find* find)
     if (!*pattern)
         return 0;
     char dir[PATH_MAX];
-    if (!dos_resolve(folder, dir, sizeof dir)) {
-        // A missing folder lists nothing, silently; one on the way that cannot be entered or
-        // a way of links that never ends hides what may be there, so that is kept.
+    int resolved = dos_resolve(folder, dir, sizeof dir);
+    DIR* d = resolved ? opendir(dir) : nullptr;
+    if (!d && (!resolved || errno == ENOENT)) {
+        // A missing folder lists nothing, silently; one on the way that cannot be entered, or
+        // listed to look for this one in another spelling, or a way of links that never ends
+        // hides what may be there, so that is kept.
         static char way_why[DOS_WAY_DETAIL_MAX];
         int way = dos_way_reason();
         if (way == DOS_WAY_FOLDER_UNREADABLE || way == DOS_WAY_TOO_MANY_LINKS) {
@@ -169,7 +172,6 @@ int dos_findfirst(const char* dos_pattern, dos_find* find)
         }
         return 0;
     }
-    DIR* d = opendir(dir);
     if (!d)
         return dos_find_failed(errno, nullptr, nullptr, find);
     dos_scan* scan = (dos_scan*)calloc(1, sizeof *scan);
@@ -191,13 +193,13 @@ int dos_findfirst(const char* dos_pattern, dos_find* find)
         if (!dos_join(path, sizeof path, dir, e->d_name))
             continue;
         if (stat(path, &st) != 0) {
-            // A link that leads nowhere (or through a file) or round in a loop is no entry the
-            // game could use, and holds its name without hiding the others. An entry that
-            // cannot be looked at (in a folder that can be listed but not entered, a link into a
-            // folder that cannot be, a disk error) may be anything: the listing is not whole,
-            // and says why.
+            // A link that leads nowhere (or through a file), round in a loop or to a path too
+            // long to follow is no entry the game could use, and holds its name without hiding
+            // the others. An entry that cannot be looked at (in a folder that can be listed but
+            // not entered, a link into a folder that cannot be, a disk error) may be anything:
+            // the listing is not whole, and says why.
             int err = errno;
-            if (err == ENOENT || err == ENOTDIR || err == ELOOP)
+            if (err == ENOENT || err == ENOTDIR || err == ELOOP || err == ENAMETOOLONG)
                 continue;
             return dos_find_unseen(err, path, e->d_name, d, scan, find);
         }

@@ -7,8 +7,8 @@
 struct dos_find {
     char name[DOS_PATH_MAX]; // the entry's name as stored
     long size;
-    int is_directory;        // links are listed as what they lead to; ones that lead nowhere
-                             // or round in a loop not at all
+    int is_directory;        // links are listed as what they lead to; ones that lead nowhere,
+                             // round in a loop or to a path too long to follow not at all
     // private scan state
     void* scan;
     int index;
@@ -20,6 +20,7 @@ void dos_findclose(dos_find* find);
 // system's words for a disk error, "its entries cannot be looked at, no permission to enter
 // it" for a folder that can be listed but not entered, an entry that cannot be looked at with
 // the system's reason, or where its way stops (a folder on it that cannot be entered or read,
-// a loop of links). Such a listing gives nothing, never part of the folder. "" when the folder
-// was listed, whether or not anything matched, and when it is not there.
+// or listed to look for the next one in another spelling, a loop of links). Such a listing
+// gives nothing, never part of the folder. "" when the folder was listed, whether or not
+// anything matched, and when it is not there.
 const char* dos_find_error();

@@ -98,12 +98,15 @@ static int dos_find_entry(const char* dir, const char* name, char* found, size_t
     if (errno != ENOENT)
         return 0;
     // A folder that can be entered but not listed holds no entry of that exact name, and its
-    // other spellings cannot be looked for: the name is taken as missing. A listing that fails
+    // other spellings cannot be looked for: the name is taken as missing, and the way keeps
+    // that the folder was not listed, for what needs the name to be there. A listing that fails
     // for any other reason (no descriptor left, no memory, a disk error) tells nothing.
     DIR* d = opendir(dir);
     if (!d) {
-        if (errno == EACCES)
+        if (errno == EACCES) {
+            dos_way_failed(EACCES, dir);
             errno = ENOENT;
+        }
         return 0;
     }
     int have = 0;
@@ -165,8 +168,11 @@ void dos_way_failed(int err, const char* where)
         snprintf(dos_way_text, sizeof dos_way_text, "%s is not there", where);
         break;
     case ENAMETOOLONG:
-        // A name longer than the host takes is the name's fault, not the folder's.
-        dos_way_clear();
+        // A name longer than the host takes is the name's fault, not the folder's: refused,
+        // with what is too long, as it is no missing name.
+        dos_way_last = DOS_WAY_NAME_REFUSED;
+        snprintf(dos_way_text, sizeof dos_way_text, "the path through %s is longer than the system takes",
+                 where);
         break;
     default:
         // A disk error or the like: the folder may well be there.
@@ -275,18 +281,25 @@ static int dos_walk(const char* dos_path, char* host_path, int host_size, const 
             // A new file takes its name as written, but only where the folder was searched and
             // holds no such name: a folder that cannot be entered hides what is in it.
             int err = errno;
-            if (!dos_join(next, sizeof next, cur, p))
+            if (!dos_join(next, sizeof next, cur, p)) {
+                dos_way_failed(ENAMETOOLONG, cur);
                 return 0;
+            }
             if (!last || err != ENOENT) {
-                dos_way_failed(err, err == ENOENT ? next : cur);
+                // A folder that could not be listed may hold this one in another spelling: the
+                // way stops there, as the look-up kept.
+                if (dos_way_last != DOS_WAY_FOLDER_UNREADABLE)
+                    dos_way_failed(err, err == ENOENT ? next : cur);
                 return 0;
             }
             memcpy(cur, next, sizeof cur);
             break;
         }
         char real[PATH_MAX];
-        if (!dos_join(next, sizeof next, cur, name))
+        if (!dos_join(next, sizeof next, cur, name)) {
+            dos_way_failed(ENAMETOOLONG, cur);
             return 0;
+        }
         if (!realpath(next, real)) {
             dos_way_failed(errno, next);   // a dangling link, a loop, a locked folder
             return 0;
@@ -395,7 +408,9 @@ int dos_resolve_entry(const char* dos_path, char* folder, size_t folder_size, ch
         memcpy(dos_folder, dos_path, (size_t)(last - dos_path));
         dos_folder[last - dos_path] = 0;
     }
-    if (!dos_resolve(dos_folder, folder, (int)folder_size))
+    // The folder must be there: one taken as written in a folder that could not be listed may
+    // stand there in another spelling.
+    if (!dos_resolve(dos_folder, folder, (int)folder_size) || dos_way_reason() == DOS_WAY_FOLDER_UNREADABLE)
         return 0;
     if (!dos_find_entry(folder, last, name, name_size)) {
         // A name the folder was searched for and does not hold is new, taken as written; one

@@ -133,6 +133,9 @@ static int dos_open_data(const char* dos_path, char* host, size_t host_size, str
                 dos_open_set(DOS_OPEN_TOO_MANY_LINKS, "not read, its way is a loop of links");
             else
                 dos_open_set(DOS_OPEN_FOLDER_UNREADABLE, "not read, its folder cannot be entered or read");
+        } else if (way == DOS_WAY_NAME_REFUSED && *dos_way_detail()) {
+            // As silent as a missing file, but a caller that says why says this.
+            dos_open_set(DOS_OPEN_NOT_FOUND, "its path is longer than the system takes");
         }
         return -1;
     }

@@ -31,7 +31,8 @@ const char* dos_open_error();
 enum dos_open_why {
     DOS_OPEN_DONE,              // it opened
     DOS_OPEN_NOT_FOUND,         // nothing at the name, a folder on its way is not there, a link
-                                // that leads nowhere, or a name outside the tree: silent
+                                // that leads nowhere, a name outside the tree, or a path longer
+                                // than the system takes (its words say so): silent
     DOS_OPEN_REFUSED,           // no plain file: a folder, a named pipe, a socket, a device, a
                                 // file whose reads would wait or that refuses plain reads
     DOS_OPEN_TOO_LARGE,         // more than any valid file of its kind holds

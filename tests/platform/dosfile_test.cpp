@@ -383,7 +383,8 @@ TEST_F(DosFiles, ASaveSaysWhenItsWayHasTooManyLinksOrAFolderItCannotRead)
     ASSERT_EQ(mkdir((game + "/locked/ZVDB").c_str(), 0777), 0);
     ASSERT_EQ(mkdir((game + "/shut").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((game + "/listless").c_str(), 0711), 0);
-    const std::string locked = game + "/locked", shut = game + "/shut";
+    ASSERT_EQ(mkdir((game + "/listless/SUB").c_str(), 0755), 0);
+    const std::string locked = game + "/locked", shut = game + "/shut", listless = game + "/listless";
     int code = test_as_nobody([&] {
         if (dos_save_file("locked\\ZVDB\\ZV_OPTS.CFG", "x", 1))
             return 1;
@@ -403,11 +404,18 @@ TEST_F(DosFiles, ASaveSaysWhenItsWayHasTooManyLinksOrAFolderItCannotRead)
         // for: that is silent, as any missing file.
         FILE* absent = dos_fopen_start("listless\\NONE.CFG", 44, nullptr);
         int missing = strcmp(dos_open_error(), "not found") == 0;
+        // A folder in it asked for in another spelling may be there: a read or a save through
+        // it names the folder that could not be listed, never a missing one.
+        FILE* hidden = dos_fopen_start("listless\\sub\\ZV_OPTS.CFG", 44, nullptr);
+        int saved_hidden = dos_save_file("listless\\sub\\ZV_OPTS.CFG", "x", 1);
         std::string said = testing::internal::GetCapturedStderr();
-        if (first || second || unreadable || saved || absent || !missing)
+        if (first || second || unreadable || saved || absent || !missing || hidden || saved_hidden)
             return 5;
         return said == "shut\\ZV_OPTS.CFG: not read, " + shut + " cannot be entered or read\n"
                        "shut\\ZV_OPTS.CFG: not saved, FOLDER UNREADABLE (" + shut +
+                           " cannot be entered or read)\n"
+                       "listless\\sub\\ZV_OPTS.CFG: not read, " + listless + " cannot be entered or read\n"
+                       "listless\\sub\\ZV_OPTS.CFG: not saved, FOLDER UNREADABLE (" + listless +
                            " cannot be entered or read)\n"
                    ? 0
                    : 6;

@@ -27,12 +27,12 @@ TEST_F(AssetWalk, SecondNamesOfAFolderAreRefused)
 {
     put_raw("REAL/A.RAW", 16);
     put_link("TWIN", "REAL");
-    EXPECT_TRUE(asset_walk_enter(&walk, "real"));
-    EXPECT_FALSE(asset_walk_enter(&walk, "REAL"));
-    EXPECT_FALSE(asset_walk_enter(&walk, "TWIN"));
-    EXPECT_FALSE(asset_walk_enter(&walk, "NONE"));
+    EXPECT_EQ(asset_walk_enter(&walk, "real"), 1);
+    EXPECT_EQ(asset_walk_enter(&walk, "REAL"), 0);
+    EXPECT_EQ(asset_walk_enter(&walk, "TWIN"), 0);
+    EXPECT_EQ(asset_walk_enter(&walk, "NONE"), -1) << "a name that leads nowhere, left to its listing";
     asset_walk_begin(&walk);
-    EXPECT_TRUE(asset_walk_enter(&walk, "TWIN")) << "a new walk starts afresh";
+    EXPECT_EQ(asset_walk_enter(&walk, "TWIN"), 1) << "a new walk starts afresh";
     EXPECT_EQ(stop_lines(), 0);
 }
 

@@ -7,6 +7,11 @@
 
 #include "engine/assets/assetio.h"
 #include "engine/assets/material.h"
+#include "engine/assets/mesh.h"
+#include "engine/assets/mesh_mat.h"
+#include "engine/assets/zan.h"
+#include "engine/assets/zml.h"
+#include "game/shell/entry.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/asset_tree.h"
 #include "tests/support/bytes_read.h"
@@ -727,13 +732,17 @@ TEST_F(Textures, ATerrainMapOfALengthNoMapHasIsRefusedUnread)
 }
 
 // A file may hold other than the length it listed: a map is sized again by the bytes read. A
-// system file lists 4096 bytes, the length of a 64 x 64 map, and holds a few.
+// system file lists 4096 bytes, the length of a 64 x 64 map, and holds a few; where it lists
+// another length, or is not there, the case cannot be made and the test skips.
 TEST_F(Textures, ATerrainMapIsSizedByTheBytesReadNotTheLengthListed)
 {
     const char* system_file = "/sys/devices/system/cpu/online";
     struct stat st;
-    ASSERT_EQ(stat(system_file, &st), 0) << system_file;
-    ASSERT_EQ(st.st_size, 4096) << system_file << " no longer lists 4096 bytes";
+    if (stat(system_file, &st) != 0)
+        GTEST_SKIP() << system_file << " cannot be looked at (" << strerror(errno) << "): no file that lists "
+                     << "4096 bytes and holds a few";
+    if (st.st_size != 4096)
+        GTEST_SKIP() << system_file << " lists " << st.st_size << " bytes here, not the 4096 of a 64 x 64 map";
     FILE* f = fopen(system_file, "rb");
     ASSERT_NE(f, nullptr);
     char held[4096];
@@ -839,4 +848,206 @@ TEST_F(Textures, TheWalkCountsEachEntryOnce)
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(log_position("Too many entries"), -1);
     EXPECT_GE(tex_pool_find(tex_pool(TEX_ALBEDO), TEX_POOL_SLOTS, "GRANITE.RAW"), 0);
+}
+
+// Each scan of an asset folder, and the start-up's read of the palette, as a new user meets
+// them with folder modes an ordinary user may find. A folder on a scan's way that cannot be
+// entered, or listed to look for the next one in another spelling (the scans ask for
+// "assts\textr\albdo", the folders are ASSTS and TEXTR), a disk error there or a loop of links
+// is named once, with the folder scanned and where its way stops. A link to a path too long to
+// follow is passed over as one that leads nowhere. A name longer than a scan's record holds is
+// named and passed over, and the scan goes on. A palette that cannot be read is named with
+// why. Each case runs in a child as the ordinary user nobody.
+TEST_F(Textures, EveryScanNamesWhatStopsItsWayAndWhatItPassesOver)
+{
+    enum { MATERIALS = SKY + 1, ANIMS, MESH_TEXTURES, START_UP };
+    struct Row {
+        const char* what;
+        int scan;
+        std::vector<std::string> lay;   // files laid beside the common tree, 256 bytes each
+        std::string link, to;           // a link laid in place of what stands there, and its target
+        std::string shut;               // a folder given the mode below
+        int mode;                       // for START_UP, the palette's mode
+        int listings_fail;              // the errno every listing fails with, 0 for none
+        std::string game;               // for START_UP, the game folder below the root
+        std::string said;               // standard error: {root}, {game} and {up} stand for those
+        int result;                     // slots, materials, textures or animations loaded, or
+                                        // the start-up's exit code
+    };
+    // A game folder whose path is 4080 characters long: it can be entered, but its palette's
+    // path is longer than the system takes.
+    std::string deep = "GAME";
+    for (;;) {
+        size_t room = 4080 - (root.size() + 1 + deep.size());
+        deep += '/';
+        if (room <= 250) {
+            deep.append(room - 1, 'G');
+            break;
+        }
+        deep.append(200, 'D');
+    }
+    ASSERT_EQ(root.size() + 1 + deep.size(), 4080u);
+    // Built by appending: gcc 12 at -O3 takes a literal joined to a string at the front for an
+    // overlapping copy.
+    const std::string too_long = std::string("/").append(300, 'x');
+    const std::string long_file = std::string(106, 'L') + ".RAW";
+    const std::string long_folder(110, 'S');
+    const std::string long_map = std::string("HEIGHT").append(32, 'X') + ".RAW";
+    const std::string long_pair = std::string("_4x4").append(23, 'P');
+    const std::string long_zml = std::string(113, 'M') + ".ZML";
+    const std::string long_texture = std::string(124, 'T') + ".RAW";
+    const char* shut_textr = "ASSTS\\TEXTR\\ALBDO: not listed, {root}/ASSTS/TEXTR cannot be entered or read\n";
+    const std::vector<Row> rows = {
+        {"albedo, TEXTR listed but not entered", ALBEDO, {}, "", "", "ASSTS/TEXTR", 0644, 0, "", shut_textr, 0},
+        {"sky, TEXTR listed but not entered", SKY, {}, "", "", "ASSTS/TEXTR", 0644, 0, "",
+         "ASSTS\\TEXTR\\SKY: not listed, {root}/ASSTS/TEXTR cannot be entered or read\n", 0},
+        {"albedo, ASSTS entered but not listed", ALBEDO, {}, "", "", "ASSTS", 0311, 0, "",
+         "ASSTS\\TEXTR\\ALBDO: not listed, {root}/ASSTS cannot be entered or read\n", 0},
+        {"sky, ASSTS entered but not listed", SKY, {}, "", "", "ASSTS", 0311, 0, "",
+         "ASSTS\\TEXTR\\SKY: not listed, {root}/ASSTS cannot be entered or read\n", 0},
+        {"terrain, ASSTS entered but not listed", TERRAIN, {}, "", "", "ASSTS", 0311, 0, "",
+         "ASSTS\\TEXTR\\TERRN: not listed, {root}/ASSTS cannot be entered or read\n", 0},
+        {"particles, ASSTS entered but not listed", PARTICLES, {}, "", "", "ASSTS", 0311, 0, "",
+         "ASSTS\\TEXTR\\PRTCL: not listed, {root}/ASSTS cannot be entered or read\n", 0},
+        {"materials, ASSTS entered but not listed", MATERIALS, {}, "", "", "ASSTS", 0311, 0, "",
+         "ASSTS\\MATL: not listed, {root}/ASSTS cannot be entered or read\n", 0},
+        {"albedo, TEXTR entered but not listed", ALBEDO, {}, "", "", "ASSTS/TEXTR", 0311, 0, "", shut_textr, 0},
+        {"sky, TEXTR entered but not listed", SKY, {}, "", "", "ASSTS/TEXTR", 0311, 0, "",
+         "ASSTS\\TEXTR\\SKY: not listed, {root}/ASSTS/TEXTR cannot be entered or read\n", 0},
+        {"terrain, TEXTR entered but not listed", TERRAIN, {}, "", "", "ASSTS/TEXTR", 0311, 0, "",
+         "ASSTS\\TEXTR\\TERRN: not listed, {root}/ASSTS/TEXTR cannot be entered or read\n", 0},
+        {"particles, TEXTR entered but not listed", PARTICLES, {}, "", "", "ASSTS/TEXTR", 0311, 0, "",
+         "ASSTS\\TEXTR\\PRTCL: not listed, {root}/ASSTS/TEXTR cannot be entered or read\n", 0},
+        {"mesh textures, the mesh folder entered but not listed", MESH_TEXTURES, {}, "", "", "ASSTS/MESH/BOX", 0311,
+         0, "", "ASSTS\\MESH\\BOX\\TEXTURES: not listed, {root}/ASSTS/MESH/BOX cannot be entered or read\n", 0},
+        {"animations, the mesh folder entered but not listed", ANIMS, {}, "", "", "ASSTS/MESH/BOX", 0311, 0, "",
+         "ASSTS\\MESH\\BOX\\ANIMS: not listed, {root}/ASSTS/MESH/BOX cannot be entered or read\n", 0},
+        {"albedo, a disk error on the way", ALBEDO, {}, "", "", "", 0, EIO, "",
+         "ASSTS\\TEXTR\\ALBDO: not listed, {root} cannot be read (Input/output error)\n", 0},
+        {"sky, a disk error on the way", SKY, {}, "", "", "", 0, EIO, "",
+         "ASSTS\\TEXTR\\SKY: not listed, {root} cannot be read (Input/output error)\n", 0},
+        {"albedo, TEXTR a loop of links", ALBEDO, {}, "ASSTS/TEXTR", "ASSTS/TEXTR", "", 0, 0, "",
+         "ASSTS\\TEXTR\\ALBDO: not listed, {root}/ASSTS/TEXTR is a loop of links or a longer chain than the system "
+         "follows\n",
+         0},
+        {"sky, TEXTR a loop of links", SKY, {}, "ASSTS/TEXTR", "ASSTS/TEXTR", "", 0, 0, "",
+         "ASSTS\\TEXTR\\SKY: not listed, {root}/ASSTS/TEXTR is a loop of links or a longer chain than the system "
+         "follows\n",
+         0},
+        {"terrain, a link beside the map to a path too long to follow", TERRAIN, {},
+         "ASSTS/TEXTR/TERRN/DUNE/HEIGHT_2.RAW", too_long, "", 0, 0, "", "", 1},
+        {"albedo, a link beside the texture to a path too long to follow", ALBEDO, {}, "ASSTS/TEXTR/ALBDO/B.RAW",
+         too_long, "", 0, 0, "", "", 1},
+        {"albedo, a file whose name is too long", ALBEDO, {"ASSTS/TEXTR/ALBDO/" + long_file}, "", "", "", 0, 0, "",
+         "ASSTS\\TEXTR\\ALBDO\\" + long_file + ": not used, its name is longer than 109 characters\n", 1},
+        {"albedo, a subfolder whose name is too long", ALBEDO, {"ASSTS/TEXTR/ALBDO/" + long_folder + "/B.RAW"}, "",
+         "", "", 0, 0, "", "ASSTS\\TEXTR\\ALBDO\\" + long_folder + ": not used, its name is longer than 109 characters\n",
+         1},
+        {"particles, a file whose name is too long", PARTICLES, {"ASSTS/TEXTR/PRTCL/" + long_file}, "", "", "", 0, 0,
+         "", "ASSTS\\TEXTR\\PRTCL\\" + long_file + ": not used, its name is longer than 109 characters\n", 1},
+        {"terrain, a map whose suffix is too long", TERRAIN, {"ASSTS/TEXTR/TERRN/FIELD/" + long_map}, "", "", "", 0,
+         0, "", "ASSTS\\TEXTR\\TERRN\\FIELD\\" + long_map + ": not used, its name is longer than 41 characters\n", 1},
+        {"terrain, a blend partner whose name is too long",
+         TERRAIN,
+         {"ASSTS/TEXTR/TERRN/FIELD/HEIGHT" + long_pair + ".RAW", "ASSTS/TEXTR/TERRN/FIELD/BLEND" + long_pair + ".RAW"},
+         "", "", "", 0, 0, "",
+         "ASSTS\\TEXTR\\TERRN\\FIELD\\BLEND" + long_pair + ".RAW: not used, its name is longer than 31 characters\n",
+         2},
+        {"materials, a file whose name is too long", MATERIALS, {"ASSTS/MATL/" + long_zml}, "", "", "", 0, 0, "",
+         "ASSTS\\MATL\\" + long_zml + ": not used, its name is longer than 116 characters\n", 1},
+        {"mesh textures, a file whose name is too long", MESH_TEXTURES, {"ASSTS/MESH/BOX/Textures/" + long_texture},
+         "", "", "", 0, 0, "",
+         "ASSTS\\MESH\\BOX\\TEXTURES\\" + long_texture + ": not used, its name is longer than 127 characters\n", 1},
+        {"start-up, a palette without read permission", START_UP, {}, "", "", "", 0, 0, "GAME",
+         "zarnvello: cannot read ASSTS\\PAL\\DERIDO.PAL: unreadable, no read permission (looked in {game} and {up})\n",
+         1},
+        {"start-up, a game folder whose path is too long for its palette's", START_UP, {}, "", "", "", 0644, 0, deep,
+         "zarnvello: cannot read ASSTS\\PAL\\DERIDO.PAL: its path is longer than the system takes (looked in {game} "
+         "and {up})\n",
+         1},
+    };
+    for (const Row& c : rows) {
+        SCOPED_TRACE(c.what);
+        tex_manager_free();
+        clear();
+        put_raw("ASSTS/TEXTR/ALBDO/A.RAW", 256);
+        put_raw("ASSTS/TEXTR/SKY/A.RAW", 256);
+        put_raw("ASSTS/TEXTR/PRTCL/A.RAW", 256);
+        put_raw("ASSTS/TEXTR/TERRN/DUNE/HEIGHT.RAW", 256);
+        put_text("ASSTS/MATL/ROCK.ZML", "roughness = 9\n");
+        put_raw("ASSTS/MESH/BOX/Textures/A.RAW", 4096);
+        dir("ASSTS/MESH/BOX/Anims");
+        for (const std::string& rel : c.lay)
+            put_raw(rel, 256);
+        if (!c.link.empty()) {
+            ASSERT_TRUE(test_remove_tree(root + "/" + c.link));
+            put_link(c.link, c.to);
+        }
+        const std::string game = root + "/" + c.game;
+        const std::string up = game.substr(0, game.rfind('/'));
+        if (c.scan == START_UP) {
+            // Laid from inside the game folder: a full path to the palette is too long to name.
+            ASSERT_NO_FATAL_FAILURE(dir(c.game));
+            ASSERT_EQ(chdir(game.c_str()), 0);
+            ASSERT_EQ(mkdir("ASSTS", 0755), 0);
+            ASSERT_EQ(mkdir("ASSTS/PAL", 0755), 0);
+            FILE* f = fopen("ASSTS/PAL/DERIDO.PAL", "w");
+            ASSERT_NE(f, nullptr);
+            ASSERT_GE(fputs("0 0 0\n", f), 0);
+            ASSERT_EQ(fclose(f), 0);
+            ASSERT_EQ(chmod("ASSTS/PAL/DERIDO.PAL", (mode_t)c.mode), 0);
+            ASSERT_EQ(chdir(root.c_str()), 0);
+        }
+        if (!c.shut.empty()) {
+            ASSERT_EQ(chmod((root + "/" + c.shut).c_str(), (mode_t)c.mode), 0);
+        }
+        ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+        std::string said;
+        int code = test_as_nobody_said(root, &said, [&] {
+            failing_opendir_errno = c.listings_fail;
+            int got = 0;
+            zms_mesh mesh{};
+            if (c.scan == MATERIALS) {
+                mat_load_zml_dir();
+                for (int i = 0; i < MAX_MATERIALS; i++)
+                    got += (mat_get(i)->flags & MAT_FROM_FILE) != 0;
+            } else if (c.scan == ANIMS) {
+                zms_load_anims("ASSTS\\MESH\\BOX\\BOX.ZMS", &mesh);
+                got = mesh.zan_count;
+            } else if (c.scan == MESH_TEXTURES) {
+                zms_load_textures("ASSTS\\MESH\\BOX\\BOX.ZMS", &mesh);
+                got = mesh.tex_count;
+            } else if (c.scan == START_UP) {
+                const char* argv[] = {"zarnvello"};
+                if (chdir(game.c_str()) != 0 || !freopen("/dev/null", "w", stdout))
+                    return 100;
+                got = zv_main(1, argv);
+            } else {
+                run_scan(c.scan);
+                got = c.scan == SKY       ? loaded(TEX_SKY)
+                      : c.scan == TERRAIN ? loaded(TEX_TERRAIN_HEIGHT) + loaded(TEX_TERRAIN_BLEND)
+                                          : loaded(TEX_ALBEDO);
+            }
+            failing_opendir_errno = 0;
+            return got == c.result ? 0 : 10 + got;
+        });
+        if (!c.shut.empty()) {
+            ASSERT_EQ(chmod((root + "/" + c.shut).c_str(), 0755), 0);
+        }
+        if (c.scan == START_UP) {
+            ASSERT_EQ(chdir(game.c_str()), 0);
+            ASSERT_EQ(unlink("ASSTS/PAL/DERIDO.PAL"), 0);
+            ASSERT_EQ(rmdir("ASSTS/PAL"), 0);
+            ASSERT_EQ(rmdir("ASSTS"), 0);
+            ASSERT_EQ(chdir(root.c_str()), 0);
+        }
+        std::string want = c.said;
+        for (const auto& [mark, text] : {std::pair<std::string, std::string>{"{root}", root}, {"{game}", game},
+                                         {"{up}", up}})
+            for (size_t at = want.find(mark); at != std::string::npos; at = want.find(mark, at + text.size()))
+                want.replace(at, mark.size(), text);
+        EXPECT_EQ(said, want);
+        EXPECT_EQ(code, 0) << "3: no ordinary user, 100: not in the game folder, 10 + n: n loaded (or the "
+                              "start-up's exit code), -1: no exit";
+    }
 }

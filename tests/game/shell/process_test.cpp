@@ -127,7 +127,7 @@ TEST(GameWithoutData, NamesTheMissingFileAndWhereItLooked)
     ASSERT_TRUE(status != -1 && WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(said.find("[BOOT] ERROR: Tessaron engine_init() failed!"), std::string::npos) << said;
-    std::string want = "cannot read ASSTS\\PAL\\DERIDO.PAL (looked in " + sub + " and " + dir + ")";
+    std::string want = "cannot read ASSTS\\PAL\\DERIDO.PAL: not found (looked in " + sub + " and " + dir + ")";
     EXPECT_NE(complaint.find(want), std::string::npos) << complaint;
 }
 
