@@ -655,13 +655,16 @@ struct hgl_no_slot {
 // What the chosen slot held when the chooser judged it: the save replaces only that.
 static uint8_t hgl_judged[ZV_HGL_MAX_FILE_BYTES];
 
-// Keeps what reading a slot gave (`got`, its `n` bytes in hgl_io) as what the save will judge.
+// Keeps what reading a slot gave (`got`, its `n` bytes in hgl_io) as what the save will judge:
+// a file larger than any reel is known by being so, as no copy of the game writes one.
 static void keep_judged(int got, size_t n, dos_save_judged* judged)
 {
-    judged->file = got == HGL_SLOT_READ;
-    judged->bytes = hgl_judged;
-    judged->size = judged->file ? n : 0;
-    memcpy(hgl_judged, hgl_io, judged->size);
+    int large = got == HGL_SLOT_TOO_LARGE;
+    judged->file = got == HGL_SLOT_READ || large;
+    judged->bytes = large ? nullptr : hgl_judged;
+    judged->size = large ? sizeof hgl_io : judged->file ? n : 0;
+    if (!large)
+        memcpy(hgl_judged, hgl_io, judged->size);
 }
 
 // The slot and sequence of a new match's first save, or of a later one whose file its slot no
@@ -672,8 +675,8 @@ static void keep_judged(int got, size_t n, dos_save_judged* judged)
 // nowhere, a folder, a pipe, a device, a file without its owner's write bit or that this user
 // may not write or marked append-only or immutable, another user's file in a shared folder
 // that the rename may not replace) is never taken and holds no reel a save could lose, so it
-// never stands in the way; a reel in it or behind it still counts for the sequence. So is a
-// file larger than any reel: the save could not tell it by its bytes. Only a plain file that
+// never stands in the way; a reel in it or behind it still counts for the sequence. A file
+// larger than any reel holds none: it is a free slot. Only a plain file that
 // cannot be read, which may be a reel newer than any other, or a name that cannot be looked
 // at, which may be anything, is never taken and, with no free slot beside it, keeps every reel
 // from giving way. The sequence is the highest found + 1, unsigned; at the top it stays
@@ -712,8 +715,6 @@ static int choose_slot(uint32_t* sequence_out, hgl_no_slot* none, dos_save_judge
             }
             continue;
         }
-        if (got == HGL_SLOT_TOO_LARGE)
-            continue;
         if (slot_unread(verdict, got)) {
             if (blocking < 0) {
                 int unknown = verdict == DOS_SAVE_UNKNOWN;

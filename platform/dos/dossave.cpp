@@ -353,6 +353,14 @@ static int dos_reads_as(int fd, const void* bytes, size_t size)
     }
 }
 
+// 1 when a file of `size` bytes is of the size judged: that size, or with no bytes judged, more.
+static int dos_size_judged(off_t size, const dos_save_judged* judged)
+{
+    if (!judged->bytes)
+        return (uint64_t)size > (uint64_t)judged->size;
+    return (uint64_t)size == (uint64_t)judged->size;
+}
+
 // 1 when name in dir holds what the save judged at its name: a plain file with the owner,
 // group and mode `looked` had (so that the new file was given the right ones, and one made
 // read-only since is never taken), holding `judged`'s bytes, or with nothing judged, the very
@@ -367,8 +375,10 @@ static int dos_holds_judged(int dir, const char* name, const struct stat* looked
         return 0;
     if (!judged)
         return st.st_dev == looked->st_dev && st.st_ino == looked->st_ino;
-    if ((uint64_t)st.st_size != (uint64_t)judged->size)
+    if (!dos_size_judged(st.st_size, judged))
         return 0;
+    if (!judged->bytes)
+        return 1;
     int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return 0;
@@ -480,7 +490,7 @@ int dos_save_file_as(const char* dos_path, const void* data, size_t size,
     if (judged && ((verdict == DOS_SAVE_REFUSED && !answer.of_folder) ||
                    (verdict == DOS_SAVE_NEW && judged->file) ||
                    (verdict == DOS_SAVE_REPLACES &&
-                    (!judged->file || (uint64_t)st.st_size != (uint64_t)judged->size)))) {
+                    (!judged->file || !dos_size_judged(st.st_size, judged))))) {
         close(dir);
         return DOS_SAVE_OTHER_FILE;
     }

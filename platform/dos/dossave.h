@@ -30,16 +30,18 @@
 // followed, the folder where it stops, for any other error the system's words.
 int dos_save_file(const char* dos_path, const void* data, size_t size);
 
-// What a save takes to stand at its name: nothing, or a file known by its bytes.
+// What a save takes to stand at its name: nothing, or a file known by its bytes, or (no bytes)
+// a file longer than `size`, which its caller never writes, so none of its own was put there.
 struct dos_save_judged {
     int file;              // 0: nothing stands there
-    const void* bytes;     // the file's bytes, when one does
+    const void* bytes;     // the file's bytes, when one does; null: one longer than size
     size_t size;
 };
 constexpr int DOS_SAVE_OTHER_FILE = -1;
 // dos_save_file, made only while the name holds what `judged` says, at the save's own look and
 // when the file is put at the name: a name that held nothing is taken only while it still
-// holds nothing, and a file is replaced only when the file taken away holds those bytes and is
+// holds nothing, and a file is replaced only when the file taken away holds those bytes (or is
+// still longer than the size judged) and is
 // still one the save may replace, with the owner, group and mode the new one was given, else
 // it is put back. Anything else there (another file, one the save would refuse, a link) is left
 // as it was, nothing is said, and the result is DOS_SAVE_OTHER_FILE.

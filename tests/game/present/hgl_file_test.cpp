@@ -978,12 +978,12 @@ static void lay_their_reel(const char*)
 // number, so that the next match's first save takes the oldest of the others, not this one.
 // Another copy's reel laid at the name just before the rename, at a free slot's or at the
 // match's own: that reel stays, and this match's goes to the next slot. The oldest of eight
-// reels marked append-only: the next oldest gives way. A file larger than any reel, which the
-// save could not tell by its bytes, is passed by.
+// reels marked append-only: the next oldest gives way. A file larger than any reel holds none
+// and is replaced, but not once another copy's reel has been laid in its place.
 TEST_F(HglFiles, AReelIsKnownByItsBytesAndNoSaveReplacesWhatItDidNotLookAt)
 {
     enum { TOUCHED, SAME_MODE, LINKED_HARD, COPY_BACK, FOLDER_TURNED, LAID_AT_A_FREE_SLOT,
-           LAID_AT_ITS_OWN, APPEND_ONLY, LARGER_THAN_ANY_REEL };
+           LAID_AT_ITS_OWN, APPEND_ONLY, LARGER_THAN_ANY_REEL, LAID_OVER_A_LARGER_FILE };
     static const struct {
         const char* what;
         int change;
@@ -1003,7 +1003,9 @@ TEST_F(HglFiles, AReelIsKnownByItsBytesAndNoSaveReplacesWhatItDidNotLookAt)
         {"another copy's reel laid at the match's own slot just before the rename",
          LAID_AT_ITS_OWN, 0, 0, 1, 2},
         {"the oldest reel marked append-only", APPEND_ONLY, 1, -1, 1, 18},
-        {"a file larger than any reel in the first slot", LARGER_THAN_ANY_REEL, 0, -1, 1, 1},
+        {"a file larger than any reel in the first slot", LARGER_THAN_ANY_REEL, 0, -1, 0, 1},
+        {"another copy's reel laid over a file larger than any reel just before the rename",
+         LAID_OVER_A_LARGER_FILE, 0, -1, 1, 2},
     };
     const std::string zvdb = root + "/ASSTS/ZVDB";
     const std::string slot0 = zvdb + "/HGL_0.SAV";
@@ -1030,9 +1032,9 @@ TEST_F(HglFiles, AReelIsKnownByItsBytesAndNoSaveReplacesWhatItDidNotLookAt)
             if (!refused.empty())
                 GTEST_SKIP() << refused;
         }
-        if (c.change == LAID_AT_A_FREE_SLOT)
+        if (c.change == LAID_AT_A_FREE_SLOT || c.change == LAID_OVER_A_LARGER_FILE)
             dos_set_save_hook(lay_their_reel);
-        if (c.change == LARGER_THAN_ANY_REEL)
+        if (c.change == LARGER_THAN_ANY_REEL || c.change == LAID_OVER_A_LARGER_FILE)
             write_slot(0, std::vector<uint8_t>(ZV_HGL_MAX_FILE_BYTES + 1, 7));
         if (c.first >= 0) {
             ASSERT_EQ(zv_hgl_save(live_match()), c.first);
@@ -1067,7 +1069,8 @@ TEST_F(HglFiles, AReelIsKnownByItsBytesAndNoSaveReplacesWhatItDidNotLookAt)
         std::vector<test_kept_file> others;
         for (int s = 0; s < 8; s++) {
             const std::string slot = zvdb + "/HGL_" + std::to_string(s) + ".SAV";
-            if (s != c.first && s != c.slot && access(slot.c_str(), F_OK) == 0)
+            int laid_over = s == 0 && c.change == LAID_OVER_A_LARGER_FILE;   // checked below
+            if (s != c.first && s != c.slot && !laid_over && access(slot.c_str(), F_OK) == 0)
                 others.push_back(test_keep(slot));
         }
         if (c.change == LINKED_HARD)
@@ -1076,7 +1079,8 @@ TEST_F(HglFiles, AReelIsKnownByItsBytesAndNoSaveReplacesWhatItDidNotLookAt)
         dos_set_save_hook(nullptr);
         for (const auto& k : others)
             EXPECT_TRUE(test_left_alone(k));
-        if (c.change == LAID_AT_A_FREE_SLOT || c.change == LAID_AT_ITS_OWN) {
+        if (c.change == LAID_AT_A_FREE_SLOT || c.change == LAID_AT_ITS_OWN ||
+            c.change == LAID_OVER_A_LARGER_FILE) {
             ASSERT_EQ(theirs_laid.path, slot0) << "the hook was not called";
             EXPECT_TRUE(test_left_alone(theirs_laid));
         }
