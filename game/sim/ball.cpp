@@ -597,8 +597,6 @@ static int ball_goal_frame(zv_match* m, float start_y)
     int bottom = start_y <= ZV_PITCH_BOTTOM && m->ball_y > ZV_PITCH_BOTTOM;
     if (!top && !bottom)
         return 0;
-    // Into the net, off the frame or out of play: from here it is nobody's release.
-    m->keeper_released = 0;
     float x = m->ball_x;
     float back = top ? 1.0f : -1.0f;   // into the field
     if (x > ZV_GOAL_IN_LEFT_X && x < ZV_GOAL_IN_RIGHT_X) {
@@ -612,6 +610,7 @@ static int ball_goal_frame(zv_match* m, float start_y)
             return 1;
         }
         if (m->ball_z < 33.5f) {
+            m->keeper_released = 0;   // off the bar, it is nobody's release
             m->ball_vy = 0.68f * std::fabs(m->ball_vy) * back;
             m->ball_vz = 75.0f;
             m->ball_y = top ? 94.0f : 1070.0f;
@@ -622,6 +621,7 @@ static int ball_goal_frame(zv_match* m, float start_y)
     }
     int near_post = std::fabs(x - ZV_POST_LEFT_X) <= 5.5f || std::fabs(x - ZV_POST_RIGHT_X) <= 5.5f;
     if (near_post && m->ball_z <= 31.0f) {
+        m->keeper_released = 0;   // off the post, it is nobody's release
         float sigma = x >= ZV_CENTRE_X ? 1.0f : -1.0f;
         m->ball_vx = 38.0f * sigma - 0.7f * m->ball_vx;
         m->ball_vy = 0.7f * std::fabs(m->ball_vy) * back;
