@@ -12,6 +12,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "bench/bench_scratch.h"
 #include "game/present/hgl_file.h"
 #include "game/present/highlight.h"
 #include "game/sim/match.h"
@@ -59,31 +60,18 @@ static int bench_saves(const zv_match* m, int first, double* runs)
 
 int main()
 {
+    bench_scratch scratch;
+    if (!bench_scratch_make(&scratch, "bench_hglsave"))
+        return 1;
+    const std::string& root = scratch.root;
     std::error_code ec;
-    std::string tmp = std::filesystem::temp_directory_path(ec).string();
-    char cwd[4096];
-    if (ec || !getcwd(cwd, sizeof cwd)) {
-        fprintf(stderr, "bench_hglsave: no temporary folder or no current folder\n");
-        return 1;
-    }
-    char made[4096];
-    snprintf(made, sizeof made, "%s/zv_bench_hglsave_XXXXXX", tmp.c_str());
-    if (!mkdtemp(made)) {
-        fprintf(stderr, "bench_hglsave: no scratch folder in %s\n", tmp.c_str());
-        return 1;
-    }
-    std::string root = made;
     double later[BENCH_SAVES], first[BENCH_SAVES];
     int ok = std::filesystem::create_directories(root + "/ASSTS/ZVDB", ec) &&
              dos_set_tree(root.c_str()) && chdir(root.c_str()) == 0;
     // The later saves rewrite slot 0; the first saves fill the other seven, then take the oldest.
     ok = ok && bench_saves(bench_match(), 0, later) && bench_saves(nullptr, 1, first);
-    if (chdir(cwd) != 0)
-        fprintf(stderr, "bench_hglsave: cannot go back to %s\n", cwd);
     zv_hgl_reset();
-    std::filesystem::remove_all(root, ec);
-    if (ec)
-        fprintf(stderr, "bench_hglsave: %s left: %s\n", root.c_str(), ec.message().c_str());
+    bench_scratch_remove(&scratch);
     if (!ok) {
         fprintf(stderr, "bench_hglsave: the saves could not be made in %s\n", root.c_str());
         return 1;

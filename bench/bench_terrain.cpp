@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_quiet.h"
+#include "bench/bench_scratch.h"
 #include "engine/assets/texture.h"
 #include "platform/dos/dosfile.h"
 #include "tests/support/bytes_read.h"
@@ -86,26 +87,16 @@ static double bench_scan_seconds(long long* bytes_read)
 // Lays the case out in a scratch folder of its own, times its start-ups into runs (the last
 // one's bytes read into bytes_read) and removes the folder; 0 when it could not be laid out or
 // entered.
-static int bench_run_case(const bench_case& c, const std::string& tmp, const char* cwd, double* runs,
-                          long long* bytes_read)
+static int bench_run_case(const bench_case& c, double* runs, long long* bytes_read)
 {
-    std::string pattern = tmp + "/zv_bench_terrain_XXXXXX";
-    char made[4096];
-    snprintf(made, sizeof made, "%s", pattern.c_str());
-    if (!mkdtemp(made)) {
-        fprintf(stderr, "bench_terrain: no scratch folder in %s\n", tmp.c_str());
+    bench_scratch scratch;
+    if (!bench_scratch_make(&scratch, "bench_terrain"))
         return 0;
-    }
-    std::string root = made;
+    const std::string& root = scratch.root;
     int ok = bench_lay_out(root, c) && dos_set_tree(root.c_str()) && chdir(root.c_str()) == 0;
     for (int i = 0; ok && i < BENCH_RUNS; i++)
         runs[i] = bench_scan_seconds(bytes_read);
-    if (chdir(cwd) != 0)
-        fprintf(stderr, "bench_terrain: cannot go back to %s\n", cwd);
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-    if (ec)
-        fprintf(stderr, "bench_terrain: %s left: %s\n", root.c_str(), ec.message().c_str());
+    bench_scratch_remove(&scratch);
     if (!ok)
         fprintf(stderr, "bench_terrain: the terrain folder could not be laid out\n");
     return ok;
@@ -113,18 +104,11 @@ static int bench_run_case(const bench_case& c, const std::string& tmp, const cha
 
 int main()
 {
-    std::error_code ec;
-    std::string tmp = std::filesystem::temp_directory_path(ec).string();
-    char cwd[4096];
-    if (ec || !getcwd(cwd, sizeof cwd)) {
-        fprintf(stderr, "bench_terrain: no temporary folder or no current folder\n");
-        return 1;
-    }
     int met = 1;
     for (const bench_case& c : bench_cases) {
         double runs[BENCH_RUNS];
         long long bytes_read = -1;
-        if (!bench_run_case(c, tmp, cwd, runs, &bytes_read))
+        if (!bench_run_case(c, runs, &bytes_read))
             return 1;
         std::sort(runs, runs + BENCH_RUNS);
         printf("bench_terrain: %d %s: start-up best %.2f s, median %.2f s, worst %.2f s, %.1f MB read; "
