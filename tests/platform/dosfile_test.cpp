@@ -1035,9 +1035,9 @@ TEST_F(DosFiles, AnUndoTakesAwayOnlyTheSavesOwnFileAndAFailedUndoSaysTheSaveWasM
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(slurp("Pics\\slot.sav"), c.at_name);
         std::vector<std::string> kept = test_names_from(pics, "slot.sav.kept");
-        ASSERT_EQ(kept.size(), *c.kept ? 1u : 0u) << said;
+        EXPECT_EQ(kept.size(), *c.kept ? 1u : 0u) << said;
         std::string want = *c.said ? std::string("Pics\\slot.sav") + c.said : "";
-        if (*c.kept) {
+        if (*c.kept && kept.size() == 1) {
             want.replace(want.find('@'), 1, std::string(real) + "/" + kept[0]);
             const test_kept_file& aside = std::string(c.kept) == "Y" ? undo_y : undo_x;
             EXPECT_EQ(test_keep(pics + "/" + kept[0]).inode, aside.inode);
@@ -1045,7 +1045,7 @@ TEST_F(DosFiles, AnUndoTakesAwayOnlyTheSavesOwnFileAndAFailedUndoSaysTheSaveWasM
         }
         EXPECT_EQ(said, want);
         EXPECT_TRUE(test_names_from(pics, "slot.sav.tmp").empty()) << "a temporary file was left";
-        if (*c.kept) {
+        if (*c.kept && kept.size() == 1) {
             // Two minutes on, the name saved again: a stale temporary goes, what is kept stays.
             const std::string path = pics + "/" + kept[0];
             const test_kept_file before = test_keep(path);
@@ -1055,9 +1055,12 @@ TEST_F(DosFiles, AnUndoTakesAwayOnlyTheSavesOwnFileAndAFailedUndoSaysTheSaveWasM
             ASSERT_EQ(dos_save_file("Pics\\slot.sav", "later again", 11), 1);
             EXPECT_EQ(access((pics + "/slot.sav.tmpSTALE1").c_str(), F_OK), -1) << "no sweep";
             EXPECT_TRUE(test_left_alone(before));
-            ASSERT_EQ(unlink(path.c_str()), 0);
         }
-        ASSERT_EQ(unlink(undo_at.c_str()), 0);
+        for (const std::string& name : test_folder_names(pics)) {
+            if (name.compare(0, 8, "slot.sav") == 0) {
+                ASSERT_EQ(unlink((pics + "/" + name).c_str()), 0) << name;
+            }
+        }
     }
 }
 

@@ -1267,8 +1267,14 @@ TEST_F(HglFiles, CopiesTakeTurnsAtTheFolderAndAnUndoTakesAwayOnlyTheSavesOwnFile
             ASSERT_EQ(turn_x_laid.path, turn_slot) << "the save hook was not called";
             const test_kept_file& aside = c.kind == X_THEN_Y ? turn_y_laid : turn_x_laid;
             ASSERT_EQ(aside.path, turn_slot) << "the exchange hook was not called";
+            if (c.kind == X_THEN_Y) {
+                EXPECT_TRUE(test_left_alone(turn_x_laid)) << "X is not back at the slot";
+            }
+            expect_the_matchs_reel(slot);
             std::vector<std::string> kept = test_names_from(zvdb, "HGL_0.SAV.kept");
-            ASSERT_EQ(kept.size(), 1u) << words;
+            EXPECT_EQ(kept.size(), 1u) << words;
+            if (kept.size() != 1)
+                continue;
             const std::string kept_path = zvdb + "/" + kept[0];
             test_kept_file now = test_keep(kept_path);
             EXPECT_EQ(now.inode, aside.inode);
@@ -1279,10 +1285,6 @@ TEST_F(HglFiles, CopiesTakeTurnsAtTheFolderAndAnUndoTakesAwayOnlyTheSavesOwnFile
                                       : "saved, but what stood there could not be put back "
                                         "(Input/output error)") +
                                  ", it is kept as " + real + "/" + kept[0] + "\n");
-            if (c.kind == X_THEN_Y) {
-                EXPECT_TRUE(test_left_alone(turn_x_laid)) << "X is not back at the slot";
-            }
-            expect_the_matchs_reel(slot);
             // Two minutes on, the slot's name saved again: a stale temporary goes, what is
             // kept stays.
             put("ASSTS/ZVDB/HGL_0.SAV.tmpSTALE1", std::vector<uint8_t>(10, 'T'));
