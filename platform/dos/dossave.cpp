@@ -577,10 +577,11 @@ static int dos_put_over(const dos_put* p, const struct stat* looked, const dos_s
     }
     // No undo: the new file stands at the name, and the save has saved, unless another program
     // has put yet another file there. What came out is kept either way.
+    int err = errno;
     char why[200];
     int saved = dos_holds_own(p, p->base);
     snprintf(why, sizeof why, "%swhat stood there could not be put back (%s)",
-             saved ? "saved, but " : "", strerror(errno));
+             saved ? "saved, but " : "", strerror(err));
     dos_keep_aside(p, why);
     return saved ? 1 : DOS_SAVE_OTHER_FILE;
 }

@@ -961,16 +961,24 @@ TEST_F(HglFiles, ALaterSaveRewritesTheMatchsSlotOnlyWhileItHoldsTheFileItWrote)
 static std::vector<uint8_t> their_reel;
 static std::string their_slot;
 static test_kept_file theirs_laid;
+
+// bytes written beside the host path `at` and renamed over it, as another program saves; what
+// stands there then in *laid.
+static void lay_at(const std::string& at, const std::vector<uint8_t>& bytes, test_kept_file* laid)
+{
+    const std::string aside = at + ".THEIRS";
+    FILE* f = fopen(aside.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    ASSERT_EQ(fclose(f), 0);
+    ASSERT_EQ(rename(aside.c_str(), at.c_str()), 0);
+    *laid = test_keep(at);
+}
+
 static void lay_their_reel(const char*)
 {
     dos_set_save_hook(nullptr);
-    const std::string aside = their_slot + ".THEIRS";
-    FILE* f = fopen(aside.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(fwrite(their_reel.data(), 1, their_reel.size(), f), their_reel.size());
-    ASSERT_EQ(fclose(f), 0);
-    ASSERT_EQ(rename(aside.c_str(), their_slot.c_str()), 0);
-    theirs_laid = test_keep(their_slot);
+    lay_at(their_slot, their_reel, &theirs_laid);
 }
 
 // A match's reel is known by its bytes, and no save replaces what it did not look at. With
@@ -1138,28 +1146,17 @@ static int turn_wait_second(const timespec& start, long long ms)
     }
 }
 
-static void turn_lay(const std::vector<uint8_t>& bytes, test_kept_file* laid)
-{
-    const std::string aside = turn_slot + ".THEIRS";
-    FILE* f = fopen(aside.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    ASSERT_EQ(fclose(f), 0);
-    ASSERT_EQ(rename(aside.c_str(), turn_slot.c_str()), 0);
-    *laid = test_keep(turn_slot);
-}
-
 static void turn_lay_x(const char*)
 {
     dos_set_save_hook(nullptr);
-    turn_lay(turn_x, &turn_x_laid);
+    lay_at(turn_slot, turn_x, &turn_x_laid);
 }
 
 static int turn_lay_y(const char*)
 {
     dos_set_exchange_hook(nullptr);
     if (!turn_y.empty())
-        turn_lay(turn_y, &turn_y_laid);
+        lay_at(turn_slot, turn_y, &turn_y_laid);
     return turn_undo_error;
 }
 
