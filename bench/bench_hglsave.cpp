@@ -1,7 +1,8 @@
-// bench_hglsave.cpp -- what a highlight save costs, the look at what its slot holds included: a
-// reel of twelve clips of 76 frames (the largest a match writes) saved as one match's later
-// saves over its own slot, and as new matches' first saves over the oldest of eight full
-// slots, in a scratch folder of the system's temporary folder (TMPDIR), which is removed after.
+// bench_hglsave.cpp -- what a highlight save costs, the look at what its slot holds and the hold
+// of its folder against other copies of the game included: a reel of twelve clips of 76 frames
+// (the largest a match writes) saved as one match's later saves over its own slot, and as new
+// matches' first saves over the oldest of eight full slots, in a scratch folder of the
+// system's temporary folder (TMPDIR), which is removed after.
 // Best, median and worst milliseconds of each. Exits 1 when a median is above the target.
 #include <algorithm>
 #include <chrono>

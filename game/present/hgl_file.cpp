@@ -556,10 +556,23 @@ int zv_hgl_delete(int slot)
 
 int zv_hgl_delete_reel(int slot, uint32_t sequence)
 {
-    zv_hgl_header h;
-    if (!zv_hgl_read_header(slot, &h, nullptr, nullptr) || h.sequence != sequence)
+    if (slot < 0 || slot >= ZV_HGL_SLOTS)
         return -1;
-    return zv_hgl_delete(slot);
+    char path[64];
+    hgl_path(slot, path, sizeof path);
+    // From the look to the removal no other copy of the game saves in the folder.
+    static dos_save_answer busy;
+    int lock = dos_lock_folder(path, &busy);
+    if (lock < 0) {
+        fprintf(stderr, "%s: not deleted, %s (%s)\n", path, busy.reason, busy.detail);
+        return 0;
+    }
+    zv_hgl_header h;
+    int removed = -1;
+    if (zv_hgl_read_header(slot, &h, nullptr, nullptr) && h.sequence == sequence)
+        removed = zv_hgl_delete(slot);
+    dos_unlock_folder(lock);
+    return removed;
 }
 
 void zv_hgl_header_from_match(const zv_match* m, int clip_count, zv_hgl_header* h)
@@ -816,13 +829,9 @@ static int write_reel(const zv_match* m, int count, int slot, uint32_t sequence,
     return slot;
 }
 
-int zv_hgl_save(const zv_match* m)
+// zv_hgl_save with the slot folder held against other copies of the game.
+static int save_held(const zv_match* m, int count)
 {
-    int count = zv_hgl_clip_count();
-    if (count < 1)
-        return -1;
-    if (!m)
-        return save_failed("NO MATCH", "ASSTS\\ZVDB", "", 0);
     int slot = zv_hgl_current_slot();
     uint32_t sequence = zv_hgl_open_sequence();
     dos_save_judged judged;
@@ -851,4 +860,25 @@ int zv_hgl_save(const zv_match* m)
     char path[64];
     hgl_path(slot, path, sizeof path);
     return save_failed("SLOT TAKEN", path, "another file was put there while the reel was written", 0);
+}
+
+int zv_hgl_save(const zv_match* m)
+{
+    int count = zv_hgl_clip_count();
+    if (count < 1)
+        return -1;
+    if (!m)
+        return save_failed("NO MATCH", "ASSTS\\ZVDB", "", 0);
+    // From the slot's choice to its rename no other copy of the game saves in the folder, so
+    // none sees another's save half done. One that does not get its turn in time fails, keeps
+    // its slot and tries again with the next clip, as after any failed save.
+    static dos_save_answer busy;
+    char first[64];
+    hgl_path(0, first, sizeof first);
+    int lock = dos_lock_folder(first, &busy);
+    if (lock < 0)
+        return save_failed(busy.reason, "ASSTS\\ZVDB", busy.detail, 0);
+    int slot = save_held(m, count);
+    dos_unlock_folder(lock);
+    return slot;
 }

@@ -132,7 +132,9 @@ constexpr uint32_t ZV_FNV1A_START = 0x811C9DC5u;
 // match rewrites its slot only while the slot holds the bytes the match last wrote there and
 // the save may replace them, or nothing while no reel has the match's sequence or a higher
 // one; whatever else stands there by then is left alone and the slot is chosen again, as for
-// a new match. A slot taken by another between the choice and the save is chosen again.
+// a new match. A slot taken by another between the choice and the save is chosen again. The
+// slot folder is held against other copies of the game from the choice to the rename; held
+// elsewhere past the bound, the save fails ("FOLDER BUSY") and the match keeps its slot.
 int zv_hgl_save(const zv_match* m);
 // Why the last save with clips failed, short and upper case; "" after one that worked.
 const char* zv_hgl_save_error();
@@ -156,7 +158,8 @@ void zv_hgl_unload(zv_hgl_file* file);
 int zv_hgl_delete(int slot);
 // Removes the slot's file only while it still holds the reel of `sequence` (another copy of
 // the game may have written a new reel there since it was listed): 1 removed, 0 when it could
-// not be removed, -1 when the slot no longer holds that reel and nothing was touched.
+// not be removed (another copy of the game held the folder past the bound, said on standard
+// error), -1 when the slot no longer holds that reel and nothing was touched.
 int zv_hgl_delete_reel(int slot, uint32_t sequence);
 
 // The byte form. zv_hgl_encode writes header and clips (checksum stamped into the copy it

@@ -15,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/dos/doslock.h"
 #include "platform/dos/dospath.h"
 #include "platform/dos/dosway.h"
 
@@ -78,27 +79,35 @@ static int dos_save_failed(const char* dos_path, const char* reason, const char*
 static const char dos_temp_digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 static const int DOS_TEMP_TAG = 6;
 
+// A fresh name beside base: base, kind (".tmp", ".kept") and a random tag. 0 when too long.
+static int dos_tagged_name(const char* base, const char* kind, char* name, size_t size)
+{
+    static unsigned counter;
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    uint32_t x = (uint32_t)ts.tv_nsec ^ ((uint32_t)getpid() << 16) ^ (++counter * 2654435761u);
+    char tag[DOS_TEMP_TAG + 1];
+    for (int i = 0; i < DOS_TEMP_TAG; i++) {
+        tag[i] = dos_temp_digits[x % 36];
+        x /= 36;
+    }
+    tag[DOS_TEMP_TAG] = 0;
+    int n = snprintf(name, size, "%s%s%s", base, kind, tag);
+    if (n <= 0 || (size_t)n >= size) {
+        errno = ENAMETOOLONG;
+        return 0;
+    }
+    return 1;
+}
+
 // The temporary file is made next to the target under a fresh random name, created
 // exclusively: it can be neither a link planted in advance nor a file that already exists,
 // and two saves never share one.
 static int dos_make_temp(int dir, const char* base, char* name, size_t size)
 {
-    static unsigned counter;
     for (int attempt = 0; attempt < 64; attempt++) {
-        struct timespec ts;
-        clock_gettime(CLOCK_REALTIME, &ts);
-        uint32_t x = (uint32_t)ts.tv_nsec ^ ((uint32_t)getpid() << 16) ^ (++counter * 2654435761u);
-        char tag[DOS_TEMP_TAG + 1];
-        for (int i = 0; i < DOS_TEMP_TAG; i++) {
-            tag[i] = dos_temp_digits[x % 36];
-            x /= 36;
-        }
-        tag[DOS_TEMP_TAG] = 0;
-        int n = snprintf(name, size, "%s.tmp%s", base, tag);
-        if (n <= 0 || (size_t)n >= size) {
-            errno = ENAMETOOLONG;
+        if (!dos_tagged_name(base, ".tmp", name, size))
             return -1;
-        }
         int fd = openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -257,11 +266,12 @@ static int dos_judge_entry(int dir, const char* folder, const char* base, struct
     int file_err = faccessat(dir, base, W_OK, AT_EACCESS) == 0 ? 0 : errno;
     if (file_err && file_err != EACCES && file_err != EPERM && file_err != EROFS)
         return dos_error_answer(a, file_err);
-    // In a folder this user may not write, the folder is what stops the save.
-    if (faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0)
-        return dos_folder_refused(a, folder, errno, nullptr);
+    // In a folder this user may not write, the folder is what stops the save; its mark first,
+    // which the system's access check would only call "not permitted".
     if (const char* mark = dos_marked(dir, ""))
         return dos_folder_refused(a, folder, 0, mark);
+    if (faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return dos_folder_refused(a, folder, errno, nullptr);
     if (const char* mark = dos_marked(dir, base))
         return dos_answer(a, DOS_SAVE_REFUSED, "READ-ONLY FILE", mark);
     if (file_err)
@@ -312,6 +322,34 @@ static const char* dos_keep_owner(int fd, const struct stat* old)
     return group_kept ? nullptr : "its group could not be kept";
 }
 
+// Another copy of the game held the folder past the bound.
+static const char DOS_FOLDER_BUSY[] = "FOLDER BUSY";
+static const char DOS_FOLDER_BUSY_DETAIL[] = "another copy of the game is saving there";
+
+int dos_lock_folder(const char* dos_path, dos_save_answer* busy)
+{
+    if (dos_saves_locked)
+        return dos_folder_take(-1);
+    char folder[PATH_MAX];
+    char base[NAME_MAX + 1];
+    dos_save_answer scratch;
+    dos_save_answer* a = busy ? busy : &scratch;
+    int dir = dos_open_save_folder(dos_path, folder, sizeof folder, base, sizeof base, a);
+    int lock = dos_folder_take(dir);
+    int err = errno;
+    if (dir >= 0)
+        close(dir);
+    if (lock < 0) {
+        if (err == EWOULDBLOCK)
+            dos_answer(a, DOS_SAVE_UNKNOWN, DOS_FOLDER_BUSY, DOS_FOLDER_BUSY_DETAIL);
+        else
+            dos_error_answer(a, err);
+    }
+    return lock;
+}
+
+void dos_unlock_folder(int lock) { dos_folder_give(lock); }
+
 int dos_remove(const char* dos_path)
 {
     char folder[PATH_MAX];
@@ -320,18 +358,22 @@ int dos_remove(const char* dos_path)
         !dos_resolve_entry(dos_path, folder, sizeof folder, name, sizeof name))
         return 0;
     // The name goes from its folder, as remove() does: a link there is removed itself, never
-    // the file it points at.
+    // the file it points at; and never while another copy of the game is saving there.
     int dir = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0)
         return 0;
-    int removed = unlinkat(dir, name, 0) == 0;
+    int lock = dos_folder_take(dir);
+    int removed = lock >= 0 && unlinkat(dir, name, 0) == 0;
+    dos_folder_give(lock);
     close(dir);
     return removed;
 }
 
 static void (*dos_save_hook)(const char* dos_path);
+static int (*dos_exchange_hook)(const char* dos_path);
 
 void dos_set_save_hook(void (*hook)(const char* dos_path)) { dos_save_hook = hook; }
+void dos_set_exchange_hook(int (*hook)(const char* dos_path)) { dos_exchange_hook = hook; }
 
 // 1 when the file open at fd reads as exactly `size` bytes equal to `bytes`.
 static int dos_reads_as(int fd, const void* bytes, size_t size)
@@ -389,129 +431,189 @@ static int dos_holds_judged(int dir, const char* name, const struct stat* looked
     return same;
 }
 
-// Removes the temporary file, which still holds the new one, keeping errno; result passed on.
-static int dos_drop_temp(int dir, const char* temp, int result)
+// A save's new file on its way to its name: the folder open at dir (host path folder, for what
+// is said), the name there, the temporary name, and the file written, known by device and
+// inode, so that nothing else is ever taken for it.
+struct dos_put {
+    int dir;
+    const char* folder;
+    const char* dos_path;
+    const char* base;
+    char temp[NAME_MAX + 1];
+    dev_t device;
+    ino_t inode;
+};
+
+// 1 when name holds the save's own new file.
+static int dos_holds_own(const dos_put* p, const char* name)
+{
+    struct stat st;
+    return fstatat(p->dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == p->device &&
+           st.st_ino == p->inode;
+}
+
+// 1 when nothing stands at name.
+static int dos_nothing_at(int dir, const char* name)
+{
+    struct stat st;
+    return fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
+
+// Removes the temporary name, which still holds the new file, keeping errno; result passed on.
+static int dos_drop_temp(const dos_put* p, int result)
 {
     int err = errno;
-    unlinkat(dir, temp, 0);
+    unlinkat(p->dir, p->temp, 0);
     errno = err;
     return result;
 }
 
-// Puts the temporary file at base, where the save's look found nothing, only while nothing
-// stands there: 1, or with the temporary file removed, DOS_SAVE_OTHER_FILE when something
-// does, 0 with errno for a failure.
-static int dos_put_new(int dir, const char* temp, const char* base)
+// Gives the file at `from` the name `to` only while nothing stands there: 1, DOS_SAVE_OTHER_FILE
+// when something does, 0 with errno for a failure. `from` keeps its file on any other result.
+static int dos_put_at_free(int dir, const char* from, const char* to)
 {
-    if (renameat2(dir, temp, dir, base, RENAME_NOREPLACE) == 0)
+    if (renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0)
         return 1;
     if (errno == EEXIST)
-        return dos_drop_temp(dir, temp, DOS_SAVE_OTHER_FILE);
+        return DOS_SAVE_OTHER_FILE;
     if (errno != EINVAL && errno != ENOSYS)
-        return dos_drop_temp(dir, temp, 0);
+        return 0;
     // A file system that refuses the flag: a second name for the file, which also fails on a
-    // name taken, then the temporary one removed (one left is a later save's stale file).
-    if (linkat(dir, temp, dir, base, 0) == 0) {
-        if (unlinkat(dir, temp, 0) != 0)
-            fprintf(stderr, "%s: left beside the save (%s)\n", temp, strerror(errno));
+    // name taken, then the first one removed (one left is a later save's stale file).
+    if (linkat(dir, from, dir, to, 0) == 0) {
+        if (unlinkat(dir, from, 0) != 0)
+            fprintf(stderr, "%s: left beside the save (%s)\n", from, strerror(errno));
         return 1;
     }
     if (errno == EEXIST)
-        return dos_drop_temp(dir, temp, DOS_SAVE_OTHER_FILE);
+        return DOS_SAVE_OTHER_FILE;
     if (errno != EPERM && errno != EOPNOTSUPP)
-        return dos_drop_temp(dir, temp, 0);
+        return 0;
     // Nor links: a last look, then the rename. What is made at the name between the two is
     // replaced.
     struct stat st;
-    if (fstatat(dir, base, &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return dos_drop_temp(dir, temp, DOS_SAVE_OTHER_FILE);
-    if (errno != ENOENT || renameat(dir, temp, dir, base) != 0)
-        return dos_drop_temp(dir, temp, 0);
-    return 1;
+    if (fstatat(dir, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return DOS_SAVE_OTHER_FILE;
+    return errno == ENOENT && renameat(dir, from, dir, to) == 0;
 }
 
-// Puts the temporary file at base in place of the file the save judged there (`looked`, and
-// `judged`'s bytes when given), only while base still holds it: the two names are exchanged,
-// and the file that came out is looked at and put back when it is not the one judged. 1, or
-// with the temporary file removed, DOS_SAVE_OTHER_FILE when base held anything else, 0 with
-// errno for a failure.
-static int dos_put_over(int dir, const char* temp, const char* base, const struct stat* looked,
-                        const dos_save_judged* judged)
+// Puts the temporary file at the name, where the save's look found nothing, only while nothing
+// stands there: 1, or with the temporary file removed, DOS_SAVE_OTHER_FILE when something
+// does, 0 with errno for a failure.
+static int dos_put_new(const dos_put* p)
 {
-    if (renameat2(dir, temp, dir, base, RENAME_EXCHANGE) != 0) {
+    int put = dos_put_at_free(p->dir, p->temp, p->base);
+    return put == 1 ? 1 : dos_drop_temp(p, put);
+}
+
+// The temporary name holds another file than the save's own (what stood at the name): it is
+// kept, at the name while that is free, else under a name of its own that no save removes
+// (the name, ".kept" and a tag: neither a temporary's nor another save's), and standard error
+// says why (`why`) and where it is. A temporary name emptied meanwhile holds nothing to keep.
+static void dos_keep_aside(const dos_put* p, const char* why)
+{
+    if (dos_nothing_at(p->dir, p->temp))
+        return;
+    int put = dos_put_at_free(p->dir, p->temp, p->base);
+    if (put == 1)
+        return;
+    char kept[NAME_MAX + 1];
+    for (int attempt = 0; put == DOS_SAVE_OTHER_FILE && attempt < 64; attempt++)
+        put = dos_tagged_name(p->base, ".kept", kept, sizeof kept)
+                  ? dos_put_at_free(p->dir, p->temp, kept)
+                  : 0;
+    if (put == 1)
+        fprintf(stderr, "%s: %s, it is kept as %s/%s\n", p->dos_path, why, p->folder, kept);
+    else
+        fprintf(stderr, "%s: %s, it is left as %s/%s (%s), which a later save of that name removes\n",
+                p->dos_path, why, p->folder, p->temp, put ? "no free name" : strerror(errno));
+}
+
+// Puts the temporary file at the name in place of the file the save judged there (`looked`,
+// and `judged`'s bytes when given), only while the name still holds it: the two names are
+// exchanged, and the file that came out is looked at and put back when it is not the one
+// judged. A name emptied since the look holds nothing, and is taken as dos_put_new takes it.
+// 1, or with the temporary name no longer holding the new file, DOS_SAVE_OTHER_FILE when the
+// name held anything else, 0 with errno for a failure.
+static int dos_put_over(const dos_put* p, const struct stat* looked, const dos_save_judged* judged)
+{
+    if (renameat2(p->dir, p->temp, p->dir, p->base, RENAME_EXCHANGE) != 0) {
         if (errno == ENOENT)
-            return dos_drop_temp(dir, temp, DOS_SAVE_OTHER_FILE);
+            return dos_nothing_at(p->dir, p->base) ? dos_put_new(p)
+                                                   : dos_drop_temp(p, DOS_SAVE_OTHER_FILE);
         if (errno != EINVAL && errno != ENOSYS)
-            return dos_drop_temp(dir, temp, 0);
+            return dos_drop_temp(p, 0);
         // A file system that refuses the flag: a last look, then the rename. What is put at
         // the name between the two is replaced.
-        if (!dos_holds_judged(dir, base, looked, judged))
-            return dos_drop_temp(dir, temp, DOS_SAVE_OTHER_FILE);
-        if (renameat(dir, temp, dir, base) != 0)
-            return dos_drop_temp(dir, temp, 0);
+        if (dos_nothing_at(p->dir, p->base))
+            return dos_put_new(p);
+        if (!dos_holds_judged(p->dir, p->base, looked, judged))
+            return dos_drop_temp(p, DOS_SAVE_OTHER_FILE);
+        if (renameat(p->dir, p->temp, p->dir, p->base) != 0)
+            return dos_drop_temp(p, 0);
         return 1;
     }
-    if (dos_holds_judged(dir, temp, looked, judged)) {
+    int refused = dos_exchange_hook ? dos_exchange_hook(p->dos_path) : 0;
+    if (dos_holds_judged(p->dir, p->temp, looked, judged)) {
         // One left is a later save's stale file.
-        if (unlinkat(dir, temp, 0) != 0)
-            fprintf(stderr, "%s: left beside the save (%s)\n", temp, strerror(errno));
+        if (unlinkat(p->dir, p->temp, 0) != 0)
+            fprintf(stderr, "%s: left beside the save (%s)\n", p->temp, strerror(errno));
         return 1;
     }
-    // Not what the save judged: it goes back, and the temporary name holds the new file again.
-    // Should the name have been emptied meanwhile, it goes back all the same; should even
-    // that fail, it is kept under the temporary name, and said.
-    if (renameat2(dir, temp, dir, base, RENAME_EXCHANGE) == 0)
-        return dos_drop_temp(dir, temp, DOS_SAVE_OTHER_FILE);
-    if (errno == ENOENT && renameat2(dir, temp, dir, base, RENAME_NOREPLACE) == 0)
+    // Not what the save judged: it goes back. The temporary name then holds what stood at the
+    // name, which is the new file unless another program put one there meanwhile: only the
+    // new file is removed.
+    errno = refused;
+    if (!refused && renameat2(p->dir, p->temp, p->dir, p->base, RENAME_EXCHANGE) == 0) {
+        if (dos_holds_own(p, p->temp))
+            return dos_drop_temp(p, DOS_SAVE_OTHER_FILE);
+        dos_keep_aside(p, "another file was put there while it was saved");
         return DOS_SAVE_OTHER_FILE;
-    fprintf(stderr, "%s: what stood there could not be put back, it is kept as %s (%s)\n", base,
-            temp, strerror(errno));
-    return DOS_SAVE_OTHER_FILE;
+    }
+    // The name emptied meanwhile: what came out goes back to it.
+    if (errno == ENOENT) {
+        dos_keep_aside(p, "what stood there could not be put back, the name was taken again");
+        return DOS_SAVE_OTHER_FILE;
+    }
+    // No undo: the new file stands at the name, and the save has saved, unless another program
+    // has put yet another file there. What came out is kept either way.
+    int err = errno;
+    char why[200];
+    int saved = dos_holds_own(p, p->base);
+    snprintf(why, sizeof why, "%swhat stood there could not be put back (%s)",
+             saved ? "saved, but " : "", strerror(err));
+    dos_keep_aside(p, why);
+    return saved ? 1 : DOS_SAVE_OTHER_FILE;
 }
 
-int dos_save_file_as(const char* dos_path, const void* data, size_t size,
-                     const dos_save_judged* judged)
+// dos_save_file_as inside its folder, open at dir and held against other copies of the game.
+static int dos_save_held(int dir, const char* folder, const char* base, const char* dos_path,
+                         const void* data, size_t size, const dos_save_judged* judged)
 {
-    char folder[PATH_MAX];
-    char base[NAME_MAX + 1];
     struct stat st;
-    dos_save_reason = "";
-    if (dos_saves_locked)
-        return dos_save_failed(dos_path, "SAVES LOCKED");
-    if (!data && size > 0)
-        return dos_save_failed(dos_path, "NOTHING TO SAVE");
     dos_save_answer answer;
-    int dir = dos_open_save_folder(dos_path, folder, sizeof folder, base, sizeof base, &answer);
-    if (dir < 0)
-        return dos_save_failed(dos_path, answer.reason, answer.detail);
     int verdict = dos_judge_entry(dir, folder, base, &st, &answer);
     // Only the folder's own refusal is a failure of this file's save; whatever else stands at
     // the name, when it is not what was judged, is someone else's to keep.
     if (judged && ((verdict == DOS_SAVE_REFUSED && !answer.of_folder) ||
                    (verdict == DOS_SAVE_NEW && judged->file) ||
                    (verdict == DOS_SAVE_REPLACES &&
-                    (!judged->file || !dos_size_judged(st.st_size, judged))))) {
-        close(dir);
+                    (!judged->file || !dos_size_judged(st.st_size, judged)))))
         return DOS_SAVE_OTHER_FILE;
-    }
-    if (verdict != DOS_SAVE_NEW && verdict != DOS_SAVE_REPLACES) {
-        close(dir);
+    if (verdict != DOS_SAVE_NEW && verdict != DOS_SAVE_REPLACES)
         return dos_save_failed(dos_path, answer.reason, answer.detail);
-    }
     int existing = verdict == DOS_SAVE_REPLACES;
     // A folder marked append-only takes a new file but never lets its temporary name go.
     const char* mark = existing ? nullptr : dos_marked(dir, "");
     if (mark) {
         dos_folder_refused(&answer, folder, 0, mark);
-        close(dir);
         return dos_save_failed(dos_path, answer.reason, answer.detail);
     }
     dos_remove_stale_temps(dir, base);
-    char temp[NAME_MAX + 1];
-    int fd = dos_make_temp(dir, base, temp, sizeof temp);
+    dos_put p = {dir, folder, dos_path, base, {}, 0, 0};
+    int fd = dos_make_temp(dir, base, p.temp, sizeof p.temp);
     if (fd < 0) {
         int err = errno;
-        close(dir);
         return dos_save_failed(dos_path, dos_reason_of(err), strerror(err));
     }
     // A save made by the superuser must not take a player's file away from him (who could
@@ -527,33 +629,63 @@ int dos_save_file_as(const char* dos_path, const void* data, size_t size,
         err = errno;
     if (!err && (!dos_write_all(fd, (const uint8_t*)data, size) || fsync(fd) != 0))
         err = errno ? errno : EIO;
+    struct stat own;
+    if (!err && fstat(fd, &own) != 0)
+        err = errno;
     if (close(fd) != 0 && !err)
         err = errno;
-    int put = 0;
-    if (!err) {
-        if (dos_save_hook)
-            dos_save_hook(dos_path);
-        put = existing ? dos_put_over(dir, temp, base, &st, judged) : dos_put_new(dir, temp, base);
-        if (!put)
-            err = errno ? errno : EIO;
-    } else {
-        unlinkat(dir, temp, 0);
+    if (err) {
+        unlinkat(dir, p.temp, 0);
+        return dos_save_failed(dos_path, dos_reason_of(err), strerror(err));
     }
+    p.device = own.st_dev;
+    p.inode = own.st_ino;
+    if (dos_save_hook)
+        dos_save_hook(dos_path);
+    errno = 0;
+    int put = existing ? dos_put_over(&p, &st, judged) : dos_put_new(&p);
+    if (put == DOS_SAVE_OTHER_FILE && judged)
+        return DOS_SAVE_OTHER_FILE;
+    if (put == DOS_SAVE_OTHER_FILE)
+        return dos_save_failed(dos_path, "NAME IS TAKEN",
+                               "something else was put there while it was written");
     if (put != 1) {
-        close(dir);
-        if (put == DOS_SAVE_OTHER_FILE && judged)
-            return DOS_SAVE_OTHER_FILE;
-        if (put == DOS_SAVE_OTHER_FILE)
-            return dos_save_failed(dos_path, "NAME IS TAKEN",
-                                   "something else was put there while it was written");
+        err = errno ? errno : EIO;
         return dos_save_failed(dos_path, dos_reason_of(err), strerror(err));
     }
     // The rename itself reaches the disk with the folder.
     fsync(dir);
-    close(dir);
     if (owner_lost && !dos_saves_locked)
         fprintf(stderr, "%s: saved, but %s\n", dos_path, owner_lost);
     return 1;
+}
+
+int dos_save_file_as(const char* dos_path, const void* data, size_t size,
+                     const dos_save_judged* judged)
+{
+    char folder[PATH_MAX];
+    char base[NAME_MAX + 1];
+    dos_save_reason = "";
+    if (dos_saves_locked)
+        return dos_save_failed(dos_path, "SAVES LOCKED");
+    if (!data && size > 0)
+        return dos_save_failed(dos_path, "NOTHING TO SAVE");
+    dos_save_answer answer;
+    int dir = dos_open_save_folder(dos_path, folder, sizeof folder, base, sizeof base, &answer);
+    if (dir < 0)
+        return dos_save_failed(dos_path, answer.reason, answer.detail);
+    // From the look to the rename, no other copy of the game saves in the folder.
+    int lock = dos_folder_take(dir);
+    if (lock < 0) {
+        int err = errno;
+        close(dir);
+        return err == EWOULDBLOCK ? dos_save_failed(dos_path, DOS_FOLDER_BUSY, DOS_FOLDER_BUSY_DETAIL)
+                                  : dos_save_failed(dos_path, dos_reason_of(err), strerror(err));
+    }
+    int saved = dos_save_held(dir, folder, base, dos_path, data, size, judged);
+    dos_folder_give(lock);
+    close(dir);
+    return saved;
 }
 
 int dos_save_file(const char* dos_path, const void* data, size_t size)

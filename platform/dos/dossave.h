@@ -20,11 +20,19 @@
 // entered or read, or whose entries cannot be looked at ("FOLDER UNREADABLE"), or a way of
 // links in a loop or too long ("TOO MANY LINKS"). What stands at the name is judged as
 // dos_save_may_replace judges it, and the save replaces only what it judged: a name that held
-// nothing is taken only while it still holds nothing, and a file is replaced only while it is
-// still the very file (device and inode) the look found, a plain file with the owner, group and
-// mode the new one was given; anything else put there meanwhile is kept and the save fails
-// ("NAME IS TAKEN"). A temporary file an interrupted save of the same name left is removed;
-// nothing else is.
+// nothing (or was emptied since the look) is taken only while it still holds nothing, and a
+// file is replaced only while it is still the very file (device and inode) the look found, a
+// plain file with the owner, group and mode the new one was given; anything else put there
+// meanwhile is kept and the save fails ("NAME IS TAKEN"). Where the names are exchanged and
+// what came out is not what was judged, the exchange is undone, and only the save's own file
+// (known by device and inode) is then removed: another file that came back is kept, at the
+// name if it is free, else beside it as <name>.kept<tag>, said on standard error. Should the
+// undo itself fail, the new file stands at the name and the save has saved; what came out is
+// kept so, and said. Where the system refuses those renames, a last look comes just before the
+// rename, and what is put at the name between the two is replaced. From its look to its
+// rename the save holds its folder against other copies of the game (dos_lock_folder); one
+// held elsewhere past DOS_FOLDER_WAIT_MS fails the save ("FOLDER BUSY"). A temporary file an
+// interrupted save of the same name left is removed; nothing else is.
 // Returns 1, or 0 with the old file untouched and dos_save_error() telling why; a failure is
 // named on standard error with the file and the reason, and for a way that cannot be
 // followed, the folder where it stops, for any other error the system's words.
@@ -49,6 +57,10 @@ int dos_save_file_as(const char* dos_path, const void* data, size_t size,
                      const dos_save_judged* judged);
 // Tests: called, when set, with the save's name just before a save puts its file at the name.
 void dos_set_save_hook(void (*hook)(const char* dos_path));
+// Tests: called, when set, with the save's name once the save has exchanged its file with the
+// one at the name, just before it reads what came out. A result other than 0 is an error the
+// system is taken to give the undo, should one be needed.
+void dos_set_exchange_hook(int (*hook)(const char* dos_path));
 
 // What stands at a save's name, and whether a save may replace it: the question every save
 // asks before it writes, and whatever chooses a name for a save asks it too, so that nothing
@@ -80,9 +92,23 @@ int dos_save_may_replace(const char* dos_path, dos_save_answer* answer);
 // Why the last dos_save_file failed, short and upper case ("READ-ONLY FOLDER", "DISK FULL",
 // "BAD FILE NAME", ...); "" after a save that worked.
 const char* dos_save_error();
+// Copies of the game take turns at a folder: each save there holds an advisory lock on the
+// folder (on its own descriptor, so no file of the lock's appears in it) from its look to its
+// rename, and a delete from its look to its removal. A process takes a folder's lock once: a
+// save inside a holder's look and save does not wait for itself. Another copy's lock is waited
+// for DOS_FOLDER_WAIT_MS at most. Where the file system refuses such locks, saves go on
+// without. Takes the lock of the folder a save to dos_path works in, for a caller's look and
+// save together: a number for dos_unlock_folder, or -1 with *busy telling why (another copy
+// held it past the bound: "FOLDER BUSY"; no descriptor left). A folder that cannot be opened
+// is not held (its save says why) and is given a number all the same.
+int dos_lock_folder(const char* dos_path, dos_save_answer* busy);
+void dos_unlock_folder(int lock);
+// How long a copy of the game waits for another to finish at a folder: far longer than any
+// save takes, short enough that the game never seems to stall.
+constexpr int DOS_FOLDER_WAIT_MS = 2000;
 // While locked, dos_save_file and dos_remove change nothing and return 0 (a showcase run that
 // must leave every save as it found it).
 void dos_set_saves_locked(int locked);
-// Removes a regular file's name from its folder; a link to one is removed itself, never the
-// file it points at. 1 when removed.
+// Removes a regular file's name from its folder, holding the folder as a save does; a link to
+// one is removed itself, never the file it points at. 1 when removed.
 int dos_remove(const char* dos_path);

@@ -4,6 +4,7 @@
 #include "tests/support/bytes_read.h"
 #include "tests/support/file_flags.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/folder_files.h"
 #include "tests/support/kept_file.h"
 #include "tests/support/remove_tree.h"
 
@@ -918,6 +919,261 @@ TEST_F(DosFiles, WhatIsPutAtTheNameJustBeforeTheRenameIsNeverReplaced)
     }
 }
 
+// An undo takes away only the save's own file. When what came out of the exchange is not what
+// the save judged, the names are exchanged back, and whatever else then stands at the temporary
+// name is kept: another program's file Y put at the name just before the save read what came
+// out stays, beside the name under a name no save removes (said), and X, what came out, is back
+// at the name. An undo the system refuses leaves the new file at the name: the save has saved,
+// says so, and keeps X beside it. A name emptied between the look and the exchange holds
+// nothing and is saved to; one emptied just before the undo gets X back. What is kept stays
+// when every file of the folder is two minutes old and the name is saved again.
+static std::string undo_at;
+static int undo_lay;               // what the exchange hook does
+static int undo_error;
+static test_kept_file undo_x, undo_y;
+enum { UNDO_NOTHING, UNDO_LAY_Y, UNDO_EMPTY_THE_NAME };
+
+static void undo_put(const std::string& at, const char* text, test_kept_file* laid)
+{
+    FILE* f = fopen((at + ".THEIRS").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_GE(fputs(text, f), 0);
+    ASSERT_EQ(fclose(f), 0);
+    ASSERT_EQ(rename((at + ".THEIRS").c_str(), at.c_str()), 0);
+    *laid = test_keep(at);
+}
+
+static void undo_lay_x(const char*)
+{
+    dos_set_save_hook(nullptr);
+    undo_put(undo_at, "XXX", &undo_x);
+}
+
+static void undo_empty_before_exchange(const char*)
+{
+    dos_set_save_hook(nullptr);
+    ASSERT_EQ(unlink(undo_at.c_str()), 0);
+}
+
+static void undo_before_read()
+{
+    if (undo_lay == UNDO_LAY_Y)
+        undo_put(undo_at, "Y", &undo_y);
+    if (undo_lay == UNDO_EMPTY_THE_NAME) {
+        ASSERT_EQ(unlink(undo_at.c_str()), 0);
+    }
+}
+
+static int undo_exchanged(const char*)
+{
+    dos_set_exchange_hook(nullptr);
+    undo_before_read();
+    return undo_error;
+}
+
+TEST_F(DosFiles, AnUndoTakesAwayOnlyTheSavesOwnFileAndAFailedUndoSaysTheSaveWasMade)
+{
+    enum { LAY_X, EMPTY };
+    static const struct {
+        const char* what;
+        int before_exchange;
+        int before_read;
+        int error;            // the undo's, given by the system
+        int judged;           // dos_save_file_as with the bytes it looked at
+        int result;
+        const char* at_name;  // after the save
+        const char* kept;     // beside it, "" none
+        const char* said;     // standard error after the name, @ for where it is kept
+    } cases[] = {
+        {"X, then Y", LAY_X, UNDO_LAY_Y, 0, 0, 0, "XXX", "Y",
+         ": another file was put there while it was saved, it is kept as @\n"
+         "Pics\\slot.sav: not saved, NAME IS TAKEN (something else was put there while it was "
+         "written)\n"},
+        {"X, then Y, its bytes judged", LAY_X, UNDO_LAY_Y, 0, 1, DOS_SAVE_OTHER_FILE, "XXX", "Y",
+         ": another file was put there while it was saved, it is kept as @\n"},
+        {"X, the undo refused", LAY_X, UNDO_NOTHING, EIO, 0, 1, "new", "XXX",
+         ": saved, but what stood there could not be put back (Input/output error), it is kept "
+         "as @\n"},
+        {"X, the undo refused, its bytes judged", LAY_X, UNDO_NOTHING, EIO, 1, 1, "new", "XXX",
+         ": saved, but what stood there could not be put back (Input/output error), it is kept "
+         "as @\n"},
+        {"X, then Y, the undo refused", LAY_X, UNDO_LAY_Y, EIO, 0, 0, "Y", "XXX",
+         ": what stood there could not be put back (Input/output error), it is kept as @\n"
+         "Pics\\slot.sav: not saved, NAME IS TAKEN (something else was put there while it was "
+         "written)\n"},
+        {"X, then the name emptied", LAY_X, UNDO_EMPTY_THE_NAME, 0, 0, 0, "XXX", "",
+         ": not saved, NAME IS TAKEN (something else was put there while it was written)\n"},
+        {"the name emptied before the exchange", EMPTY, UNDO_NOTHING, 0, 0, 1, "new", "", ""},
+        {"the name emptied before the exchange, its bytes judged", EMPTY, UNDO_NOTHING, 0, 1, 1,
+         "new", "", ""},
+    };
+    const std::string pics = game + "/Pics";
+    undo_at = pics + "/slot.sav";
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(pics.c_str(), real), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(dos_save_file("Pics\\slot.sav", "old", 3), 1);
+        undo_x = undo_y = test_kept_file{};
+        undo_lay = c.before_read;
+        undo_error = c.error;
+        dos_set_save_hook(c.before_exchange == LAY_X ? undo_lay_x : undo_empty_before_exchange);
+        dos_set_exchange_hook(undo_exchanged);
+        const dos_save_judged judged = {1, "old", 3};
+        testing::internal::CaptureStderr();
+        int result = c.judged ? dos_save_file_as("Pics\\slot.sav", "new", 3, &judged)
+                              : dos_save_file("Pics\\slot.sav", "new", 3);
+        std::string said = testing::internal::GetCapturedStderr();
+        dos_set_save_hook(nullptr);
+        dos_set_exchange_hook(nullptr);
+        if (c.before_exchange == LAY_X) {
+            ASSERT_EQ(undo_x.path, undo_at) << "the save hook was not called";
+        }
+        if (c.before_read == UNDO_LAY_Y) {
+            ASSERT_EQ(undo_y.path, undo_at) << "the exchange hook was not called";
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(slurp("Pics\\slot.sav"), c.at_name);
+        std::vector<std::string> kept = test_names_from(pics, "slot.sav.kept");
+        EXPECT_EQ(kept.size(), *c.kept ? 1u : 0u) << said;
+        std::string want = *c.said ? std::string("Pics\\slot.sav") + c.said : "";
+        if (*c.kept && kept.size() == 1) {
+            want.replace(want.find('@'), 1, std::string(real) + "/" + kept[0]);
+            const test_kept_file& aside = std::string(c.kept) == "Y" ? undo_y : undo_x;
+            EXPECT_EQ(test_keep(pics + "/" + kept[0]).inode, aside.inode);
+            EXPECT_EQ(slurp_host(pics + "/" + kept[0]), c.kept);
+        }
+        EXPECT_EQ(said, want);
+        EXPECT_TRUE(test_names_from(pics, "slot.sav.tmp").empty()) << "a temporary file was left";
+        if (*c.kept && kept.size() == 1) {
+            // Two minutes on, the name saved again: a stale temporary goes, what is kept stays.
+            const std::string path = pics + "/" + kept[0];
+            const test_kept_file before = test_keep(path);
+            put("root/game/Pics/slot.sav.tmpSTALE1", "stale");
+            ASSERT_NO_FATAL_FAILURE(test_age_folder(pics, 120));
+            ASSERT_EQ(dos_save_file("Pics\\slot.sav", "later", 5), 1);
+            ASSERT_EQ(dos_save_file("Pics\\slot.sav", "later again", 11), 1);
+            EXPECT_EQ(access((pics + "/slot.sav.tmpSTALE1").c_str(), F_OK), -1) << "no sweep";
+            EXPECT_TRUE(test_left_alone(before));
+        }
+        for (const std::string& name : test_folder_names(pics)) {
+            if (name.compare(0, 8, "slot.sav") == 0) {
+                ASSERT_EQ(unlink((pics + "/" + name).c_str()), 0) << name;
+            }
+        }
+    }
+}
+
+// Copies of the game take turns at a folder. A save, a save that judged its name, and a
+// delete wait while another process holds the folder (as another copy of the game does from
+// its look to its rename) and go on once it lets go; held past the bound, each fails within
+// the bound and a margin, a save with FOLDER BUSY named on standard error, and nothing is
+// changed. A process never waits for its own hold: what it saves inside it goes through at once.
+TEST_F(DosFiles, ASaveTakesItsTurnAtItsFolderAndNeverWaitsForItself)
+{
+    enum { SAVE, SAVE_JUDGED, REMOVE };
+    enum { OWN, ANOTHERS_SHORT, ANOTHERS_PAST_THE_BOUND };
+    static const struct {
+        const char* what;
+        int action;
+        int holder;
+        int result;
+    } cases[] = {
+        {"a save inside this process's own hold", SAVE, OWN, 1},
+        {"a delete inside this process's own hold", REMOVE, OWN, 1},
+        {"a save while another holds the folder a moment", SAVE, ANOTHERS_SHORT, 1},
+        {"a judged save while another holds the folder a moment", SAVE_JUDGED, ANOTHERS_SHORT, 1},
+        {"a delete while another holds the folder a moment", REMOVE, ANOTHERS_SHORT, 1},
+        {"a save while another holds the folder past the bound", SAVE, ANOTHERS_PAST_THE_BOUND, 0},
+        {"a judged save while another holds the folder past the bound", SAVE_JUDGED,
+         ANOTHERS_PAST_THE_BOUND, 0},
+        {"a delete while another holds the folder past the bound", REMOVE,
+         ANOTHERS_PAST_THE_BOUND, 0},
+    };
+    const int short_ms = 400;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(dos_save_file("Pics\\slot.sav", "old", 3), 1);
+        const test_kept_file old = test_keep(game + "/Pics/slot.sav");
+        int own = -1;
+        pid_t holder = -1;
+        int go[2] = {-1, -1};
+        if (c.holder == OWN) {
+            own = dos_lock_folder("Pics\\other.sav", nullptr);
+            ASSERT_GE(own, 0);
+        } else {
+            // The other process holds the folder, says so, and lets go after a moment, or, past
+            // the bound, once this one is done (its end of `go` closed).
+            int held[2];
+            ASSERT_EQ(pipe(held), 0);
+            ASSERT_EQ(pipe(go), 0);
+            holder = fork();
+            ASSERT_GE(holder, 0) << strerror(errno);
+            if (holder == 0) {
+                close(held[0]);
+                close(go[1]);
+                if (dos_lock_folder("Pics\\other.sav", nullptr) < 0 || write(held[1], "h", 1) != 1)
+                    _exit(1);
+                char done;
+                const timespec hold = {0, short_ms * 1000000L};
+                if (c.holder == ANOTHERS_SHORT)
+                    nanosleep(&hold, nullptr);
+                else
+                    while (read(go[0], &done, 1) < 0 && errno == EINTR) {
+                    }
+                _exit(0);
+            }
+            ASSERT_EQ(close(held[1]), 0);
+            ASSERT_EQ(close(go[0]), 0);
+            char h = 0;
+            ASSERT_EQ(read(held[0], &h, 1), 1) << "the other process did not take the folder";
+            ASSERT_EQ(close(held[0]), 0);
+        }
+        timespec start, end;
+        ASSERT_EQ(clock_gettime(CLOCK_MONOTONIC, &start), 0);
+        const dos_save_judged judged = {1, "old", 3};
+        testing::internal::CaptureStderr();
+        int result = c.action == REMOVE        ? dos_remove("Pics\\slot.sav")
+                     : c.action == SAVE_JUDGED ? dos_save_file_as("Pics\\slot.sav", "new", 3, &judged)
+                                               : dos_save_file("Pics\\slot.sav", "new", 3);
+        std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(clock_gettime(CLOCK_MONOTONIC, &end), 0);
+        long long ms = (end.tv_sec - start.tv_sec) * 1000LL + (end.tv_nsec - start.tv_nsec) / 1000000;
+        if (own >= 0)
+            dos_unlock_folder(own);
+        if (holder > 0) {
+            ASSERT_EQ(close(go[1]), 0);
+            int status = 0;
+            ASSERT_EQ(waitpid(holder, &status, 0), holder);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        EXPECT_EQ(result, c.result);
+        if (c.holder == OWN) {
+            EXPECT_LT(ms, DOS_FOLDER_WAIT_MS) << "it waited for itself";
+        } else if (c.holder == ANOTHERS_SHORT) {
+            EXPECT_GE(ms, short_ms / 2) << "it did not wait";
+        } else {
+            EXPECT_GE(ms, DOS_FOLDER_WAIT_MS);
+            EXPECT_LT(ms, DOS_FOLDER_WAIT_MS + 2000);
+            EXPECT_TRUE(test_left_alone(old));
+            EXPECT_EQ(said, c.action == REMOVE ? ""
+                                               : "Pics\\slot.sav: not saved, FOLDER BUSY (another copy "
+                                                 "of the game is saving there)\n");
+        }
+        if (c.result == 1 && c.action == REMOVE) {
+            EXPECT_FALSE(dos_exists("Pics\\slot.sav"));
+        } else if (c.result == 1) {
+            EXPECT_EQ(slurp("Pics\\slot.sav"), "new");
+        }
+        if (c.result == 1) {
+            EXPECT_STREQ(dos_save_error(), "");
+        } else if (c.action != REMOVE) {
+            EXPECT_STREQ(dos_save_error(), "FOLDER BUSY");
+        }
+        unlink((game + "/Pics/slot.sav").c_str());
+    }
+}
+
 // A file or folder marked append-only or immutable is refused by the question beforehand, as
 // a read-only one is, so that nothing that asks first chooses it: the rename could not take
 // such a file away, nor any name out of such a folder. A new name in such a folder stays new
@@ -939,6 +1195,8 @@ TEST_F(DosFiles, WhatIsMarkedAppendOnlyOrImmutableIsRefusedBeforehand)
          "READ-ONLY FILE", ": not saved, READ-ONLY FILE (marked immutable)\n"},
         {"a file in an append-only folder", 1, FS_APPEND_FL, "MARKED\\OLD.SAV", DOS_SAVE_REFUSED,
          "READ-ONLY FOLDER", ": not saved, READ-ONLY FOLDER (@ may not be written (marked append-only))\n"},
+        {"a file in an immutable folder", 1, FS_IMMUTABLE_FL, "MARKED\\OLD.SAV", DOS_SAVE_REFUSED,
+         "READ-ONLY FOLDER", ": not saved, READ-ONLY FOLDER (@ may not be written (marked immutable))\n"},
         {"a new name in an append-only folder", 1, FS_APPEND_FL, "MARKED\\NEW.SAV", DOS_SAVE_NEW, "",
          ": not saved, READ-ONLY FOLDER (@ may not be written (marked append-only))\n"},
         {"a new name in an immutable folder", 1, FS_IMMUTABLE_FL, "MARKED\\NEW.SAV", DOS_SAVE_NEW, "",
@@ -1500,6 +1758,7 @@ TEST_F(DosFiles, SaveRemovesOnlyItsOwnStaleTemporaries)
         {"slot.sav.tmpab12cd", 0, 1, 0},    {"slot.sav.tmpAB12C", 0, 1, 0},
         {"slot.sav.tmpAB12CDE", 0, 1, 0},   {"slot.sav.tmp-B12CD", 0, 1, 0},
         {"slot.sav.tmpLINK01", 1, 1, 0},    {".tmpAB12CD", 0, 1, 0},
+        {"slot.sav.keptAB12CD", 0, 1, 0},   // what an undo kept
     };
     for (const auto& c : cases) {
         std::string path = folder + c.name;

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_flags.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/folder_files.h"
 #include "tests/support/kept_file.h"
 
 namespace {
@@ -958,16 +961,24 @@ TEST_F(HglFiles, ALaterSaveRewritesTheMatchsSlotOnlyWhileItHoldsTheFileItWrote)
 static std::vector<uint8_t> their_reel;
 static std::string their_slot;
 static test_kept_file theirs_laid;
+
+// bytes written beside the host path `at` and renamed over it, as another program saves; what
+// stands there then in *laid.
+static void lay_at(const std::string& at, const std::vector<uint8_t>& bytes, test_kept_file* laid)
+{
+    const std::string aside = at + ".THEIRS";
+    FILE* f = fopen(aside.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    ASSERT_EQ(fclose(f), 0);
+    ASSERT_EQ(rename(aside.c_str(), at.c_str()), 0);
+    *laid = test_keep(at);
+}
+
 static void lay_their_reel(const char*)
 {
     dos_set_save_hook(nullptr);
-    const std::string aside = their_slot + ".THEIRS";
-    FILE* f = fopen(aside.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(fwrite(their_reel.data(), 1, their_reel.size(), f), their_reel.size());
-    ASSERT_EQ(fclose(f), 0);
-    ASSERT_EQ(rename(aside.c_str(), their_slot.c_str()), 0);
-    theirs_laid = test_keep(their_slot);
+    lay_at(their_slot, their_reel, &theirs_laid);
 }
 
 // A match's reel is known by its bytes, and no save replaces what it did not look at. With
@@ -1092,6 +1103,245 @@ TEST_F(HglFiles, AReelIsKnownByItsBytesAndNoSaveReplacesWhatItDidNotLookAt)
             EXPECT_EQ(zv_hgl_save(live_match()), 1);
             EXPECT_TRUE(test_left_alone(ours));
         }
+    }
+}
+
+// Another program and another copy of the game at the match's slot folder, reached through the
+// save's seams: files laid at the slot just before the exchange (X) and just before the save
+// reads what came out (Y), an undo the system refuses, and a second process that starts its
+// save while the first is held inside its own.
+static std::string turn_slot;
+static std::vector<uint8_t> turn_x, turn_y;
+static test_kept_file turn_x_laid, turn_y_laid;
+static int turn_undo_error;
+static int turn_go = -1;            // the second process starts its save when this is written
+static pid_t turn_second = -1;
+static int turn_hold_ms;            // how long the first holds the folder at most
+static int turn_ended_while_held;
+static long long turn_second_ms;    // from the go to the second process's end; -1 still running
+static int turn_second_status;
+
+static long long turn_ms_since(const timespec& start)
+{
+    timespec now;
+    if (clock_gettime(CLOCK_MONOTONIC, &now) != 0)
+        return -1;
+    return (long long)(now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+}
+
+// Waits for the second process up to ms; 1 when it has ended (its status kept).
+static int turn_wait_second(const timespec& start, long long ms)
+{
+    for (;;) {
+        pid_t got = waitpid(turn_second, &turn_second_status, WNOHANG);
+        if (got == turn_second) {
+            turn_second_ms = turn_ms_since(start);
+            return 1;
+        }
+        EXPECT_EQ(got, 0) << strerror(errno);
+        if (got != 0 || turn_ms_since(start) >= ms)
+            return 0;
+        const timespec step = {0, 5000000};
+        nanosleep(&step, nullptr);
+    }
+}
+
+static void turn_lay_x(const char*)
+{
+    dos_set_save_hook(nullptr);
+    lay_at(turn_slot, turn_x, &turn_x_laid);
+}
+
+static int turn_lay_y(const char*)
+{
+    dos_set_exchange_hook(nullptr);
+    if (!turn_y.empty())
+        lay_at(turn_slot, turn_y, &turn_y_laid);
+    return turn_undo_error;
+}
+
+// The first process, inside its save: tells the second to start, and holds the folder until
+// the second ends or turn_hold_ms pass.
+static void turn_hold(const char*)
+{
+    dos_set_save_hook(nullptr);
+    timespec start;
+    ASSERT_EQ(clock_gettime(CLOCK_MONOTONIC, &start), 0);
+    ASSERT_EQ(write(turn_go, "g", 1), 1);
+    turn_ended_while_held = turn_wait_second(start, turn_hold_ms);
+}
+
+// The second process: another copy of the game saving another match (home club 99) into the
+// folder once told. Its exit code: 1 + the slot saved, 50 for a save that failed with FOLDER
+// BUSY, said on standard error (to `said`) and in the console, 60 for any other result.
+static int turn_second_copy(int go, const std::string& said)
+{
+    char c;
+    ssize_t n;
+    while ((n = read(go, &c, 1)) < 0 && errno == EINTR) {
+    }
+    if (n != 1 || !freopen(said.c_str(), "w", stderr))
+        return 70;
+    zv_hgl_clear();
+    zv_match* m = live_match();
+    m->teams[0].club = 99;
+    zv_hgl_capture_clip(m, 0, 30, -1, 1.5f, -2.0f, 0, 0, "GOAL! 30' B. QUILL", "");
+    int slot = zv_hgl_save(m);
+    if (fflush(stderr) != 0)
+        return 71;
+    if (slot >= 0)
+        return 1 + slot;
+    return strcmp(zv_hgl_save_error(), "FOLDER BUSY") == 0 &&
+                   logged("HIGHLIGHTS: not saved (FOLDER BUSY) ASSTS\\ZVDB")
+               ? 50
+               : 60;
+}
+
+// Copies of the game take turns at the slot folder, and a save's undo takes away only its own
+// file. (a) Another program lays X at the match's slot just before the exchange and Y just
+// before the save reads what came out: X is back at the slot, Y kept beside it under a name
+// that is no slot's, and the match's clips go to the next slot. (b) The undo refused by the
+// system: the match's file stands at its slot, so the save reports that slot and the match
+// has that one reel, and X is kept beside it. What is kept stays when every file of the folder
+// is two minutes old and the slot's name is saved again, which sweeps a stale temporary away.
+// (c) A second process whose save starts while the first is held inside its own: it saves
+// only after the first ends; held past the bound, it ends within it plus a margin with FOLDER
+// BUSY, named on standard error and in the console. Nothing is lost either way.
+TEST_F(HglFiles, CopiesTakeTurnsAtTheFolderAndAnUndoTakesAwayOnlyTheSavesOwnFile)
+{
+    enum { X_THEN_Y, UNDO_REFUSED, HELD, HELD_PAST_THE_BOUND };
+    static const struct {
+        const char* what;
+        int kind;
+        int slot;             // where the match's save goes
+        uint32_t sequence;
+        int second;           // the second process's exit code
+    } cases[] = {
+        {"X laid before the exchange, Y before the save reads what came out", X_THEN_Y, 1, 2, 0},
+        {"X laid before the exchange, the undo refused", UNDO_REFUSED, 0, 1, 0},
+        {"a second process saving while the first is held inside its save", HELD, 0, 1, 1 + 1},
+        {"a second process held out past the bound", HELD_PAST_THE_BOUND, 0, 1, 50},
+    };
+    const std::string zvdb = root + "/ASSTS/ZVDB";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        next_case();
+        char real[PATH_MAX];
+        ASSERT_NE(realpath(zvdb.c_str(), real), nullptr);
+        turn_slot = zvdb + "/HGL_0.SAV";
+        turn_x_laid = turn_y_laid = test_kept_file{};
+        turn_x = encode_store();
+        test_put32(turn_x, 12, 1);
+        test_put32(turn_x, 20, 99);
+        restamp(turn_x);
+        turn_y = c.kind == X_THEN_Y ? std::vector<uint8_t>(300, 'Y') : std::vector<uint8_t>();
+        turn_undo_error = c.kind == UNDO_REFUSED ? EIO : 0;
+        const std::string said = root + "/second_said.txt";
+        std::string words;
+        int slot;
+        // The save's slot holds the match's reel, its one reel in the folder.
+        auto expect_the_matchs_reel = [&](int slot) {
+            EXPECT_EQ(slot, c.slot) << words;
+            EXPECT_EQ(sequence_in(c.slot), (int64_t)c.sequence);
+            int reels = 0;
+            for (int s = 0; s < ZV_HGL_SLOTS; s++) {
+                zv_hgl_header h;
+                reels += zv_hgl_read_header(s, &h, nullptr, nullptr) && h.home_club == 41;
+            }
+            EXPECT_EQ(reels, 1);
+        };
+        if (c.kind == X_THEN_Y || c.kind == UNDO_REFUSED) {
+            // A later save of the match, over its own reel.
+            ASSERT_EQ(zv_hgl_save(live_match()), 0);
+            capture(1);
+            dos_set_save_hook(turn_lay_x);
+            dos_set_exchange_hook(turn_lay_y);
+            testing::internal::CaptureStderr();
+            slot = zv_hgl_save(live_match());
+            words = testing::internal::GetCapturedStderr();
+            dos_set_save_hook(nullptr);
+            dos_set_exchange_hook(nullptr);
+            ASSERT_EQ(turn_x_laid.path, turn_slot) << "the save hook was not called";
+            const test_kept_file& aside = c.kind == X_THEN_Y ? turn_y_laid : turn_x_laid;
+            ASSERT_EQ(aside.path, turn_slot) << "the exchange hook was not called";
+            if (c.kind == X_THEN_Y) {
+                EXPECT_TRUE(test_left_alone(turn_x_laid)) << "X is not back at the slot";
+            }
+            expect_the_matchs_reel(slot);
+            std::vector<std::string> kept = test_names_from(zvdb, "HGL_0.SAV.kept");
+            EXPECT_EQ(kept.size(), 1u) << words;
+            if (kept.size() != 1)
+                continue;
+            const std::string kept_path = zvdb + "/" + kept[0];
+            test_kept_file now = test_keep(kept_path);
+            EXPECT_EQ(now.inode, aside.inode);
+            EXPECT_EQ(now.bytes, aside.bytes);
+            EXPECT_EQ(words, std::string("ASSTS\\ZVDB\\HGL_0.SAV: ") +
+                                 (c.kind == X_THEN_Y
+                                      ? "another file was put there while it was saved"
+                                      : "saved, but what stood there could not be put back "
+                                        "(Input/output error)") +
+                                 ", it is kept as " + real + "/" + kept[0] + "\n");
+            // Two minutes on, the slot's name saved again: a stale temporary goes, what is
+            // kept stays.
+            put("ASSTS/ZVDB/HGL_0.SAV.tmpSTALE1", std::vector<uint8_t>(10, 'T'));
+            ASSERT_NO_FATAL_FAILURE(test_age_folder(zvdb, 120));
+            ASSERT_EQ(dos_save_file("ASSTS\\ZVDB\\HGL_0.SAV", "later", 5), 1);
+            ASSERT_EQ(dos_save_file("ASSTS\\ZVDB\\HGL_0.SAV", "later again", 11), 1);
+            EXPECT_EQ(access((zvdb + "/HGL_0.SAV.tmpSTALE1").c_str(), F_OK), -1) << "no sweep";
+            now = test_keep(kept_path);
+            EXPECT_EQ(now.inode, aside.inode) << "what was kept is gone";
+            EXPECT_EQ(now.bytes, aside.bytes);
+        } else {
+            int go[2];
+            ASSERT_EQ(pipe(go), 0);
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0) << strerror(errno);
+            if (pid == 0) {
+                close(go[1]);
+                _exit(turn_second_copy(go[0], said));
+            }
+            ASSERT_EQ(close(go[0]), 0);
+            turn_go = go[1];
+            turn_second = pid;
+            turn_second_ms = -1;
+            turn_ended_while_held = 0;
+            // Long enough that a second save that did not wait would have ended by then.
+            turn_hold_ms = c.kind == HELD ? 500 : DOS_FOLDER_WAIT_MS + 3000;
+            dos_set_save_hook(turn_hold);
+            testing::internal::CaptureStderr();
+            slot = zv_hgl_save(live_match());
+            words = testing::internal::GetCapturedStderr();
+            dos_set_save_hook(nullptr);
+            ASSERT_EQ(close(go[1]), 0);
+            timespec after;
+            ASSERT_EQ(clock_gettime(CLOCK_MONOTONIC, &after), 0);
+            if (!turn_ended_while_held && !turn_wait_second(after, DOS_FOLDER_WAIT_MS + 3000)) {
+                ASSERT_EQ(kill(pid, SIGKILL), 0);
+                ASSERT_EQ(waitpid(pid, &turn_second_status, 0), pid);
+                FAIL() << "the second process did not end";
+            }
+            ASSERT_TRUE(WIFEXITED(turn_second_status));
+            EXPECT_EQ(WEXITSTATUS(turn_second_status), c.second);
+            EXPECT_EQ(words, "");
+            expect_the_matchs_reel(slot);
+            if (c.kind == HELD) {
+                EXPECT_FALSE(turn_ended_while_held) << "the second save did not wait";
+                EXPECT_EQ(test_file_bytes(said.c_str()).size(), 0u);
+                EXPECT_EQ(sequence_in(1), 2) << "the second process's reel";
+            } else {
+                EXPECT_TRUE(turn_ended_while_held);
+                EXPECT_GE(turn_second_ms, DOS_FOLDER_WAIT_MS);
+                EXPECT_LT(turn_second_ms, DOS_FOLDER_WAIT_MS + 3000);
+                std::vector<uint8_t> text = test_file_bytes(said.c_str());
+                EXPECT_EQ(std::string(text.begin(), text.end()),
+                          "ASSTS\\ZVDB: not saved, FOLDER BUSY (another copy of the game is saving "
+                          "there)\n");
+                EXPECT_EQ(sequence_in(1), -1);
+            }
+        }
+        EXPECT_TRUE(test_names_from(zvdb, "HGL_0.SAV.tmp").empty());
+        EXPECT_TRUE(test_names_from(zvdb, "HGL_1.SAV.tmp").empty());
     }
 }
 
