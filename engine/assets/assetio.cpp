@@ -254,6 +254,25 @@ void asset_name_too_long(const char* folder, const char* name, size_t most)
             folder, name, most);
 }
 
+size_t asset_name_room(size_t size, size_t used, size_t after)
+{
+    return used < size && after < size - used ? size - 1 - used - after : 0;
+}
+
+int asset_name_join(char* path, size_t size, const char* prefix, const char* name)
+{
+    size_t used = strlen(prefix);
+    size_t most = asset_name_room(size, used, 0);
+    size_t n = strlen(name);
+    if (n > most) {
+        asset_name_too_long(prefix, name, most);
+        return 0;
+    }
+    memcpy(path, prefix, used);
+    memcpy(path + used, name, n + 1);
+    return 1;
+}
+
 const char* asset_listing_name(const asset_listing* listing, int i)
 {
     return listing->text + listing->starts[i];

@@ -75,6 +75,12 @@ void asset_name_unlisted(const char* folder, const char* why);
 // Names an entry of a scan's folder (given as asset_name_unlisted takes it) that the scan
 // passes over because its name is longer than the most characters the scan's record holds.
 void asset_name_too_long(const char* folder, const char* name, size_t most);
+// The most characters a name may have in a record of size bytes (its terminator included)
+// where used characters come before it and after behind it; 0 when not even those fit.
+size_t asset_name_room(size_t size, size_t used, size_t after);
+// Joins prefix (a scan's folder ending in its separator) and name into path, a record of size
+// bytes; 1 when the name fits, else 0 with the name named as longer than the room left it.
+int asset_name_join(char* path, size_t size, const char* prefix, const char* name);
 // Entry i of the listing, in its order.
 const char* asset_listing_name(const asset_listing* listing, int i);
 // The size entry i reported when it was listed; the file may hold another when it is read.

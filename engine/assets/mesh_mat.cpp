@@ -2,6 +2,7 @@
 // folder, world-scoped materials and the TEXTURES fallback.
 #include "engine/assets/mesh_mat.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -468,13 +469,17 @@ int zms_load_textures(const char* path, zms_mesh* mesh)
     int more = dos_findfirst(scan, &f);
     if (!more)
         asset_name_unlisted(textures, dos_find_error());
+    // A name is kept while it fits its record and, joined to the folder, a path the file layer
+    // takes.
+    size_t most = std::min(sizeof names[0] - 1, asset_name_room(DOS_PATH_MAX, strlen(textures) + 1, 0));
     for (; more && count < ZMS_MAX_TEXTURES; more = dos_findnext(&f)) {
         if (f.is_directory)
             continue;
-        if (!asset_copy(names[count], sizeof names[0], f.name)) {
-            asset_name_too_long(textures, f.name, sizeof names[0] - 1);
+        if (strlen(f.name) > most) {
+            asset_name_too_long(textures, f.name, most);
             continue;
         }
+        asset_copy(names[count], sizeof names[0], f.name);
         count++;
     }
     dos_findclose(&f);
@@ -482,7 +487,7 @@ int zms_load_textures(const char* path, zms_mesh* mesh)
         return 0;
     qsort(names, (size_t)count, sizeof names[0], zms_name_order);
     for (int i = 0; i < count && mesh->tex_count < ZMS_MAX_TEXTURES; i++) {
-        char file[320];
+        char file[DOS_PATH_MAX];
         if (snprintf(file, sizeof file, "%s\\%s", textures, names[i]) >= (int)sizeof file)
             continue;
         // The largest valid file is 512 x 512, two bytes a texel.

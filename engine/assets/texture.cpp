@@ -2,6 +2,7 @@
 // height and blend maps, particle textures, look-ups by name and release at shutdown.
 #include "engine/assets/texture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -161,6 +162,11 @@ static void tex_prefix_folder(const char* prefix, char* out, size_t size)
     asset_copy(out, size, part ? part + 1 : copy);
 }
 
+// The paths of a texture scan's files, their folder's prefix and name together.
+constexpr size_t TEX_PATH_SIZE = 128;
+// An 8.3 file name: a subfolder that leaves no room for one is not worth entering.
+constexpr size_t TEX_SHORT_NAME = 12;
+
 // The walk of the scan under way; one scan runs at a time.
 static asset_walk tex_walk;
 
@@ -223,13 +229,9 @@ static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* p
         }
         counted++;
         int slot = tex_pool_free_slot(pool);
-        if (slot < 0)
+        char path[TEX_PATH_SIZE];
+        if (slot < 0 || !asset_name_join(path, sizeof path, prefix, f.name))
             continue;
-        char path[128];
-        if (snprintf(path, sizeof path, "%s%s", prefix, f.name) >= (int)sizeof path) {
-            asset_name_too_long(prefix, f.name, sizeof path - 1 - strlen(prefix));
-            continue;
-        }
         tex_dir_file(&pool[slot], path, prefix, f.name);
     }
 
@@ -252,14 +254,19 @@ static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* p
         }
         if (!f.is_directory || f.name[0] == '.')
             continue;
-        // The subfolder's part of its pattern holds as much as this one's.
-        size_t most = sizeof folder_part - 2 - strlen(folder_part);
+        // A subfolder is worth entering only while a short file name still fits in its files'
+        // paths, and the subfolder in its pattern and that pattern's folder part; else it is
+        // named itself, or its files and subfolders would be passed over unnamed.
+        char sub_pattern[DOS_PATH_MAX];
+        char sub_prefix[TEX_PATH_SIZE];
+        size_t folder_used = strlen(folder_part) + 1;
+        size_t most = std::min({asset_name_room(TEX_PATH_SIZE, strlen(prefix), 1 + TEX_SHORT_NAME),
+                                asset_name_room(sizeof folder_part, folder_used, 0),
+                                asset_name_room(sizeof sub_pattern, folder_used, 1 + strlen(file_part))});
         if (strlen(f.name) > most) {
             asset_name_too_long(prefix, f.name, most);
             continue;
         }
-        char sub_pattern[256];
-        char sub_prefix[256];
         if (snprintf(sub_pattern, sizeof sub_pattern, "%s\\%s\\%s", folder_part, f.name, file_part) >=
                 (int)sizeof sub_pattern ||
             snprintf(sub_prefix, sizeof sub_prefix, "%s%s\\", prefix, f.name) >= (int)sizeof sub_prefix)
@@ -414,11 +421,9 @@ void mat_load_particle_textures()
     for (; more; more = dos_findnext(&f)) {
         if (f.is_directory)
             continue;
-        char path[128];
-        if (snprintf(path, sizeof path, "ASSTS\\TEXTR\\PRTCL\\%s", f.name) >= (int)sizeof path) {
-            asset_name_too_long("ASSTS\\TEXTR\\PRTCL", f.name, sizeof path - 1 - strlen("ASSTS\\TEXTR\\PRTCL\\"));
+        char path[TEX_PATH_SIZE];
+        if (!asset_name_join(path, sizeof path, "ASSTS\\TEXTR\\PRTCL\\", f.name))
             continue;
-        }
         int slot = tex_pool_free_slot(albedo);
         if (slot < 0) {
             console_print("MAT: texture slots full, can't load %s", f.name);

@@ -334,10 +334,8 @@ void mat_load_zml_dir()
         if (f.is_directory)
             continue;
         char path[128];
-        if (snprintf(path, sizeof path, "ASSTS\\MATL\\%s", f.name) >= (int)sizeof path) {
-            asset_name_too_long("ASSTS\\MATL", f.name, sizeof path - 1 - strlen("ASSTS\\MATL\\"));
+        if (!asset_name_join(path, sizeof path, "ASSTS\\MATL\\", f.name))
             continue;
-        }
         char name[64];
         asset_copy(name, sizeof name, f.name);
         asset_cut_extension(name);

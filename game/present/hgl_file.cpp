@@ -680,6 +680,18 @@ static void keep_judged(int got, size_t n, dos_save_judged* judged)
         memcpy(hgl_judged, hgl_io, judged->size);
 }
 
+// 1 with the sequence of the reel that a slot's read (`got`, its `n` bytes in hgl_io) gave;
+// else 0, *sequence untouched. The chooser keeps only this number, set before the read, so it
+// holds a value on every path, as the optimiser sees them too.
+static int slot_reel_sequence(int got, size_t n, uint32_t* sequence)
+{
+    zv_hgl_header h;
+    if (got != HGL_SLOT_READ || !zv_hgl_parse_header(hgl_io, n, &h, nullptr))
+        return 0;
+    *sequence = h.sequence;
+    return 1;
+}
+
 // The slot and sequence of a new match's first save, or of a later one whose file its slot no
 // longer holds, and in `judged` what the slot held when chosen. Each slot's name is judged as
 // the save judges it. Nothing there, or a plain file the save may replace that holds no reel,
@@ -708,16 +720,16 @@ static int choose_slot(uint32_t* sequence_out, hgl_no_slot* none, dos_save_judge
     int folder_refused = 0;
     dos_save_answer answer;
     for (int s = 0; s < ZV_HGL_SLOTS; s++) {
-        zv_hgl_header h;
         char path[64];
         hgl_path(s, path, sizeof path);
         int verdict = dos_save_may_replace(path, &answer);
         size_t n;
         int got = read_slot(s, &n);
-        int valid = got == HGL_SLOT_READ && zv_hgl_parse_header(hgl_io, n, &h, nullptr);
+        uint32_t sequence = 0;
+        int valid = slot_reel_sequence(got, n, &sequence);
         if (valid) {
-            if (!any || h.sequence > highest)
-                highest = h.sequence;
+            if (!any || sequence > highest)
+                highest = sequence;
             any = 1;
         }
         if (verdict == DOS_SAVE_REFUSED) {
@@ -740,8 +752,8 @@ static int choose_slot(uint32_t* sequence_out, hgl_no_slot* none, dos_save_judge
                                                       : "unreadable, a read failed");
             }
         } else if (valid) {
-            if (oldest_slot < 0 || h.sequence < oldest) {
-                oldest = h.sequence;
+            if (oldest_slot < 0 || sequence < oldest) {
+                oldest = sequence;
                 oldest_slot = s;
                 if (free_slot < 0)
                     keep_judged(got, n, judged);

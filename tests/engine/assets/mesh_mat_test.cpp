@@ -308,3 +308,44 @@ TEST_F(MeshMaterials, AnEndlessTextureThatSaysItIsEmptyIsRefusedAtOnce)
         EXPECT_EQ(mesh.tex_pixels[0], nullptr);
     }
 }
+
+// A texture's name is kept while the TEXTURES folder's path and the name together stay a path
+// the file layer takes (259 characters), however deep the mesh lies; a longer one is named
+// with the room it had.
+TEST_F(MeshMaterials, ATextureNameIsKeptOnlyWhileItsPathFits)
+{
+    // The longest mesh path, 127 characters, with the shortest name: its TEXTURES folder's path
+    // is 134 characters long. Built by appending: gcc 12 at -O3 takes a literal joined to a
+    // string at the front for an overlapping copy.
+    const std::string folder(114, 'F');
+    const std::string path = std::string("ASSTS\\MESH\\").append(folder).append("\\B");
+    ASSERT_EQ(path.size(), 127u);
+    struct {
+        size_t length;   // of the texture's name
+        int room;        // the most characters standard error says it may have; 0: nothing said
+        int count;
+    } cases[] = {
+        {124, 0, 1},
+        {125, 124, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        mesh_free(&mesh);
+        clear();
+        const std::string name = std::string(c.length - 4, 'T') + ".RAW";
+        put_raw(std::string("ASSTS/MESH/").append(folder).append("/TEXTURES/").append(name), 4096, 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(zms_load_textures(path.c_str(), &mesh), c.count != 0);
+        std::string want;
+        if (c.room)
+            want.append("ASSTS\\MESH\\")
+                .append(folder)
+                .append("\\TEXTURES\\")
+                .append(name)
+                .append(": not used, its name is longer than ")
+                .append(std::to_string(c.room))
+                .append(" characters\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), want);
+        EXPECT_EQ(mesh.tex_count, c.count);
+    }
+}
