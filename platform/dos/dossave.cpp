@@ -322,9 +322,18 @@ static const char* dos_keep_owner(int fd, const struct stat* old)
     return group_kept ? nullptr : "its group could not be kept";
 }
 
-// Another copy of the game held the folder past the bound.
-static const char DOS_FOLDER_BUSY[] = "FOLDER BUSY";
-static const char DOS_FOLDER_BUSY_DETAIL[] = "another copy of the game is saving there";
+// Takes the lock of the folder open at dir (-1: one that could not be opened); -1 with the
+// answer telling why it could not be had: another copy of the game held it past the bound, or
+// the system's reason.
+static int dos_take_folder(int dir, dos_save_answer* a)
+{
+    int lock = dos_folder_take(dir);
+    if (lock < 0 && errno == EWOULDBLOCK)
+        dos_answer(a, DOS_SAVE_UNKNOWN, "FOLDER BUSY", "another copy of the game is saving there");
+    else if (lock < 0)
+        dos_error_answer(a, errno);
+    return lock;
+}
 
 int dos_lock_folder(const char* dos_path, dos_save_answer* busy)
 {
@@ -335,16 +344,9 @@ int dos_lock_folder(const char* dos_path, dos_save_answer* busy)
     dos_save_answer scratch;
     dos_save_answer* a = busy ? busy : &scratch;
     int dir = dos_open_save_folder(dos_path, folder, sizeof folder, base, sizeof base, a);
-    int lock = dos_folder_take(dir);
-    int err = errno;
+    int lock = dos_take_folder(dir, a);
     if (dir >= 0)
         close(dir);
-    if (lock < 0) {
-        if (err == EWOULDBLOCK)
-            dos_answer(a, DOS_SAVE_UNKNOWN, DOS_FOLDER_BUSY, DOS_FOLDER_BUSY_DETAIL);
-        else
-            dos_error_answer(a, err);
-    }
     return lock;
 }
 
@@ -675,12 +677,10 @@ int dos_save_file_as(const char* dos_path, const void* data, size_t size,
     if (dir < 0)
         return dos_save_failed(dos_path, answer.reason, answer.detail);
     // From the look to the rename, no other copy of the game saves in the folder.
-    int lock = dos_folder_take(dir);
+    int lock = dos_take_folder(dir, &answer);
     if (lock < 0) {
-        int err = errno;
         close(dir);
-        return err == EWOULDBLOCK ? dos_save_failed(dos_path, DOS_FOLDER_BUSY, DOS_FOLDER_BUSY_DETAIL)
-                                  : dos_save_failed(dos_path, dos_reason_of(err), strerror(err));
+        return dos_save_failed(dos_path, answer.reason, answer.detail);
     }
     int saved = dos_save_held(dir, folder, base, dos_path, data, size, judged);
     dos_folder_give(lock);
