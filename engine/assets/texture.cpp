@@ -164,8 +164,6 @@ static void tex_prefix_folder(const char* prefix, char* out, size_t size)
 
 // The paths of a texture scan's files, their folder's prefix and name together.
 constexpr size_t TEX_PATH_SIZE = 128;
-// An 8.3 file name: a subfolder that leaves no room for one is not worth entering.
-constexpr size_t TEX_SHORT_NAME = 12;
 
 // The walk of the scan under way; one scan runs at a time.
 static asset_walk tex_walk;
@@ -254,13 +252,14 @@ static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* p
         }
         if (!f.is_directory || f.name[0] == '.')
             continue;
-        // A subfolder is worth entering only while a short file name still fits in its files'
-        // paths, and the subfolder in its pattern and that pattern's folder part; else it is
-        // named itself, or its files and subfolders would be passed over unnamed.
+        // A subfolder is worth entering only while a file name still fits in its files' paths
+        // (its separator and one character), and the subfolder in its pattern and that
+        // pattern's folder part; else it is named itself, as nothing in it or below it could be
+        // loaded, and its files and subfolders would be passed over unnamed.
         char sub_pattern[DOS_PATH_MAX];
         char sub_prefix[TEX_PATH_SIZE];
         size_t folder_used = strlen(folder_part) + 1;
-        size_t most = std::min({asset_name_room(TEX_PATH_SIZE, strlen(prefix), 1 + TEX_SHORT_NAME),
+        size_t most = std::min({asset_name_room(TEX_PATH_SIZE, strlen(prefix), 2),
                                 asset_name_room(sizeof folder_part, folder_used, 0),
                                 asset_name_room(sizeof sub_pattern, folder_used, 1 + strlen(file_part))});
         if (strlen(f.name) > most) {

@@ -941,7 +941,7 @@ TEST_F(Textures, EveryScanNamesWhatStopsItsWayAndWhatItPassesOver)
         {"albedo, a file whose name is too long", ALBEDO, {"ASSTS/TEXTR/ALBDO/" + long_file}, "", "", "", 0, 0, "",
          "ASSTS\\TEXTR\\ALBDO\\" + long_file + ": not used, its name is longer than 109 characters\n", 1},
         {"albedo, a subfolder whose name is too long", ALBEDO, {"ASSTS/TEXTR/ALBDO/" + long_folder + "/B.RAW"}, "",
-         "", "", 0, 0, "", "ASSTS\\TEXTR\\ALBDO\\" + long_folder + ": not used, its name is longer than 96 characters\n",
+         "", "", 0, 0, "", "ASSTS\\TEXTR\\ALBDO\\" + long_folder + ": not used, its name is longer than 107 characters\n",
          1},
         {"particles, a file whose name is too long", PARTICLES, {"ASSTS/TEXTR/PRTCL/" + long_file}, "", "", "", 0, 0,
          "", "ASSTS\\TEXTR\\PRTCL\\" + long_file + ": not used, its name is longer than 109 characters\n", 1},
@@ -1052,10 +1052,11 @@ TEST_F(Textures, EveryScanNamesWhatStopsItsWayAndWhatItPassesOver)
     }
 }
 
-// A subfolder is entered only while a short (8.3) file name still fits in the paths of its
-// files, 127 characters; else the subfolder itself is named once, with the room its name had,
-// and nothing below it is looked at. A name that fits is loaded.
-TEST_F(Textures, ASubfolderIsEnteredOnlyWhileAShortFileNameStillFitsInIt)
+// A subfolder is entered only while a file name still fits in the paths of its files, 127
+// characters; else the subfolder itself is named once, with the room its name had, and
+// nothing below it is looked at. A file whose name does not fit is named with the room it
+// really had; one that fits is loaded.
+TEST_F(Textures, ASubfolderIsEnteredOnlyWhileAFileNameStillFitsInIt)
 {
     struct Row {
         std::string what;
@@ -1066,22 +1067,23 @@ TEST_F(Textures, ASubfolderIsEnteredOnlyWhileAShortFileNameStillFitsInIt)
     };
     // Built by appending: gcc 12 at -O3 takes a literal joined to a string at the front for an
     // overlapping copy.
-    const std::string most(96, 'M');
+    const std::string eight_three(96, 'M');
     const std::string first(60, 'F');
     // Below first, its pattern fills the 127 characters a folder's part of the pattern holds.
     const std::string filling(48, 'R');
     const std::string fills_alone(109, 'P');
     std::vector<Row> rows = {
-        {"the longest subfolder, an 8.3 name in it", most + "/ABCDEFGH.RAW", "", 0, 1},
-        {"the longest subfolder, a longer name in it", most + "/ABCDEFGHI.RAW", most + "\\ABCDEFGHI.RAW", 12, 0},
-        {"one character over", std::string(97, 'S') + "/G.RAW", std::string(97, 'S'), 96, 0},
+        {"an 8.3 name filling the path", eight_three + "/ABCDEFGH.RAW", "", 0, 1},
+        {"a name one character over", eight_three + "/ABCDEFGHI.RAW", eight_three + "\\ABCDEFGHI.RAW", 12, 0},
+        {"a short name below a subfolder of 97", std::string(97, 'S') + "/G.RAW", "", 0, 1},
         {"a subfolder below one that fits, filling its pattern's record", first + "/" + filling + "/G.RAW",
-         first + "\\" + filling, 35, 0},
+         first + "\\" + filling, 46, 0},
         {"a subfolder filling its pattern's record, with a subfolder of its own", fills_alone + "/SUB/G.RAW",
-         fills_alone, 96, 0},
+         fills_alone, 107, 0},
+        {"107 characters", std::string(107, 'S') + "/G.RAW", std::string(107, 'S') + "\\G.RAW", 1, 0},
     };
-    for (size_t n = 107; n <= 111; n++)
-        rows.push_back({std::to_string(n) + " characters", std::string(n, 'S') + "/G.RAW", std::string(n, 'S'), 96, 0});
+    for (size_t n = 108; n <= 111; n++)
+        rows.push_back({std::to_string(n) + " characters", std::string(n, 'S') + "/G.RAW", std::string(n, 'S'), 107, 0});
     for (const Row& c : rows) {
         SCOPED_TRACE(c.what);
         tex_manager_free();
