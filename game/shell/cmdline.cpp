@@ -30,7 +30,9 @@ const char* zv_cmdline_out_problem(const zv_cmdline* cmd)
         return "the name is empty";
     if (strpbrk(name, "*?"))
         return "it holds a wildcard (* or ?)";
-    if (!dos_resolve(name, host, sizeof host))
+    // A link at the name, even one leading nowhere, goes on to the save, which refuses every
+    // link at its name as BAD FILE NAME and writes nothing through it.
+    if (!dos_resolve(name, host, sizeof host) && !dos_is_link(name))
         return "it leads out of the game folder and the folder above it, or into a folder that "
                "does not exist";
     if (dos_is_directory(name))

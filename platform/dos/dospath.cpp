@@ -357,6 +357,17 @@ int dos_is_directory(const char* dos_path)
     return dos_stat(dos_path, &st) && S_ISDIR(st.st_mode);
 }
 
+int dos_is_link(const char* dos_path)
+{
+    char folder[PATH_MAX];
+    char name[NAME_MAX + 1];
+    char host[PATH_MAX];
+    struct stat st;
+    return dos_resolve_entry(dos_path, folder, sizeof folder, name, sizeof name) &&
+           dos_join(host, sizeof host, folder, name) && lstat(host, &st) == 0 &&
+           S_ISLNK(st.st_mode);
+}
+
 int dos_identity(const char* dos_path, dos_file_id* id)
 {
     struct stat st;

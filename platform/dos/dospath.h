@@ -34,6 +34,8 @@ long long dos_file_time(const char* dos_path);           // modification time in
 // Changes to a folder inside the tree (not to one a link leads out of it). 1 on success.
 int dos_chdir(const char* dos_path);
 int dos_is_directory(const char* dos_path);
+// 1 when a link stands at the name itself, wherever it leads or if nowhere.
+int dos_is_link(const char* dos_path);
 // What a name really leads to, as the system knows it: the same device and inode is the same
 // folder or file whatever way of links reached it, so a walk that follows links can enter
 // each real folder once. 1 when the name leads to something.

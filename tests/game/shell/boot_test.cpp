@@ -239,9 +239,9 @@ TEST_F(Boot, BenchmarkReportThatCannotBeSavedKeepsTheStandardOutputCopy)
 }
 
 // A report name that must not be written (above the folder over the game folder, in ASSTS or
-// ..\ASSTS, a folder, a missing folder, a wildcard, a name too long to keep whole) leaves the
-// standard output copy only: the run goes on, says which -out it did not write and why, ends
-// with 0, and no file changes.
+// ..\ASSTS, a folder, a missing folder, a wildcard, a name too long to keep whole, a link
+// wherever it leads or if nowhere) leaves the standard output copy only: the run goes on, says
+// which -out it did not write and why, ends with 0, and no file changes.
 TEST_F(Boot, ReportNameThatMustNotBeWrittenLeavesTheStandardOutputCopyOnly)
 {
     ASSERT_TRUE(add_palette(game));
@@ -258,10 +258,22 @@ TEST_F(Boot, ReportNameThatMustNotBeWrittenLeavesTheStandardOutputCopyOnly)
     ASSERT_EQ(symlink((game + "/ASSTS").c_str(), (game + "/DATA").c_str()), 0);
     ASSERT_EQ(symlink(elsewhere.path.c_str(), (game + "/ASSTS/LINKED").c_str()), 0);
     ASSERT_EQ(symlink((root + "/ASSTS").c_str(), (root + "/UPDATA").c_str()), 0);
+    // A link at the report's name is refused by the save like every link at a save's name,
+    // leading nowhere (in the game folder, or out of the tree from the folder above) or to a file.
+    ASSERT_EQ(symlink("NOWHERE.LOG", (game + "/DANGLE.LOG").c_str()), 0);
+    const std::string nowhere_beside = root.substr(0, root.rfind('/')) + "/" + beside + ".nowhere";
+    ASSERT_EQ(symlink(nowhere_beside.c_str(), (root + "/UPLINK.LOG").c_str()), 0);
+    FILE* target = fopen((game + "/TARGET.LOG").c_str(), "wb");
+    ASSERT_NE(target, nullptr);
+    fputs("target", target);
+    ASSERT_EQ(fclose(target), 0);
+    ASSERT_EQ(symlink("TARGET.LOG", (game + "/LINKED.LOG").c_str()), 0);
+    const char* const by_save = "could not write the benchmark report file ";
     const struct {
         const char* name;
         const char* why;
         std::string watched;   // a file that must stay as it was, or not come to be
+        const char* said = "did not write the benchmark report file ";
     } cases[] = {
         {out_of_tree.c_str(), "leads out of the game folder and the folder above it",
          root.substr(0, root.rfind('/')) + "/" + beside},
@@ -279,6 +291,9 @@ TEST_F(Boot, ReportNameThatMustNotBeWrittenLeavesTheStandardOutputCopyOnly)
         {"RUN*.LOG", "it holds a wildcard (* or ?)", game + "/RUN*.LOG"},
         {"..\\RUN?.LOG", "it holds a wildcard (* or ?)", root + "/RUN?.LOG"},
         {too_long.c_str(), "longer than 63 characters", game + "/" + too_long.substr(0, 63)},
+        {"DANGLE.LOG", "(BAD FILE NAME)", game + "/NOWHERE.LOG", by_save},
+        {"..\\UPLINK.LOG", "(BAD FILE NAME)", nowhere_beside, by_save},
+        {"LINKED.LOG", "(BAD FILE NAME)", game + "/TARGET.LOG", by_save},
     };
     for (const auto& c : cases) {
         FILE* f = fopen((root + "/ASSTS/ZVDB/WORLD.VDB").c_str(), "wb");
@@ -303,12 +318,18 @@ TEST_F(Boot, ReportNameThatMustNotBeWrittenLeavesTheStandardOutputCopyOnly)
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(code, 0) << c.name;
         EXPECT_EQ(count_of(bench_report(out, "\n"), "\n"), 31) << c.name;
-        std::string said = std::string("did not write the benchmark report file ") +
-                           std::string(c.name).substr(0, 63);
+        std::string said = c.said + std::string(c.name).substr(0, 63);
         EXPECT_NE(err.find(said), std::string::npos) << c.name << ": " << err;
         EXPECT_NE(err.find(c.why), std::string::npos) << c.name << ": " << err;
-        EXPECT_NE(err.find(ZV_CMDLINE_OUT_HELP), std::string::npos) << c.name;
+        if (c.said != by_save) {
+            EXPECT_NE(err.find(ZV_CMDLINE_OUT_HELP), std::string::npos) << c.name;
+        }
         EXPECT_EQ(file_text(c.watched), before) << c.name;
+    }
+    for (const std::string& link : {game + "/DANGLE.LOG", root + "/UPLINK.LOG", game + "/LINKED.LOG"}) {
+        struct stat st;
+        ASSERT_EQ(lstat(link.c_str(), &st), 0) << link;
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
     }
     unlink(cases[0].watched.c_str());
 }
