@@ -21,9 +21,9 @@ struct zv_cmdline {
 void zv_cmdline_parse(int argc, const char* const* argv, zv_cmdline* out);
 // Why the benchmark report must not be written to the file "-out" named, or null when it may:
 // the whole name was kept, it holds no wildcard, it resolves inside the file layer's tree (the
-// game folder and the folder above it) into a folder that exists, it is not a folder, and it
-// lies outside the data folders ASSTS and ..\ASSTS. Names are taken as the file layer takes
-// them, from the current folder.
+// game folder and the folder above it) into a folder that exists, or is a link leading nowhere
+// there (which the save refuses), it is not a folder, and it lies outside the data folders
+// ASSTS and ..\ASSTS. Names are taken as the file layer takes them, from the current folder.
 const char* zv_cmdline_out_problem(const zv_cmdline* cmd);
 // What "-out" accepts, for the message that names a refused name.
 extern const char* const ZV_CMDLINE_OUT_HELP;
