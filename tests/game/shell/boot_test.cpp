@@ -268,12 +268,11 @@ TEST_F(Boot, ReportNameThatMustNotBeWrittenLeavesTheStandardOutputCopyOnly)
     fputs("target", target);
     ASSERT_EQ(fclose(target), 0);
     ASSERT_EQ(symlink("TARGET.LOG", (game + "/LINKED.LOG").c_str()), 0);
-    const char* const by_save = "could not write the benchmark report file ";
     const struct {
         const char* name;
         const char* why;
         std::string watched;   // a file that must stay as it was, or not come to be
-        const char* said = "did not write the benchmark report file ";
+        int by_save = 0;       // refused by the save itself, not by the name's check
     } cases[] = {
         {out_of_tree.c_str(), "leads out of the game folder and the folder above it",
          root.substr(0, root.rfind('/')) + "/" + beside},
@@ -291,9 +290,9 @@ TEST_F(Boot, ReportNameThatMustNotBeWrittenLeavesTheStandardOutputCopyOnly)
         {"RUN*.LOG", "it holds a wildcard (* or ?)", game + "/RUN*.LOG"},
         {"..\\RUN?.LOG", "it holds a wildcard (* or ?)", root + "/RUN?.LOG"},
         {too_long.c_str(), "longer than 63 characters", game + "/" + too_long.substr(0, 63)},
-        {"DANGLE.LOG", "(BAD FILE NAME)", game + "/NOWHERE.LOG", by_save},
-        {"..\\UPLINK.LOG", "(BAD FILE NAME)", nowhere_beside, by_save},
-        {"LINKED.LOG", "(BAD FILE NAME)", game + "/TARGET.LOG", by_save},
+        {"DANGLE.LOG", "(BAD FILE NAME)", game + "/NOWHERE.LOG", 1},
+        {"..\\UPLINK.LOG", "(BAD FILE NAME)", nowhere_beside, 1},
+        {"LINKED.LOG", "(BAD FILE NAME)", game + "/TARGET.LOG", 1},
     };
     for (const auto& c : cases) {
         FILE* f = fopen((root + "/ASSTS/ZVDB/WORLD.VDB").c_str(), "wb");
@@ -318,10 +317,11 @@ TEST_F(Boot, ReportNameThatMustNotBeWrittenLeavesTheStandardOutputCopyOnly)
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(code, 0) << c.name;
         EXPECT_EQ(count_of(bench_report(out, "\n"), "\n"), 31) << c.name;
-        std::string said = c.said + std::string(c.name).substr(0, 63);
+        std::string said = std::string(c.by_save ? "could not write" : "did not write") +
+                           " the benchmark report file " + std::string(c.name).substr(0, 63);
         EXPECT_NE(err.find(said), std::string::npos) << c.name << ": " << err;
         EXPECT_NE(err.find(c.why), std::string::npos) << c.name << ": " << err;
-        if (c.said != by_save) {
+        if (!c.by_save) {
             EXPECT_NE(err.find(ZV_CMDLINE_OUT_HELP), std::string::npos) << c.name;
         }
         EXPECT_EQ(file_text(c.watched), before) << c.name;
