@@ -254,6 +254,12 @@ void asset_name_too_long(const char* folder, const char* name, size_t most)
             folder, name, most);
 }
 
+void asset_name_no_room(const char* folder, const char* name)
+{
+    fprintf(stderr, "%.*s\\%s: not used, its path leaves no room for a name inside it\n",
+            asset_folder_length(folder), folder, name);
+}
+
 size_t asset_name_room(size_t size, size_t used, size_t after)
 {
     return used < size && after < size - used ? size - 1 - used - after : 0;

@@ -75,6 +75,9 @@ void asset_name_unlisted(const char* folder, const char* why);
 // Names an entry of a scan's folder (given as asset_name_unlisted takes it) that the scan
 // passes over because its name is longer than the most characters the scan's record holds.
 void asset_name_too_long(const char* folder, const char* name, size_t most);
+// Names a subfolder of a scan's folder that the scan passes over because its path is already
+// so long that no name would fit inside it.
+void asset_name_no_room(const char* folder, const char* name);
 // The most characters a name may have in a record of size bytes (its terminator included)
 // where used characters come before it and after behind it; 0 when not even those fit.
 size_t asset_name_room(size_t size, size_t used, size_t after);

@@ -263,7 +263,10 @@ static void tex_load_dir_at(const char* pattern, const char* prefix, tex_slot* p
                                 asset_name_room(sizeof folder_part, folder_used, 0),
                                 asset_name_room(sizeof sub_pattern, folder_used, 1 + strlen(file_part))});
         if (strlen(f.name) > most) {
-            asset_name_too_long(prefix, f.name, most);
+            if (most == 0)
+                asset_name_no_room(prefix, f.name);
+            else
+                asset_name_too_long(prefix, f.name, most);
             continue;
         }
         if (snprintf(sub_pattern, sizeof sub_pattern, "%s\\%s\\%s", folder_part, f.name, file_part) >=

@@ -1054,15 +1054,16 @@ TEST_F(Textures, EveryScanNamesWhatStopsItsWayAndWhatItPassesOver)
 
 // A subfolder is entered only while a file name still fits in the paths of its files, 127
 // characters; else the subfolder itself is named once, with the room its name had, and
-// nothing below it is looked at. A file whose name does not fit is named with the room it
-// really had; one that fits is loaded.
+// nothing below it is looked at; a subfolder whose path leaves no room for any name is named
+// so. A file whose name does not fit is named with the room it really had; one that fits is
+// loaded.
 TEST_F(Textures, ASubfolderIsEnteredOnlyWhileAFileNameStillFitsInIt)
 {
     struct Row {
         std::string what;
         std::string lay;     // one 256-byte texture, below ASSTS/TEXTR/ALBDO
         std::string named;   // what standard error names, below ASSTS\TEXTR\ALBDO; "" for nothing
-        int room;            // the most characters it says the name may have
+        std::string why;     // why it is not used
         int loaded;
     };
     // Built by appending: gcc 12 at -O3 takes a literal joined to a string at the front for an
@@ -1072,18 +1073,23 @@ TEST_F(Textures, ASubfolderIsEnteredOnlyWhileAFileNameStillFitsInIt)
     // Below first, its pattern fills the 127 characters a folder's part of the pattern holds.
     const std::string filling(48, 'R');
     const std::string fills_alone(109, 'P');
+    auto longer = [](int room) {
+        return std::string("its name is longer than ").append(std::to_string(room)).append(" characters");
+    };
     std::vector<Row> rows = {
-        {"an 8.3 name filling the path", eight_three + "/ABCDEFGH.RAW", "", 0, 1},
-        {"a name one character over", eight_three + "/ABCDEFGHI.RAW", eight_three + "\\ABCDEFGHI.RAW", 12, 0},
-        {"a short name below a subfolder of 97", std::string(97, 'S') + "/G.RAW", "", 0, 1},
+        {"an 8.3 name filling the path", eight_three + "/ABCDEFGH.RAW", "", "", 1},
+        {"a name one character over", eight_three + "/ABCDEFGHI.RAW", eight_three + "\\ABCDEFGHI.RAW", longer(12), 0},
+        {"a short name below a subfolder of 97", std::string(97, 'S') + "/G.RAW", "", "", 1},
         {"a subfolder below one that fits, filling its pattern's record", first + "/" + filling + "/G.RAW",
-         first + "\\" + filling, 46, 0},
+         first + "\\" + filling, longer(46), 0},
         {"a subfolder filling its pattern's record, with a subfolder of its own", fills_alone + "/SUB/G.RAW",
-         fills_alone, 107, 0},
-        {"107 characters", std::string(107, 'S') + "/G.RAW", std::string(107, 'S') + "\\G.RAW", 1, 0},
+         fills_alone, longer(107), 0},
+        {"107 characters", std::string(107, 'S') + "/G.RAW", std::string(107, 'S') + "\\G.RAW", longer(1), 0},
+        {"a subfolder of a subfolder of 107", std::string(107, 'S') + "/SUB/G.RAW", std::string(107, 'S') + "\\SUB",
+         "its path leaves no room for a name inside it", 0},
     };
     for (size_t n = 108; n <= 111; n++)
-        rows.push_back({std::to_string(n) + " characters", std::string(n, 'S') + "/G.RAW", std::string(n, 'S'), 107, 0});
+        rows.push_back({std::to_string(n) + " characters", std::string(n, 'S') + "/G.RAW", std::string(n, 'S'), longer(107), 0});
     for (const Row& c : rows) {
         SCOPED_TRACE(c.what);
         tex_manager_free();
@@ -1096,9 +1102,9 @@ TEST_F(Textures, ASubfolderIsEnteredOnlyWhileAFileNameStillFitsInIt)
         if (!c.named.empty())
             want.append("ASSTS\\TEXTR\\ALBDO\\")
                 .append(c.named)
-                .append(": not used, its name is longer than ")
-                .append(std::to_string(c.room))
-                .append(" characters\n");
+                .append(": not used, ")
+                .append(c.why)
+                .append("\n");
         EXPECT_EQ(said, want);
         EXPECT_EQ(loaded(TEX_ALBEDO), c.loaded);
     }
