@@ -481,14 +481,16 @@ TEST_F(Flow, AFailedReelSaveWaitsForTheNextClipOrTheEndAndTheReportNamesTheFailu
     f++;
     EXPECT_TRUE(dos_exists(reel));
     EXPECT_EQ(sh()->last_hgl_slot, 0);
-    // The match end tries once; its failure is what the report shows, in red.
+    // A last clip at the final whistle: the match end tries once; its failure is what the
+    // report shows, in red, beside the reel written earlier.
     dos_set_saves_locked(1);
+    ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 3);
     m->state = ZV_STATE_OVER;
     m->banner_timer = 0.1f;
     run_to(f);
     f++;
     ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
-    EXPECT_EQ(sh()->last_hgl_slot, -1);
+    EXPECT_EQ(sh()->last_hgl_slot, 0);
     expect_highlights_line(m, "HIGHLIGHTS NOT SAVED: SAVES LOCKED", 143);
     // H tries once more before opening the archive.
     dos_set_saves_locked(0);
@@ -498,7 +500,7 @@ TEST_F(Flow, AFailedReelSaveWaitsForTheNextClipOrTheEndAndTheReportNamesTheFailu
     EXPECT_EQ(sh()->screen, ZV_SCR_HIGHLIGHTS);
     press(K_ESC);
     ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
-    expect_highlights_line(m, "SAVED 2 HIGHLIGHTS  |  H:WATCH REEL", 50);
+    expect_highlights_line(m, "SAVED 3 HIGHLIGHTS  |  H:WATCH REEL", 50);
 }
 
 TEST_F(Flow, ClipsAFailedSaveLeftAreTriedOnceMoreWhenTheCelebrationEnds)
@@ -517,27 +519,61 @@ TEST_F(Flow, ClipsAFailedSaveLeftAreTriedOnceMoreWhenTheCelebrationEnds)
     EXPECT_TRUE(dos_exists("ASSTS\\ZVDB\\HGL_0.SAV"));
 }
 
-TEST_F(Flow, AFailedTryAtTheCelebrationsEndKeepsTheReelWrittenEarlier)
+// How a match reaches full time: its end celebration skipped or run out, or the final
+// whistle's banner run down (as a match that ends without a celebration does).
+enum FullTimeWay { CELEBRATION_SKIPPED, CELEBRATION_RUN_OUT, BANNER_RUN_DOWN };
+
+struct FullTime : Flow {
+    // A goal's clip written to slot 0, then a card's that neither play nor the last try at full
+    // time can write: the report names the failure and H, failing once more, opens the reel
+    // the match did write.
+    void expect_the_reel_written_earlier(FullTimeWay way)
+    {
+        zv_match* m = friendly_with_a_saved_goal();
+        ASSERT_EQ(sh()->last_hgl_slot, 0);
+        dos_set_saves_locked(1);
+        ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_CARD, 20, -1, 0, 0, 0, 0, "CARD", ""), 2);
+        run_to(f);
+        f++;
+        if (way == CELEBRATION_SKIPPED) {
+            skip_celebration(m);
+        } else if (way == CELEBRATION_RUN_OUT) {
+            m->state = ZV_STATE_CELEBRATION;
+            m->celebration_timer = 0.05f;
+            for (int k = 0; k < 10 && sh()->screen == ZV_SCR_MATCH; k++)
+                run_to(f++);
+        } else {
+            m->state = ZV_STATE_OVER;
+            m->banner_timer = 0.1f;
+            run_to(f);
+            f++;
+        }
+        ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
+        EXPECT_EQ(zv_hgl_unsaved(), 1);
+        EXPECT_EQ(sh()->last_hgl_slot, 0);
+        expect_highlights_line(m, "HIGHLIGHTS NOT SAVED: SAVES LOCKED", 143);
+        press(K_H);
+        ASSERT_EQ(sh()->screen, ZV_SCR_HIGHLIGHTS);
+        EXPECT_EQ(zv_archive_get()->pane, 1);
+        EXPECT_EQ(zv_archive_listings()[zv_archive_get()->reel].slot, 0);
+        EXPECT_EQ(zv_archive_listings()[zv_archive_get()->reel].clip_count, 1);
+        dos_set_saves_locked(0);
+    }
+};
+
+TEST_F(FullTime, AFailedLastTryWhenTheCelebrationIsSkippedKeepsTheReelWrittenEarlier)
 {
-    zv_match* m = friendly_with_a_saved_goal();
-    ASSERT_EQ(sh()->last_hgl_slot, 0);
-    // The latest clip is not written, during play nor when the celebration is skipped.
-    dos_set_saves_locked(1);
-    ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_CARD, 20, -1, 0, 0, 0, 0, "CARD", ""), 2);
-    run_to(f);
-    f++;
-    skip_celebration(m);
-    ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
-    EXPECT_EQ(zv_hgl_unsaved(), 1);
-    EXPECT_EQ(sh()->last_hgl_slot, 0);
-    expect_highlights_line(m, "HIGHLIGHTS NOT SAVED: SAVES LOCKED", 143);
-    // H fails once more and opens the reel the match did write.
-    press(K_H);
-    ASSERT_EQ(sh()->screen, ZV_SCR_HIGHLIGHTS);
-    EXPECT_EQ(zv_archive_get()->pane, 1);
-    EXPECT_EQ(zv_archive_listings()[zv_archive_get()->reel].slot, 0);
-    EXPECT_EQ(zv_archive_listings()[zv_archive_get()->reel].clip_count, 1);
-    dos_set_saves_locked(0);
+    expect_the_reel_written_earlier(CELEBRATION_SKIPPED);
+}
+
+TEST_F(FullTime, AFailedLastTryWhenTheCelebrationRunsOutKeepsTheReelWrittenEarlier)
+{
+    expect_the_reel_written_earlier(CELEBRATION_RUN_OUT);
+}
+
+TEST_F(FullTime, AFailedLastTryWhenTheBannerRunsDownKeepsTheReelWrittenEarlier)
+{
+    expect_the_reel_written_earlier(BANNER_RUN_DOWN);
 }
 
 // HGL_0.SAV made read-only by the player after the match's first save is left as it was: the
