@@ -128,14 +128,6 @@ static void save_highlights_now()
     zv_shell_get()->last_hgl_slot = zv_hgl_save(zv_shell_match());
 }
 
-// However full time came, a failed last try leaves the report the reel this match wrote earlier.
-static void report_reel_after_last_try()
-{
-    zv_shell* s = zv_shell_get();
-    if (s->last_hgl_slot < 0)
-        s->last_hgl_slot = zv_hgl_current_slot();
-}
-
 // Leaves the match from the pause menu; no result reaches a career.
 static void leave_match()
 {
@@ -309,7 +301,6 @@ static void match_over()
         s->screen = ZV_SCR_ASSESSOR;
         return;
     }
-    report_reel_after_last_try();
     if (s->manager_match)
         zv_career_after_played_match(zv_shell_career(), zv_shell_world(), m);
     s->screen = ZV_SCR_FULL_TIME;
@@ -387,10 +378,12 @@ static int scripted_state(zv_match* m, float dt)
         if (m->state == ZV_STATE_OVER) {
             zv_shell* s = zv_shell_get();
             s->sub_open = 0;
-            // Clips are normally written by now; ones a failed save left get one more try.
+            // Clips are normally written by now; ones a failed save left get one more try. When
+            // that fails too, the report still opens the reel this match wrote earlier.
             if (zv_hgl_unsaved()) {
                 save_highlights_now();
-                report_reel_after_last_try();
+                if (s->last_hgl_slot < 0)
+                    s->last_hgl_slot = zv_hgl_current_slot();
             }
             if (s->manager_match)
                 zv_career_after_played_match(zv_shell_career(), zv_shell_world(), m);

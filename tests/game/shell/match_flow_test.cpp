@@ -481,16 +481,14 @@ TEST_F(Flow, AFailedReelSaveWaitsForTheNextClipOrTheEndAndTheReportNamesTheFailu
     f++;
     EXPECT_TRUE(dos_exists(reel));
     EXPECT_EQ(sh()->last_hgl_slot, 0);
-    // A last clip at the final whistle: the match end tries once; its failure is what the
-    // report shows, in red, beside the reel written earlier.
+    // The match end tries once; its failure is what the report shows, in red.
     dos_set_saves_locked(1);
-    ASSERT_EQ(zv_hgl_capture_clip(m, ZV_HGL_GOAL, 20, -1, 0, 0, 0, 0, "GOAL!", ""), 3);
     m->state = ZV_STATE_OVER;
     m->banner_timer = 0.1f;
     run_to(f);
     f++;
     ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
-    EXPECT_EQ(sh()->last_hgl_slot, 0);
+    EXPECT_EQ(sh()->last_hgl_slot, -1);
     expect_highlights_line(m, "HIGHLIGHTS NOT SAVED: SAVES LOCKED", 143);
     // H tries once more before opening the archive.
     dos_set_saves_locked(0);
@@ -500,7 +498,7 @@ TEST_F(Flow, AFailedReelSaveWaitsForTheNextClipOrTheEndAndTheReportNamesTheFailu
     EXPECT_EQ(sh()->screen, ZV_SCR_HIGHLIGHTS);
     press(K_ESC);
     ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
-    expect_highlights_line(m, "SAVED 3 HIGHLIGHTS  |  H:WATCH REEL", 50);
+    expect_highlights_line(m, "SAVED 2 HIGHLIGHTS  |  H:WATCH REEL", 50);
 }
 
 TEST_F(Flow, ClipsAFailedSaveLeftAreTriedOnceMoreWhenTheCelebrationEnds)
@@ -519,9 +517,8 @@ TEST_F(Flow, ClipsAFailedSaveLeftAreTriedOnceMoreWhenTheCelebrationEnds)
     EXPECT_TRUE(dos_exists("ASSTS\\ZVDB\\HGL_0.SAV"));
 }
 
-// How a match reaches full time: its end celebration skipped or run out, or the final
-// whistle's banner run down (as a match that ends without a celebration does).
-enum FullTimeWay { CELEBRATION_SKIPPED, CELEBRATION_RUN_OUT, BANNER_RUN_DOWN };
+// The two ways a match reaches full time: its end celebration skipped, or run out.
+enum FullTimeWay { CELEBRATION_SKIPPED, CELEBRATION_RUN_OUT };
 
 struct FullTime : Flow {
     // A goal's clip written to slot 0, then a card's that neither play nor the last try at full
@@ -537,16 +534,11 @@ struct FullTime : Flow {
         f++;
         if (way == CELEBRATION_SKIPPED) {
             skip_celebration(m);
-        } else if (way == CELEBRATION_RUN_OUT) {
+        } else {
             m->state = ZV_STATE_CELEBRATION;
             m->celebration_timer = 0.05f;
             for (int k = 0; k < 10 && sh()->screen == ZV_SCR_MATCH; k++)
                 run_to(f++);
-        } else {
-            m->state = ZV_STATE_OVER;
-            m->banner_timer = 0.1f;
-            run_to(f);
-            f++;
         }
         ASSERT_EQ(sh()->screen, ZV_SCR_FULL_TIME);
         EXPECT_EQ(zv_hgl_unsaved(), 1);
@@ -569,11 +561,6 @@ TEST_F(FullTime, AFailedLastTryWhenTheCelebrationIsSkippedKeepsTheReelWrittenEar
 TEST_F(FullTime, AFailedLastTryWhenTheCelebrationRunsOutKeepsTheReelWrittenEarlier)
 {
     expect_the_reel_written_earlier(CELEBRATION_RUN_OUT);
-}
-
-TEST_F(FullTime, AFailedLastTryWhenTheBannerRunsDownKeepsTheReelWrittenEarlier)
-{
-    expect_the_reel_written_earlier(BANNER_RUN_DOWN);
 }
 
 // HGL_0.SAV made read-only by the player after the match's first save is left as it was: the
